@@ -1,0 +1,41 @@
+// Settings holder of a plotter; each grid cell keeps its own copy.
+#pragma once
+
+#include "config/BackendSettings.h"
+#include "config/ColorModeDefaults.h"
+
+#include <vector>
+
+class Configs {
+public:
+    explicit Configs(PlotOptions options);
+
+    // Applies the active colour table to the background and to both axes.
+    void renderColorMode();
+
+    BackendCrosshairSettings convertToCrosshairSettings(CrosshairSettings settings) const;
+    BackendDrawLineSettings convertToBackendDrawLineSettings(DrawLineSettings settings) const;
+    BackendHoverValueSettings convertBackendHoverValueSettings(HoverValueSettings settings) const;
+    BackendAxisSettings convertToBackendAxisSettings(AxisSettings settings) const;
+    BackendLegendSettings convertBackendLegendSettings(LegendSettings settings) const;
+
+    BackendCrosshairSettings crosshairSettings;
+    BackendDrawLineSettings drawLineSettings;
+    BackendHoverValueSettings hoverValueSettings;
+    BackendAxisSettings xAxisSettings;
+    BackendAxisSettings yAxisSettings;
+    BackendCameraSettings cameraSettings;
+    DarkModeDefaults darkModeDefaults;
+    LightModeDefaults lightModeDefaults;
+    CustomModeDefaults customModeDefaults;
+    PlotOptions plotOptions;
+    glm::vec4 backgroundColor{};
+    int initialVisiblePoints = 150;
+    double xPadding = 0.75;
+    bool xLimitsSet = false;
+    std::vector<double> xLimits{0.0, 0.0};
+    bool linkYAxes = false;
+
+private:
+    const ColorModeDefaults& activeTable() const;
+};

@@ -1,0 +1,200 @@
+// Public settings records and enumerations handed to Plotter operations.
+// Plain aggregates: the host fills what it needs and leaves the rest at its default.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+using TimePoint = std::chrono::time_point<std::chrono::system_clock, std::chrono::microseconds>;
+
+enum class Font { arial = 0, consola = 1 };
+enum class ColorMode { light = 0, dark = 1 };
+enum class CandlestickMode { full = 0, bodyOnly = 1, noCaps = 2, lineOpen = 3, lineClose = 4 };
+enum class DisplayMode { alwaysShow = 0, onlyUnderMouse = 1, off = 2 };
+enum class ScatterShape { circle = 0, triangleUp = 1, triangleDown = 2, cross = 3 };
+
+struct PlotterArgs {
+    int width = 800;
+    int height = 600;
+    ColorMode colorMode = ColorMode::light;
+    int antiAliasingSamples = 0;
+    Font axisTickLabelFont = Font::arial;
+    int axisTickLabelFontSize = 12;
+    bool axisRight = true;
+    int widthMarginSize = 50;
+    int heightMarginSize = 25;
+};
+
+struct PlotOptions {
+    ColorMode colorMode = ColorMode::light;
+    Font axisTickLabelFont = Font::arial;
+    int axisTickLabelFontSize = 12;
+    bool axisRight = true;
+    int widthMarginSize = 50;
+    int heightMarginSize = 25;
+    int width = 800;
+    int height = 600;
+};
+
+struct CameraSettings {
+    double keyZoomSpeed = 2.5;
+    double mouseZoomSpeed = 0.012;
+    double keyPanSpeed = 0.35;
+    double mousePanSpeed = 0.7;
+    double wheelSpeed = 0.002;
+    bool lockMostRecentDate = false;
+    bool fixZoomAtEdge = false;
+};
+
+struct CrosshairSettings {
+    bool on = true;
+    Font font = Font::arial;
+    int fontSize = 10;
+    double linewidth = 1.0;
+    std::optional<std::vector<float>> lineColor;
+    std::optional<std::vector<float>> backgroundColor;
+    std::optional<std::vector<float>> fontColor;
+};
+
+struct HoverValueSettings {
+    DisplayMode displayMode = DisplayMode::alwaysShow;
+    Font font = Font::arial;
+    int fontSize = 10;
+    std::optional<std::vector<float>> fontColor;
+    std::optional<std::vector<float>> backgroundColor;
+    std::optional<std::vector<float>> borderColor;
+};
+
+struct DrawLineSettings {
+    float linewidth = 0.25f;
+    std::optional<std::vector<float>> color;
+};
+
+// The three axis records share every field and differ only in their defaults; each converts
+// into the others by copying every field.
+struct XAxisDefaults {
+    static constexpr int initNumTicks = 8;
+    static constexpr bool showTicks = true;
+    static std::optional<int> tickLabelDecimalPlaces() { return std::nullopt; }
+};
+
+struct YAxisDefaults {
+    static constexpr int initNumTicks = 12;
+    static constexpr bool showTicks = false;
+    static std::optional<int> tickLabelDecimalPlaces() { return 2; }
+};
+
+template <class Defaults>
+struct BasicAxisSettings {
+    int minNumTicks = 6;
+    int maxNumTicks = 12;
+    int initNumTicks = Defaults::initNumTicks;
+    bool showTicks = Defaults::showTicks;
+    float tickLinewidth = 1.0f;
+    float tickSize = 0.025f;
+    bool showGridline = true;
+    float gridlineWidth = 0.4f;
+    float axisLinewidth = 1.0f;
+    std::optional<int> tickLabelDecimalPlaces = Defaults::tickLabelDecimalPlaces();
+    std::optional<std::vector<float>> gridlineColor;
+    std::optional<std::vector<float>> axisColor;
+    std::optional<std::vector<float>> fontColor;
+
+    template <class OtherDefaults>
+    operator BasicAxisSettings<OtherDefaults>() const {
+        return {minNumTicks,    maxNumTicks,   initNumTicks,  showTicks,
+                tickLinewidth,  tickSize,      showGridline,  gridlineWidth,
+                axisLinewidth,  tickLabelDecimalPlaces, gridlineColor, axisColor,
+                fontColor};
+    }
+};
+
+using XAxisSettings = BasicAxisSettings<XAxisDefaults>;
+using YAxisSettings = BasicAxisSettings<YAxisDefaults>;
+struct AxisDefaults : XAxisDefaults {};
+using AxisSettings = BasicAxisSettings<AxisDefaults>;
+
+// Title and axis labels share the label fields and differ only in their default weight.
+struct BaseLabelDefaults {
+    static const char* weight() { return "normal"; }
+};
+struct AxisLabelDefaults {
+    static const char* weight() { return "bold"; }
+};
+struct TitleLabelDefaults {
+    static const char* weight() { return "extrabold"; }
+};
+
+template <class Defaults>
+struct BasicLabelSettings {
+    Font font = Font::arial;
+    std::string weight = Defaults::weight();
+    int fontSize = 12;
+    std::optional<std::vector<float>> color;
+
+    template <class OtherDefaults>
+    operator BasicLabelSettings<OtherDefaults>() const {
+        return {font, weight, fontSize, color};
+    }
+};
+
+using LabelSettingsBase = BasicLabelSettings<BaseLabelDefaults>;
+using AxisLabelSettings = BasicLabelSettings<AxisLabelDefaults>;
+using TitleLabelSettings = BasicLabelSettings<TitleLabelDefaults>;
+
+struct LegendSettings {
+    float legendSizeScalar = 1.0f;
+    float xBoxPad = 10.0f;
+    float yBoxPad = 2.0f;
+    float lineWidth = 35.0f;
+    float lineHeight = 7.5f;
+    float xLinePadLeft = 5.0f;
+    float xLinePadRight = 5.0f;
+    float xTextPadRight = 2.0f;
+    float yInterItemPad = 5.0f;
+    float yItemPad = 2.0f;
+    Font font = Font::arial;
+    int fontSize = 15;
+    std::optional<std::vector<float>> fontColor;
+    std::vector<float> boxColor = {1.0f, 1.0f, 1.0f, 0.0f};
+};
+
+struct LegendItem {
+    std::string label;
+    std::vector<float> leftColor;
+    std::vector<float> rightColor;
+};
+
+struct CandlestickSettings {
+    std::vector<float> upColor = {8.0f / 255.0f, 153.0f / 255.0f, 129.0f / 255.0f, 1.0f};
+    std::vector<float> downColor = {244.0f / 255.0f, 52.0f / 255.0f, 68.0f / 255.0f, 1.0f};
+    CandlestickMode mode = CandlestickMode::full;
+    double candleWidthRatio = 0.75;
+    double capWidthRatio = 0.5;
+    double lineModeLinewidth = 1.0;
+    double lineModeMiterLimit = 3.0;
+    bool lineModeBasicLine = false;
+};
+
+struct LineSettings {
+    std::vector<float> color = {0.5f, 0.5f, 0.5f, 1.0f};
+    double width = 0.5;
+    double miterLimit = 3.0;
+    bool basicLine = false;
+};
+
+struct BarSettings {
+    std::vector<float> color = {8.0f / 255.0f, 153.0f / 255.0f, 129.0f / 255.0f, 1.0f};
+    double widthRatio = 0.75;
+    std::optional<float> minValue;
+};
+
+struct ScatterSettings {
+    ScatterShape shape = ScatterShape::cross;
+    std::vector<float> color = {0.12f, 0.46f, 0.7f, 1.0f};
+    bool fixedSize = true;
+    double markerSizeFixed = 0.025;
+    double markerSizeFree = 10.0;
+};

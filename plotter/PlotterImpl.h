@@ -1,0 +1,60 @@
+// State of a Plotter: the application object, the window and its grid of cells.
+#pragma once
+
+#include "config/Configs.h"
+#include "plotter/Plotter.h"
+#include "plotter/SubKey.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QPointer>
+#include <QWidget>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class PlotWrapperWidget;
+class RenderManager;
+
+class Plotter::Impl {
+public:
+    explicit Impl(PlotterArgs args);
+    ~Impl();
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    void start();
+    void addSubplot(int row, int col, int rowSpan, int colSpan);
+    void setActiveSubplot(int row, int col);
+    void addLinkedSubplot(double heightAsProportion);
+    void resizeLinkedSubplots(std::vector<double> heights);
+    std::tuple<std::vector<unsigned char>, int, int> grabFrameBuffer(int row, int col);
+
+    // Throws std::runtime_error when no cell exists at (row, col).
+    void checkActiveSubplotExists(int row, int col) const;
+    // The active cell with its GL context made current.
+    PlotWrapperWidget& activeCell();
+    RenderManager& activeRenderManager();
+
+    QWidget* mainWindow() const { return m_mainWindow.data(); }
+    QGridLayout* gridLayout() const { return m_gridLayout; }
+    SubKey activeSubKey() const { return m_activeSubKey; }
+    const std::unordered_map<SubKey, PlotWrapperWidget*, SubKeyHash>& cells() const { return m_cells; }
+    const Configs& configs() const { return m_configs; }
+
+private:
+    static int& checkedArgc(int& argc);
+    void setupWindow();
+    PlotWrapperWidget* createCell();
+
+    int m_argc = 0;
+    std::vector<char*> m_argv;
+    QApplication m_app;
+    Configs m_configs;
+    SubKey m_activeSubKey;
+    std::unordered_map<SubKey, PlotWrapperWidget*, SubKeyHash> m_cells;
+    QPointer<QWidget> m_mainWindow;
+    QGridLayout* m_gridLayout = nullptr;
+    PlotterArgs m_args;
+};

@@ -1,0 +1,49 @@
+#include "scene/WindowViewportObject.h"
+
+#include "config/Configs.h"
+#include "widgets/CentralOpenGlWidget.h"
+
+WindowViewportObject::WindowViewportObject(Configs& configs, CentralOpenGlWidget& widget,
+                                           QOpenGLFunctions_3_3_Core& gl)
+    : m_configs(configs), m_widget(widget), m_gl(gl), m_windowWidth(widget.width()), m_windowHeight(widget.height()) {}
+
+double WindowViewportObject::pixelRatio() const { return m_widget.devicePixelRatioF(); }
+
+double WindowViewportObject::yMarginAsProportion() const {
+    return static_cast<double>(m_configs.plotOptions.heightMarginSize) / m_widget.geometry().height();
+}
+
+std::pair<double, double> WindowViewportObject::subplotSizePercent() const {
+    const QSize parentSize = m_widget.getMainwindowSize();
+    return {static_cast<double>(m_widget.geometry().width()) / parentSize.width(),
+            static_cast<double>(m_widget.geometry().height()) / parentSize.height()};
+}
+
+ViewportLayout WindowViewportObject::layout() const {
+    const PlotOptions& options = m_configs.plotOptions;
+    return {m_windowWidth, m_windowHeight, pixelRatio(), options.widthMarginSize, options.heightMarginSize,
+            options.axisRight};
+}
+
+void WindowViewportObject::setViewportAndScissor(const ViewportRect& rect) {
+    m_gl.glViewport(rect.x, rect.y, rect.width, rect.height);
+    m_gl.glScissor(rect.x, rect.y, rect.width, rect.height);
+}
+
+glm::mat4 WindowViewportObject::setForSharedXAxis() {
+    const ViewportLayout l = layout();
+    m_gl.glDisable(GL_SCISSOR_TEST);
+    const ViewportRect whole = l.wholeWindow();
+    m_gl.glViewport(whole.x, whole.y, whole.width, whole.height);
+    return l.sharedXAxisMatrix();
+}
+
+glm::mat4 WindowViewportObject::setForLinkedSubplotYAxis(double bottom, double height) {
+    const ViewportLayout l = layout();
+    setViewportAndScissor(l.linkedSubplotYAxisRect(bottom, height));
+    return l.linkedSubplotYAxisMatrix();
+}
+
+void WindowViewportObject::setForLinkedSubplotPlot(double bottom, double height) {
+    setViewportAndScissor(layout().linkedSubplotPlotRect(bottom, height));
+}

@@ -1,0 +1,40 @@
+// Helpers for tests that render: reading captured frames and finding cells.
+#pragma once
+
+#include "plotter/Plotter.h"
+#include "plotter/PlotterImpl.h"
+
+#include <glm/vec4.hpp>
+
+#include <QImage>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+class CentralOpenGlWidget;
+class PlotWrapperWidget;
+
+struct Frame {
+    std::vector<unsigned char> bytes;  // B, G, R, A per pixel, rows top to bottom
+    int width = 0;
+    int height = 0;
+
+    static Frame from(std::tuple<std::vector<unsigned char>, int, int> capture);
+    // Colour at (x, y) with y counted from the top, as 0-255 RGBA.
+    glm::ivec4 at(int x, int y) const;
+    // Same with y counted from the bottom, as OpenGL viewports do.
+    glm::ivec4 atGl(int x, int yFromBottom) const { return at(x, height - 1 - yFromBottom); }
+    void savePng(const std::string& path) const;
+};
+
+// A colour given in [0, 1] as 0-255 integers, the way the framebuffer stores it.
+glm::ivec4 toBytes(glm::vec4 color);
+
+// True when every channel differs by at most `tolerance`.
+bool near(glm::ivec4 a, glm::ivec4 b, int tolerance = 2);
+
+std::string describe(glm::ivec4 c);
+
+PlotWrapperWidget& cellAt(Plotter& plotter, int row, int col);
+CentralOpenGlWidget& glWidgetAt(Plotter& plotter, int row, int col);

@@ -1,0 +1,238 @@
+// Settings records, the RGBA expansion, Configs and its colour tables. No GL needed.
+#include "config/ColorUtils.h"
+#include "config/Configs.h"
+#include "widgets/FontUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+const char* const kRangeMessage = "CRITICAL_ERROR: RGBA color must be in the range [0, 1]";
+const char* const kSizeMessage =
+    "CRITICAL ERROR: Color must be an array of size 1-4 (that will fill RGBA array from left to right).";
+
+void expectVec4(glm::vec4 actual, glm::vec4 expected) {
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(actual[i], expected[i]) << "component " << i;
+    }
+}
+
+template <class F>
+std::string invalidArgumentMessage(F&& f) {
+    try {
+        f();
+    } catch (const std::invalid_argument& e) {
+        return e.what();
+    }
+    return "<no std::invalid_argument thrown>";
+}
+
+PlotOptions options(ColorMode mode) {
+    PlotOptions o;
+    o.colorMode = mode;
+    return o;
+}
+
+TEST(RgbaExpansion, FillsFromTheLeft) {
+    struct Case {
+        std::vector<float> in;
+        glm::vec4 out;
+    };
+    const Case cases[] = {
+        {{0.2f}, {0.2f, 0.0f, 0.0f, 1.0f}},
+        {{0.2f, 0.3f}, {0.2f, 0.3f, 0.0f, 1.0f}},
+        {{0.2f, 0.3f, 0.4f}, {0.2f, 0.3f, 0.4f, 1.0f}},
+        {{0.2f, 0.3f, 0.4f, 0.5f}, {0.2f, 0.3f, 0.4f, 0.5f}},
+        {{1.0f, 1.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        expectVec4(utils_rgbaFromVector(c.in), c.out);
+    }
+}
+
+TEST(RgbaExpansion, RefusesBadColoursWithTheRangeCheckFirst) {
+    struct Case {
+        std::vector<float> in;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, kSizeMessage},
+        {{0.5f, 2.0f}, kRangeMessage},
+        {{-0.1f}, kRangeMessage},
+        {{0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f}, kSizeMessage},
+        {{0.1f, 0.1f, 0.1f, 0.1f, 1.5f}, kRangeMessage},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(invalidArgumentMessage([&] { utils_rgbaFromVector(c.in); }), c.message) << c.in.size();
+    }
+}
+
+TEST(SettingsRecords, DefaultsOfThePublicRecords) {
+    const PlotterArgs args;
+    EXPECT_EQ(args.width, 800);
+    EXPECT_EQ(args.height, 600);
+    EXPECT_EQ(args.colorMode, ColorMode::light);
+    EXPECT_EQ(args.antiAliasingSamples, 0);
+    EXPECT_EQ(args.axisTickLabelFontSize, 12);
+    EXPECT_TRUE(args.axisRight);
+    EXPECT_EQ(args.widthMarginSize, 50);
+    EXPECT_EQ(args.heightMarginSize, 25);
+
+    const XAxisSettings x;
+    const YAxisSettings y;
+    EXPECT_FALSE(x.tickLabelDecimalPlaces.has_value());
+    EXPECT_TRUE(x.showTicks);
+    EXPECT_EQ(x.initNumTicks, 8);
+    EXPECT_EQ(y.tickLabelDecimalPlaces, 2);
+    EXPECT_FALSE(y.showTicks);
+    EXPECT_EQ(y.initNumTicks, 12);
+
+    EXPECT_EQ(AxisLabelSettings{}.weight, "bold");
+    EXPECT_EQ(TitleLabelSettings{}.weight, "extrabold");
+    EXPECT_EQ(CandlestickSettings{}.upColor, (std::vector<float>{8.0f / 255, 153.0f / 255, 129.0f / 255, 1.0f}));
+    EXPECT_EQ(BarSettings{}.color, CandlestickSettings{}.upColor);
+    EXPECT_EQ(LegendSettings{}.boxColor, (std::vector<float>{1, 1, 1, 0}));
+}
+
+TEST(SettingsRecords, AxisRecordsConvertByCopyingEveryField) {
+    YAxisSettings y;
+    y.minNumTicks = 3;
+    y.maxNumTicks = 40;
+    y.tickSize = 0.5f;
+    y.axisColor = std::vector<float>{0.1f};
+    const AxisSettings generic = y;
+    EXPECT_EQ(generic.minNumTicks, 3);
+    EXPECT_EQ(generic.maxNumTicks, 40);
+    EXPECT_EQ(generic.initNumTicks, 12);
+    EXPECT_FALSE(generic.showTicks);
+    EXPECT_FLOAT_EQ(generic.tickSize, 0.5f);
+    EXPECT_EQ(generic.tickLabelDecimalPlaces, 2);
+    EXPECT_EQ(generic.axisColor, (std::vector<float>{0.1f}));
+
+    TitleLabelSettings title;
+    title.fontSize = 20;
+    const LabelSettingsBase base = title;
+    EXPECT_EQ(base.weight, "extrabold");
+    EXPECT_EQ(base.fontSize, 20);
+}
+
+TEST(SettingsRecords, CameraSettingsKeepTheYModeAndLimits) {
+    BackendCameraSettings backend;
+    EXPECT_EQ(backend.yAxisMode, YAxisMode::pinned);
+    EXPECT_TRUE(std::isnan(backend.yMinLimit));
+    backend.yAxisMode = YAxisMode::fixedLimits;
+    backend.yMinLimit = -3.0;
+    backend.yMaxLimit = 7.0;
+
+    CameraSettings s;
+    s.wheelSpeed = 0.01;
+    s.lockMostRecentDate = true;
+    backend.apply(s);
+    EXPECT_DOUBLE_EQ(backend.wheelSpeed, 0.01);
+    EXPECT_TRUE(backend.lockMostRecentDate);
+    EXPECT_EQ(backend.yAxisMode, YAxisMode::fixedLimits);
+    EXPECT_DOUBLE_EQ(backend.yMinLimit, -3.0);
+    EXPECT_DOUBLE_EQ(backend.yMaxLimit, 7.0);
+}
+
+TEST(SettingsRecords, CandlestickBackendExpandsBothColours) {
+    CandlestickSettings s;
+    s.upColor = {0.0f, 1.0f};
+    s.downColor = {1.0f};
+    s.mode = CandlestickMode::lineClose;
+    const BackendCandlestickSettings b(s);
+    expectVec4(b.upColor, {0, 1, 0, 1});
+    expectVec4(b.downColor, {1, 0, 0, 1});
+    EXPECT_EQ(b.mode, CandlestickMode::lineClose);
+    EXPECT_DOUBLE_EQ(b.candleWidthRatio, 0.75);
+
+    s.upColor = {};
+    EXPECT_EQ(invalidArgumentMessage([&] { BackendCandlestickSettings{s}; }), kSizeMessage);
+}
+
+TEST(Configs, LightModeTable) {
+    const Configs c(options(ColorMode::light));
+    expectVec4(c.backgroundColor, {0.9999f, 0.9999f, 0.9999f, 1});
+    for (const BackendAxisSettings* axis : {&c.xAxisSettings, &c.yAxisSettings}) {
+        expectVec4(axis->axisColor, {0.29f, 0.29f, 0.29f, 1});
+        expectVec4(axis->gridlineColor, {0.878f, 0.878f, 0.878f, 1});
+        expectVec4(axis->fontColor, {0.29f, 0.29f, 0.29f, 1});
+    }
+    expectVec4(c.crosshairSettings.backgroundColor, c.backgroundColor);
+    expectVec4(c.drawLineSettings.color, {0.29f, 0.29f, 0.29f, 1});
+    EXPECT_DOUBLE_EQ(c.drawLineSettings.linewidth, 0.25);
+    EXPECT_FALSE(c.xAxisSettings.tickLabelDecimalPlaces.has_value());
+    EXPECT_EQ(c.yAxisSettings.tickLabelDecimalPlaces, 2);
+    EXPECT_EQ(c.initialVisiblePoints, 150);
+    EXPECT_DOUBLE_EQ(c.xPadding, 0.75);
+    EXPECT_FALSE(c.xLimitsSet);
+    EXPECT_EQ(c.xLimits, (std::vector<double>{0.0, 0.0}));
+    EXPECT_FALSE(c.linkYAxes);
+    EXPECT_EQ(c.cameraSettings.yAxisMode, YAxisMode::pinned);
+}
+
+TEST(Configs, AnyNonLightModeSelectsTheDarkTable) {
+    for (int mode : {1, 7}) {
+        const Configs c(options(static_cast<ColorMode>(mode)));
+        expectVec4(c.backgroundColor, {0.122f, 0.122f, 0.122f, 1});
+        expectVec4(c.xAxisSettings.axisColor, {0.843f, 0.843f, 0.843f, 1});
+        expectVec4(c.yAxisSettings.gridlineColor, {0.251f, 0.251f, 0.251f, 1});
+    }
+}
+
+TEST(Configs, ConversionsFillAbsentColoursFromTheActiveTable) {
+    const Configs dark(options(ColorMode::dark));
+    CrosshairSettings crosshair;
+    crosshair.fontColor = std::vector<float>{1.0f, 0.0f, 0.0f};
+    const BackendCrosshairSettings b = dark.convertToCrosshairSettings(crosshair);
+    expectVec4(b.fontColor, {1, 0, 0, 1});
+    expectVec4(b.lineColor, {0.843f, 0.843f, 0.843f, 1});
+    expectVec4(b.backgroundColor, {0.122f, 0.122f, 0.122f, 1});
+
+    HoverValueSettings hover;
+    hover.borderColor = std::vector<float>{0.0f, 0.0f, 1.0f};
+    const BackendHoverValueSettings h = dark.convertBackendHoverValueSettings(hover);
+    expectVec4(h.borderColor, {0, 0, 1, 1});
+    expectVec4(h.fontColor, {0.843f, 0.843f, 0.843f, 1});
+
+    const BackendLegendSettings legend = dark.convertBackendLegendSettings(LegendSettings{});
+    expectVec4(legend.boxColor, {1, 1, 1, 0});
+    expectVec4(legend.fontColor, {0.843f, 0.843f, 0.843f, 1});
+}
+
+TEST(Configs, LegendBoxColourIsAlwaysExpanded) {
+    const Configs c(options(ColorMode::light));
+    LegendSettings legend;
+    legend.boxColor = {};
+    legend.fontColor = std::vector<float>{0.5f};
+    EXPECT_EQ(invalidArgumentMessage([&] { c.convertBackendLegendSettings(legend); }), kSizeMessage);
+}
+
+TEST(Configs, CopiesAreIndependent) {
+    const Configs original(options(ColorMode::light));
+    Configs copy = original;
+    copy.xLimits[1] = 42.0;
+    copy.backgroundColor = {0, 0, 0, 1};
+    EXPECT_EQ(original.xLimits, (std::vector<double>{0.0, 0.0}));
+    expectVec4(original.backgroundColor, {0.9999f, 0.9999f, 0.9999f, 1});
+}
+
+TEST(Stylesheets, BackgroundStylesheetText) {
+    EXPECT_EQ(utils_glmBackgroundColorToQtStylesheet({0.9999f, 0.9999f, 0.9999f, 1.0f}).toStdString(),
+              "background-color: rgba(254.974503, 254.974503, 254.974503, 255.000000);");
+    EXPECT_EQ(utils_glmBackgroundColorToQtStylesheet({0, 0, 0, 1}).toStdString(),
+              "background-color: rgba(0.000000, 0.000000, 0.000000, 255.000000);");
+}
+
+TEST(FontWeights, NamesAreCaseInsensitiveAndUnknownNamesAreRefused) {
+    EXPECT_EQ(utils_stringToQtFontWeight("Bold"), 700);
+    EXPECT_EQ(utils_stringToQtFontWeight("thin"), 100);
+    EXPECT_EQ(utils_stringToQtFontWeight("REGULAR"), 400);
+    EXPECT_EQ(utils_stringToQtFontWeight("black"), 900);
+    EXPECT_EQ(invalidArgumentMessage([] { utils_stringToQtFontWeight("heavy"); }), "Invalid font weight: heavy");
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#include "widgets/CentralOpenGlWidget.h"
+
+#include "config/Configs.h"
+
+#include <QOpenGLVersionFunctionsFactory>
+
+#include <cmath>
+
+CentralOpenGlWidget::CentralOpenGlWidget(QWidget* parent, Configs& configs)
+    : QOpenGLWidget(parent),
+      m_configs(configs),
+      m_parent(parent),
+      m_crosshairSettings(configs.crosshairSettings),
+      m_hoverValueSettings(configs.hoverValueSettings),
+      m_drawLineSettings(configs.drawLineSettings),
+      m_repaintTimer(new QTimer(this)) {
+    for (int key : {Qt::Key_W, Qt::Key_A, Qt::Key_S, Qt::Key_D, Qt::Key_Q, Qt::Key_E, Qt::Key_Z, Qt::Key_C,
+                    Qt::Key_M, Qt::Key_Shift}) {
+        m_keysPressed[key] = false;
+    }
+    m_keysPressed.max_load_factor(1.0f);
+    m_navigationKeys = {Qt::Key_Q, Qt::Key_W, Qt::Key_E, Qt::Key_A, Qt::Key_S,
+                        Qt::Key_D, Qt::Key_Z, Qt::Key_X, Qt::Key_C};
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_MouseTracking);
+    connect(m_repaintTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
+
+CentralOpenGlWidget::~CentralOpenGlWidget() {
+    // The renderers free their GL names, so the context must be current while they go.
+    makeCurrent();
+    m_glTasks.clear();
+    m_renderManager.reset();
+    doneCurrent();
+}
+
+QSize CentralOpenGlWidget::getMainwindowSize() const { return m_parent->geometry().size(); }
+
+bool CentralOpenGlWidget::anyButtonPressed() const {
+    for (const auto& [key, held] : m_keysPressed) {
+        if (held) {
+            return true;
+        }
+    }
+    return false;
+}
+
+double CentralOpenGlWidget::getXMousePositionAsProportion(double x) const {
+    const double margin = m_configs.plotOptions.widthMarginSize * devicePixelRatioF();
+    const double leftMargin = m_configs.plotOptions.axisRight ? 0.0 : margin;
+    return (x - leftMargin) / (m_renderManager->viewport().windowWidth() - margin);
+}
+
+void CentralOpenGlWidget::initializeGL() {
+    m_gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(context());
+    m_gl->initializeOpenGLFunctions();
+    m_renderManager = std::make_unique<RenderManager>(*this, m_configs, *m_gl);
+    m_repaintTimer->start(16);
+    QTimer::singleShot(500, this, [this] { m_repaintTimer->stop(); });
+}
+
+void CentralOpenGlWidget::resizeGL(int w, int h) {
+    const double ratio = devicePixelRatioF();
+    const int width = static_cast<int>(std::round(w * ratio));
+    const int height = static_cast<int>(std::round(h * ratio));
+    m_renderManager->updateWindowSize(width, height);
+    m_gl->glViewport(0, 0, width, height);
+}
+
+void CentralOpenGlWidget::paintGL() {
+    while (!m_glTasks.empty()) {
+        // A task may queue more tasks, so take it off the queue before running it.
+        std::function<void()> task = std::move(m_glTasks.front());
+        m_glTasks.pop_front();
+        task();
+    }
+    m_renderManager->paint();
+}

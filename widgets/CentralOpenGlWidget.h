@@ -1,0 +1,65 @@
+// The OpenGL surface of one grid cell: owns the render manager and runs the frame loop.
+#pragma once
+
+#include "config/BackendSettings.h"
+#include "scene/RenderManager.h"
+
+#include <QList>
+#include <QOpenGLFunctions_3_3_Core>
+#include <QOpenGLWidget>
+#include <QPoint>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+class Configs;
+
+class CentralOpenGlWidget : public QOpenGLWidget {
+    Q_OBJECT
+
+public:
+    CentralOpenGlWidget(QWidget* parent, Configs& configs);
+    ~CentralOpenGlWidget() override;
+
+    // Queues GL work from outside a frame; it runs at the start of the next paintGL.
+    void submitGlTask(std::function<void()> task) { m_glTasks.push_back(std::move(task)); }
+
+    QSize getMainwindowSize() const;
+    bool anyButtonPressed() const;
+    double getXMousePositionAsProportion(double x) const;
+
+    RenderManager* renderManager() { return m_renderManager.get(); }
+    QTimer* repaintTimer() { return m_repaintTimer; }
+    std::size_t pendingGlTasks() const { return m_glTasks.size(); }
+
+protected:
+    void initializeGL() override;
+    void resizeGL(int w, int h) override;
+    void paintGL() override;
+
+private:
+    std::unique_ptr<RenderManager> m_renderManager;
+    Configs& m_configs;
+    QWidget* m_parent;
+    BackendCrosshairSettings m_crosshairSettings;
+    BackendHoverValueSettings m_hoverValueSettings;
+    BackendDrawLineSettings m_drawLineSettings;
+    QOpenGLFunctions_3_3_Core* m_gl = nullptr;
+    std::optional<QPoint> m_lastCursorPos;
+    QTimer* m_repaintTimer;
+    QPoint m_mousePos;
+    int m_hoveredLinkedSubplotIdx = -1;
+    int m_pressLinkedSubplotIdx = -1;
+    bool m_showValuePopup = true;
+    bool m_showCrosshair = false;
+    std::deque<std::function<void()>> m_glTasks;
+    bool m_leftButtonDown = false;
+    bool m_rightButtonDown = false;
+    std::unordered_map<int, bool> m_keysPressed;
+    QList<int> m_navigationKeys;
+};

@@ -1,0 +1,38 @@
+#include "widgets/FontUtils.h"
+
+#include <QFontDatabase>
+#include <QHash>
+
+#include <stdexcept>
+
+QFont utils_getQtFont(Font font) {
+    QString family;
+    switch (font) {
+        case Font::arial:
+            family = QStringLiteral("arial");
+            break;
+        case Font::consola:
+            family = QStringLiteral("consola");
+            break;
+        default:
+            throw std::invalid_argument("Invalid font.");
+    }
+    if (!QFontDatabase::families().contains(family)) {
+        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/charts/fonts/%1.ttf").arg(family));
+    }
+    return QFont(family);
+}
+
+QFont::Weight utils_stringToQtFontWeight(const QString& name) {
+    static const QHash<QString, QFont::Weight> weights = {
+        {"thin", QFont::Thin},          {"extralight", QFont::ExtraLight}, {"light", QFont::Light},
+        {"normal", QFont::Normal},      {"regular", QFont::Normal},        {"medium", QFont::Medium},
+        {"demibold", QFont::DemiBold},  {"bold", QFont::Bold},             {"extrabold", QFont::ExtraBold},
+        {"black", QFont::Black},
+    };
+    const auto it = weights.constFind(name.toLower());
+    if (it == weights.constEnd()) {
+        throw std::invalid_argument("Invalid font weight: " + name.toStdString());
+    }
+    return it.value();
+}

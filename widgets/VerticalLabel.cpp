@@ -1,0 +1,26 @@
+#include "widgets/VerticalLabel.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+VerticalLabel::VerticalLabel(QWidget* parent, bool axisRight) : QLabel(parent), m_axisRight(axisRight) {}
+
+void VerticalLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    if (m_axisRight) {
+        painter.translate(width(), 0);
+        painter.rotate(90);
+    } else {
+        painter.translate(0, height());
+        painter.rotate(-90);
+    }
+    painter.drawText(QRect(0, 0, height(), width()), Qt::AlignCenter, text());
+}
+
+QSize VerticalLabel::sizeHint() const {
+    const QSize s = QFontMetrics(font()).size(Qt::TextSingleLine, text());
+    return {s.height(), s.width()};
+}
+
+QSize VerticalLabel::minimumSizeHint() const { return sizeHint(); }

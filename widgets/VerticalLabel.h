@@ -1,0 +1,22 @@
+// A label whose text runs vertically beside the plot, reading toward the plot's side.
+#pragma once
+
+#include <QLabel>
+
+class VerticalLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit VerticalLabel(QWidget* parent = nullptr, bool axisRight = false);
+    ~VerticalLabel() override = default;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool axisRight() const { return m_axisRight; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_axisRight = false;
+};
