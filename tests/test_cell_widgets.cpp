@@ -1,1 +1,179 @@
+// A grid cell: its layout, title and axis labels, fonts and linked-subplot indices.
+#include "GlTestSupport.h"
+
+#include "scene/RenderManager.h"
+#include "widgets/CentralOpenGlWidget.h"
+#include "widgets/FontUtils.h"
+#include "widgets/PlotWrapperWidget.h"
+#include "widgets/VerticalLabel.h"
+
 #include <gtest/gtest.h>
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGridLayout>
+
+#include <stdexcept>
+
+namespace {
+
+std::string invalidArgument(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::invalid_argument& e) {
+        return e.what();
+    }
+    return "<nothing thrown>";
+}
+
+int gridColumnOf(PlotWrapperWidget& cell, QWidget* child) {
+    auto* grid = static_cast<QGridLayout*>(cell.layout());
+    int row, col, rowSpan, colSpan;
+    grid->getItemPosition(grid->indexOf(child), &row, &col, &rowSpan, &colSpan);
+    return col;
+}
+
+// Vertical position of the ink's centre as a share of the image height (0 is the top).
+double inkCentreY(const QImage& image) {
+    double weighted = 0.0;
+    double total = 0.0;
+    for (int j = 0; j < image.height(); ++j) {
+        for (int i = 0; i < image.width(); ++i) {
+            const double ink = 255 - qGray(image.pixel(i, j));
+            weighted += ink * j;
+            total += ink;
+        }
+    }
+    return total > 0.0 ? weighted / total / image.height() : 0.5;
+}
+
+QImage renderLabel(VerticalLabel& label) {
+    QImage image(label.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    label.render(&image);
+    return image;
+}
+
+struct SideCase {
+    bool axisRight;
+    int column;
+    bool textStartsAtTop;
+};
+
+class CellLayout : public ::testing::TestWithParam<SideCase> {};
+
+TEST_P(CellLayout, PlacesTheYLabelOnTheAxisSideReadingTowardThePlot) {
+    PlotterArgs args;
+    args.axisRight = GetParam().axisRight;
+    Plotter plotter(args);
+    PlotWrapperWidget& cell = cellAt(plotter, 0, 0);
+    EXPECT_EQ(gridColumnOf(cell, cell.glWidget()), 1);
+    EXPECT_EQ(gridColumnOf(cell, cell.titleLabel()), 1);
+    EXPECT_EQ(gridColumnOf(cell, cell.xLabel()), 1);
+    EXPECT_EQ(gridColumnOf(cell, cell.yLabel()), GetParam().column);
+    EXPECT_FALSE(cell.yLabel()->isVisible());
+    EXPECT_FALSE(cell.titleLabel()->isVisible());
+
+    cell.setYLabel("Price (USD)", AxisLabelSettings{});
+    VerticalLabel& label = *cell.yLabel();
+    const QSize textSize = QFontMetrics(label.font()).size(Qt::TextSingleLine, label.text());
+    EXPECT_EQ(label.sizeHint(), QSize(textSize.height(), textSize.width()));
+    EXPECT_EQ(label.minimumSizeHint(), label.sizeHint());
+
+    // A heavy first letter followed by dots shows which end the text starts at.
+    label.setText("WWW . . . . . . . .");
+    label.setStyleSheet("color: black; background: white");
+    label.resize(label.sizeHint());
+    const double centre = inkCentreY(renderLabel(label));
+    if (GetParam().textStartsAtTop) {
+        EXPECT_LT(centre, 0.4);
+    } else {
+        EXPECT_GT(centre, 0.6);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, CellLayout,
+                         ::testing::Values(SideCase{true, 2, true}, SideCase{false, 0, false}));
+
+TEST(CellLabels, SetLabelAppliesFontTextAndColour) {
+    Plotter plotter;
+    PlotWrapperWidget& cell = cellAt(plotter, 0, 0);
+    TitleLabelSettings title;
+    title.color = std::vector<float>{1.0f, 0.0f, 0.0f};
+    title.fontSize = 17;
+    cell.setTitle("Prices", title);
+    QLabel* label = cell.titleLabel();
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->text(), "Prices");
+    EXPECT_EQ(label->font().weight(), QFont::ExtraBold);
+    EXPECT_EQ(label->font().pointSize(), 17);
+    EXPECT_EQ(label->font().family(), "arial");
+    EXPECT_EQ(label->styleSheet().toStdString(), "color: rgba(255.000000, 0.000000, 0.000000, 255.000000)");
+    EXPECT_EQ(label->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+
+    AxisLabelSettings axis;
+    axis.weight = "Bold";
+    cell.setXLabel("Time", axis);
+    EXPECT_EQ(cell.xLabel()->font().weight(), 700);
+    // Without a colour the light-mode font colour is used with alpha 175.
+    EXPECT_EQ(cell.xLabel()->styleSheet().toStdString(), "color: rgba(73.949997, 73.949997, 73.949997, 175.000000)");
+}
+
+TEST(CellLabels, BadWeightOrColourLeavesTheLabelUntouched) {
+    Plotter plotter;
+    PlotWrapperWidget& cell = cellAt(plotter, 0, 0);
+    AxisLabelSettings heavy;
+    heavy.weight = "heavy";
+    EXPECT_EQ(invalidArgument([&] { cell.setXLabel("Time", heavy); }), "Invalid font weight: heavy");
+
+    AxisLabelSettings badColor;
+    badColor.color = std::vector<float>{0.5f, 2.0f};
+    EXPECT_EQ(invalidArgument([&] { cell.setYLabel("Value", badColor); }),
+              "CRITICAL_ERROR: RGBA color must be in the range [0, 1]");
+
+    EXPECT_FALSE(cell.xLabel()->isVisible());
+    EXPECT_TRUE(cell.xLabel()->text().isEmpty());
+    EXPECT_FALSE(cell.yLabel()->isVisible());
+    EXPECT_TRUE(cell.yLabel()->text().isEmpty());
+}
+
+TEST(CellLabels, BackgroundColourSetsTheCellStylesheet) {
+    Plotter plotter;
+    PlotWrapperWidget& cell = cellAt(plotter, 0, 0);
+    cell.setBackgroundColor({0.0f, 0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(cell.styleSheet().toStdString(), "background-color: rgba(0.000000, 0.000000, 0.000000, 255.000000);");
+}
+
+TEST(Fonts, CompiledInFamiliesAreRegisteredOnFirstUse) {
+    Plotter plotter;
+    const QFont consola = utils_getQtFont(Font::consola);
+    EXPECT_EQ(consola.family(), "consola");
+    EXPECT_TRUE(QFontDatabase::families().contains("consola"));
+    // The font that is matched is the compiled-in one, not a system fallback.
+    EXPECT_EQ(QFontInfo(consola).family(), "consola");
+    EXPECT_TRUE(QFontInfo(consola).fixedPitch());
+    EXPECT_EQ(QFontInfo(utils_getQtFont(Font::arial)).family(), "arial");
+
+    EXPECT_EQ(invalidArgument([] { utils_getQtFont(static_cast<Font>(5)); }), "Invalid font.");
+}
+
+TEST(LinkedSubplotIndex, NegativeIndicesCountFromTheBottom) {
+    Plotter plotter;
+    plotter.addLinkedSubplot(0.3);
+    plotter.addLinkedSubplot(0.2);
+    PlotWrapperWidget& cell = cellAt(plotter, 0, 0);
+    auto& subplots = cell.glWidget()->renderManager()->linkedSubplots();
+
+    EXPECT_EQ(cell.accountForNegativeIdx(-1), 2);
+    EXPECT_EQ(cell.accountForNegativeIdx(-3), 0);
+    EXPECT_EQ(cell.accountForNegativeIdx(1), 1);
+    EXPECT_EQ(cell.linkedSubplot(-1).get(), subplots[2].get());
+    EXPECT_EQ(cell.linkedSubplot(0).get(), subplots[0].get());
+
+    EXPECT_EQ(invalidArgument([&] { cell.linkedSubplot(-4); }),
+              "The negative index -4is bigger than the number of subplots: 3");
+    EXPECT_EQ(invalidArgument([&] { cell.linkedSubplot(3); }),
+              "CRITICAL ERROR: The `linkedSubplotIdx`: 3 is larger than the number of plots: 3");
+}
+
+}  // namespace

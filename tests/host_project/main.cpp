@@ -1,0 +1,36 @@
+// Uses only the installed public header: no internal headers, no Qt headers.
+#include <kestrel/Plotter>
+
+#include <cstdio>
+#include <stdexcept>
+
+int main() {
+    PlotterArgs args;
+    args.width = 400;
+    args.height = 300;
+    args.colorMode = ColorMode::dark;
+    Plotter plotter(args);
+    plotter.addSubplot(0, 1, 1, 1);
+    plotter.addLinkedSubplot(0.25);
+    plotter.resizeLinkedSubplots({0.5, 0.5});
+    plotter.setActiveSubplot(0, 0);
+    try {
+        plotter.setActiveSubplot(5, 5);
+        std::puts("missing cell was not refused");
+        return 1;
+    } catch (const std::runtime_error&) {
+    }
+    auto [pixels, width, height] = plotter._grabFrameBuffer(0, 1);
+    if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height * 4) {
+        std::puts("bad frame size");
+        return 1;
+    }
+    // Dark background: 0.122 of full scale in every colour channel.
+    const unsigned char red = pixels[(height / 2 * width + width / 2) * 4 + 2];
+    if (red < 30 || red > 32) {
+        std::printf("unexpected background %d\n", red);
+        return 1;
+    }
+    std::puts("host ok");
+    return 0;
+}
