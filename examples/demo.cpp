@@ -5,8 +5,12 @@
 
 #include <kestrel/Plotter>
 
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <iostream>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,33 @@ bool writePng(const std::string& path, std::vector<unsigned char> pixels, int wi
         std::swap(pixels[i], pixels[i + 2]);
     }
     return stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4) != 0;
+}
+
+struct Series {
+    std::vector<TimePoint> dates;
+    std::vector<float> price;
+    std::vector<float> movingAverage;  // NaN until the window is full
+};
+
+Series randomWalk(int count, int window) {
+    std::mt19937 rng(7);
+    std::normal_distribution<float> step(0.0f, 1.0f);
+    Series s;
+    const TimePoint start = TimePoint(std::chrono::hours(24 * 19'000));  // early 2022
+    float price = 100.0f;
+    double sum = 0.0;
+    for (int i = 0; i < count; ++i) {
+        s.dates.push_back(start + std::chrono::hours(24 * i));
+        price += step(rng);
+        s.price.push_back(price);
+        sum += price;
+        if (i >= window) {
+            sum -= s.price[i - window];
+        }
+        s.movingAverage.push_back(i + 1 >= window ? static_cast<float>(sum / window)
+                                                  : std::numeric_limits<float>::quiet_NaN());
+    }
+    return s;
 }
 
 }  // namespace
@@ -36,7 +67,18 @@ int main(int argc, char** argv) {
         }
     }
 
+    const Series series = randomWalk(400, 20);
     Plotter plotter(args);
+
+    LineSettings priceLine;
+    priceLine.color = {0.12f, 0.46f, 0.7f};
+    priceLine.width = 0.4;
+    plotter.line(series.price, series.dates, priceLine);
+
+    LineSettings averageLine;
+    averageLine.color = {0.95f, 0.55f, 0.1f};
+    averageLine.width = 0.6;
+    plotter.line(series.movingAverage, averageLine);  // the x labels are shared
 
     if (capturePath.empty()) {
         plotter.start();

@@ -1,6 +1,7 @@
 #include "plotter/PlotterImpl.h"
 
 #include "config/ColorUtils.h"
+#include "scene/LinkedSubplot.h"
 #include "scene/RenderManager.h"
 #include "widgets/CentralOpenGlWidget.h"
 #include "widgets/PlotWrapperWidget.h"
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <QSurfaceFormat>
 
+#include <iostream>
 #include <stdexcept>
 
 namespace {
@@ -139,4 +141,77 @@ std::tuple<std::vector<unsigned char>, int, int> Plotter::Impl::grabFrameBuffer(
     const unsigned char* bits = image.constBits();
     std::vector<unsigned char> bytes(bits, bits + image.sizeInBytes());
     return {std::move(bytes), image.size().width(), image.size().height()};
+}
+
+LinkedSubplot& Plotter::Impl::targetSubplot(int linkedSubplotIdx) {
+    return *activeCell().linkedSubplot(linkedSubplotIdx);
+}
+
+void Plotter::Impl::throwExpectionForFailedPlotChecks(std::size_t size, const Dates& dates, int linkedSubplotIdx) {
+    // Views on an empty series would have nothing to read.
+    if (size == 0) {
+        throw std::invalid_argument("Cannot plot an empty series: at least one datapoint is required.");
+    }
+    const int count = static_cast<int>(activeRenderManager().linkedSubplots().size());
+    if (linkedSubplotIdx >= count) {
+        throw std::invalid_argument("linkedSubplotIdx: " + std::to_string(linkedSubplotIdx) +
+                                    "is larger than the number of plots: " + std::to_string(count));
+    }
+    if (dates) {
+        const std::size_t numDates = std::visit([](const auto& ref) { return ref.get().size(); }, *dates);
+        if (numDates != size) {
+            throw std::invalid_argument("Size of dates: " + std::to_string(numDates) +
+                                        " is different from the data size: " + std::to_string(size));
+        }
+    }
+    LinkedSubplot& subplot = targetSubplot(linkedSubplotIdx);
+    if (subplot.hasPlots()) {
+        const int existing = subplot.m_jointPlotData.getNumDatapoints();
+        if (static_cast<std::size_t>(existing) != size) {
+            throw std::invalid_argument("ySize: " + std::to_string(size) +
+                                        " does not match the number of datapoints on the plot " +
+                                        std::to_string(existing) + ". All plots must have the same number of data points.");
+        }
+    }
+    if (!dates) {
+        return;
+    }
+    const int dateType = subplot.m_sharedXData.getDateType();
+    const bool givenStrings = dates->index() == 0;
+    if (givenStrings && dateType == SharedXData::string) {
+        std::cerr << "Warning: string dates already exist on the plot. Dates will be updated." << std::endl;
+    } else if (givenStrings && dateType == SharedXData::timePoint) {
+        throw std::invalid_argument(
+            "Dates are already set with timepoint labels. Cannot now set a string vector as dates.");
+    } else if (!givenStrings && dateType == SharedXData::timePoint) {
+        std::cerr << "Warning: timepoint dates already exist on the plot. Dates will be updated." << std::endl;
+    } else if (!givenStrings && dateType == SharedXData::string) {
+        throw std::invalid_argument(
+            "Dates are already set with string labels. Cannot now set a timepoint vector as dates.");
+    }
+}
+
+void Plotter::Impl::throwExpectionOnInvalidColor(const std::vector<float>& color) {
+    if (color.empty() || color.size() > 4) {
+        throw std::invalid_argument("Color must be an array of length 1-4 (RGBA)");
+    }
+    for (float c : color) {
+        if (c < 0.0f || c > 1.0f) {
+            throw std::invalid_argument("Color RGBA entries must be a value between 0 and 1.");
+        }
+    }
+}
+
+void Plotter::Impl::throwExpectionOnInvalidColorOptional(const std::optional<std::vector<float>>& color) {
+    if (color) {
+        throwExpectionOnInvalidColor(*color);
+    }
+}
+
+void Plotter::Impl::line(const float* y, std::size_t size, Dates dates, std::optional<LineSettings> settings,
+                         int linkedSubplotIdx) {
+    throwExpectionForFailedPlotChecks(size, dates, linkedSubplotIdx);
+    const LineSettings s = settings.value_or(LineSettings{});
+    const BackendLineSettings backend{utils_rgbaFromVector(s.color), s.width, s.miterLimit, s.basicLine};
+    targetSubplot(linkedSubplotIdx).line(y, size, dates, backend);
 }

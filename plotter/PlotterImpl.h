@@ -15,6 +15,7 @@
 #include <vector>
 
 class PlotWrapperWidget;
+class LinkedSubplot;
 class RenderManager;
 
 class Plotter::Impl {
@@ -31,11 +32,21 @@ public:
     void resizeLinkedSubplots(std::vector<double> heights);
     std::tuple<std::vector<unsigned char>, int, int> grabFrameBuffer(int row, int col);
 
+    void line(const float* y, std::size_t size, Dates dates, std::optional<LineSettings> settings,
+              int linkedSubplotIdx);
+
+    // Checks shared by the plots that carry x data; throw std::invalid_argument before
+    // anything changes.
+    void throwExpectionForFailedPlotChecks(std::size_t size, const Dates& dates, int linkedSubplotIdx);
+    static void throwExpectionOnInvalidColor(const std::vector<float>& color);
+    static void throwExpectionOnInvalidColorOptional(const std::optional<std::vector<float>>& color);
+
     // Throws std::runtime_error when no cell exists at (row, col).
     void checkActiveSubplotExists(int row, int col) const;
     // The active cell with its GL context made current.
     PlotWrapperWidget& activeCell();
     RenderManager& activeRenderManager();
+    LinkedSubplot& targetSubplot(int linkedSubplotIdx);
 
     QWidget* mainWindow() const { return m_mainWindow.data(); }
     QGridLayout* gridLayout() const { return m_gridLayout; }

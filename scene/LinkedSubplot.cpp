@@ -1,11 +1,14 @@
 #include "scene/LinkedSubplot.h"
 
+#include "charts/plots/LinePlot.h"
 #include "scene/WindowViewportObject.h"
+
+#include <limits>
 
 LinkedSubplot::LinkedSubplot(RenderManager& renderManager, Configs& configs, BackendCameraSettings cameraSettings,
                              BackendAxisSettings xAxisSettings, BackendAxisSettings yAxisSettings,
-                             QOpenGLFunctions_3_3_Core& gl, WindowViewportObject& viewport, double bottom,
-                             double height)
+                             SharedXData& sharedXData, QOpenGLFunctions_3_3_Core& gl, WindowViewportObject& viewport,
+                             double bottom, double height)
     : m_bottomProportion(bottom),
       m_heightProportion(height),
       m_renderManager(renderManager),
@@ -13,8 +16,10 @@ LinkedSubplot::LinkedSubplot(RenderManager& renderManager, Configs& configs, Bac
       m_cameraSettings(cameraSettings),
       m_xAxisSettings(xAxisSettings),
       m_yAxisSettings(yAxisSettings),
+      m_sharedXData(sharedXData),
       m_gl(gl),
-      m_viewport(viewport) {
+      m_viewport(viewport),
+      m_camera(configs, m_cameraSettings, m_heightProportion, viewport, m_jointPlotData, sharedXData) {
     // Short subplots get fewer y ticks.
     if (height <= 0.5) {
         m_yAxisSettings.minNumTicks = 4;
@@ -25,9 +30,56 @@ LinkedSubplot::LinkedSubplot(RenderManager& renderManager, Configs& configs, Bac
     }
 }
 
-bool LinkedSubplot::hasPlots() const { return false; }
-
 void LinkedSubplot::draw() {
+    glm::mat4 projection = m_camera.getNDCMatrix();
     m_viewport.setForLinkedSubplotYAxis(m_bottomProportion, m_heightProportion);
     m_viewport.setForLinkedSubplotPlot(m_bottomProportion, m_heightProportion);
+    m_jointPlotData.draw(projection, m_camera);
 }
+
+void LinkedSubplot::line(const float* y, std::size_t count, OptionalDates dates, BackendLineSettings settings) {
+    if (dates) {
+        m_sharedXData.handleNewXDataVector(*dates);
+    }
+    auto plot = std::make_unique<LinePlot>(m_configs, settings, *this, m_gl, y, count);
+    plotAdded(std::move(plot), false);
+}
+
+void LinkedSubplot::plotAdded(std::unique_ptr<BasePlot> plot, bool isOverlay) {
+    m_jointPlotData.addPlot(std::move(plot));
+    if (!isOverlay && m_jointPlotData.plots().size() == 1) {
+        setupFirstPlot(m_jointPlotData.getNumDatapoints());
+    }
+    m_camera.setYLimitsFromView();
+    if (m_cameraSettings.yAxisMode == YAxisMode::unpinned) {
+        updateYAxisLimits();
+    }
+}
+
+void LinkedSubplot::setupFirstPlot(int) { m_camera.setupView(); }
+
+void LinkedSubplot::updateYAxisLimits() {
+    const double min = m_jointPlotData.getDataMinY();
+    const double max = m_jointPlotData.getDataMaxY();
+    const double range = max - min;
+    m_cameraSettings.yMinLimit = min - 0.05 * range;
+    m_cameraSettings.yMaxLimit = max + 0.05 * range;
+}
+
+void LinkedSubplot::setYLimits(std::optional<float> min, std::optional<float> max) {
+    m_cameraSettings.yAxisMode = YAxisMode::fixedLimits;
+    if (min) {
+        m_cameraSettings.yMinLimit = *min;
+        m_camera.m_yMin = *min;
+    } else {
+        m_cameraSettings.yMinLimit = std::numeric_limits<double>::lowest();
+    }
+    if (max) {
+        m_cameraSettings.yMaxLimit = *max;
+        m_camera.m_yMax = *max;
+    } else {
+        m_cameraSettings.yMaxLimit = std::numeric_limits<double>::max();
+    }
+}
+
+void LinkedSubplot::pinYAxis(bool pin) { m_cameraSettings.yAxisMode = pin ? YAxisMode::pinned : YAxisMode::unpinned; }

@@ -2,23 +2,36 @@
 #pragma once
 
 #include "config/BackendSettings.h"
+#include "scene/Camera.h"
+#include "scene/JointPlotData.h"
+#include "scene/SharedXData.h"
 
 #include <QOpenGLFunctions_3_3_Core>
+
+#include <optional>
 
 class Configs;
 class RenderManager;
 class WindowViewportObject;
 
+using OptionalDates = std::optional<DatesRef>;
+
 class LinkedSubplot {
 public:
     LinkedSubplot(RenderManager& renderManager, Configs& configs, BackendCameraSettings cameraSettings,
-                  BackendAxisSettings xAxisSettings, BackendAxisSettings yAxisSettings, QOpenGLFunctions_3_3_Core& gl,
-                  WindowViewportObject& viewport, double bottom, double height);
+                  BackendAxisSettings xAxisSettings, BackendAxisSettings yAxisSettings, SharedXData& sharedXData,
+                  QOpenGLFunctions_3_3_Core& gl, WindowViewportObject& viewport, double bottom, double height);
     LinkedSubplot(const LinkedSubplot&) = delete;
     LinkedSubplot& operator=(const LinkedSubplot&) = delete;
 
     void draw();
-    bool hasPlots() const;
+    bool hasPlots() const { return !m_jointPlotData.empty(); }
+
+    void line(const float* y, std::size_t count, OptionalDates dates, BackendLineSettings settings);
+    void setupFirstPlot(int numDatapoints);
+    void updateYAxisLimits();
+    void setYLimits(std::optional<float> min, std::optional<float> max);
+    void pinYAxis(bool pin);
 
     bool m_isDrawingLine = false;
     double m_bottomProportion;
@@ -28,6 +41,13 @@ public:
     BackendCameraSettings m_cameraSettings;
     BackendAxisSettings m_xAxisSettings;
     BackendAxisSettings m_yAxisSettings;
+    SharedXData& m_sharedXData;
     QOpenGLFunctions_3_3_Core& m_gl;
     WindowViewportObject& m_viewport;
+    JointPlotData m_jointPlotData;
+    Camera m_camera;
+
+private:
+    // Shared tail of adding a plot: first-plot set-up (not for overlays), y fit, y limits.
+    void plotAdded(std::unique_ptr<BasePlot> plot, bool isOverlay);
 };

@@ -8,7 +8,7 @@ RenderManager::RenderManager(CentralOpenGlWidget& widget, Configs& configs, QOpe
     : m_configs(configs), m_gl(gl), m_viewport(configs, widget, gl) {
     qInitResources_resources();
     m_linkedSubplots.push_back(std::make_unique<LinkedSubplot>(*this, configs, configs.cameraSettings,
-                                                               configs.xAxisSettings, configs.yAxisSettings, gl,
+                                                               configs.xAxisSettings, configs.yAxisSettings, m_sharedXData, gl,
                                                                m_viewport, 0.0, 1.0));
     m_gl.glDisable(GL_CULL_FACE);
     m_gl.glDisable(GL_DEPTH_TEST);
@@ -32,7 +32,7 @@ void RenderManager::addLinkedSubplot(double heightAsProportion) {
     m_linkedSubplots.front()->m_heightProportion -= heightAsProportion;
     const LinkedSubplot& last = *m_linkedSubplots.back();
     m_linkedSubplots.push_back(std::make_unique<LinkedSubplot>(*this, m_configs, last.m_cameraSettings,
-                                                               last.m_xAxisSettings, last.m_yAxisSettings, m_gl,
+                                                               last.m_xAxisSettings, last.m_yAxisSettings, m_sharedXData, m_gl,
                                                                m_viewport, 0.0, heightAsProportion));
     recomputeBottoms();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "scene/LinkedSubplot.h"
+#include "scene/SharedXData.h"
 #include "scene/WindowViewportObject.h"
 
 #include <QOpenGLFunctions_3_3_Core>
@@ -26,6 +27,7 @@ public:
     std::vector<std::unique_ptr<LinkedSubplot>>& linkedSubplots() { return m_linkedSubplots; }
     const std::vector<std::unique_ptr<LinkedSubplot>>& linkedSubplots() const { return m_linkedSubplots; }
     WindowViewportObject& viewport() { return m_viewport; }
+    SharedXData& sharedXData() { return m_sharedXData; }
 
 private:
     void recomputeBottoms();
@@ -34,4 +36,5 @@ private:
     QOpenGLFunctions_3_3_Core& m_gl;
     WindowViewportObject m_viewport;
     std::vector<std::unique_ptr<LinkedSubplot>> m_linkedSubplots;
+    SharedXData m_sharedXData;
 };

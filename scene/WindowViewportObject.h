@@ -1,6 +1,7 @@
 // Turns the widget's pixel size into GL viewports and axis transforms for one cell.
 #pragma once
 
+#include "scene/ViewportGeometry.h"
 #include "scene/ViewportLayout.h"
 
 #include <glm/mat4x4.hpp>
@@ -12,7 +13,7 @@
 class CentralOpenGlWidget;
 class Configs;
 
-class WindowViewportObject {
+class WindowViewportObject : public ViewportGeometry {
 public:
     WindowViewportObject(Configs& configs, CentralOpenGlWidget& widget, QOpenGLFunctions_3_3_Core& gl);
     WindowViewportObject(const WindowViewportObject&) = delete;
@@ -26,7 +27,7 @@ public:
     double pixelRatio() const;
     double yMarginAsProportion() const;
     std::pair<double, double> subplotSizePercent() const;
-    ViewportLayout layout() const;
+    ViewportLayout layout() const override;
 
     glm::mat4 setForSharedXAxis();
     glm::mat4 setForLinkedSubplotYAxis(double bottom, double height);

@@ -2,6 +2,7 @@
 
 #include "config/Configs.h"
 
+#include <QCursor>
 #include <QOpenGLVersionFunctionsFactory>
 
 #include <cmath>
@@ -74,5 +75,56 @@ void CentralOpenGlWidget::paintGL() {
         m_glTasks.pop_front();
         task();
     }
+    applyDrag();
+    applyHeldKeys();
     m_renderManager->paint();
+}
+
+void CentralOpenGlWidget::applyDrag() {
+    if (!m_leftButtonDown && !m_rightButtonDown) {
+        return;
+    }
+    const QPoint cursor = QCursor::pos();
+    if (!m_lastCursorPos) {
+        m_lastCursorPos = cursor;
+    }
+    double dx = cursor.x() - m_lastCursorPos->x();
+    double dy = cursor.y() - m_lastCursorPos->y();
+    m_lastCursorPos = cursor;
+
+    auto& subplots = m_renderManager->linkedSubplots();
+    for (int i = 0; i < static_cast<int>(subplots.size()); ++i) {
+        const bool affectY = m_configs.linkYAxes || i == m_pressLinkedSubplotIdx;
+        Camera& camera = subplots[i]->m_camera;
+        if (m_leftButtonDown) {
+            camera.leftMouseMove(dx, dy, affectY);
+        } else {
+            const double length = std::sqrt(dx * dx + dy * dy);
+            if (length > kMaxRightDragPerFrame) {
+                dx *= kMaxRightDragPerFrame / length;
+                dy *= kMaxRightDragPerFrame / length;
+            }
+            camera.rightMouseMove(dx, dy, affectY);
+        }
+    }
+}
+
+void CentralOpenGlWidget::applyHeldKeys() {
+    const auto held = [this](std::initializer_list<int> keys) {
+        for (int key : keys) {
+            if (m_keysPressed.at(key)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    auto& subplots = m_renderManager->linkedSubplots();
+    if (held({Qt::Key_W, Qt::Key_S, Qt::Key_Q, Qt::Key_E}) && m_hoveredLinkedSubplotIdx != -1) {
+        subplots[m_hoveredLinkedSubplotIdx]->m_camera.processKeyboardPressY(m_keysPressed);
+    }
+    if (held({Qt::Key_A, Qt::Key_D, Qt::Key_Z, Qt::Key_C})) {
+        for (auto& subplot : subplots) {
+            subplot->m_camera.processKeyboardPressX(m_keysPressed);
+        }
+    }
 }

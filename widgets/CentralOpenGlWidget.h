@@ -43,6 +43,12 @@ protected:
     void paintGL() override;
 
 private:
+    static constexpr double kMaxRightDragPerFrame = 145.0;
+
+    // Mouse drags and held navigation keys move the cameras once per frame.
+    void applyDrag();
+    void applyHeldKeys();
+
     std::unique_ptr<RenderManager> m_renderManager;
     Configs& m_configs;
     QWidget* m_parent;

@@ -1,0 +1,57 @@
+// Data side of a plot: extent per datapoint and the value under the mouse.
+#pragma once
+
+#include "scene/StdPtrVector.h"
+
+#include <cstddef>
+#include <optional>
+#include <variant>
+
+struct OhlcValues {
+    float open = 0.0f;
+    float high = 0.0f;
+    float low = 0.0f;
+    float close = 0.0f;
+};
+
+using HoverValue = std::optional<std::variant<OhlcValues, double>>;
+
+// Each data object is a by-value member of its renderer and never deleted through a base
+// pointer, so the family has no virtual destructor.
+class BasePlotData {
+public:
+    explicit BasePlotData(std::size_t count)
+        : m_numDatapoints(static_cast<int>(count)), m_delta(1.0 / static_cast<double>(m_numDatapoints)) {}
+
+    // Arguments: datapoint index, mouse y, hit tolerance (data units), return without
+    // testing the mouse y, mouse x in data x units (line plots only).
+    virtual HoverValue getDataUnderMouse(int index, double yMouse, double tolerance, bool alwaysReturn,
+                                         std::optional<double> xMouse) const = 0;
+
+    int m_numDatapoints;
+    double m_delta;
+
+protected:
+    ~BasePlotData() = default;
+};
+
+class OneValueData : public BasePlotData {
+public:
+    using BasePlotData::BasePlotData;
+    virtual const StdPtrVector<float>& getYData() const = 0;
+    virtual const StdPtrVector<float>& getMinVector() const = 0;
+    virtual const StdPtrVector<float>& getMaxVector() const = 0;
+
+protected:
+    ~OneValueData() = default;
+};
+
+class FourValueData : public BasePlotData {
+public:
+    using BasePlotData::BasePlotData;
+    virtual const StdPtrVector<float>& getMinVector() const = 0;
+    virtual const StdPtrVector<float>& getMaxVector() const = 0;
+
+protected:
+    ~FourValueData() = default;
+};

@@ -1,0 +1,23 @@
+// The y values of a line plot, viewed on the caller's array.
+#pragma once
+
+#include "charts/plots/BasePlotData.h"
+
+class Configs;
+
+class LineData : public OneValueData {
+public:
+    LineData(Configs& configs, const float* y, std::size_t count);
+
+    // Linear interpolation between the datapoints around xMouse. Nothing for a cursor
+    // outside -delta ... N * delta; throws std::bad_optional_access without an x.
+    HoverValue getDataUnderMouse(int index, double yMouse, double tolerance, bool alwaysReturn,
+                                 std::optional<double> xMouse) const override;
+    const StdPtrVector<float>& getYData() const override { return m_y; }
+    const StdPtrVector<float>& getMinVector() const override { return m_y; }
+    const StdPtrVector<float>& getMaxVector() const override { return m_y; }
+
+private:
+    Configs& m_configs;
+    StdPtrVector<float> m_y;
+};

@@ -1,0 +1,296 @@
+#include "scene/Camera.h"
+
+#include "config/Configs.h"
+#include "scene/JointPlotData.h"
+#include "scene/SharedXData.h"
+#include "scene/ViewportGeometry.h"
+
+#include <Qt>
+
+#include <algorithm>
+#include <cmath>
+
+Camera::Camera(Configs& configs, BackendCameraSettings& settings, const double& heightProportion,
+               const ViewportGeometry& viewport, const JointPlotData& data, const SharedXData& xData)
+    : m_configs(configs),
+      m_settings(settings),
+      m_heightProportion(heightProportion),
+      m_viewport(viewport),
+      m_data(data),
+      m_xData(xData) {}
+
+Camera::XBounds Camera::xBounds() const {
+    const double delta = m_data.getDelta();
+    if (m_configs.xLimitsSet) {
+        return {m_configs.xLimits[0], m_configs.xLimits[1], 0.5 * delta};
+    }
+    return {0.0, m_data.getDataMaxX(), m_configs.xPadding * delta};
+}
+
+void Camera::setupView() {
+    const double width = m_configs.initialVisiblePoints * m_data.getDelta();
+    if (m_configs.plotOptions.axisRight) {
+        m_xMax = m_data.getDataMaxX();
+        m_xMin = m_xMax - width;
+    } else {
+        m_xMin = m_data.getDataMinX();
+        m_xMax = m_xMin + width;
+    }
+    setYLimitsFromView();
+}
+
+void Camera::setYLimitsFromView() {
+    const auto [lo, hi] = m_data.getMinMaxInViewRange(m_xMin, m_xMax);
+    m_yMin = std::floor(lo);
+    m_yMax = std::ceil(hi);
+    // Flat or empty visible data would give a zero-height projection.
+    if (m_yMax <= m_yMin) {
+        m_yMin -= 1.0;
+        m_yMax += 1.0;
+    }
+}
+
+glm::mat4 Camera::getNDCMatrix() {
+    if (yIsPinned()) {
+        setYLimitsFromView();
+    }
+    const float width = static_cast<float>(m_xMax) - static_cast<float>(m_xMin);
+    const float yMax = static_cast<float>(m_yMax);
+    const float yMin = static_cast<float>(m_yMin);
+    glm::mat4 m(0.0f);
+    m[0][0] = 2.0f / width;
+    m[1][1] = 2.0f / (yMax - yMin);
+    m[2][2] = -1.0f;
+    m[3][0] = -1.0f;
+    m[3][1] = -(yMax + yMin) / (yMax - yMin);
+    m[3][3] = 1.0f;
+    return m;
+}
+
+void Camera::panX(double proportion) {
+    if (proportion == 0.0) {
+        return;
+    }
+    const double d = proportion * (m_xMax - m_xMin);
+    if (m_settings.lockMostRecentDate) {
+        if (m_configs.plotOptions.axisRight) {
+            m_xMin = std::max(0.0, m_xMin - d);
+        } else {
+            m_xMax = std::max(0.0, m_xMax - d);
+        }
+        return;
+    }
+    const XBounds b = xBounds();
+    if (d > 0.0) {
+        const double shift = m_xMax < b.hi + b.pad ? d : -(m_xMax - b.hi - b.pad);
+        m_xMin += shift;
+        m_xMax += shift;
+    } else {
+        const double shift = m_xMin > b.lo - b.pad ? d : -(m_xMin - b.lo + b.pad);
+        m_xMin += shift;
+        m_xMax += shift;
+    }
+}
+
+void Camera::zoomX(double factor, double centre, double proportion) {
+    const XBounds b = xBounds();
+    const bool axisRight = m_configs.plotOptions.axisRight;
+    bool anchorRight = false;
+    bool anchorLeft = false;
+    if (m_settings.lockMostRecentDate || m_settings.fixZoomAtEdge != m_zoomSwitchedMode) {
+        anchorRight = axisRight;
+        anchorLeft = !axisRight;
+    } else {
+        const double m = 0.01 * (b.hi - b.lo);
+        if (proportion >= 0.0) {
+            anchorRight = proportion > 1.0 - m && m_xMax + m > b.hi;
+            anchorLeft = proportion < m && m_xMin < b.lo + m;
+        } else {
+            anchorRight = m_xMin >= b.lo + m && m_xMax + m > b.hi;
+            anchorLeft = m_xMin < b.lo + m && m_xMax + m <= b.hi;
+        }
+    }
+    if (factor > 1.0 && m_xMax - m_xMin < m_data.getDelta()) {
+        return;  // never narrower than one datapoint
+    }
+    if (anchorRight) {
+        m_xMin = m_xMax - (m_xMax - m_xMin) / factor;
+    } else if (anchorLeft) {
+        m_xMax = m_xMin + (m_xMax - m_xMin) / factor;
+    } else {
+        m_xMin = centre - (centre - m_xMin) / factor;
+        m_xMax = centre + (m_xMax - centre) / factor;
+    }
+    if (m_xMin < b.lo - b.pad || m_xMin > b.hi) {
+        m_xMin = b.lo - b.pad;
+    }
+    if (m_xMax > b.hi + b.pad || m_xMax < b.lo) {
+        m_xMax = b.hi + b.pad;
+    }
+}
+
+void Camera::clampYPan(double height) {
+    if (yIsPinned()) {
+        return;
+    }
+    if (m_yMin < m_settings.yMinLimit) {
+        m_yMin = m_settings.yMinLimit;
+        m_yMax = m_settings.yMinLimit + height;
+    } else if (m_yMax > m_settings.yMaxLimit) {
+        m_yMax = m_settings.yMaxLimit;
+        m_yMin = m_settings.yMaxLimit - height;
+    }
+}
+
+void Camera::panY(double proportion, bool scaleByAspect) {
+    const double h = m_yMax - m_yMin;
+    double d = proportion * h;
+    if (scaleByAspect) {
+        d *= getAspectRatio();
+    }
+    m_yMin += d;
+    m_yMax += d;
+    clampYPan(h);
+}
+
+void Camera::zoomY(double factor, double centre) {
+    if (yIsPinned()) {
+        return;
+    }
+    m_yMax = centre + (m_yMax - centre) / factor;
+    m_yMin = centre - (centre - m_yMin) / factor;
+    m_yMin = std::max(m_yMin, m_settings.yMinLimit);
+    m_yMax = std::min(m_yMax, m_settings.yMaxLimit);
+}
+
+void Camera::processKeyboardPressX(const std::unordered_map<int, bool>& keys) {
+    const double p = 0.01 * m_settings.keyPanSpeed;
+    if (keys.at(Qt::Key_A)) {
+        panX(-p);
+    }
+    if (keys.at(Qt::Key_D)) {
+        panX(p);
+    }
+    const double z = 0.01 * m_settings.keyZoomSpeed;
+    const double centre = (m_xMin + m_xMax) / 2.0;
+    if (keys.at(Qt::Key_Z)) {
+        zoomX(1.0 + z, centre, -1.0);
+    }
+    if (keys.at(Qt::Key_C)) {
+        zoomX(1.0 - z, centre, -1.0);
+    }
+}
+
+void Camera::processKeyboardPressY(const std::unordered_map<int, bool>& keys) {
+    const double p = 0.01 * m_settings.keyPanSpeed;
+    if (keys.at(Qt::Key_W)) {
+        panY(p, true);
+    }
+    if (keys.at(Qt::Key_S)) {
+        panY(-p, true);
+    }
+    const double z = 0.01 * m_settings.keyZoomSpeed;
+    const double centre = (m_yMax + m_yMin) / 2.0;
+    if (keys.at(Qt::Key_Q)) {
+        zoomY(1.0 + z, centre);
+    }
+    if (keys.at(Qt::Key_E)) {
+        zoomY(1.0 - z, centre);
+    }
+}
+
+void Camera::storeViewClickPosition(double xProportion, double yProportion) {
+    m_clickXProportion = xProportion;
+    m_clickXValue = getXValueUnderMouse(xProportion);
+    m_clickYValue = getYValueUnderMouse(yProportion);
+}
+
+void Camera::leftMouseMove(double dx, double dy, bool affectY) {
+    const double plotWidth = m_viewport.layout().windowWidth - m_configs.plotOptions.widthMarginSize;
+    panX(-m_settings.mousePanSpeed * dx / plotWidth);
+    if (affectY) {
+        const double h = m_yMax - m_yMin;
+        const double d = m_settings.mousePanSpeed * dy * getAspectRatio() / plotWidth * h;
+        m_yMin += d;
+        m_yMax += d;
+        clampYPan(h);
+    }
+}
+
+void Camera::rightMouseMove(double dx, double dy, bool affectY) {
+    const double m = std::sqrt(dx * dx + dy * dy);
+    if (m > 50.0) {
+        dx *= 50.0 / m;
+        dy *= 50.0 / m;
+    }
+    zoomX(1.0 + dx * m_settings.mouseZoomSpeed, m_clickXValue, m_clickXProportion);
+    if (affectY) {
+        zoomY(1.0 - dy * m_settings.mouseZoomSpeed, m_clickYValue);
+    }
+}
+
+void Camera::wheelScrollZoom(double delta, std::optional<double> xProportion, std::optional<double> yProportion) {
+    const double factor = 1.0 + delta * m_settings.wheelSpeed;
+    if (xProportion) {
+        zoomX(factor, getXValueUnderMouse(*xProportion), *xProportion);
+    }
+    if (yProportion) {
+        zoomY(factor, getYValueUnderMouse(*yProportion));
+    }
+}
+
+void Camera::fixZoomToEdge(bool on, bool rightButtonDown) {
+    if (on) {
+        m_fixZoomKeyHeld = true;
+        m_zoomSwitchedMode = true;
+        return;
+    }
+    m_fixZoomKeyHeld = false;
+    if (!rightButtonDown) {
+        m_zoomSwitchedMode = false;
+    }
+}
+
+void Camera::ensureZoomSwitchedModeOff() {
+    if (m_zoomSwitchedMode && !m_fixZoomKeyHeld) {
+        m_zoomSwitchedMode = false;
+    }
+}
+
+void Camera::resetXAxis() {
+    const double pad = m_configs.xPadding * m_data.getDelta();
+    m_xMin = -pad;
+    m_xMax = m_data.getDataMaxX() + pad;
+}
+
+void Camera::resetYAxis() {
+    if (yIsPinned()) {
+        m_yMin = m_data.getDataMinY();
+        m_yMax = m_data.getDataMaxY();
+    } else {
+        m_yMin = m_settings.yMinLimit;
+        m_yMax = m_settings.yMaxLimit;
+    }
+}
+
+double Camera::getXValueUnderMouse(double xProportion) const { return m_xMin + xProportion * (m_xMax - m_xMin); }
+
+double Camera::getYValueUnderMouse(double yProportion) const { return m_yMin + yProportion * (m_yMax - m_yMin); }
+
+int Camera::tickIndexUnderMouse(double xProportion) const {
+    if (m_data.getNumDatapoints() == 0) {
+        return 0;
+    }
+    const double index = std::round(getXValueUnderMouse(xProportion) / m_data.getDelta());
+    const int last = m_data.getNumDatapoints() - 1;
+    return static_cast<int>(std::clamp(index, 0.0, static_cast<double>(last)));
+}
+
+std::string Camera::getXLabelUnderMouse(double xProportion) const {
+    return m_xData.getSingleFormattedLabel(tickIndexUnderMouse(xProportion));
+}
+
+double Camera::getAspectRatio() const {
+    const ViewportLayout l = m_viewport.layout();
+    return (l.windowWidth - l.widthMargin()) / (l.availableHeight() * m_heightProportion);
+}

@@ -1,0 +1,80 @@
+// The visible data box of one linked subplot, its projection and all navigation.
+#pragma once
+
+#include "config/BackendSettings.h"
+
+#include <glm/mat4x4.hpp>
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+class Configs;
+class JointPlotData;
+class SharedXData;
+class ViewportGeometry;
+
+class Camera {
+public:
+    // `heightProportion` and `settings` belong to the owning linked subplot and are read live.
+    Camera(Configs& configs, BackendCameraSettings& settings, const double& heightProportion,
+           const ViewportGeometry& viewport, const JointPlotData& data, const SharedXData& xData);
+    Camera(const Camera&) = delete;
+    Camera& operator=(const Camera&) = delete;
+
+    void setupView();
+    void setYLimitsFromView();
+    glm::mat4 getNDCMatrix();
+
+    void panX(double proportion);
+    void zoomX(double factor, double centre, double proportion);
+    void panY(double proportion, bool scaleByAspect);
+    void zoomY(double factor, double centre);
+    void processKeyboardPressX(const std::unordered_map<int, bool>& keys);
+    void processKeyboardPressY(const std::unordered_map<int, bool>& keys);
+    void storeViewClickPosition(double xProportion, double yProportion);
+    void leftMouseMove(double dx, double dy, bool affectY);
+    void rightMouseMove(double dx, double dy, bool affectY);
+    void wheelScrollZoom(double delta, std::optional<double> xProportion, std::optional<double> yProportion);
+    void fixZoomToEdge(bool on, bool rightButtonDown);
+    void ensureZoomSwitchedModeOff();
+    void resetXAxis();
+    void resetYAxis();
+
+    double getXValueUnderMouse(double xProportion) const;
+    double getYValueUnderMouse(double yProportion) const;
+    double getViewWidth() const { return m_xMax - m_xMin; }
+    double getViewHeight() const { return m_yMax - m_yMin; }
+    int tickIndexUnderMouse(double xProportion) const;
+    std::string getXLabelUnderMouse(double xProportion) const;
+    double getAspectRatio() const;
+
+    bool zoomSwitchedMode() const { return m_zoomSwitchedMode; }
+
+    double m_xMin = 0.0;
+    double m_xMax = 0.0;
+    double m_yMax = 0.0;
+    double m_yMin = 0.0;
+
+private:
+    struct XBounds {
+        double lo;
+        double hi;
+        double pad;
+    };
+    XBounds xBounds() const;
+    bool yIsPinned() const { return m_settings.yAxisMode == YAxisMode::pinned; }
+    void clampYPan(double height);
+
+    Configs& m_configs;
+    BackendCameraSettings& m_settings;
+    const double& m_heightProportion;
+    const ViewportGeometry& m_viewport;
+    const JointPlotData& m_data;
+    const SharedXData& m_xData;
+    double m_clickXProportion = 0.0;
+    double m_clickXValue = 0.0;
+    double m_clickYValue = 0.0;
+    bool m_zoomSwitchedMode = false;
+    bool m_fixZoomKeyHeld = false;
+};

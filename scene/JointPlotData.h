@@ -1,0 +1,54 @@
+// The plots of one linked subplot and their joint per-datapoint minimum and maximum.
+#pragma once
+
+#include "charts/plots/BasePlot.h"
+#include "scene/StdPtrVector.h"
+
+#include <glm/mat4x4.hpp>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class Camera;
+
+class JointPlotData {
+public:
+    JointPlotData() = default;
+    JointPlotData(const JointPlotData&) = delete;
+    JointPlotData& operator=(const JointPlotData&) = delete;
+
+    void addPlot(std::unique_ptr<BasePlot> plot);
+    int getNumDatapoints() const;
+    void recomputeMinMax();
+    // Throws std::invalid_argument for a plot of neither family.
+    static std::pair<const StdPtrVector<float>&, const StdPtrVector<float>&> getMinMaxVector(
+        const std::unique_ptr<BasePlot>& plot);
+    // Last added first, so the most recent plot ends on top.
+    void draw(glm::mat4& matrix, Camera& camera);
+
+    double getDelta() const;
+    double getDataMinX() const { return 0.0; }
+    double getDataMaxX() const;
+    double getDataMinY() const { return m_dataMinY; }
+    double getDataMaxY() const { return m_dataMaxY; }
+    // (min, max) of the datapoints in [xMin / delta, xMax / delta); (0, 0) when empty.
+    std::pair<double, double> getMinMaxInViewRange(double xMin, double xMax) const;
+    void cycleCandlestickPlotType();
+
+    bool empty() const { return m_plotVector.empty(); }
+    const std::vector<std::unique_ptr<BasePlot>>& plots() const { return m_plotVector; }
+    const StdPtrVector<float>& minView() const { return m_minView; }
+    const StdPtrVector<float>& maxView() const { return m_maxView; }
+
+private:
+    static bool isOverlay(const BasePlot& plot);
+
+    std::vector<std::unique_ptr<BasePlot>> m_plotVector;
+    std::vector<float> m_jointMin;
+    std::vector<float> m_jointMax;
+    StdPtrVector<float> m_minView;
+    StdPtrVector<float> m_maxView;
+    double m_dataMinY = 0.0;
+    double m_dataMaxY = 0.0;
+};

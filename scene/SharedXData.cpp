@@ -1,0 +1,231 @@
+#include "scene/SharedXData.h"
+
+#include "config/FatalError.h"
+
+#include <date/date.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+using std::chrono::duration_cast;
+using Microseconds = std::chrono::microseconds;
+
+constexpr std::int64_t kDayUs = 86'400'000'000LL;
+constexpr std::int64_t kMinuteUs = 60'000'000LL;
+
+enum class Scale { years, seconds, intraday, days, monthsWithinYear, monthsOverYears };
+
+date::sys_days dayOf(TimePoint t) { return date::floor<date::days>(t); }
+
+date::year_month_day civil(TimePoint t) { return date::year_month_day{dayOf(t)}; }
+
+std::string format(const char* pattern, TimePoint t) {
+    return date::format(pattern, date::floor<std::chrono::seconds>(t));
+}
+
+Scale chooseScale(std::int64_t spanUs, int tickCount) {
+    const int days = static_cast<int>(spanUs / kDayUs);
+    const int absDays = std::abs(days);
+    const int years = absDays / 365;
+    const std::int64_t absMinutes = std::llabs(spanUs / kMinuteUs);
+    if (years > tickCount) {
+        return Scale::years;
+    }
+    if (absMinutes < tickCount) {
+        return Scale::seconds;
+    }
+    if (std::llabs(spanUs) < kDayUs) {
+        return Scale::intraday;
+    }
+    if (absDays < 7) {
+        return Scale::days;
+    }
+    if (absDays < 365) {
+        return Scale::monthsWithinYear;
+    }
+    return Scale::monthsOverYears;
+}
+
+std::string tickLabel(Scale scale, TimePoint t, TimePoint next) {
+    switch (scale) {
+        case Scale::years:
+            return format("%Y", t);
+        case Scale::seconds:
+            return format("%H:%M:%S", t);
+        case Scale::intraday:
+        case Scale::days:
+            return format(dayOf(t) == dayOf(next) ? "%H:%M" : "%b %d %H:%M", t);
+        case Scale::monthsWithinYear: {
+            const auto a = civil(t);
+            const auto b = civil(next);
+            return format(a.month() == b.month() && a.year() == b.year() ? "%d" : "%b %d", t);
+        }
+        case Scale::monthsOverYears:
+            return format(civil(t).year() == civil(next).year() ? "%b" : "%Y %b", t);
+    }
+    return {};
+}
+
+std::string daySuffix(unsigned day) {
+    if (day == 11 || day == 12 || day == 13) {
+        return "th";
+    }
+    switch (day % 10) {
+        case 1:
+            return "st";
+        case 2:
+            return "nd";
+        case 3:
+            return "rd";
+        default:
+            return "th";
+    }
+}
+
+template <class Map, class Vector>
+Map buildIndexMap(const Vector& values) {
+    Map map;
+    map.reserve(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        map[values[i]] = static_cast<int>(i);
+    }
+    return map;
+}
+
+}  // namespace
+
+void SharedXData::handleNewXDataVector(DatesRef dates) {
+    if (std::holds_alternative<std::reference_wrapper<const std::vector<TimePoint>>>(dates)) {
+        if (getDateType() == DateType::string) {
+            utils_exitWithMessage(
+                "CRITIAL ERROR: plot contains string dates but we are trying to set timepoint. This should be caught "
+                "further up.");
+        }
+        const auto& values = std::get<1>(dates).get();
+        m_indexMap = buildIndexMap<std::unordered_map<TimePoint, int, TimePointHash, TimePointEqual>>(values);
+    } else {
+        if (getDateType() == DateType::timePoint) {
+            utils_exitWithMessage(
+                "CRITIAL ERROR: plot contains timepoint dates but we are trying to set string. This should be caught "
+                "further up.");
+        }
+        m_indexMap = buildIndexMap<std::unordered_map<std::string, int>>(std::get<0>(dates).get());
+    }
+    m_xData = dates;
+}
+
+int SharedXData::getDateType() const {
+    if (!m_xData) {
+        return DateType::index;
+    }
+    if (m_xData->valueless_by_exception()) {
+        utils_exitWithMessage("CRITICAL ERROR: m_xDAta type not recognised.");
+    }
+    return m_xData->index() == 0 ? DateType::string : DateType::timePoint;
+}
+
+std::size_t SharedXData::size() const {
+    if (!m_xData) {
+        return 0;
+    }
+    return std::visit([](const auto& ref) { return ref.get().size(); }, *m_xData);
+}
+
+std::string SharedXData::getXTickLabelStr(int index) const {
+    if (!m_xData) {
+        return std::to_string(index);
+    }
+    const std::vector<std::string>& labels = std::get<0>(*m_xData).get();
+    if (index < 0 || static_cast<std::size_t>(index) >= labels.size()) {
+        return {};
+    }
+    return labels[index];
+}
+
+std::vector<std::string> SharedXData::getXTickLabelDatetime(const std::vector<int>& indices) const {
+    if (getDateType() != DateType::timePoint || indices.empty()) {
+        return {};
+    }
+    const std::vector<TimePoint>& t = std::get<1>(*m_xData).get();
+    const int count = static_cast<int>(t.size());
+    if (indices.front() < 0 || indices.back() >= count) {
+        return {};
+    }
+    const int n = static_cast<int>(indices.size());
+    if (n < 2) {
+        return {};
+    }
+    const std::int64_t span = (t[indices.back()] - t[indices.front()]).count();
+    const Scale scale = chooseScale(span, n);
+    const Microseconds step = t[indices[1]] - t[indices[0]];
+
+    std::vector<std::string> labels;
+    labels.reserve(indices.size());
+    for (int index : indices) {
+        if (index < 0 || index >= count) {
+            labels.emplace_back();
+            continue;
+        }
+        labels.push_back(tickLabel(scale, t[index], t[index] + step));
+    }
+    return labels;
+}
+
+std::string SharedXData::getSingleFormattedLabel(int index) const {
+    if (getDateType() != DateType::timePoint) {
+        return getXTickLabelStr(index);
+    }
+    const std::vector<TimePoint>& t = std::get<1>(*m_xData).get();
+    if (index < 0 || static_cast<std::size_t>(index) >= t.size()) {
+        return {};
+    }
+    const unsigned day = static_cast<unsigned>(civil(t[index]).day());
+    return std::to_string(day) + daySuffix(day) + " " +
+           date::format("%b %Y, %H:%M:%S", duration_cast<std::chrono::seconds>(t[index].time_since_epoch()) +
+                                                  date::sys_seconds{});
+}
+
+std::vector<int> SharedXData::convertDateToIndex(const std::vector<std::string>& dates) const {
+    if (dates.empty()) {
+        return {};
+    }
+    const auto& map = std::get<std::unordered_map<std::string, int>>(m_indexMap);
+    std::vector<int> indices;
+    indices.reserve(dates.size());
+    for (const std::string& d : dates) {
+        const auto it = map.find(d);
+        if (it == map.end()) {
+            throw std::invalid_argument("CRITICAL ERROR: Scatterplot date string \"" + d + "\" not found in x-axis labels.");
+        }
+        indices.push_back(it->second);
+    }
+    return indices;
+}
+
+std::vector<int> SharedXData::convertDateToIndex(const std::vector<TimePoint>& dates) const {
+    if (dates.empty()) {
+        return {};
+    }
+    const auto& map = std::get<std::unordered_map<TimePoint, int, TimePointHash, TimePointEqual>>(m_indexMap);
+    std::vector<int> indices;
+    indices.reserve(dates.size());
+    for (const TimePoint& d : dates) {
+        const auto it = map.find(d);
+        if (it == map.end()) {
+            throw std::invalid_argument("CRITICAL ERROR: scatterplot datetime Datetime not found in x-axis labels.");
+        }
+        indices.push_back(it->second);
+    }
+    return indices;
+}
+
+void checkStringIsValid(const std::string& text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 128) {
+            throw std::runtime_error(std::string("The character ") + c + "in string " + text +
+                                     " is not valid. Only basic ASCII characters (0\u2013127) are supported.");
+        }
+    }
+}

@@ -1,0 +1,57 @@
+// The x axis shared by the linked subplots of a cell: plain indices, string labels or
+// time points, with the label texts and the index of every label.
+#pragma once
+
+#include "config/Settings.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+struct TimePointHash {
+    std::size_t operator()(const TimePoint& t) const {
+        return static_cast<std::size_t>(t.time_since_epoch().count() / 1000);
+    }
+};
+
+struct TimePointEqual {
+    bool operator()(const TimePoint& a, const TimePoint& b) const {
+        return a.time_since_epoch().count() == b.time_since_epoch().count();
+    }
+};
+
+using DatesRef = std::variant<std::reference_wrapper<const std::vector<std::string>>,
+                              std::reference_wrapper<const std::vector<TimePoint>>>;
+
+class SharedXData {
+public:
+    enum DateType { index = 0, string = 1, timePoint = 2 };
+
+    SharedXData() = default;
+    SharedXData(const SharedXData&) = delete;
+    SharedXData& operator=(const SharedXData&) = delete;
+
+    void handleNewXDataVector(DatesRef dates);
+    int getDateType() const;
+    std::size_t size() const;
+
+    std::string getXTickLabelStr(int index) const;
+    std::vector<std::string> getXTickLabelDatetime(const std::vector<int>& indices) const;
+    std::string getSingleFormattedLabel(int index) const;
+
+    // Index of every label. Throws std::invalid_argument naming the first label that is not
+    // on the axis, and std::bad_variant_access when the axis holds the other kind of label.
+    std::vector<int> convertDateToIndex(const std::vector<std::string>& dates) const;
+    std::vector<int> convertDateToIndex(const std::vector<TimePoint>& dates) const;
+
+private:
+    std::optional<DatesRef> m_xData;
+    std::variant<std::unordered_map<std::string, int>, std::unordered_map<TimePoint, int, TimePointHash, TimePointEqual>>
+        m_indexMap;
+};
+
+// Throws std::runtime_error when the text holds a byte outside 7-bit ASCII.
+void checkStringIsValid(const std::string& text);

@@ -1,0 +1,86 @@
+// Plots without GL resources, for the data and camera maths: a real data object behind a
+// renderer that only records that it was drawn.
+#pragma once
+
+#include "charts/plots/BasePlot.h"
+#include "charts/plots/LineData.h"
+#include "config/Configs.h"
+
+#include <string>
+#include <vector>
+
+inline Configs& testConfigs() {
+    static Configs configs{PlotOptions{}};
+    return configs;
+}
+
+class FakeLinePlot : public OneValuePlot {
+public:
+    FakeLinePlot(const std::vector<float>& y, std::vector<std::string>* drawLog = nullptr, std::string name = {})
+        : m_data(testConfigs(), y.data(), y.size()), m_drawLog(drawLog), m_name(std::move(name)) {}
+
+    void draw(glm::mat4&, Camera&) override {
+        if (m_drawLog) {
+            m_drawLog->push_back(m_name);
+        }
+    }
+    const OneValueData& getPlotData() const override { return m_data; }
+    glm::vec4 getPlotColor() const override { return {1, 0, 0, 1}; }
+
+private:
+    LineData m_data;
+    std::vector<std::string>* m_drawLog;
+    std::string m_name;
+};
+
+class FakeCandleData : public FourValueData {
+public:
+    FakeCandleData(const std::vector<float>& low, const std::vector<float>& high)
+        : FourValueData(low.size()), m_low{low.data(), low.size()}, m_high{high.data(), high.size()} {}
+    HoverValue getDataUnderMouse(int, double, double, bool, std::optional<double>) const override {
+        return std::nullopt;
+    }
+    const StdPtrVector<float>& getMinVector() const override { return m_low; }
+    const StdPtrVector<float>& getMaxVector() const override { return m_high; }
+
+private:
+    StdPtrVector<float> m_low;
+    StdPtrVector<float> m_high;
+};
+
+class FakeCandlePlot : public FourValuePlot {
+public:
+    FakeCandlePlot(const std::vector<float>& low, const std::vector<float>& high) : m_data(low, high) {}
+    void draw(glm::mat4&, Camera&) override {}
+    const FourValueData& getPlotData() const override { return m_data; }
+    std::pair<glm::vec4, glm::vec4> getPlotColor() const override { return {}; }
+
+private:
+    FakeCandleData m_data;
+};
+
+#include "scene/Camera.h"
+#include "scene/JointPlotData.h"
+#include "scene/SharedXData.h"
+#include "scene/ViewportGeometry.h"
+
+class FixedGeometry : public ViewportGeometry {
+public:
+    ViewportLayout layout() const override { return value; }
+    ViewportLayout value{800, 600, 1.0, 50, 25, true};
+};
+
+// A camera over real joint data, with the collaborators a linked subplot would give it.
+struct CameraRig {
+    explicit CameraRig(PlotOptions options = {}) : configs(options) {}
+
+    void addLine(const std::vector<float>& y) { data.addPlot(std::make_unique<FakeLinePlot>(y)); }
+
+    Configs configs;
+    BackendCameraSettings settings;
+    double heightProportion = 1.0;
+    FixedGeometry geometry;
+    JointPlotData data;
+    SharedXData xData;
+    Camera camera{configs, settings, heightProportion, geometry, data, xData};
+};

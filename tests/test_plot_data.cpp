@@ -1,0 +1,170 @@
+// Joint minimum and maximum of a subplot's plots, the visible y range and the line's hover
+// value. No GL needed: the renderers are stand-ins around real data objects.
+#include "FakePlots.h"
+
+#include "scene/JointPlotData.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+std::vector<float> joint(const StdPtrVector<float>& view) { return {view.data, view.data + view.size}; }
+
+TEST(JointPlotData, OnePlotViewsItsOwnValues) {
+    const std::vector<float> y{3, 1, 2};
+    JointPlotData data;
+    data.addPlot(std::make_unique<FakeLinePlot>(y));
+    EXPECT_DOUBLE_EQ(data.getDataMinY(), 1.0);
+    EXPECT_DOUBLE_EQ(data.getDataMaxY(), 3.0);
+    EXPECT_EQ(data.minView().data, y.data());
+    EXPECT_EQ(data.maxView().data, y.data());
+    EXPECT_EQ(data.getNumDatapoints(), 3);
+}
+
+TEST(JointPlotData, EmptyAndFourPointExtents) {
+    JointPlotData data;
+    EXPECT_EQ(data.getNumDatapoints(), 0);
+    EXPECT_DOUBLE_EQ(data.getDelta(), 0.0);
+    EXPECT_DOUBLE_EQ(data.getDataMaxX(), 0.0);
+    EXPECT_EQ(data.getMinMaxInViewRange(0.0, 1.0), (std::pair<double, double>{0.0, 0.0}));
+
+    const std::vector<float> y{1, 2, 3, 4};
+    data.addPlot(std::make_unique<FakeLinePlot>(y));
+    EXPECT_DOUBLE_EQ(data.getDelta(), 0.25);
+    EXPECT_DOUBLE_EQ(data.getDataMaxX(), 0.75);
+    EXPECT_DOUBLE_EQ(data.getDataMinX(), 0.0);
+}
+
+TEST(JointPlotData, LineAndCandlesCombinePerDatapoint) {
+    const std::vector<float> line{5, 1, 9};
+    const std::vector<float> low{4, 2, 3};
+    const std::vector<float> high{6, 3, 8};
+    JointPlotData data;
+    data.addPlot(std::make_unique<FakeLinePlot>(line));
+    data.addPlot(std::make_unique<FakeCandlePlot>(low, high));
+    EXPECT_EQ(joint(data.minView()), (std::vector<float>{4, 1, 3}));
+    EXPECT_EQ(joint(data.maxView()), (std::vector<float>{6, 3, 9}));
+    EXPECT_DOUBLE_EQ(data.getDataMinY(), 1.0);
+    EXPECT_DOUBLE_EQ(data.getDataMaxY(), 9.0);
+}
+
+TEST(JointPlotData, NaNNeverReplacesANumberButIsReplacedByOne) {
+    const std::vector<float> withNaN{1, 2, kNaN, 4};
+    const std::vector<float> plain{2, 2, 7, 2};
+
+    JointPlotData nanFirst;
+    nanFirst.addPlot(std::make_unique<FakeLinePlot>(withNaN));
+    nanFirst.addPlot(std::make_unique<FakeLinePlot>(plain));
+    EXPECT_FLOAT_EQ(nanFirst.minView()[2], 7.0f);
+    EXPECT_FLOAT_EQ(nanFirst.maxView()[2], 7.0f);
+
+    JointPlotData nanLater;
+    nanLater.addPlot(std::make_unique<FakeLinePlot>(plain));
+    nanLater.addPlot(std::make_unique<FakeLinePlot>(withNaN));
+    EXPECT_FLOAT_EQ(nanLater.minView()[2], 7.0f);
+    EXPECT_FLOAT_EQ(nanLater.maxView()[2], 7.0f);
+    EXPECT_FLOAT_EQ(nanLater.minView()[0], 1.0f);
+}
+
+TEST(JointPlotData, LeadingNaNDoesNotHideTheRange) {
+    // A moving average starts with NaN until its window is full.
+    const std::vector<float> average{kNaN, kNaN, 3, 1, 2};
+    JointPlotData data;
+    data.addPlot(std::make_unique<FakeLinePlot>(average));
+    EXPECT_DOUBLE_EQ(data.getDataMinY(), 1.0);
+    EXPECT_DOUBLE_EQ(data.getDataMaxY(), 3.0);
+    EXPECT_EQ(data.getMinMaxInViewRange(0.0, 1.0), (std::pair<double, double>{1.0, 3.0}));
+    EXPECT_EQ(data.getMinMaxInViewRange(0.0, 0.4), (std::pair<double, double>{0.0, 0.0}));
+}
+
+TEST(JointPlotData, VisibleRangeIsHalfOpenAndClipped) {
+    const std::vector<float> y{5, 1, 9, 4, 7, 3, 8, 2, 6, 0};  // delta 0.1
+    JointPlotData data;
+    data.addPlot(std::make_unique<FakeLinePlot>(y));
+    struct Case {
+        double xMin, xMax;
+        std::pair<double, double> expected;
+    };
+    const Case cases[] = {
+        {0.2, 0.5, {4, 9}},   // datapoints 2, 3, 4
+        {-3.0, 0.2, {1, 5}},  // starts at datapoint 0
+        {0.75, 9.0, {0, 6}},  // datapoints 7 to 9: stops at the last one
+        {0.5, 0.5, {0, 0}},   // empty
+        {0.6, 0.2, {0, 0}},   // reversed
+        {1.5, 2.5, {0, 0}},   // right of the data
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(data.getMinMaxInViewRange(c.xMin, c.xMax), c.expected) << c.xMin << " " << c.xMax;
+    }
+}
+
+TEST(JointPlotData, DrawsTheLastAddedFirst) {
+    const std::vector<float> y{1, 2};
+    std::vector<std::string> log;
+    CameraRig rig;
+    JointPlotData& data = rig.data;
+    data.addPlot(std::make_unique<FakeLinePlot>(y, &log, "A"));
+    data.addPlot(std::make_unique<FakeLinePlot>(y, &log, "B"));
+    data.addPlot(std::make_unique<FakeLinePlot>(y, &log, "C"));
+    glm::mat4 m(1.0f);
+    data.draw(m, rig.camera);
+    EXPECT_EQ(log, (std::vector<std::string>{"C", "B", "A"}));
+}
+
+class UnknownPlot : public BasePlot {
+public:
+    void draw(glm::mat4&, Camera&) override {}
+    const BasePlotData& getPlotData() const override { return m_data.getPlotData(); }
+    FakeLinePlot m_data{std::vector<float>{1.0f}};
+};
+
+TEST(JointPlotData, RefusesPlotsOfAnUnknownFamily) {
+    const std::unique_ptr<BasePlot> plot = std::make_unique<UnknownPlot>();
+    try {
+        JointPlotData::getMinMaxVector(plot);
+        FAIL() << "nothing thrown";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "Only OneValuePlot or FourValuePlot are valid types.");
+    }
+}
+
+TEST(JointPlotDataDeathTest, MismatchedDatapointCountEndsTheProcess) {
+    const std::vector<float> hundred(100, 1.0f);
+    const std::vector<float> ninetyNine(99, 1.0f);
+    JointPlotData data;
+    data.addPlot(std::make_unique<FakeLinePlot>(hundred));
+    EXPECT_EXIT(data.addPlot(std::make_unique<FakeLinePlot>(ninetyNine)), ::testing::ExitedWithCode(1),
+                "CRITICAL ERROR: The added plot has 99 datapoints.*theplot is 100\\.");
+}
+
+TEST(LineData, InterpolatesBetweenNeighbouringDatapoints) {
+    const std::vector<float> y{0, 10, 20, 30, 50};  // delta 0.2
+    const LineData data(testConfigs(), y.data(), y.size());
+    const auto value = [&](double x) { return std::get<double>(*data.getDataUnderMouse(0, 0.0, 0.0, true, x)); };
+    EXPECT_DOUBLE_EQ(value(0.6), 30.0);       // exactly at datapoint 3
+    EXPECT_DOUBLE_EQ(value(0.7), 40.0);       // halfway between 3 and 4
+    EXPECT_DOUBLE_EQ(value(0.8), 50.0);       // last datapoint: next is clamped
+    EXPECT_DOUBLE_EQ(value(0.9), 50.0);       // still inside the last spacing
+    EXPECT_DOUBLE_EQ(value(-0.1), 0.0);       // inside the first spacing before the data
+
+    EXPECT_FALSE(data.getDataUnderMouse(0, 0.0, 0.0, true, 1.0).has_value());
+    EXPECT_FALSE(data.getDataUnderMouse(0, 0.0, 0.0, true, -0.3).has_value());
+    EXPECT_FALSE(data.getDataUnderMouse(0, 0.0, 0.0, true, std::nan("")).has_value());
+    EXPECT_THROW(data.getDataUnderMouse(0, 0.0, 0.0, true, std::nullopt), std::bad_optional_access);
+}
+
+TEST(LineData, ToleranceDecidesUnlessAlwaysReturning) {
+    const std::vector<float> y{0, 10, 20};
+    const LineData data(testConfigs(), y.data(), y.size());
+    const double x = 1.0 / 3.0;  // datapoint 1
+    EXPECT_TRUE(data.getDataUnderMouse(0, 10.5, 1.0, false, x).has_value());
+    EXPECT_FALSE(data.getDataUnderMouse(0, 11.5, 1.0, false, x).has_value());
+    EXPECT_TRUE(data.getDataUnderMouse(0, 11.5, 1.0, true, x).has_value());
+}
+
+}  // namespace
