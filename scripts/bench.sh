@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs the benchmarks under Xvfb; prints their table.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${KESTREL_BUILD_DIR:-$root/build}
+bash "$root/scripts/setup.sh"
+bash "$root/scripts/build.sh"
+xvfb-run -a "$build_dir/benchmarks/bench_frames" "$@"

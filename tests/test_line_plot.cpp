@@ -1,0 +1,261 @@
+// Plotter::line: its checks, and the line as it appears in captured frames.
+#include "GlTestSupport.h"
+
+#include "charts/plots/LinePlot.h"
+#include "scene/LinkedSubplot.h"
+#include "scene/RenderManager.h"
+#include "widgets/CentralOpenGlWidget.h"
+#include "widgets/PlotWrapperWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+const glm::ivec4 kRed{255, 0, 0, 255};
+const glm::ivec4 kBlue{0, 0, 255, 255};
+
+LineSettings coloured(std::vector<float> color, double width = 5.0) {
+    LineSettings s;
+    s.color = std::move(color);
+    s.width = width;
+    return s;
+}
+
+std::string invalidArgument(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::invalid_argument& e) {
+        return e.what();
+    }
+    return "<nothing thrown>";
+}
+
+LinkedSubplot& subplot(Plotter& plotter, int idx) {
+    return *glWidgetAt(plotter, 0, 0).renderManager()->linkedSubplots().at(idx);
+}
+
+// Rows (from the bottom) in a column whose colour matches, as a first row and a count.
+struct PixelRun {
+    int first = -1;
+    int count = 0;
+    double centre() const { return first + (count - 1) / 2.0; }
+};
+
+PixelRun runInColumn(const Frame& f, int x, glm::ivec4 color, int fromRow = 0, int toRow = -1) {
+    PixelRun run;
+    const int end = toRow < 0 ? f.height : toRow;
+    for (int y = fromRow; y < end; ++y) {
+        if (near(f.atGl(x, y), color, 8)) {
+            if (run.first < 0) {
+                run.first = y;
+            }
+            ++run.count;
+        }
+    }
+    return run;
+}
+
+int countPixels(const Frame& f, glm::ivec4 color) {
+    int n = 0;
+    for (int y = 0; y < f.height; ++y) {
+        for (int x = 0; x < f.width; ++x) {
+            n += near(f.at(x, y), color, 8);
+        }
+    }
+    return n;
+}
+
+// Pixel row (from the bottom) of data value v in a subplot band with y range [lo, hi].
+double rowOf(const ViewportLayout& l, double bottom, double height, double v, double lo, double hi) {
+    const ViewportRect band = l.linkedSubplotPlotRect(bottom, height);
+    return band.y + (v - lo) / (hi - lo) * band.height - 0.5;
+}
+
+TEST(LineChecks, RefuseBadCallsBeforeAnythingChanges) {
+    Plotter plotter;
+    plotter.addLinkedSubplot(0.5);
+    const std::vector<float> fifty(50, 1.0f);
+    const std::vector<float> empty;
+    const std::vector<std::string> fortyNineLabels(49, "x");
+    const std::vector<std::string> fiftyLabels(50, "x");
+    std::vector<TimePoint> fiftyTimes;
+    for (int i = 0; i < 50; ++i) {
+        fiftyTimes.push_back(TimePoint(std::chrono::hours(i)));
+    }
+
+    EXPECT_EQ(invalidArgument([&] { plotter.line(empty); }),
+              "Cannot plot an empty series: at least one datapoint is required.");
+    EXPECT_EQ(invalidArgument([&] { plotter.line(fifty, std::nullopt, 2); }),
+              "linkedSubplotIdx: 2is larger than the number of plots: 2");
+    EXPECT_EQ(invalidArgument([&] { plotter.line(fifty, std::nullopt, -3); }),
+              "The negative index -3is bigger than the number of subplots: 2");
+    EXPECT_EQ(invalidArgument([&] { plotter.line(fifty, fortyNineLabels); }),
+              "Size of dates: 49 is different from the data size: 50");
+    LineSettings fiveEntries;
+    fiveEntries.color = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    EXPECT_EQ(invalidArgument([&] { plotter.line(fifty, fiveEntries); }),
+              "CRITICAL ERROR: Color must be an array of size 1-4 (that will fill RGBA array from left to right).");
+    EXPECT_FALSE(subplot(plotter, 0).hasPlots());
+
+    plotter.line(fifty, fiftyLabels);
+    const std::vector<float> hundred(100, 1.0f);
+    EXPECT_EQ(invalidArgument([&] { plotter.line(hundred); }),
+              "ySize: 100 does not match the number of datapoints on the plot 50. All plots must have the same number "
+              "of data points.");
+    EXPECT_EQ(invalidArgument([&] { plotter.line(fifty, fiftyTimes); }),
+              "Dates are already set with string labels. Cannot now set a timepoint vector as dates.");
+    EXPECT_EQ(subplot(plotter, 0).m_jointPlotData.plots().size(), 1u);
+
+    ::testing::internal::CaptureStderr();
+    plotter.line(fifty, fiftyLabels);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Warning: string dates already exist on the plot. Dates will be updated.\n");
+    EXPECT_EQ(subplot(plotter, 0).m_jointPlotData.plots().size(), 2u);
+
+    // -1 is the bottom subplot, which shares the x labels of the cell.
+    plotter.line(fifty, std::nullopt, -1);
+    EXPECT_EQ(subplot(plotter, 1).m_jointPlotData.plots().size(), 1u);
+    EXPECT_EQ(invalidArgument([&] { plotter.line(fifty, fiftyTimes, LineSettings{}, 1); }),
+              "Dates are already set with string labels. Cannot now set a timepoint vector as dates.");
+}
+
+TEST(LineChecks, TimePointDatesWarnWhenReplaced) {
+    Plotter plotter;
+    std::vector<TimePoint> times;
+    for (int i = 0; i < 10; ++i) {
+        times.push_back(TimePoint(std::chrono::hours(24 * i)));
+    }
+    const std::vector<std::string> labels(10, "x");
+    const std::vector<float> y(10, 1.0f);
+    plotter.line(y.data(), y.size(), times);
+    EXPECT_EQ(invalidArgument([&] { plotter.line(y, labels); }),
+              "Dates are already set with timepoint labels. Cannot now set a string vector as dates.");
+    ::testing::internal::CaptureStderr();
+    plotter.line(y, times);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Warning: timepoint dates already exist on the plot. Dates will be updated.\n");
+}
+
+TEST(LineChecks, DefaultSettingsGiveAThinGreyLine) {
+    Plotter plotter;
+    const std::vector<float> y{1, 2, 3};
+    plotter.line(y);
+    const auto& plot = dynamic_cast<const LinePlot&>(*subplot(plotter, 0).m_jointPlotData.plots().front());
+    EXPECT_EQ(plot.getPlotColor(), glm::vec4(0.5f, 0.5f, 0.5f, 1.0f));
+}
+
+TEST(LineFrames, ALineIsDrawnWhereTheCameraPutsItWithItsWidthAndColour) {
+    Plotter plotter;
+    const std::vector<float> y(100, 2.5f);
+    plotter.line(y, coloured({1.0f, 0.0f, 0.0f}, 5.0));
+    LinkedSubplot& s = subplot(plotter, 0);
+    // Right-aligned initial view of 150 spacings, y fitted to whole units.
+    EXPECT_DOUBLE_EQ(s.m_camera.m_xMax, 0.99);
+    EXPECT_DOUBLE_EQ(s.m_camera.m_xMin, 0.99 - 1.5);
+
+    const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
+    const ViewportLayout l = s.m_viewport.layout();
+    ASSERT_EQ(l.windowWidth, f.width);
+    const ViewportRect band = l.linkedSubplotPlotRect(0.0, 1.0);
+    EXPECT_DOUBLE_EQ(s.m_camera.m_yMin, 2.0);
+    EXPECT_DOUBLE_EQ(s.m_camera.m_yMax, 3.0);
+
+    const PixelRun run = runInColumn(f, band.width / 2, kRed);
+    EXPECT_NEAR(run.centre(), rowOf(l, 0.0, 1.0, 2.5, 2.0, 3.0), 1.0);
+    // Width 5 is 0.05 clip units, corrected for the widget's share of the cell height.
+    const double expectedThickness = 0.05 / s.m_viewport.subplotSizePercent().second / 2.0 * band.height;
+    EXPECT_NEAR(run.count, expectedThickness, 2.0);
+
+    // The first datapoint (x = 0) sits 0.51 of the 1.5-wide view from the left edge.
+    const int firstColumn = static_cast<int>(0.51 / 1.5 * band.width);
+    const int row = static_cast<int>(run.centre());
+    EXPECT_TRUE(near(f.atGl(firstColumn + 3, row), kRed, 8));
+    EXPECT_TRUE(near(f.atGl(firstColumn - 3, row), toBytes(plotter.impl().configs().backgroundColor), 1));
+    // Nothing outside the band: the margins stay background.
+    EXPECT_EQ(runInColumn(f, band.width + 10, kRed).count, 0);
+}
+
+TEST(LineFrames, ALongLineReachesBothEdgesOfAPartialView) {
+    // Only the datapoints in view are submitted; the line must still span the whole plot.
+    Plotter plotter;
+    const std::vector<float> y(100'000, 2.5f);
+    plotter.line(y, coloured({1.0f, 0.0f, 0.0f}));
+    LinkedSubplot& s = subplot(plotter, 0);
+    s.m_camera.panX(-0.5);
+    s.m_camera.zoomX(0.7, 0.5, 0.5);
+    const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
+    const ViewportRect band = s.m_viewport.layout().linkedSubplotPlotRect(0.0, 1.0);
+    for (int column : {0, band.width / 2, band.width - 1}) {
+        EXPECT_GT(runInColumn(f, column, kRed).count, 5) << "column " << column;
+    }
+}
+
+TEST(LineFrames, AThinnerSubplotKeepsTheSameLineThickness) {
+    Plotter plotter;
+    plotter.addLinkedSubplot(0.3);
+    const std::vector<float> y(100, 2.5f);
+    plotter.line(y, coloured({1.0f, 0.0f, 0.0f}), 0);
+    plotter.line(y, coloured({0.0f, 0.0f, 1.0f}), 1);
+    const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
+    const ViewportLayout l = subplot(plotter, 0).m_viewport.layout();
+    const ViewportRect top = l.linkedSubplotPlotRect(0.3, 0.7);
+    const ViewportRect bottom = l.linkedSubplotPlotRect(0.0, 0.3);
+
+    const PixelRun red = runInColumn(f, 400, kRed);
+    const PixelRun blue = runInColumn(f, 400, kBlue);
+    EXPECT_NEAR(red.centre(), rowOf(l, 0.3, 0.7, 2.5, 2.0, 3.0), 1.0);
+    EXPECT_NEAR(blue.centre(), rowOf(l, 0.0, 0.3, 2.5, 2.0, 3.0), 1.0);
+    EXPECT_GE(red.first, top.y);
+    EXPECT_LT(blue.first + blue.count, bottom.y + bottom.height + 1);
+    EXPECT_NEAR(red.count, blue.count, 2);
+}
+
+TEST(LineFrames, TheMostRecentPlotIsOnTop) {
+    Plotter plotter;
+    const std::vector<float> rising{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const std::vector<float> falling{9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+    plotter.line(rising, coloured({1.0f, 0.0f, 0.0f}, 8.0));
+    plotter.line(falling, coloured({0.0f, 0.0f, 1.0f}, 8.0));
+    const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
+
+    // The lines cross at x = 0.45; both are wide there, the later one wins.
+    LinkedSubplot& s = subplot(plotter, 0);
+    const ViewportRect band = s.m_viewport.layout().linkedSubplotPlotRect(0.0, 1.0);
+    const int crossColumn =
+        static_cast<int>((0.45 - s.m_camera.m_xMin) / (s.m_camera.m_xMax - s.m_camera.m_xMin) * band.width);
+    const int crossRow =
+        static_cast<int>(rowOf(s.m_viewport.layout(), 0.0, 1.0, 4.5, s.m_camera.m_yMin, s.m_camera.m_yMax));
+    EXPECT_TRUE(near(f.atGl(crossColumn, crossRow), kBlue, 8)) << describe(f.atGl(crossColumn, crossRow));
+    EXPECT_GT(countPixels(f, kRed), 100);
+}
+
+struct ShortLineCase {
+    int points;
+    bool basic;
+    bool drawsSomething;
+};
+
+class ShortLines : public ::testing::TestWithParam<ShortLineCase> {};
+
+TEST_P(ShortLines, MitredLinesNeedFourPointsWhileBasicLinesNeedTwo) {
+    Plotter plotter;
+    std::vector<float> y;
+    for (int i = 0; i < GetParam().points; ++i) {
+        y.push_back(static_cast<float>(i % 2));
+    }
+    LineSettings s = coloured({1.0f, 0.0f, 0.0f});
+    s.basicLine = GetParam().basic;
+    plotter.line(y, s);
+    const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
+    EXPECT_EQ(countPixels(f, kRed) > 0, GetParam().drawsSomething);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, ShortLines,
+                         ::testing::Values(ShortLineCase{1, false, false}, ShortLineCase{2, false, false},
+                                           ShortLineCase{3, false, false}, ShortLineCase{4, false, true},
+                                           ShortLineCase{1, true, false}, ShortLineCase{2, true, true},
+                                           ShortLineCase{3, true, true}));
+
+}  // namespace
