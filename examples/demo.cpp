@@ -5,6 +5,7 @@
 
 #include <kestrel/Plotter>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -24,31 +25,40 @@ bool writePng(const std::string& path, std::vector<unsigned char> pixels, int wi
     return stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4) != 0;
 }
 
-struct Series {
+struct Candles {
     std::vector<TimePoint> dates;
-    std::vector<float> price;
+    std::vector<float> open, high, low, close, volume;
     std::vector<float> movingAverage;  // NaN until the window is full
 };
 
-Series randomWalk(int count, int window) {
+// A random walk of daily candles with a moving average of the closes.
+Candles syntheticCandles(int count, int window) {
     std::mt19937 rng(7);
-    std::normal_distribution<float> step(0.0f, 1.0f);
-    Series s;
+    std::normal_distribution<float> move(0.0f, 1.2f);
+    std::uniform_real_distribution<float> wick(0.1f, 1.5f);
+    std::uniform_real_distribution<float> volume(2000.0f, 9000.0f);
+    Candles c;
     const TimePoint start = TimePoint(std::chrono::hours(24 * 19'000));  // early 2022
-    float price = 100.0f;
+    float last = 100.0f;
     double sum = 0.0;
     for (int i = 0; i < count; ++i) {
-        s.dates.push_back(start + std::chrono::hours(24 * i));
-        price += step(rng);
-        s.price.push_back(price);
-        sum += price;
+        const float open = last;
+        const float close = open + move(rng);
+        c.dates.push_back(start + std::chrono::hours(24 * i));
+        c.open.push_back(open);
+        c.close.push_back(close);
+        c.high.push_back(std::max(open, close) + wick(rng));
+        c.low.push_back(std::min(open, close) - wick(rng));
+        c.volume.push_back(volume(rng) * (1.0f + std::abs(close - open)));
+        sum += close;
         if (i >= window) {
-            sum -= s.price[i - window];
+            sum -= c.close[i - window];
         }
-        s.movingAverage.push_back(i + 1 >= window ? static_cast<float>(sum / window)
+        c.movingAverage.push_back(i + 1 >= window ? static_cast<float>(sum / window)
                                                   : std::numeric_limits<float>::quiet_NaN());
+        last = close;
     }
-    return s;
+    return c;
 }
 
 }  // namespace
@@ -67,18 +77,35 @@ int main(int argc, char** argv) {
         }
     }
 
-    const Series series = randomWalk(400, 20);
+    const Candles candles = syntheticCandles(400, 20);
     Plotter plotter(args);
+    plotter.addLinkedSubplot(0.25);  // volume below the prices
 
-    LineSettings priceLine;
-    priceLine.color = {0.12f, 0.46f, 0.7f};
-    priceLine.width = 0.4;
-    plotter.line(series.price, series.dates, priceLine);
+    plotter.candlestick(candles.open, candles.high, candles.low, candles.close, candles.dates);
 
     LineSettings averageLine;
     averageLine.color = {0.95f, 0.55f, 0.1f};
     averageLine.width = 0.6;
-    plotter.line(series.movingAverage, averageLine);  // the x labels are shared
+    plotter.line(candles.movingAverage, averageLine);  // the x labels are shared
+
+    BarSettings volumeBars;
+    volumeBars.color = {0.35f, 0.5f, 0.75f};
+    plotter.bar(candles.volume, volumeBars, 1);
+
+    // Mark the highest high and the lowest low of the last 120 days. Like every series,
+    // the marker positions and values must outlive the plot.
+    const auto recentHigh = std::max_element(candles.high.end() - 120, candles.high.end());
+    const auto recentLow = std::min_element(candles.low.end() - 120, candles.low.end());
+    const std::vector<TimePoint> highDate{candles.dates[recentHigh - candles.high.begin()]};
+    const std::vector<TimePoint> lowDate{candles.dates[recentLow - candles.low.begin()]};
+    const std::vector<float> aboveHigh{*recentHigh + 1.5f};
+    const std::vector<float> belowLow{*recentLow - 1.5f};
+    ScatterSettings marks;
+    marks.color = {0.2f, 0.2f, 0.9f};
+    marks.shape = ScatterShape::triangleDown;
+    plotter.scatter(highDate, aboveHigh, marks);
+    marks.shape = ScatterShape::triangleUp;
+    plotter.scatter(lowDate, belowLow, marks);
 
     if (capturePath.empty()) {
         plotter.start();

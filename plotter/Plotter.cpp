@@ -30,6 +30,80 @@ void Plotter::line(const std::vector<float>& y, std::optional<LineSettings> sett
     m_impl->line(y.data(), y.size(), std::nullopt, std::move(settings), linkedSubplotIdx);
 }
 
+void Plotter::candlestick(const std::vector<float>& open, const std::vector<float>& high,
+                          const std::vector<float>& low, const std::vector<float>& close,
+                          const std::vector<std::string>& dates, std::optional<CandlestickSettings> settings,
+                          int linkedSubplotIdx) {
+    candlestick(open.data(), open.size(), high.data(), high.size(), low.data(), low.size(), close.data(),
+                close.size(), std::cref(dates), std::move(settings), linkedSubplotIdx);
+}
+
+void Plotter::candlestick(const std::vector<float>& open, const std::vector<float>& high,
+                          const std::vector<float>& low, const std::vector<float>& close,
+                          const std::vector<TimePoint>& dates, std::optional<CandlestickSettings> settings,
+                          int linkedSubplotIdx) {
+    candlestick(open.data(), open.size(), high.data(), high.size(), low.data(), low.size(), close.data(),
+                close.size(), std::cref(dates), std::move(settings), linkedSubplotIdx);
+}
+
+void Plotter::candlestick(const std::vector<float>& open, const std::vector<float>& high,
+                          const std::vector<float>& low, const std::vector<float>& close,
+                          std::optional<CandlestickSettings> settings, int linkedSubplotIdx) {
+    candlestick(open.data(), open.size(), high.data(), high.size(), low.data(), low.size(), close.data(),
+                close.size(), std::nullopt, std::move(settings), linkedSubplotIdx);
+}
+
+void Plotter::candlestick(const float* open, unsigned long openSize, const float* high, unsigned long highSize,
+                          const float* low, unsigned long lowSize, const float* close, unsigned long closeSize,
+                          Dates dates, std::optional<CandlestickSettings> settings, int linkedSubplotIdx) {
+    m_impl->candlestick(open, openSize, high, highSize, low, lowSize, close, closeSize, dates, std::move(settings),
+                        linkedSubplotIdx);
+}
+
+void Plotter::bar(const std::vector<float>& y, Dates dates, std::optional<BarSettings> settings,
+                  int linkedSubplotIdx) {
+    m_impl->bar(y.data(), y.size(), dates, std::move(settings), linkedSubplotIdx);
+}
+
+void Plotter::bar(const float* y, unsigned long size, Dates dates, std::optional<BarSettings> settings,
+                  int linkedSubplotIdx) {
+    m_impl->bar(y, size, dates, std::move(settings), linkedSubplotIdx);
+}
+
+void Plotter::bar(const std::vector<float>& y, std::optional<BarSettings> settings, int linkedSubplotIdx) {
+    m_impl->bar(y.data(), y.size(), std::nullopt, std::move(settings), linkedSubplotIdx);
+}
+
+void Plotter::scatter(const std::vector<int>& x, const std::vector<float>& y, std::optional<ScatterSettings> settings,
+                      int linkedSubplotIdx) {
+    scatter(x.data(), x.size(), y.data(), y.size(), std::move(settings), linkedSubplotIdx);
+}
+
+void Plotter::scatter(const std::vector<std::string>& x, const float* y, unsigned long ySize,
+                      std::optional<ScatterSettings> settings, int linkedSubplotIdx) {
+    m_impl->scatter(std::cref(x), y, ySize, std::move(settings), linkedSubplotIdx);
+}
+
+void Plotter::scatter(const std::vector<TimePoint>& x, const float* y, unsigned long ySize,
+                      std::optional<ScatterSettings> settings, int linkedSubplotIdx) {
+    m_impl->scatter(std::cref(x), y, ySize, std::move(settings), linkedSubplotIdx);
+}
+
+void Plotter::scatter(const std::vector<std::string>& x, const std::vector<float>& y,
+                      std::optional<ScatterSettings> settings, int linkedSubplotIdx) {
+    scatter(x, y.data(), y.size(), std::move(settings), linkedSubplotIdx);
+}
+
+void Plotter::scatter(const std::vector<TimePoint>& x, const std::vector<float>& y,
+                      std::optional<ScatterSettings> settings, int linkedSubplotIdx) {
+    scatter(x, y.data(), y.size(), std::move(settings), linkedSubplotIdx);
+}
+
+void Plotter::scatter(const int* x, unsigned long xSize, const float* y, unsigned long ySize,
+                      std::optional<ScatterSettings> settings, int linkedSubplotIdx) {
+    m_impl->scatter(StdPtrVector<int>{x, xSize}, y, ySize, std::move(settings), linkedSubplotIdx);
+}
+
 std::tuple<std::vector<unsigned char>, int, int> Plotter::_grabFrameBuffer(int row, int col) {
     return m_impl->grabFrameBuffer(row, col);
 }

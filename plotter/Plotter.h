@@ -53,6 +53,44 @@ public:
     void line(const std::vector<float>& y, std::optional<LineSettings> settings = std::nullopt,
               int linkedSubplotIdx = 0);
 
+    // Candlesticks from four series of equal length; the other checks are those of line().
+    void candlestick(const std::vector<float>& open, const std::vector<float>& high, const std::vector<float>& low,
+                     const std::vector<float>& close, const std::vector<std::string>& dates,
+                     std::optional<CandlestickSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
+    void candlestick(const std::vector<float>& open, const std::vector<float>& high, const std::vector<float>& low,
+                     const std::vector<float>& close, const std::vector<TimePoint>& dates,
+                     std::optional<CandlestickSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
+    void candlestick(const std::vector<float>& open, const std::vector<float>& high, const std::vector<float>& low,
+                     const std::vector<float>& close, std::optional<CandlestickSettings> settings = std::nullopt,
+                     int linkedSubplotIdx = 0);
+    void candlestick(const float* open, unsigned long openSize, const float* high, unsigned long highSize,
+                     const float* low, unsigned long lowSize, const float* close, unsigned long closeSize, Dates dates,
+                     std::optional<CandlestickSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
+
+    // Bars from their base value (0 unless the settings give one); checks as for line().
+    void bar(const std::vector<float>& y, Dates dates, std::optional<BarSettings> settings = std::nullopt,
+             int linkedSubplotIdx = 0);
+    void bar(const float* y, unsigned long size, Dates dates, std::optional<BarSettings> settings = std::nullopt,
+             int linkedSubplotIdx = 0);
+    void bar(const std::vector<float>& y, std::optional<BarSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
+
+    // Markers over an existing plot at datapoint indices, x labels or time points of the
+    // subplot's x axis; y holds at least one value per x position. Throws
+    // std::runtime_error on an empty subplot or an x kind other than the axis's, and
+    // std::invalid_argument for a position not on the axis, too few y values or a bad shape.
+    void scatter(const std::vector<int>& x, const std::vector<float>& y,
+                 std::optional<ScatterSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
+    void scatter(const std::vector<std::string>& x, const float* y, unsigned long ySize,
+                 std::optional<ScatterSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
+    void scatter(const std::vector<TimePoint>& x, const float* y, unsigned long ySize,
+                 std::optional<ScatterSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
+    void scatter(const std::vector<std::string>& x, const std::vector<float>& y,
+                 std::optional<ScatterSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
+    void scatter(const std::vector<TimePoint>& x, const std::vector<float>& y,
+                 std::optional<ScatterSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
+    void scatter(const int* x, unsigned long xSize, const float* y, unsigned long ySize,
+                 std::optional<ScatterSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
+
     // Renders the cell at (row, col) and returns its pixels (32 bits per pixel, rows top
     // to bottom), width and height.
     std::tuple<std::vector<unsigned char>, int, int> _grabFrameBuffer(int row, int col);

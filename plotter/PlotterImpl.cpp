@@ -215,3 +215,85 @@ void Plotter::Impl::line(const float* y, std::size_t size, Dates dates, std::opt
     const BackendLineSettings backend{utils_rgbaFromVector(s.color), s.width, s.miterLimit, s.basicLine};
     targetSubplot(linkedSubplotIdx).line(y, size, dates, backend);
 }
+
+void Plotter::Impl::candlestick(const float* open, std::size_t openSize, const float* high, std::size_t highSize,
+                                const float* low, std::size_t lowSize, const float* close, std::size_t closeSize,
+                                Dates dates, std::optional<CandlestickSettings> settings, int linkedSubplotIdx) {
+    if (openSize != highSize || openSize != lowSize || openSize != closeSize) {
+        throw std::invalid_argument("Candlestick open, high, low, close vectors are not all the same size.");
+    }
+    throwExpectionForFailedPlotChecks(openSize, dates, linkedSubplotIdx);
+    if (settings) {
+        throwExpectionOnInvalidColor(settings->upColor);
+        throwExpectionOnInvalidColor(settings->downColor);
+    }
+    const BackendCandlestickSettings backend(settings.value_or(CandlestickSettings{}));
+    targetSubplot(linkedSubplotIdx)
+        .candlestick(open, openSize, high, highSize, low, lowSize, close, closeSize, dates, backend);
+}
+
+void Plotter::Impl::bar(const float* y, std::size_t size, Dates dates, std::optional<BarSettings> settings,
+                        int linkedSubplotIdx) {
+    throwExpectionForFailedPlotChecks(size, dates, linkedSubplotIdx);
+    if (settings) {
+        throwExpectionOnInvalidColor(settings->color);
+    }
+    const BarSettings s = settings.value_or(BarSettings{});
+    const BackendBarSettings backend{utils_rgbaFromVector(s.color), s.widthRatio, s.minValue};
+    targetSubplot(linkedSubplotIdx).bar(y, size, dates, backend);
+}
+
+void Plotter::Impl::scatter(const ScatterX& x, const float* y, std::size_t ySize,
+                            std::optional<ScatterSettings> settings, int linkedSubplotIdx) {
+    const ScatterSettings s = settings.value_or(ScatterSettings{});
+    const int shape = static_cast<int>(s.shape);
+    if (shape < 0 || shape > 3) {
+        throw std::invalid_argument("Invalid scatter shape: " + std::to_string(shape) +
+                                    ". It must be circle, triangleUp, triangleDown or cross.");
+    }
+    const BackendScatterSettings backend{s.shape, utils_rgbaFromVector(s.color), s.fixedSize, s.markerSizeFixed,
+                                         s.markerSizeFree};
+
+    LinkedSubplot& subplot = targetSubplot(linkedSubplotIdx);
+    if (!subplot.hasPlots()) {
+        throw std::runtime_error("`scatter` cannot be the first plot. It must be overlaid onto another plot.");
+    }
+    const int dateType = subplot.m_sharedXData.getDateType();
+    const char* const prefix = "The x-axis data must always be string, index or chrono timepoint. Currently it is ";
+    if (x.index() == 1 && dateType != SharedXData::string) {
+        throw std::runtime_error(std::string(prefix) + (dateType == SharedXData::index ? "an index" : "timepoint") +
+                                 ", but string data was passed.");
+    }
+    if (x.index() == 2 && dateType != SharedXData::timePoint) {
+        throw std::runtime_error(std::string(prefix) + (dateType == SharedXData::index ? "an index" : "string") +
+                                 ", but timepoint data was passed.");
+    }
+
+    // Every point needs a y value and a place on the x axis; checked here so that a bad
+    // call changes nothing.
+    const std::size_t xSize = std::visit(
+        [](const auto& v) -> std::size_t {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, StdPtrVector<int>>) {
+                return v.size;
+            } else {
+                return v.get().size();
+            }
+        },
+        x);
+    if (ySize < xSize) {
+        throw std::invalid_argument("Scatter has " + std::to_string(xSize) + " x values but only " +
+                                    std::to_string(ySize) + " y values.");
+    }
+    if (const auto* indices = std::get_if<StdPtrVector<int>>(&x)) {
+        const int numDatapoints = subplot.m_jointPlotData.getNumDatapoints();
+        for (std::uint64_t j = 0; j < indices->size; ++j) {
+            const int index = indices->data[j];
+            if (index < 0 || index >= numDatapoints) {
+                throw std::invalid_argument("Scatter x index " + std::to_string(index) +
+                                            " is outside the datapoints of the subplot (0 to " +
+                                            std::to_string(numDatapoints - 1) + ").");
+            }
+        }
+    }
+    subplot.scatter(x, y, ySize, backend);
+}

@@ -1,6 +1,7 @@
 // State of a Plotter: the application object, the window and its grid of cells.
 #pragma once
 
+#include "charts/plots/ScatterplotData.h"
 #include "config/Configs.h"
 #include "plotter/Plotter.h"
 #include "plotter/SubKey.h"
@@ -32,8 +33,15 @@ public:
     void resizeLinkedSubplots(std::vector<double> heights);
     std::tuple<std::vector<unsigned char>, int, int> grabFrameBuffer(int row, int col);
 
+    void candlestick(const float* open, std::size_t openSize, const float* high, std::size_t highSize,
+                     const float* low, std::size_t lowSize, const float* close, std::size_t closeSize, Dates dates,
+                     std::optional<CandlestickSettings> settings, int linkedSubplotIdx);
     void line(const float* y, std::size_t size, Dates dates, std::optional<LineSettings> settings,
               int linkedSubplotIdx);
+    void bar(const float* y, std::size_t size, Dates dates, std::optional<BarSettings> settings,
+             int linkedSubplotIdx);
+    void scatter(const ScatterX& x, const float* y, std::size_t ySize, std::optional<ScatterSettings> settings,
+                 int linkedSubplotIdx);
 
     // Checks shared by the plots that carry x data; throw std::invalid_argument before
     // anything changes.

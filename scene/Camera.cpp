@@ -294,3 +294,10 @@ double Camera::getAspectRatio() const {
     const ViewportLayout l = m_viewport.layout();
     return (l.windowWidth - l.widthMargin()) / (l.availableHeight() * m_heightProportion);
 }
+
+Camera::IndexRange Camera::visibleRange(double delta, std::size_t count, int margin) const {
+    const long long n = static_cast<long long>(count);
+    const long long first = static_cast<long long>(std::floor(m_xMin / delta)) - margin;
+    const long long end = static_cast<long long>(std::ceil(m_xMax / delta)) + 1 + margin;
+    return {std::clamp(first, 0LL, n), std::clamp(end, 0LL, n)};
+}

@@ -51,6 +51,14 @@ public:
 
     bool zoomSwitchedMode() const { return m_zoomSwitchedMode; }
 
+    // Datapoints [first, end) of a series of `count` with spacing `delta` that touch the
+    // view, widened by `margin` on each side and clipped to the series.
+    struct IndexRange {
+        long long first;
+        long long end;
+    };
+    IndexRange visibleRange(double delta, std::size_t count, int margin) const;
+
     double m_xMin = 0.0;
     double m_xMax = 0.0;
     double m_yMax = 0.0;

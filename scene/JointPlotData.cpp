@@ -1,5 +1,7 @@
 #include "scene/JointPlotData.h"
 
+#include "charts/plots/CandlestickPlot.h"
+#include "charts/plots/ScatterPlot.h"
 #include "config/FatalError.h"
 
 #include <cmath>
@@ -32,7 +34,7 @@ double maximum(const StdPtrVector<float>& v, std::uint64_t b, std::uint64_t e) {
 
 }  // namespace
 
-bool JointPlotData::isOverlay(const BasePlot&) { return false; }
+bool JointPlotData::isOverlay(const BasePlot& plot) { return dynamic_cast<const ScatterPlot*>(&plot) != nullptr; }
 
 void JointPlotData::addPlot(std::unique_ptr<BasePlot> plot) {
     if (!m_plotVector.empty() && !isOverlay(*plot)) {
@@ -86,6 +88,10 @@ void JointPlotData::recomputeMinMax() {
             m_jointMax[i] = firstMax[i];
         }
         for (std::size_t p = 1; p < m_plotVector.size(); ++p) {
+            if (const auto* scatter = dynamic_cast<const ScatterPlot*>(m_plotVector[p].get())) {
+                addScatterPoints(scatter->getPlotData(), n);
+                continue;
+            }
             const auto [plotMin, plotMax] = getMinMaxVector(m_plotVector[p]);
             for (int i = 0; i < n; ++i) {
                 const float lo = plotMin[i];
@@ -103,6 +109,24 @@ void JointPlotData::recomputeMinMax() {
     }
     m_dataMinY = minimum(m_minView, 0, m_minView.size);
     m_dataMaxY = maximum(m_maxView, 0, m_maxView.size);
+}
+
+void JointPlotData::addScatterPoints(const ScatterplotData& scatter, int n) {
+    const StdPtrVector<int>& indices = scatter.xIndices();
+    const StdPtrVector<float>& y = scatter.getYData();
+    for (int j = 0; j < static_cast<int>(indices.size); ++j) {
+        const float value = y[j];
+        const int k = indices[j];
+        if (k < 0 || k >= n) {
+            continue;  // refused by the plotting interface; never written outside the vectors
+        }
+        if (value < m_jointMin[k] || std::isnan(m_jointMin[k])) {
+            m_jointMin[k] = value;
+        }
+        if (value > m_jointMax[k] || std::isnan(m_jointMax[k])) {
+            m_jointMax[k] = value;
+        }
+    }
 }
 
 void JointPlotData::draw(glm::mat4& matrix, Camera& camera) {
@@ -134,4 +158,10 @@ std::pair<double, double> JointPlotData::getMinMaxInViewRange(double xMin, doubl
     return {lo, hi};
 }
 
-void JointPlotData::cycleCandlestickPlotType() {}
+void JointPlotData::cycleCandlestickPlotType() {
+    for (auto& plot : m_plotVector) {
+        if (auto* candles = dynamic_cast<CandlestickPlot*>(plot.get())) {
+            candles->cyclePlotType();
+        }
+    }
+}

@@ -11,6 +11,7 @@
 #include <vector>
 
 class Camera;
+class ScatterplotData;
 
 class JointPlotData {
 public:
@@ -43,6 +44,7 @@ public:
 
 private:
     static bool isOverlay(const BasePlot& plot);
+    void addScatterPoints(const ScatterplotData& scatter, int n);
 
     std::vector<std::unique_ptr<BasePlot>> m_plotVector;
     std::vector<float> m_jointMin;

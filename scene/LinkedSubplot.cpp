@@ -1,6 +1,9 @@
 #include "scene/LinkedSubplot.h"
 
+#include "charts/plots/BarPlot.h"
+#include "charts/plots/CandlestickPlot.h"
 #include "charts/plots/LinePlot.h"
+#include "charts/plots/ScatterPlot.h"
 #include "scene/WindowViewportObject.h"
 
 #include <limits>
@@ -37,12 +40,33 @@ void LinkedSubplot::draw() {
     m_jointPlotData.draw(projection, m_camera);
 }
 
-void LinkedSubplot::line(const float* y, std::size_t count, OptionalDates dates, BackendLineSettings settings) {
+void LinkedSubplot::takeDates(const OptionalDates& dates) {
     if (dates) {
         m_sharedXData.handleNewXDataVector(*dates);
     }
-    auto plot = std::make_unique<LinePlot>(m_configs, settings, *this, m_gl, y, count);
-    plotAdded(std::move(plot), false);
+}
+
+void LinkedSubplot::candlestick(const float* open, std::size_t openSize, const float* high, std::size_t highSize,
+                                const float* low, std::size_t lowSize, const float* close, std::size_t closeSize,
+                                OptionalDates dates, BackendCandlestickSettings settings) {
+    takeDates(dates);
+    plotAdded(std::make_unique<CandlestickPlot>(m_configs, *this, settings, m_gl, open, openSize, high, highSize, low,
+                                                lowSize, close, closeSize),
+              false);
+}
+
+void LinkedSubplot::line(const float* y, std::size_t count, OptionalDates dates, BackendLineSettings settings) {
+    takeDates(dates);
+    plotAdded(std::make_unique<LinePlot>(m_configs, settings, *this, m_gl, y, count), false);
+}
+
+void LinkedSubplot::bar(const float* y, std::size_t count, OptionalDates dates, BackendBarSettings settings) {
+    takeDates(dates);
+    plotAdded(std::make_unique<BarPlot>(m_configs, settings, m_gl, y, count), false);
+}
+
+void LinkedSubplot::scatter(const ScatterX& x, const float* y, std::size_t count, BackendScatterSettings settings) {
+    plotAdded(std::make_unique<ScatterPlot>(settings, m_sharedXData, m_gl, x, y, count, *this), true);
 }
 
 void LinkedSubplot::plotAdded(std::unique_ptr<BasePlot> plot, bool isOverlay) {

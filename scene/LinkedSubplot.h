@@ -1,6 +1,7 @@
 // One horizontal band of a cell's stack: its plots, camera, axes and settings.
 #pragma once
 
+#include "charts/plots/ScatterplotData.h"
 #include "config/BackendSettings.h"
 #include "scene/Camera.h"
 #include "scene/JointPlotData.h"
@@ -27,7 +28,12 @@ public:
     void draw();
     bool hasPlots() const { return !m_jointPlotData.empty(); }
 
+    void candlestick(const float* open, std::size_t openSize, const float* high, std::size_t highSize,
+                     const float* low, std::size_t lowSize, const float* close, std::size_t closeSize,
+                     OptionalDates dates, BackendCandlestickSettings settings);
     void line(const float* y, std::size_t count, OptionalDates dates, BackendLineSettings settings);
+    void bar(const float* y, std::size_t count, OptionalDates dates, BackendBarSettings settings);
+    void scatter(const ScatterX& x, const float* y, std::size_t count, BackendScatterSettings settings);
     void setupFirstPlot(int numDatapoints);
     void updateYAxisLimits();
     void setYLimits(std::optional<float> min, std::optional<float> max);
@@ -50,4 +56,5 @@ public:
 private:
     // Shared tail of adding a plot: first-plot set-up (not for overlays), y fit, y limits.
     void plotAdded(std::unique_ptr<BasePlot> plot, bool isOverlay);
+    void takeDates(const OptionalDates& dates);
 };

@@ -4,8 +4,6 @@
 #include "scene/LinkedSubplot.h"
 #include "scene/WindowViewportObject.h"
 
-#include <algorithm>
-#include <cmath>
 
 LinePlot::LinePlot(Configs& configs, BackendLineSettings settings, LinkedSubplot& subplot,
                    QOpenGLFunctions_3_3_Core& gl, const float* y, std::size_t count)
@@ -61,12 +59,10 @@ void LinePlot::draw(glm::mat4& ndcMatrix, Camera& camera) {
     // Only the datapoints in view (and their neighbours, for the joints at the edges) are
     // submitted; the shaders take each vertex's index from gl_VertexID, so positions match
     // a draw of the whole series.
-    const long long count = static_cast<long long>(m_data.getYData().size);
-    const long long first = std::clamp(static_cast<long long>(std::floor(camera.m_xMin / m_data.m_delta)) - 2, 0LL, count);
-    const long long end = std::clamp(static_cast<long long>(std::ceil(camera.m_xMax / m_data.m_delta)) + 3, 0LL, count);
-    if (end > first) {
+    const Camera::IndexRange range = camera.visibleRange(m_data.m_delta, m_data.getYData().size, 2);
+    if (range.end > range.first) {
         m_vao.bind();
-        m_gl.glDrawArrays(primitive, static_cast<GLint>(first), static_cast<GLsizei>(end - first));
+        m_gl.glDrawArrays(primitive, static_cast<GLint>(range.first), static_cast<GLsizei>(range.end - range.first));
     }
     m_gl.glDisable(GL_DEPTH_TEST);
 }

@@ -1,0 +1,9 @@
+#version 330 core
+in vec4 Color;
+in vec4 FragPos;
+uniform int lampMode;
+out vec4 FragColor;
+
+void main() {
+    FragColor = Color;
+}
