@@ -41,8 +41,10 @@ void Camera::setupView() {
 
 void Camera::setYLimitsFromView() {
     const auto [lo, hi] = m_data.getMinMaxInViewRange(m_xMin, m_xMax);
-    m_yMin = std::floor(lo);
-    m_yMax = std::ceil(hi);
+    // A series whose minimum lies above its maximum (bars on a raised base) must not
+    // turn the view upside down.
+    m_yMin = std::floor(std::min(lo, hi));
+    m_yMax = std::ceil(std::max(lo, hi));
     // Flat or empty visible data would give a zero-height projection.
     if (m_yMax <= m_yMin) {
         m_yMin -= 1.0;

@@ -168,3 +168,63 @@ TEST(LineData, ToleranceDecidesUnlessAlwaysReturning) {
 }
 
 }  // namespace
+
+#include "charts/plots/BarData.h"
+#include "charts/plots/CandlestickData.h"
+#include "charts/plots/ScatterplotData.h"
+
+namespace {
+
+TEST(CandlestickData, HoverFindsTheCandleBetweenLowAndHigh) {
+    const std::vector<float> open{10, 12}, high{15, 13}, low{9, 8}, close{14, 9};
+    const CandlestickData data(testConfigs(), open.data(), 2, high.data(), 2, low.data(), 2, close.data(), 2);
+    EXPECT_EQ(data.getMinVector().data, low.data());
+    EXPECT_EQ(data.getMaxVector().data, high.data());
+    EXPECT_DOUBLE_EQ(data.m_delta, 0.5);
+
+    const HoverValue inside = data.getDataUnderMouse(0, 15.4, 0.5, false, std::nullopt);
+    ASSERT_TRUE(inside.has_value());
+    const OhlcValues v = std::get<OhlcValues>(*inside);
+    EXPECT_EQ((std::vector<float>{v.open, v.high, v.low, v.close}), (std::vector<float>{10, 15, 9, 14}));
+    EXPECT_FALSE(data.getDataUnderMouse(0, 15.5, 0.5, false, std::nullopt).has_value());
+    EXPECT_FALSE(data.getDataUnderMouse(0, 8.5, 0.5, false, std::nullopt).has_value());
+    EXPECT_TRUE(data.getDataUnderMouse(0, 100.0, 0.5, true, std::nullopt).has_value());
+    EXPECT_FLOAT_EQ(std::get<OhlcValues>(*data.getDataUnderMouse(1, 9.0, 0.1, false, 0.0)).close, 9.0f);
+}
+
+TEST(BarData, BaseValueIsTheMinimumAndHoverStartsAtZero) {
+    const std::vector<float> y{5, 2};
+    const BarData plain(testConfigs(), std::nullopt, y.data(), y.size());
+    EXPECT_EQ(joint(plain.getMinVector()), (std::vector<float>{0, 0}));
+    EXPECT_EQ(plain.getMaxVector().data, y.data());
+
+    const BarData based(testConfigs(), 10.0f, y.data(), y.size());
+    EXPECT_EQ(joint(based.getMinVector()), (std::vector<float>{10, 10}));
+    // The hover band runs from 0, whatever the base.
+    EXPECT_TRUE(based.getDataUnderMouse(0, -0.05, 0.1, false, std::nullopt).has_value());
+    EXPECT_TRUE(based.getDataUnderMouse(0, 5.05, 0.1, false, std::nullopt).has_value());
+    EXPECT_FALSE(based.getDataUnderMouse(0, 5.1, 0.1, false, std::nullopt).has_value());
+    EXPECT_FALSE(based.getDataUnderMouse(0, -0.1, 0.1, false, std::nullopt).has_value());
+    EXPECT_DOUBLE_EQ(std::get<double>(*based.getDataUnderMouse(1, 50, 0.1, true, std::nullopt)), 2.0);
+}
+
+TEST(ScatterplotData, LabelsBecomeIndicesAndHoverReportsTheFirstPoint) {
+    const std::vector<std::string> labels{"a", "b", "c", "b"};
+    SharedXData xData;
+    xData.handleNewXDataVector(std::cref(labels));
+    const std::vector<std::string> x{"b", "a", "b"};
+    const std::vector<float> y{7, 1, 9};
+    const ScatterplotData data(std::cref(x), y.data(), y.size(), xData);
+    EXPECT_EQ((std::vector<int>(data.xIndices().data, data.xIndices().data + 3)), (std::vector<int>{3, 0, 3}));
+
+    EXPECT_DOUBLE_EQ(std::get<double>(*data.getDataUnderMouse(3, 7.0, 0.5, false, std::nullopt)), 7.0);
+    // Only the first point at an index is examined.
+    EXPECT_FALSE(data.getDataUnderMouse(3, 9.0, 0.5, false, std::nullopt).has_value());
+    EXPECT_FALSE(data.getDataUnderMouse(2, 7.0, 0.5, true, std::nullopt).has_value());
+    EXPECT_TRUE(data.getDataUnderMouse(0, 50.0, 0.5, true, std::nullopt).has_value());
+
+    const std::vector<std::string> missing{"z"};
+    EXPECT_THROW(ScatterplotData(std::cref(missing), y.data(), 1, xData), std::invalid_argument);
+}
+
+}  // namespace

@@ -1,0 +1,439 @@
+// Candlesticks, bars and scatter markers: their plotting operations and how they appear
+// in captured frames.
+#include "GlTestSupport.h"
+
+#include "charts/plots/BarPlot.h"
+#include "charts/plots/CandlestickPlot.h"
+#include "charts/plots/ScatterPlot.h"
+#include "config/ColorUtils.h"
+#include "scene/LinkedSubplot.h"
+#include "scene/RenderManager.h"
+#include "widgets/CentralOpenGlWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+const CandlestickSettings kDefaultCandles;
+const glm::vec4 kUp = utils_rgbaFromVector(kDefaultCandles.upColor);
+const glm::vec4 kDown = utils_rgbaFromVector(kDefaultCandles.downColor);
+
+template <class E>
+std::string messageOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const E& e) {
+        return e.what();
+    }
+    return "<nothing thrown>";
+}
+
+LinkedSubplot& subplot(Plotter& plotter, int idx = 0) {
+    return *glWidgetAt(plotter, 0, 0).renderManager()->linkedSubplots().at(idx);
+}
+
+PlotterArgs wideWindow() {
+    PlotterArgs args;
+    args.width = 1600;
+    args.height = 800;
+    return args;
+}
+
+// Maps data coordinates of a subplot to frame pixels (y from the bottom).
+struct PixelMap {
+    PixelMap(LinkedSubplot& s)
+        : camera(s.m_camera),
+          band(s.m_viewport.layout().linkedSubplotPlotRect(s.m_bottomProportion, s.m_heightProportion)) {}
+
+    int column(double x) const {
+        return band.x + static_cast<int>((x - camera.m_xMin) / (camera.m_xMax - camera.m_xMin) * band.width);
+    }
+    int row(double y) const {
+        return band.y + static_cast<int>((y - camera.m_yMin) / (camera.m_yMax - camera.m_yMin) * band.height);
+    }
+
+    const Camera& camera;
+    ViewportRect band;
+};
+
+// Any of the columns x-1 ... x+1 at the row has the colour (one-pixel lines may land either side).
+bool colourNear(const Frame& f, int x, int y, glm::vec4 color) {
+    for (int dx = -1; dx <= 1; ++dx) {
+        if (near(f.atGl(x + dx, y), toBytes(color), 3)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Up candles (10 -> 14) at even indices and down candles (14 -> 10) at odd ones, wicks 8 to 16.
+struct CandleSeries {
+    explicit CandleSeries(int n) {
+        for (int i = 0; i < n; ++i) {
+            const bool up = i % 2 == 0;
+            open.push_back(up ? 10.0f : 14.0f);
+            close.push_back(up ? 14.0f : 10.0f);
+            low.push_back(8.0f);
+            high.push_back(16.0f);
+        }
+    }
+    std::vector<float> open, high, low, close;
+};
+
+class CandleFrames : public ::testing::Test {
+protected:
+    void addCandles(CandlestickMode mode) {
+        CandlestickSettings settings;
+        settings.mode = mode;
+        plotter.candlestick(candles.open, candles.high, candles.low, candles.close, settings);
+    }
+    Frame frame() { return Frame::from(plotter._grabFrameBuffer(0, 0)); }
+
+    Plotter plotter{wideWindow()};
+    CandleSeries candles{300};
+};
+
+TEST_F(CandleFrames, BodiesTakeTheUpOrDownColourAndWicksReachHighAndLow) {
+    addCandles(CandlestickMode::full);
+    const Frame f = frame();
+    const PixelMap map(subplot(plotter));
+    const double delta = 1.0 / 300;
+    EXPECT_DOUBLE_EQ(map.camera.m_yMin, 8.0);
+    EXPECT_DOUBLE_EQ(map.camera.m_yMax, 16.0);
+    for (int i : {200, 201, 250, 251}) {
+        const glm::vec4 expected = i % 2 == 0 ? kUp : kDown;
+        const int column = map.column(i * delta);
+        EXPECT_TRUE(near(f.atGl(column, map.row(12.0)), toBytes(expected), 3)) << "body of candle " << i;
+        EXPECT_TRUE(colourNear(f, column, map.row(15.7), expected)) << "upper wick of candle " << i;
+        EXPECT_TRUE(colourNear(f, column, map.row(8.3), expected)) << "lower wick of candle " << i;
+        // The caps span half the body width at the high and the low.
+        const int capEdge = map.column(i * delta + 0.3 * 0.75 * 0.5 * delta);
+        EXPECT_TRUE(near(f.atGl(capEdge, map.row(16.0) - 1), toBytes(expected), 3) ||
+                    near(f.atGl(capEdge, map.row(16.0)), toBytes(expected), 3))
+            << "cap of candle " << i;
+        // Between two candles there is background.
+        const int gap = map.column((i + 0.5) * delta);
+        EXPECT_TRUE(near(f.atGl(gap, map.row(12.0)), toBytes(plotter.impl().configs().backgroundColor), 1));
+    }
+}
+
+TEST_F(CandleFrames, BodyOnlyDrawsNoWickBeyondTheBody) {
+    addCandles(CandlestickMode::bodyOnly);
+    const Frame f = frame();
+    const PixelMap map(subplot(plotter));
+    const int column = map.column(200.0 / 300);
+    EXPECT_TRUE(near(f.atGl(column, map.row(12.0)), toBytes(kUp), 3));
+    EXPECT_FALSE(colourNear(f, column, map.row(15.5), kUp));
+    EXPECT_FALSE(colourNear(f, column, map.row(8.5), kUp));
+}
+
+TEST_F(CandleFrames, EqualOpenAndCloseCountsAsFalling) {
+    std::fill(candles.close.begin(), candles.close.end(), 12.0f);
+    std::fill(candles.open.begin(), candles.open.end(), 12.0f);
+    addCandles(CandlestickMode::full);
+    const Frame f = frame();
+    const PixelMap map(subplot(plotter));
+    EXPECT_TRUE(colourNear(f, map.column(200.0 / 300), map.row(14.0), kDown));
+    EXPECT_FALSE(colourNear(f, map.column(200.0 / 300), map.row(14.0), kUp));
+}
+
+TEST_F(CandleFrames, CloseLinePassesThroughTheCloses) {
+    // All candles rise from 10 to 12, so the whole line has the up colour.
+    std::fill(candles.open.begin(), candles.open.end(), 10.0f);
+    std::fill(candles.close.begin(), candles.close.end(), 12.0f);
+    addCandles(CandlestickMode::lineClose);
+    const Frame f = frame();
+    const PixelMap map(subplot(plotter));
+    for (int i : {160, 200, 251, 290}) {
+        const int column = map.column(i / 300.0);
+        EXPECT_TRUE(colourNear(f, column, map.row(12.0), kUp)) << "close of candle " << i;
+        // No bodies or wicks in the line modes.
+        EXPECT_FALSE(colourNear(f, column, map.row(11.0), kUp)) << "body of candle " << i;
+        EXPECT_FALSE(colourNear(f, column, map.row(15.0), kUp)) << "wick of candle " << i;
+    }
+}
+
+TEST(Candlesticks, CyclingVisitsEveryModeAndReturnsToFull) {
+    Plotter plotter;
+    const CandleSeries candles(20);
+    plotter.candlestick(candles.open, candles.high, candles.low, candles.close);
+    plotter.candlestick(candles.open, candles.high, candles.low, candles.close);
+    auto& plots = subplot(plotter).m_jointPlotData.plots();
+    const auto mode = [&](int p) { return dynamic_cast<CandlestickPlot&>(*plots[p]).mode(); };
+    std::vector<CandlestickMode> seen;
+    for (int i = 0; i < 5; ++i) {
+        subplot(plotter).m_jointPlotData.cycleCandlestickPlotType();
+        seen.push_back(mode(0));
+        EXPECT_EQ(mode(1), mode(0));
+    }
+    EXPECT_EQ(seen, (std::vector<CandlestickMode>{CandlestickMode::noCaps, CandlestickMode::bodyOnly,
+                                                   CandlestickMode::lineOpen, CandlestickMode::lineClose,
+                                                   CandlestickMode::full}));
+    const auto colours = dynamic_cast<CandlestickPlot&>(*plots[0]).getPlotColor();
+    EXPECT_EQ(colours.first, kUp);
+    EXPECT_EQ(colours.second, kDown);
+}
+
+TEST(Candlesticks, ChecksComeBeforeAnyChange) {
+    Plotter plotter;
+    const CandleSeries candles(10);
+    const std::vector<float> nine(9, 1.0f);
+    EXPECT_EQ(messageOf<std::invalid_argument>(
+                  [&] { plotter.candlestick(candles.open, candles.high, candles.low, nine); }),
+              "Candlestick open, high, low, close vectors are not all the same size.");
+    CandlestickSettings badUp;
+    badUp.upColor = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    EXPECT_EQ(messageOf<std::invalid_argument>(
+                  [&] { plotter.candlestick(candles.open, candles.high, candles.low, candles.close, badUp); }),
+              "Color must be an array of length 1-4 (RGBA)");
+    CandlestickSettings badDown;
+    badDown.downColor = {2.0f};
+    EXPECT_EQ(messageOf<std::invalid_argument>(
+                  [&] { plotter.candlestick(candles.open, candles.high, candles.low, candles.close, badDown); }),
+              "Color RGBA entries must be a value between 0 and 1.");
+    EXPECT_FALSE(subplot(plotter).hasPlots());
+}
+
+TEST(Bars, ReachTheirValueFromTheirBaseWithAnEdgeLine) {
+    Plotter plotter(wideWindow());
+    std::vector<float> y;
+    for (int i = 0; i < 200; ++i) {
+        y.push_back(i % 2 == 0 ? 4.0f : 2.0f);
+    }
+    BarSettings settings;
+    settings.color = {0.0f, 0.0f, 1.0f};
+    plotter.bar(y, settings);
+    const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
+    const PixelMap map(subplot(plotter));
+    // The base 0 is part of the fitted range.
+    EXPECT_DOUBLE_EQ(map.camera.m_yMin, 0.0);
+    EXPECT_DOUBLE_EQ(map.camera.m_yMax, 4.0);
+    const glm::vec4 blue{0, 0, 1, 1};
+    const int odd = map.column(151.0 / 200);
+    EXPECT_TRUE(near(f.atGl(odd, map.row(0.1)), toBytes(blue), 3));
+    EXPECT_TRUE(near(f.atGl(odd, map.row(1.9)), toBytes(blue), 3));
+    EXPECT_FALSE(near(f.atGl(odd, map.row(2.2)), toBytes(blue), 3));
+    EXPECT_TRUE(near(f.atGl(map.column(150.0 / 200), map.row(3.9)), toBytes(blue), 3));
+    // Bars are 0.75 of a spacing wide: the middle between two bars is background.
+    EXPECT_FALSE(near(f.atGl(map.column(150.5 / 200), map.row(1.0)), toBytes(blue), 3));
+}
+
+TEST(Bars, MinimumValueRaisesTheBase) {
+    Plotter plotter(wideWindow());
+    const std::vector<float> y(200, 3.0f);
+    BarSettings settings;
+    settings.color = {0.0f, 0.0f, 1.0f};
+    settings.minValue = 10.0f;
+    plotter.bar(y, settings);
+    const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
+    const PixelMap map(subplot(plotter));
+    EXPECT_DOUBLE_EQ(map.camera.m_yMin, 3.0);  // the fit spans the base 10 and the values 3
+    EXPECT_DOUBLE_EQ(map.camera.m_yMax, 10.0);
+    // The bars run from 10 to 13, above the fitted range: nothing of them shows.
+    EXPECT_FALSE(near(f.atGl(map.column(150.0 / 200), map.row(6.0)), toBytes({0, 0, 1, 1}), 3));
+}
+
+TEST(Bars, ColourCheckAndDefaults) {
+    Plotter plotter;
+    const std::vector<float> y(10, 1.0f);
+    BarSettings five;
+    five.color = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.bar(y, five); }),
+              "Color must be an array of length 1-4 (RGBA)");
+    EXPECT_FALSE(subplot(plotter).hasPlots());
+    plotter.bar(y.data(), y.size(), std::nullopt);
+    const auto& bars = dynamic_cast<const BarPlot&>(*subplot(plotter).m_jointPlotData.plots().front());
+    EXPECT_EQ(bars.getPlotColor(), kUp);
+}
+
+TEST(VolumeBars, SitInTheirOwnBandBelowTheCandles) {
+    Plotter plotter(wideWindow());
+    plotter.addLinkedSubplot(0.3);
+    const CandleSeries candles(300);
+    const std::vector<float> volume(300, 100.0f);
+    plotter.candlestick(candles.open, candles.high, candles.low, candles.close);
+    BarSettings settings;
+    settings.color = {0.0f, 0.0f, 1.0f};
+    plotter.bar(volume, settings, -1);
+    const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
+    const PixelMap top(subplot(plotter, 0));
+    const PixelMap bottom(subplot(plotter, 1));
+    const int column = top.column(200.0 / 300);
+    EXPECT_TRUE(near(f.atGl(column, top.row(12.0)), toBytes(kUp), 3));
+    EXPECT_TRUE(near(f.atGl(column, bottom.row(50.0)), toBytes({0, 0, 1, 1}), 3));
+    EXPECT_LT(bottom.band.y + bottom.band.height, top.band.y + 2);
+}
+
+struct MarkerCase {
+    ScatterShape shape;
+    bool apexUp;  // triangles: which end is pointed
+};
+
+class Markers : public ::testing::TestWithParam<MarkerCase> {};
+
+TEST_P(Markers, CoverTheirCentreAndLeaveTheirCornersTransparent) {
+    Plotter plotter(wideWindow());
+    const std::vector<float> y(200, 0.0f);
+    LineSettings line;
+    line.color = {0.0f, 1.0f, 0.0f};
+    plotter.line(y, line);
+    const std::vector<int> x{150};
+    const std::vector<float> markerY{0.5f};
+    ScatterSettings settings;
+    settings.shape = GetParam().shape;
+    settings.color = {1.0f, 0.0f, 0.0f};
+    settings.markerSizeFixed = 0.2;
+    plotter.scatter(x, markerY, settings);
+
+    LinkedSubplot& s = subplot(plotter);
+    const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
+    const PixelMap map(s);
+    const int cx = map.column(150.0 / 200);
+    const int cy = map.row(0.5);
+    const int halfX = static_cast<int>(0.2 / 2.0 * map.band.width);
+    const int halfY = static_cast<int>(0.2 * s.m_camera.getAspectRatio() / 2.0 * map.band.height);
+    EXPECT_NEAR(halfX, halfY, 2);  // square on screen
+    const glm::ivec4 red{255, 0, 0, 255};
+    EXPECT_TRUE(near(f.atGl(cx, cy), red, 3)) << describe(f.atGl(cx, cy));
+    for (int sx : {-1, 1}) {
+        for (int sy : {-1, 1}) {
+            EXPECT_FALSE(near(f.atGl(cx + sx * halfX * 9 / 10, cy + sy * halfY * 9 / 10), red, 3))
+                << "corner " << sx << "," << sy;
+        }
+    }
+    // Inside the quad but beyond the marker's extent there is nothing either.
+    EXPECT_FALSE(near(f.atGl(cx + halfX + 3, cy), red, 3));
+    if (GetParam().shape == ScatterShape::triangleUp || GetParam().shape == ScatterShape::triangleDown) {
+        const int pointed = GetParam().apexUp ? 1 : -1;
+        // Near the pointed end only the middle is covered; near the flat end the sides too.
+        EXPECT_FALSE(near(f.atGl(cx - halfX / 2, cy + pointed * halfY * 7 / 10), red, 3));
+        EXPECT_TRUE(near(f.atGl(cx - halfX / 2, cy - pointed * halfY * 7 / 10), red, 3));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, Markers,
+                         ::testing::Values(MarkerCase{ScatterShape::circle, false},
+                                           MarkerCase{ScatterShape::triangleUp, true},
+                                           MarkerCase{ScatterShape::triangleDown, false},
+                                           MarkerCase{ScatterShape::cross, false}));
+
+TEST(Scatter, FreeSizedMarkersFollowTheXSpacing) {
+    Plotter plotter(wideWindow());
+    const std::vector<float> y(200, 0.0f);
+    plotter.line(y);
+    const std::vector<int> x{150};
+    const std::vector<float> markerY{0.5f};
+    ScatterSettings settings;
+    settings.shape = ScatterShape::circle;
+    settings.color = {1.0f, 0.0f, 0.0f};
+    settings.fixedSize = false;
+    settings.markerSizeFree = 4.0;  // half size: four datapoint spacings
+    plotter.scatter(x, markerY, settings);
+    const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
+    const PixelMap map(subplot(plotter));
+    const glm::ivec4 red{255, 0, 0, 255};
+    const int cy = map.row(0.5);
+    EXPECT_TRUE(near(f.atGl(map.column(147.0 / 200), cy), red, 3));
+    EXPECT_TRUE(near(f.atGl(map.column(153.0 / 200), cy), red, 3));
+    EXPECT_FALSE(near(f.atGl(map.column(154.5 / 200), cy), red, 3));
+}
+
+TEST(Scatter, PointsEnterTheJointRangeAtTheirIndex) {
+    Plotter plotter;
+    const std::vector<float> y(10, 1.0f);
+    plotter.line(y);
+    const std::vector<int> x{5, 5};
+    const std::vector<float> high{20.0f, 30.0f};
+    plotter.scatter(x, high);
+    const JointPlotData& data = subplot(plotter).m_jointPlotData;
+    EXPECT_FLOAT_EQ(data.maxView()[5], 30.0f);
+    EXPECT_FLOAT_EQ(data.maxView()[4], 1.0f);
+    EXPECT_DOUBLE_EQ(data.getDataMaxY(), 30.0);
+    const auto& scatter = dynamic_cast<const ScatterPlot&>(*data.plots().back());
+    for (ScatterShape shape :
+         {ScatterShape::circle, ScatterShape::triangleUp, ScatterShape::triangleDown, ScatterShape::cross}) {
+        EXPECT_NE(scatter.textureName(shape), 0u) << utils_scatterShapeEnumToStr(shape);
+    }
+}
+
+TEST(Scatter, LabelsAndTimePointsLandOnTheirDatapoints) {
+    Plotter plotter;
+    const std::vector<std::string> labels{"a", "b", "c", "b"};
+    const std::vector<float> y(4, 1.0f);
+    plotter.line(y, labels);
+    const std::vector<std::string> at{"b"};
+    const std::vector<float> value{9.0f};
+    plotter.scatter(at, value);
+    EXPECT_FLOAT_EQ(subplot(plotter).m_jointPlotData.maxView()[3], 9.0f);
+}
+
+TEST(Scatter, RefusesBadCallsBeforeAnythingChanges) {
+    Plotter plotter;
+    const std::vector<int> x{1, 2};
+    const std::vector<float> y{1.0f, 2.0f};
+    EXPECT_EQ(messageOf<std::runtime_error>([&] { plotter.scatter(x, y); }),
+              "`scatter` cannot be the first plot. It must be overlaid onto another plot.");
+
+    const std::vector<float> line(10, 1.0f);
+    plotter.line(line);
+    const std::vector<std::string> labels{"a"};
+    std::vector<TimePoint> times{TimePoint(std::chrono::hours(1))};
+    const std::vector<float> one{1.0f};
+    EXPECT_EQ(messageOf<std::runtime_error>([&] { plotter.scatter(labels, one); }),
+              "The x-axis data must always be string, index or chrono timepoint. Currently it is an index, but string "
+              "data was passed.");
+    EXPECT_EQ(messageOf<std::runtime_error>([&] { plotter.scatter(times, one); }),
+              "The x-axis data must always be string, index or chrono timepoint. Currently it is an index, but "
+              "timepoint data was passed.");
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.scatter(x, one); }),
+              "Scatter has 2 x values but only 1 y values.");
+    const std::vector<int> outside{3, 10};
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.scatter(outside, y); }),
+              "Scatter x index 10 is outside the datapoints of the subplot (0 to 9).");
+    const std::vector<int> negative{-1};
+    EXPECT_THROW(plotter.scatter(negative, one), std::invalid_argument);
+    ScatterSettings badShape;
+    badShape.shape = static_cast<ScatterShape>(4);
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.scatter(x, y, badShape); }),
+              "Invalid scatter shape: 4. It must be circle, triangleUp, triangleDown or cross.");
+    EXPECT_THROW(utils_scatterShapeEnumToStr(static_cast<ScatterShape>(4)), std::invalid_argument);
+    EXPECT_EQ(subplot(plotter).m_jointPlotData.plots().size(), 1u);
+}
+
+TEST(Scatter, KindMismatchOnLabelledAxes) {
+    Plotter plotter;
+    const std::vector<std::string> labels{"a", "b"};
+    const std::vector<float> y{1.0f, 2.0f};
+    plotter.line(y, labels);
+    std::vector<TimePoint> times{TimePoint{}};
+    const std::vector<float> one{1.0f};
+    EXPECT_EQ(messageOf<std::runtime_error>([&] { plotter.scatter(times, one); }),
+              "The x-axis data must always be string, index or chrono timepoint. Currently it is string, but "
+              "timepoint data was passed.");
+    const std::vector<std::string> missing{"z"};
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.scatter(missing, one); }),
+              "CRITICAL ERROR: Scatterplot date string \"z\" not found in x-axis labels.");
+    EXPECT_EQ(subplot(plotter).m_jointPlotData.plots().size(), 1u);
+}
+
+TEST(Scatter, TimePointAxisRefusesStrings) {
+    Plotter plotter;
+    std::vector<TimePoint> times{TimePoint(std::chrono::hours(1)), TimePoint(std::chrono::hours(2))};
+    const std::vector<float> y{1.0f, 2.0f};
+    plotter.line(y, times);
+    const std::vector<std::string> labels{"a"};
+    const std::vector<float> one{1.0f};
+    EXPECT_EQ(messageOf<std::runtime_error>([&] { plotter.scatter(labels, one); }),
+              "The x-axis data must always be string, index or chrono timepoint. Currently it is timepoint, but "
+              "string data was passed.");
+    std::vector<TimePoint> missing{TimePoint(std::chrono::hours(3))};
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.scatter(missing, one); }),
+              "CRITICAL ERROR: scatterplot datetime Datetime not found in x-axis labels.");
+    std::vector<TimePoint> second{times[1]};
+    plotter.scatter(second, one);
+    EXPECT_EQ(subplot(plotter).m_jointPlotData.plots().size(), 2u);
+}
+
+}  // namespace
