@@ -7,7 +7,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -58,8 +62,61 @@ void BM_LineFrameInitialView(benchmark::State& state) {
     }
 }
 
+struct CandleSeries {
+    explicit CandleSeries(std::size_t n) : close(randomWalk(n)) {
+        open.resize(n);
+        high.resize(n);
+        low.resize(n);
+        volume.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            open[i] = i == 0 ? close[0] : close[i - 1];
+            high[i] = std::max(open[i], close[i]) + 0.5f;
+            low[i] = std::min(open[i], close[i]) - 0.5f;
+            volume[i] = 1000.0f + static_cast<float>(i % 97) * 10.0f;
+        }
+    }
+    std::vector<float> close, open, high, low, volume;
+};
+
+long residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// Candles with volume bars in a linked subplot below, at the initial view (range(1) = 0)
+// or with the whole series in view (range(1) = 1). Reports the memory the plots hold per
+// candle: resident growth of the process while the plots are added (on llvmpipe the GL
+// buffers live in process memory too), the host's own series excluded.
+void BM_CandleFrame(benchmark::State& state) {
+    const std::size_t n = static_cast<std::size_t>(state.range(0));
+    const CandleSeries series(n);
+    Plotter plotter;
+    plotter.addLinkedSubplot(0.25);
+    const long before = residentBytes();
+    plotter.candlestick(series.open, series.high, series.low, series.close);
+    plotter.bar(series.volume, std::nullopt, 1);
+    plotter._grabFrameBuffer(0, 0);
+    const long after = residentBytes();
+    if (state.range(1) == 1) {
+        for (auto& subplot : plotter.impl().activeRenderManager().linkedSubplots()) {
+            subplot->m_camera.resetXAxis();
+        }
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(plotter._grabFrameBuffer(0, 0));
+    }
+    state.counters["bytes_per_candle"] = static_cast<double>(after - before) / static_cast<double>(n);
+}
+
 }  // namespace
 
+BENCHMARK(BM_CandleFrame)
+    ->ArgsProduct({{1'000, 10'000, 100'000, 1'000'000}, {0, 1}})
+    ->ArgNames({"candles", "whole"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_YFitInitialView)->Arg(1'000)->Arg(100'000)->Arg(1'000'000);
 BENCHMARK(BM_YFitWholeSeries)->Arg(1'000)->Arg(100'000)->Arg(1'000'000);
 BENCHMARK(BM_LineFrameInitialView)->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
