@@ -22,7 +22,9 @@ LinkedSubplot::LinkedSubplot(RenderManager& renderManager, Configs& configs, Bac
       m_sharedXData(sharedXData),
       m_gl(gl),
       m_viewport(viewport),
-      m_camera(configs, m_cameraSettings, m_heightProportion, viewport, m_jointPlotData, sharedXData) {
+      m_camera(configs, m_cameraSettings, m_heightProportion, viewport, m_jointPlotData, sharedXData),
+      m_axisTickLabels(configs, *this, gl),
+      m_axes(configs, sharedXData, *this, gl) {
     // Short subplots get fewer y ticks.
     if (height <= 0.5) {
         m_yAxisSettings.minNumTicks = 4;
@@ -35,9 +37,18 @@ LinkedSubplot::LinkedSubplot(RenderManager& renderManager, Configs& configs, Bac
 
 void LinkedSubplot::draw() {
     glm::mat4 projection = m_camera.getNDCMatrix();
-    m_viewport.setForLinkedSubplotYAxis(m_bottomProportion, m_heightProportion);
+    glm::mat4 yAxis = m_viewport.setForLinkedSubplotYAxis(m_bottomProportion, m_heightProportion);
+    m_axes.drawAxes(yAxis, "y");
+    // A subplot without plots has no view and no ticks yet: only its axis line.
+    if (!hasPlots()) {
+        return;
+    }
+    m_axes.drawYAxesAndTicks(yAxis, projection, m_heightProportion);
     m_viewport.setForLinkedSubplotPlot(m_bottomProportion, m_heightProportion);
     m_jointPlotData.draw(projection, m_camera);
+    if (m_legend) {
+        m_legend->draw(m_camera);
+    }
 }
 
 void LinkedSubplot::takeDates(const OptionalDates& dates) {
@@ -80,7 +91,11 @@ void LinkedSubplot::plotAdded(std::unique_ptr<BasePlot> plot, bool isOverlay) {
     }
 }
 
-void LinkedSubplot::setupFirstPlot(int) { m_camera.setupView(); }
+void LinkedSubplot::setupFirstPlot(int numDatapoints) {
+    m_camera.setupView();
+    m_axes.initXTicks(numDatapoints);
+    m_axes.initYTicks();
+}
 
 void LinkedSubplot::updateYAxisLimits() {
     const double min = m_jointPlotData.getDataMinY();
@@ -107,3 +122,19 @@ void LinkedSubplot::setYLimits(std::optional<float> min, std::optional<float> ma
 }
 
 void LinkedSubplot::pinYAxis(bool pin) { m_cameraSettings.yAxisMode = pin ? YAxisMode::pinned : YAxisMode::unpinned; }
+
+void LinkedSubplot::setLegend(const LegendLabels& labels, BackendLegendSettings settings) {
+    std::vector<LegendItemGlm> items;
+    if (const auto* explicitItems = std::get_if<std::vector<LegendItem>>(&labels)) {
+        for (const LegendItem& item : *explicitItems) {
+            items.emplace_back(item);
+        }
+    } else {
+        const auto& texts = std::get<std::vector<std::string>>(labels);
+        const auto& plots = m_jointPlotData.plots();
+        for (std::size_t i = 0; i < plots.size() && i < texts.size(); ++i) {
+            items.emplace_back(texts[i], plots[i]);
+        }
+    }
+    m_legend = std::make_unique<Legend>(std::move(items), *this, m_configs, m_gl, settings);
+}

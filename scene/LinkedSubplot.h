@@ -1,6 +1,9 @@
 // One horizontal band of a cell's stack: its plots, camera, axes and settings.
 #pragma once
 
+#include "charts/axes/AxesObject.h"
+#include "charts/axes/AxisTickLabels.h"
+#include "charts/axes/Legend.h"
 #include "charts/plots/ScatterplotData.h"
 #include "config/BackendSettings.h"
 #include "scene/Camera.h"
@@ -9,13 +12,18 @@
 
 #include <QOpenGLFunctions_3_3_Core>
 
+#include <memory>
 #include <optional>
+#include <string>
+#include <variant>
+#include <vector>
 
 class Configs;
 class RenderManager;
 class WindowViewportObject;
 
 using OptionalDates = std::optional<DatesRef>;
+using LegendLabels = std::variant<std::vector<std::string>, std::vector<LegendItem>>;
 
 class LinkedSubplot {
 public:
@@ -38,6 +46,8 @@ public:
     void updateYAxisLimits();
     void setYLimits(std::optional<float> min, std::optional<float> max);
     void pinYAxis(bool pin);
+    // Replaces the legend; string labels take the colours of the plots in order.
+    void setLegend(const LegendLabels& labels, BackendLegendSettings settings);
 
     bool m_isDrawingLine = false;
     double m_bottomProportion;
@@ -52,6 +62,9 @@ public:
     WindowViewportObject& m_viewport;
     JointPlotData m_jointPlotData;
     Camera m_camera;
+    AxisTickLabels m_axisTickLabels;
+    AxesObject m_axes;
+    std::unique_ptr<Legend> m_legend;
 
 private:
     // Shared tail of adding a plot: first-plot set-up (not for overlays), y fit, y limits.

@@ -21,7 +21,10 @@ void RenderManager::paint() {
     if (!m_linkedSubplots.front()->hasPlots()) {
         return;
     }
-    m_viewport.setForSharedXAxis();
+    glm::mat4 xAxis = m_viewport.setForSharedXAxis();
+    AxesObject& sharedAxes = m_linkedSubplots.front()->m_axes;
+    sharedAxes.drawAxes(xAxis, "x");
+    sharedAxes.drawXAxesAndTicks(xAxis);
     for (auto& subplot : m_linkedSubplots) {
         subplot->draw();
     }

@@ -1,0 +1,142 @@
+#include "charts/axes/CharTextureAtlas.h"
+
+#include "config/FatalError.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <iostream>
+#include <stdexcept>
+
+namespace {
+
+std::string fontName(Font font) {
+    switch (font) {
+        case Font::arial:
+            return "arial";
+        case Font::consola:
+            return "consola";
+    }
+    throw std::invalid_argument("Invalid font.");
+}
+
+void loadGlyph(FT_Face face, unsigned long code, const char* failure) {
+    if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0) {
+        utils_exitWithMessage(failure);
+    }
+}
+
+}  // namespace
+
+void utils_appendGlyphQuad(std::vector<float>& vertices, float left, float bottom, float z, const Character& g,
+                           const GlyphMetrics& metrics) {
+    const float w = static_cast<float>(g.size.x);
+    const float h = static_cast<float>(g.size.y);
+    const float atlasWidth = static_cast<float>(metrics.atlasWidth);
+    // Half a texel in at the sides keeps neighbouring glyphs out of the sample.
+    const float u0 = (static_cast<float>(g.atlasOffsetX) + 0.5f) / atlasWidth;
+    const float u1 = (static_cast<float>(g.atlasOffsetX) + w - 0.5f) / atlasWidth;
+    const float vBottom = h / static_cast<float>(metrics.atlasHeight);
+    const float quad[] = {left,     bottom,     z, u0, vBottom, left,     bottom + h, z, u0, 0.0f,
+                          left + w, bottom + h, z, u1, 0.0f,    left,     bottom,     z, u0, vBottom,
+                          left + w, bottom + h, z, u1, 0.0f,    left + w, bottom,     z, u1, vBottom};
+    vertices.insert(vertices.end(), std::begin(quad), std::end(quad));
+}
+
+CharTextureAtlas::CharTextureAtlas(QOpenGLFunctions_3_3_Core& gl, unsigned int textureUnit, Font font,
+                                   int fontPixelSize)
+    : m_gl(gl), m_textureUnit(textureUnit), m_fontName(fontName(font)), m_fontPixelSize(fontPixelSize) {
+    setupCharTextureAtlas();
+}
+
+CharTextureAtlas::~CharTextureAtlas() {
+    m_gl.glDeleteTextures(1, &m_textureId);
+    m_textureId = 0;
+}
+
+void CharTextureAtlas::setupCharTextureAtlas() {
+    FT_Library library;
+    if (FT_Init_FreeType(&library) != 0) {
+        utils_exitWithMessage("CRITICAL ERROR: Freetype could not init FreeType Library");
+    }
+    QFile file(QString::fromUtf8((":/fonts/charts/fonts/" + m_fontName + ".ttf").c_str()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        utils_exitWithMessage("CRITICAL ERROR: Freetype failed to open font from resources!");
+    }
+    const QByteArray fontData = file.readAll();
+    file.close();
+
+    FT_Face face;
+    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(fontData.constData()),
+                           static_cast<FT_Long>(fontData.size()), 0, &face) != 0) {
+        utils_exitWithMessage("CRITICAL ERROR: Freetype failed to load font");
+    }
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(m_fontPixelSize));
+
+    const char* const glyphFailure = "CRITICAL ERROR: Freetype failed to load Glyph";
+    m_atlasWidth = 0;
+    m_atlasHeight = 0;
+    for (unsigned long c = 0; c < 128; ++c) {
+        loadGlyph(face, c, glyphFailure);
+        m_atlasWidth += face->glyph->bitmap.width;
+        m_atlasHeight = std::max(m_atlasHeight, face->glyph->bitmap.rows);
+    }
+
+    m_gl.glActiveTexture(m_textureUnit);
+    m_gl.glGenTextures(1, &m_textureId);
+    m_gl.glBindTexture(GL_TEXTURE_2D, m_textureId);
+    m_gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    m_gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, static_cast<GLsizei>(m_atlasWidth),
+                      static_cast<GLsizei>(m_atlasHeight), 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+
+    int penX = 0;
+    for (unsigned long c = 0; c < 128; ++c) {
+        loadGlyph(face, c, glyphFailure);
+        const FT_GlyphSlot glyph = face->glyph;
+        const int width = static_cast<int>(glyph->bitmap.width);
+        const int rows = static_cast<int>(glyph->bitmap.rows);
+        if (width > 0 && rows > 0) {
+            m_gl.glTexSubImage2D(GL_TEXTURE_2D, 0, penX, 0, width, rows, GL_RED, GL_UNSIGNED_BYTE,
+                                 glyph->bitmap.buffer);
+        }
+        m_characters.emplace(static_cast<char>(c),
+                             Character{m_textureId,
+                                       {width, rows},
+                                       {glyph->bitmap_left, glyph->bitmap_top},
+                                       static_cast<int>(glyph->advance.x),
+                                       penX});
+        penX += width;
+    }
+
+    loadGlyph(face, '1', "ERROR::FREETYPE: Failed to load Glyph");
+    m_digitHeight = static_cast<int>(face->glyph->bitmap.rows);
+
+    m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    m_gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+void CharTextureAtlas::activateAndBind() {
+    m_gl.glActiveTexture(m_textureUnit);
+    m_gl.glBindTexture(GL_TEXTURE_2D, m_textureId);
+}
+
+void CharTextureAtlas::unBind() { m_gl.glBindTexture(GL_TEXTURE_2D, 0); }
+
+Character CharTextureAtlas::getCharacter(const char& c) const {
+    const auto it = m_characters.find(c);
+    if (it == m_characters.end()) {
+        std::cerr << "Cannot find the character '" << c << "' in the atlas." << std::endl;
+        return {};
+    }
+    return it->second;
+}
