@@ -107,6 +107,17 @@ int main(int argc, char** argv) {
     marks.shape = ScatterShape::triangleUp;
     plotter.scatter(lowDate, belowLow, marks);
 
+    plotter.setTitle("Synthetic daily prices");
+    plotter.setXLabel("Date");
+    plotter.setYLabel("Price");
+    // A lightly tinted box keeps the legend readable over the candles.
+    LegendSettings legend;
+    legend.boxColor = args.colorMode == ColorMode::dark ? std::vector<float>{0.12f, 0.12f, 0.12f, 0.85f}
+                                                        : std::vector<float>{1.0f, 1.0f, 1.0f, 0.85f};
+    legend.fontSize = 13;
+    plotter.setLegend(std::vector<std::string>{"Price", "20-day average", "Recent high", "Recent low"}, legend, 0);
+    plotter.setLegend(std::vector<std::string>{"Volume"}, legend, 1);
+
     if (capturePath.empty()) {
         plotter.start();
         return 0;

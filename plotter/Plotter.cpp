@@ -1,6 +1,7 @@
 #include "plotter/Plotter.h"
 
 #include "plotter/PlotterImpl.h"
+#include "scene/SharedXData.h"
 
 Plotter::Plotter(std::optional<PlotterArgs> args) : m_impl(std::make_unique<Impl>(args.value_or(PlotterArgs{}))) {}
 
@@ -102,6 +103,33 @@ void Plotter::scatter(const std::vector<TimePoint>& x, const std::vector<float>&
 void Plotter::scatter(const int* x, unsigned long xSize, const float* y, unsigned long ySize,
                       std::optional<ScatterSettings> settings, int linkedSubplotIdx) {
     m_impl->scatter(StdPtrVector<int>{x, xSize}, y, ySize, std::move(settings), linkedSubplotIdx);
+}
+
+void Plotter::setTitle(std::string text, std::optional<TitleLabelSettings> settings) {
+    m_impl->setTitle(std::move(text), std::move(settings));
+}
+
+void Plotter::setXLabel(std::string text, std::optional<AxisLabelSettings> settings) {
+    m_impl->setXLabel(std::move(text), std::move(settings));
+}
+
+void Plotter::setYLabel(std::string text, std::optional<AxisLabelSettings> settings) {
+    m_impl->setYLabel(std::move(text), std::move(settings));
+}
+
+void Plotter::setLegend(std::vector<std::string> labels, std::optional<LegendSettings> settings,
+                        int linkedSubplotIdx) {
+    for (const std::string& label : labels) {
+        checkStringIsValid(label);
+    }
+    m_impl->setLegend(std::move(labels), linkedSubplotIdx, settings.value_or(LegendSettings{}));
+}
+
+void Plotter::setLegend(std::vector<LegendItem> items, std::optional<LegendSettings> settings, int linkedSubplotIdx) {
+    for (const LegendItem& item : items) {
+        checkStringIsValid(item.label);
+    }
+    m_impl->setLegend(std::move(items), linkedSubplotIdx, settings.value_or(LegendSettings{}));
 }
 
 std::tuple<std::vector<unsigned char>, int, int> Plotter::_grabFrameBuffer(int row, int col) {

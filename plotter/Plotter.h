@@ -91,6 +91,21 @@ public:
     void scatter(const int* x, unsigned long xSize, const float* y, unsigned long ySize,
                  std::optional<ScatterSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
 
+    // Title and axis labels of the active cell. Throws std::invalid_argument for an invalid
+    // colour or font weight; the label is left as it was.
+    void setTitle(std::string text, std::optional<TitleLabelSettings> settings = std::nullopt);
+    void setXLabel(std::string text, std::optional<AxisLabelSettings> settings = std::nullopt);
+    void setYLabel(std::string text, std::optional<AxisLabelSettings> settings = std::nullopt);
+
+    // The legend of a linked subplot: one label per plot (taking the plots' colours) or one
+    // item per plot with its own swatch colours. Labels must be 7-bit ASCII
+    // (std::runtime_error); index, count and colours throw std::invalid_argument. The legend
+    // appears from the next frame on and replaces any earlier one.
+    void setLegend(std::vector<std::string> labels, std::optional<LegendSettings> settings = std::nullopt,
+                   int linkedSubplotIdx = -1);
+    void setLegend(std::vector<LegendItem> items, std::optional<LegendSettings> settings = std::nullopt,
+                   int linkedSubplotIdx = -1);
+
     // Renders the cell at (row, col) and returns its pixels (32 bits per pixel, rows top
     // to bottom), width and height.
     std::tuple<std::vector<unsigned char>, int, int> _grabFrameBuffer(int row, int col);

@@ -297,3 +297,50 @@ void Plotter::Impl::scatter(const ScatterX& x, const float* y, std::size_t ySize
     }
     subplot.scatter(x, y, ySize, backend);
 }
+
+void Plotter::Impl::setTitle(std::string text, std::optional<TitleLabelSettings> settings) {
+    if (settings) {
+        throwExpectionOnInvalidColorOptional(settings->color);
+    }
+    activeCell().setTitle(std::move(text), settings.value_or(TitleLabelSettings{}));
+}
+
+void Plotter::Impl::setXLabel(std::string text, std::optional<AxisLabelSettings> settings) {
+    if (settings) {
+        throwExpectionOnInvalidColorOptional(settings->color);
+    }
+    activeCell().setXLabel(std::move(text), settings.value_or(AxisLabelSettings{}));
+}
+
+void Plotter::Impl::setYLabel(std::string text, std::optional<AxisLabelSettings> settings) {
+    if (settings) {
+        throwExpectionOnInvalidColorOptional(settings->color);
+    }
+    activeCell().setYLabel(std::move(text), settings.value_or(AxisLabelSettings{}));
+}
+
+void Plotter::Impl::setLegend(LegendLabels labels, int linkedSubplotIdx, LegendSettings settings) {
+    const std::size_t numLabels = std::visit([](const auto& v) { return v.size(); }, labels);
+    PlotWrapperWidget& cell = activeCell();
+    const int count = static_cast<int>(cell.glWidget()->renderManager()->linkedSubplots().size());
+    if (linkedSubplotIdx >= count) {
+        throw std::invalid_argument("The `linkedSubplotIdx`: " + std::to_string(linkedSubplotIdx) +
+                                    " is larger than the number of plots: " + std::to_string(count));
+    }
+    const std::size_t numPlots = cell.linkedSubplot(linkedSubplotIdx)->m_jointPlotData.plots().size();
+    if (numPlots != numLabels) {
+        throw std::invalid_argument(
+            "The number of labels in the legend being set must equal the number of plots. \nThere are " +
+            std::to_string(numLabels) + " labels, but " + std::to_string(numPlots) + " plots.");
+    }
+    if (const auto* items = std::get_if<std::vector<LegendItem>>(&labels)) {
+        for (const LegendItem& item : *items) {
+            throwExpectionOnInvalidColor(item.leftColor);
+            throwExpectionOnInvalidColor(item.rightColor);
+        }
+    }
+    throwExpectionOnInvalidColorOptional(settings.fontColor);
+    throwExpectionOnInvalidColor(settings.boxColor);
+    const int index = cell.accountForNegativeIdx(linkedSubplotIdx);
+    cell.glWidget()->setLegend(std::move(labels), index, std::move(settings));
+}

@@ -3,6 +3,7 @@
 
 #include "charts/plots/ScatterplotData.h"
 #include "config/Configs.h"
+#include "scene/LinkedSubplot.h"
 #include "plotter/Plotter.h"
 #include "plotter/SubKey.h"
 
@@ -42,6 +43,11 @@ public:
              int linkedSubplotIdx);
     void scatter(const ScatterX& x, const float* y, std::size_t ySize, std::optional<ScatterSettings> settings,
                  int linkedSubplotIdx);
+
+    void setTitle(std::string text, std::optional<TitleLabelSettings> settings);
+    void setXLabel(std::string text, std::optional<AxisLabelSettings> settings);
+    void setYLabel(std::string text, std::optional<AxisLabelSettings> settings);
+    void setLegend(LegendLabels labels, int linkedSubplotIdx, LegendSettings settings);
 
     // Checks shared by the plots that carry x data; throw std::invalid_argument before
     // anything changes.

@@ -35,6 +35,13 @@ CentralOpenGlWidget::~CentralOpenGlWidget() {
     doneCurrent();
 }
 
+void CentralOpenGlWidget::setLegend(LegendLabels labels, int linkedSubplotIdx, LegendSettings settings) {
+    const BackendLegendSettings backend = m_configs.convertBackendLegendSettings(std::move(settings));
+    submitGlTask([this, labels = std::move(labels), linkedSubplotIdx, backend] {
+        m_renderManager->linkedSubplots().at(linkedSubplotIdx)->setLegend(labels, backend);
+    });
+}
+
 QSize CentralOpenGlWidget::getMainwindowSize() const { return m_parent->geometry().size(); }
 
 bool CentralOpenGlWidget::anyButtonPressed() const {

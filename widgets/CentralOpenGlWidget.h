@@ -29,6 +29,9 @@ public:
     // Queues GL work from outside a frame; it runs at the start of the next paintGL.
     void submitGlTask(std::function<void()> task) { m_glTasks.push_back(std::move(task)); }
 
+    // Converts the settings now and builds the legend at the start of the next frame.
+    void setLegend(LegendLabels labels, int linkedSubplotIdx, LegendSettings settings);
+
     QSize getMainwindowSize() const;
     bool anyButtonPressed() const;
     double getXMousePositionAsProportion(double x) const;

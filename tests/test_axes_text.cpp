@@ -1,0 +1,421 @@
+// Axes, ticks, gridlines, tick labels and legends in captured frames, the glyph atlas,
+// and the title, label and legend operations.
+#include "GlTestSupport.h"
+
+#include "charts/axes/CharTextureAtlas.h"
+#include "scene/LinkedSubplot.h"
+#include "scene/RenderManager.h"
+#include "widgets/CentralOpenGlWidget.h"
+#include "widgets/PlotWrapperWidget.h"
+#include "widgets/VerticalLabel.h"
+
+#include <gtest/gtest.h>
+
+#include <QOpenGLVersionFunctionsFactory>
+
+#include <regex>
+#include <stdexcept>
+
+namespace {
+
+template <class E>
+std::string messageOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const E& e) {
+        return e.what();
+    }
+    return "<nothing thrown>";
+}
+
+LinkedSubplot& subplot(Plotter& plotter, int idx = 0) {
+    return *glWidgetAt(plotter, 0, 0).renderManager()->linkedSubplots().at(idx);
+}
+
+QOpenGLFunctions_3_3_Core& glFunctions(Plotter& plotter) {
+    CentralOpenGlWidget& widget = glWidgetAt(plotter, 0, 0);
+    widget.makeCurrent();
+    return *QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(widget.context());
+}
+
+std::vector<float> wave(int n) {
+    std::vector<float> y(n);
+    for (int i = 0; i < n; ++i) {
+        y[i] = 10.0f + 5.0f * std::sin(i * 0.05f);
+    }
+    return y;
+}
+
+// Pixels of a rectangle (GL coordinates, y from the bottom) near a colour.
+int countNear(const Frame& f, const ViewportRect& r, glm::vec4 color, int tolerance = 6) {
+    int n = 0;
+    for (int y = std::max(r.y, 0); y < std::min(r.y + r.height, f.height); ++y) {
+        for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, f.width); ++x) {
+            n += near(f.atGl(x, y), toBytes(color), tolerance);
+        }
+    }
+    return n;
+}
+
+// Pixels of a rectangle that differ clearly from the background: text, lines, marks.
+int countInk(const Frame& f, const ViewportRect& r, glm::vec4 background) {
+    const glm::ivec4 bg = toBytes(background);
+    int n = 0;
+    for (int y = std::max(r.y, 0); y < std::min(r.y + r.height, f.height); ++y) {
+        for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, f.width); ++x) {
+            n += !near(f.atGl(x, y), bg, 60);
+        }
+    }
+    return n;
+}
+
+// Rows (or columns) of the rectangle at least 80 % covered by the colour.
+int fullLines(const Frame& f, const ViewportRect& r, glm::vec4 color, bool rows) {
+    int lines = 0;
+    const int outer = rows ? r.height : r.width;
+    const int inner = rows ? r.width : r.height;
+    for (int i = 0; i < outer; ++i) {
+        int hits = 0;
+        for (int j = 0; j < inner; ++j) {
+            const int x = rows ? r.x + j : r.x + i;
+            const int y = rows ? r.y + i : r.y + j;
+            hits += near(f.atGl(x, y), toBytes(color), 3);
+        }
+        lines += hits * 10 >= inner * 8;
+    }
+    return lines;
+}
+
+class AxesFrames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LineSettings line;
+        line.color = {1.0f, 0.0f, 0.0f};
+        plotter.line(values, line);
+    }
+    Frame frame() { return Frame::from(plotter._grabFrameBuffer(0, 0)); }
+    ViewportLayout layout() { return subplot(plotter).m_viewport.layout(); }
+    ViewportRect plotArea() { return layout().linkedSubplotPlotRect(0.0, 1.0); }
+
+    Plotter plotter;
+    std::vector<float> values = wave(300);
+    const Configs& configs = plotter.impl().configs();
+};
+
+TEST_F(AxesFrames, TickLabelsSitInTheRightAndBottomMargins) {
+    const Frame f = frame();
+    const ViewportLayout l = layout();
+    const ViewportRect band = plotArea();
+    const ViewportRect rightMargin{band.width + 4, band.y + 5, l.windowWidth - band.width - 4, band.height - 10};
+    const ViewportRect bottomMargin{0, 0, band.width, band.y - 4};
+    EXPECT_GT(countInk(f, rightMargin, configs.backgroundColor), 150);
+    EXPECT_GT(countInk(f, bottomMargin, configs.backgroundColor), 100);
+    // The y labels are the fixed-point tick values.
+    for (const std::string& label : subplot(plotter).m_axes.yTickLabels()) {
+        EXPECT_TRUE(std::regex_match(label, std::regex(R"(-?\d+\.\d\d)"))) << label;
+    }
+}
+
+TEST_F(AxesFrames, GridlinesCrossThePlotAreaAndSwitchOff) {
+    const ViewportRect band = plotArea();
+    const glm::vec4 grid = configs.yAxisSettings.gridlineColor;
+    Frame f = frame();
+    EXPECT_GE(fullLines(f, band, grid, true), 3) << "horizontal gridlines";
+    EXPECT_GE(fullLines(f, band, grid, false), 3) << "vertical gridlines";
+
+    subplot(plotter).m_yAxisSettings.showGridline = false;
+    subplot(plotter).m_xAxisSettings.showGridline = false;
+    f = frame();
+    EXPECT_EQ(fullLines(f, band, grid, true), 0);
+    EXPECT_EQ(fullLines(f, band, grid, false), 0);
+    EXPECT_EQ(countNear(f, band, grid, 2), 0);
+}
+
+TEST_F(AxesFrames, XTicksHangBelowThePlotAndSwitchOff) {
+    const ViewportRect band = plotArea();
+    // Just below the x axis line: only ticks live there (labels start lower down).
+    const ViewportRect underAxis{0, band.y - 3, band.width, 2};
+    const glm::vec4 axis = configs.xAxisSettings.axisColor;
+    EXPECT_GE(countNear(frame(), underAxis, axis, 8), 6);
+    subplot(plotter).m_xAxisSettings.showTicks = false;
+    EXPECT_EQ(countNear(frame(), underAxis, axis, 8), 0);
+}
+
+TEST_F(AxesFrames, XTicksFollowPansByWholeSpacings) {
+    frame();
+    AxesObject& axes = subplot(plotter).m_axes;
+    Camera& camera = subplot(plotter).m_camera;
+    const double start = axes.m_xTickStart;
+    const double delta = axes.m_xTickDelta;
+    ASSERT_GT(delta, 0.0);
+    EXPECT_LE(start, camera.m_xMax);
+    EXPECT_GT(start + delta, camera.m_xMax);
+
+    camera.m_xMin -= 2 * delta;
+    camera.m_xMax -= 2 * delta;
+    frame();  // a start beyond the right edge comes back one spacing per frame
+    frame();
+    EXPECT_NEAR(axes.m_xTickStart, start - 2 * delta, 1e-12);
+    EXPECT_NEAR(axes.m_xTickDelta, delta, 1e-12);
+}
+
+TEST_F(AxesFrames, YSpacingDoublesWhenZoomedOutUntilWithinLimits) {
+    frame();
+    AxesObject& axes = subplot(plotter).m_axes;
+    const double delta = axes.m_yTickDelta;
+    subplot(plotter).pinYAxis(false);
+    subplot(plotter).m_cameraSettings.yMinLimit = -1000.0;
+    subplot(plotter).m_cameraSettings.yMaxLimit = 1000.0;
+    subplot(plotter).m_camera.zoomY(1.0 / 16.0, 10.0);
+    for (int i = 0; i < 10; ++i) {
+        frame();
+    }
+    EXPECT_GE(axes.m_yTickDelta, 8.0 * delta);
+    const int shown = axes.getNumTicksShown("y");
+    EXPECT_LE(shown, subplot(plotter).m_yAxisSettings.maxNumTicks);
+    EXPECT_GE(shown, subplot(plotter).m_yAxisSettings.minNumTicks);
+}
+
+TEST_F(AxesFrames, MissingDecimalPlacesGiveTwoDecimals) {
+    subplot(plotter).m_yAxisSettings.tickLabelDecimalPlaces = std::nullopt;
+    frame();
+    const std::vector<std::string> labels = subplot(plotter).m_axes.yTickLabels();
+    ASSERT_FALSE(labels.empty());
+    for (const std::string& label : labels) {
+        EXPECT_TRUE(std::regex_match(label, std::regex(R"(-?\d+\.\d\d)"))) << label;
+    }
+    subplot(plotter).m_yAxisSettings.tickLabelDecimalPlaces = 0;
+    EXPECT_TRUE(std::regex_match(subplot(plotter).m_axes.yTickLabels().front(), std::regex(R"(-?\d+)")));
+}
+
+TEST_F(AxesFrames, FiftyTicksAndEmptyRangesKeepDrawing) {
+    subplot(plotter).m_xAxisSettings.maxNumTicks = 50;
+    subplot(plotter).m_yAxisSettings.maxNumTicks = 50;
+    frame();
+    QOpenGLFunctions_3_3_Core& gl = glFunctions(plotter);
+    EXPECT_EQ(gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // An empty y range still gives a usable, non-zero spacing.
+    Camera& camera = subplot(plotter).m_camera;
+    camera.m_yMin = camera.m_yMax = 5.0;
+    ::testing::internal::CaptureStderr();
+    subplot(plotter).m_axes.initYTicks();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_GT(subplot(plotter).m_axes.m_yTickDelta, 0.0);
+}
+
+TEST(AxesTimeLabels, DailyDatesUseDayAndMonthForms) {
+    Plotter plotter;
+    std::vector<TimePoint> dates;
+    for (int i = 0; i < 400; ++i) {
+        dates.push_back(TimePoint(std::chrono::hours(24 * (19'000 + i))));
+    }
+    const std::vector<float> y = wave(400);
+    plotter.line(y, dates);
+    plotter._grabFrameBuffer(0, 0);
+    const std::vector<std::string> labels = subplot(plotter).m_axes.xTickLabels();
+    ASSERT_GE(labels.size(), 6u);
+    int withMonth = 0;
+    for (const std::string& label : labels) {
+        // 150 daily spacings in view: "%d", or "%b %d" where the next tick is in another month.
+        EXPECT_TRUE(std::regex_match(label, std::regex(R"(\d\d|[A-Z][a-z]{2} \d\d)"))) << label;
+        withMonth += label.size() > 2;
+    }
+    EXPECT_GE(withMonth, 1);
+}
+
+TEST(AxesTextLimits, LongAndNonAsciiLabelsAreDrawnWithinTheirBuffers) {
+    Plotter plotter;
+    std::vector<std::string> labels;
+    for (int i = 0; i < 300; ++i) {
+        labels.push_back("label \xc3\xa9 number " + std::to_string(i) + std::string(90, 'x'));
+    }
+    const std::vector<float> y = wave(300);
+    plotter.line(y, labels);
+    const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
+    LinkedSubplot& s = subplot(plotter);
+    // A dozen labels of over 100 characters need more than the initial 700 characters.
+    EXPECT_GT(s.m_axisTickLabels.bufferCapacityFloats(true), 21000);
+    EXPECT_EQ(glFunctions(plotter).glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const ViewportRect band = s.m_viewport.layout().linkedSubplotPlotRect(0.0, 1.0);
+    EXPECT_GT(countInk(f, {0, 0, band.width, band.y - 4}, plotter.impl().configs().backgroundColor), 100);
+}
+
+TEST(AxesEmptySubplot, ALinkedSubplotWithoutPlotsDrawsOnlyItsAxisLine) {
+    Plotter plotter;
+    plotter.addLinkedSubplot(0.4);
+    const std::vector<float> y = wave(300);
+    plotter.line(y);
+    const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
+    LinkedSubplot& lower = subplot(plotter, 1);
+    const ViewportRect band = lower.m_viewport.layout().linkedSubplotPlotRect(0.0, 0.4);
+    // No gridlines or labels in the empty band: only the shared x gridlines cross it.
+    EXPECT_EQ(fullLines(f, {band.x, band.y + 2, band.width, band.height - 4}, lower.m_yAxisSettings.gridlineColor,
+                        true),
+              0);
+    const ViewportRect axisColumn{band.width - 1, band.y + 2, 3, band.height - 4};
+    EXPECT_GT(countNear(f, axisColumn, lower.m_yAxisSettings.axisColor, 8), band.height / 2);
+}
+
+class LegendFrames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LineSettings line;
+        line.color = {1.0f, 0.0f, 0.0f};
+        line.width = 0.3;
+        plotter.line(values, line);
+    }
+    // The top-right corner of the plot area, where the legend lives.
+    ViewportRect corner() {
+        const ViewportRect band = subplot(plotter).m_viewport.layout().linkedSubplotPlotRect(0.0, 1.0);
+        return {band.width - 150, band.y + band.height - 40, 150, 40};
+    }
+    Frame frame() { return Frame::from(plotter._grabFrameBuffer(0, 0)); }
+
+    Plotter plotter;
+    std::vector<float> values = std::vector<float>(300, 1.0f);  // a flat line far from the corner
+};
+
+TEST_F(LegendFrames, TextAndSwatchAppearInTheTopRightCorner) {
+    const glm::vec4 red{1, 0, 0, 1};
+    const glm::vec4 font = plotter.impl().configs().xAxisSettings.fontColor;
+    EXPECT_EQ(countNear(frame(), corner(), red), 0);
+
+    ::testing::internal::CaptureStdout();
+    plotter.setLegend(std::vector<std::string>{"Alpha"});
+    const Frame f = frame();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "NUM LABELS: 1\n");
+    LinkedSubplot& s = subplot(plotter);
+    ASSERT_NE(s.m_legend, nullptr);
+    const glm::vec2 box = s.m_legend->boxPixels();
+    // Swatch 35 x 7.5 pixels in the line's colour, text in the font colour.
+    EXPECT_GE(countNear(f, corner(), red), 35 * 6);
+    EXPECT_GT(countNear(f, corner(), font, 40), 20);
+    EXPECT_FLOAT_EQ(box.y, 2.0f * 2.0f + s.m_legend->labelHeight());
+    EXPECT_EQ(s.m_legend->items().front().leftColor, red);
+}
+
+TEST_F(LegendFrames, EachSetLegendReplacesThePreviousOne) {
+    plotter.setLegend(std::vector<std::string>{"Alpha"});
+    frame();
+    LegendItem item{"Beta", {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}};
+    plotter.setLegend(std::vector<LegendItem>{item}, std::nullopt, 0);
+    const Frame f = frame();
+    EXPECT_EQ(countNear(f, corner(), {1, 0, 0, 1}), 0);
+    // A gradient from blue at the left end to green at the right end.
+    EXPECT_GT(countNear(f, corner(), {0, 0, 1, 1}, 40), 5);
+    EXPECT_GT(countNear(f, corner(), {0, 1, 0, 1}, 40), 5);
+    EXPECT_EQ(subplot(plotter).m_legend->items().front().label, "Beta");
+}
+
+TEST_F(LegendFrames, LongLabelsFitTheirBuffer) {
+    plotter.setLegend(std::vector<std::string>{std::string(120, 'W')});
+    frame();
+    EXPECT_EQ(glFunctions(plotter).glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_GT(subplot(plotter).m_legend->boxPixels().x, 1000.0f);
+}
+
+TEST(LegendChecks, RefuseBadCallsBeforeAnythingChanges) {
+    Plotter plotter;
+    plotter.addLinkedSubplot(0.3);
+    const std::vector<float> y(20, 1.0f);
+    plotter.line(y);
+    plotter.line(y);
+    const std::vector<int> x{3};
+    const std::vector<float> marker{2.0f};
+    plotter.scatter(x, marker);
+
+    EXPECT_EQ(messageOf<std::invalid_argument>(
+                  [&] { plotter.setLegend(std::vector<std::string>{"A", "B"}, std::nullopt, 0); }),
+              "The number of labels in the legend being set must equal the number of plots. \nThere are 2 labels, "
+              "but 3 plots.");
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.setLegend(std::vector<std::string>{"A"}, {}, 2); }),
+              "The `linkedSubplotIdx`: 2 is larger than the number of plots: 2");
+    EXPECT_EQ(messageOf<std::runtime_error>([&] {
+                  plotter.setLegend(std::vector<std::string>{"A", "B\xc3\xa9", "C"}, std::nullopt, 5);
+              }).rfind("The character ", 0),
+              0u);
+    const std::vector<LegendItem> badRight{{"A", {1.0f}, {}}, {"B", {1.0f}, {1.0f}}, {"C", {1.0f}, {1.0f}}};
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.setLegend(badRight, std::nullopt, 0); }),
+              "Color must be an array of length 1-4 (RGBA)");
+    LegendSettings badBox;
+    badBox.boxColor = {2.0f};
+    EXPECT_EQ(messageOf<std::invalid_argument>(
+                  [&] { plotter.setLegend(std::vector<std::string>{"A", "B", "C"}, badBox, 0); }),
+              "Color RGBA entries must be a value between 0 and 1.");
+    EXPECT_EQ(glWidgetAt(plotter, 0, 0).pendingGlTasks(), 0u);
+
+    // -1 (the default) is the bottom subplot.
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.setLegend(std::vector<std::string>{"A"}); }),
+              "The number of labels in the legend being set must equal the number of plots. \nThere are 1 labels, "
+              "but 0 plots.");
+    plotter.setLegend(std::vector<std::string>{"A", "B", "C"}, LegendSettings{}, 0);
+    EXPECT_EQ(glWidgetAt(plotter, 0, 0).pendingGlTasks(), 1u);
+}
+
+TEST(LabelOperations, DefaultsAndColourChecks) {
+    Plotter plotter;
+    plotter.setTitle("Prices");
+    plotter.setXLabel("Date");
+    plotter.setYLabel("Value");
+    PlotWrapperWidget& cell = cellAt(plotter, 0, 0);
+    EXPECT_EQ(cell.titleLabel()->font().weight(), QFont::ExtraBold);
+    EXPECT_EQ(cell.titleLabel()->font().pointSize(), 12);
+    EXPECT_EQ(cell.xLabel()->font().weight(), QFont::Bold);
+    EXPECT_EQ(cell.yLabel()->text(), "Value");
+
+    TitleLabelSettings five;
+    five.color = std::vector<float>{0.1f, 0.1f, 0.1f, 0.1f, 0.1f};
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.setTitle("Other", five); }),
+              "Color must be an array of length 1-4 (RGBA)");
+    AxisLabelSettings outside;
+    outside.color = std::vector<float>{1.5f};
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.setYLabel("Other", outside); }),
+              "Color RGBA entries must be a value between 0 and 1.");
+    EXPECT_EQ(cell.titleLabel()->text(), "Prices");
+    EXPECT_EQ(cell.yLabel()->text(), "Value");
+}
+
+TEST(GlyphAtlas, HoldsCodes0To127SideBySide) {
+    Plotter plotter;
+    QOpenGLFunctions_3_3_Core& gl = glFunctions(plotter);
+    const CharTextureAtlas atlas(gl, GL_TEXTURE0, Font::consola, 20);
+    const auto& chars = atlas.characters();
+    ASSERT_EQ(chars.size(), 128u);
+    EXPECT_EQ(chars.begin()->first, 0);
+    EXPECT_EQ(chars.rbegin()->first, 127);
+    int offset = 0;
+    int tallest = 0;
+    for (const auto& [code, g] : chars) {
+        EXPECT_EQ(g.atlasOffsetX, offset) << static_cast<int>(code);
+        EXPECT_EQ(g.textureId, atlas.textureId());
+        offset += g.size.x;
+        tallest = std::max(tallest, g.size.y);
+    }
+    EXPECT_EQ(static_cast<unsigned int>(offset), atlas.atlasWidth());
+    EXPECT_EQ(static_cast<unsigned int>(tallest), atlas.atlasHeight());
+    EXPECT_EQ(atlas.digitHeight(), chars.at('1').size.y);
+    EXPECT_EQ(chars.at(' ').size.x, 0);
+    EXPECT_GT(chars.at(' ').advance, 0);
+    // Consola is monospaced: every printable glyph advances the same.
+    EXPECT_EQ(chars.at('i').advance, chars.at('W').advance);
+
+    int alignment = 0;
+    gl.glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    EXPECT_EQ(alignment, 4);
+    EXPECT_THROW(CharTextureAtlas(gl, GL_TEXTURE0, static_cast<Font>(2), 12), std::invalid_argument);
+
+    ::testing::internal::CaptureStderr();
+    const Character missing = atlas.getCharacter(static_cast<char>(0xc3));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Cannot find the character '"), std::string::npos);
+    EXPECT_EQ(missing.advance, 0);
+}
+
+TEST(GlyphAtlas, TickLabelsRenderAtTheDevicePixelSize) {
+    qputenv("QT_SCALE_FACTOR", "2");
+    Plotter plotter;
+    qunsetenv("QT_SCALE_FACTOR");
+    EXPECT_EQ(subplot(plotter).m_axisTickLabels.atlas().fontPixelSize(), 24);
+}
+
+}  // namespace
