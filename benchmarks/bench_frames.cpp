@@ -30,23 +30,15 @@ LinkedSubplot& firstSubplot(Plotter& plotter) {
     return *plotter.impl().activeRenderManager().linkedSubplots().front();
 }
 
-void BM_YFitInitialView(benchmark::State& state) {
+// One frame's y fit at the initial view (range(1) = 0) or with the whole series in view.
+void BM_YFit(benchmark::State& state) {
     const std::vector<float> y = randomWalk(static_cast<std::size_t>(state.range(0)));
     Plotter plotter;
     plotter.line(y);
     Camera& camera = firstSubplot(plotter).m_camera;
-    for (auto _ : state) {
-        camera.setYLimitsFromView();
-        benchmark::DoNotOptimize(camera.m_yMax);
+    if (state.range(1) == 1) {
+        camera.resetXAxis();
     }
-}
-
-void BM_YFitWholeSeries(benchmark::State& state) {
-    const std::vector<float> y = randomWalk(static_cast<std::size_t>(state.range(0)));
-    Plotter plotter;
-    plotter.line(y);
-    Camera& camera = firstSubplot(plotter).m_camera;
-    camera.resetXAxis();
     for (auto _ : state) {
         camera.setYLimitsFromView();
         benchmark::DoNotOptimize(camera.m_yMax);
@@ -117,8 +109,7 @@ BENCHMARK(BM_CandleFrame)
     ->ArgsProduct({{1'000, 10'000, 100'000, 1'000'000}, {0, 1}})
     ->ArgNames({"candles", "whole"})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_YFitInitialView)->Arg(1'000)->Arg(100'000)->Arg(1'000'000);
-BENCHMARK(BM_YFitWholeSeries)->Arg(1'000)->Arg(100'000)->Arg(1'000'000);
+BENCHMARK(BM_YFit)->ArgsProduct({{1'000, 100'000, 1'000'000}, {0, 1}})->ArgNames({"points", "whole"});
 BENCHMARK(BM_LineFrameInitialView)->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 // Axes, ticks, gridlines, tick labels and legends in captured frames, the glyph atlas,
 // and the title, label and legend operations.
+#include "ThrownMessage.h"
 #include "GlTestSupport.h"
 
 #include "charts/axes/CharTextureAtlas.h"
@@ -17,16 +18,6 @@
 #include <stdexcept>
 
 namespace {
-
-template <class E>
-std::string messageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const E& e) {
-        return e.what();
-    }
-    return "<nothing thrown>";
-}
 
 LinkedSubplot& subplot(Plotter& plotter, int idx = 0) {
     return *glWidgetAt(plotter, 0, 0).renderManager()->linkedSubplots().at(idx);

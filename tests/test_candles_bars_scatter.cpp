@@ -1,5 +1,6 @@
 // Candlesticks, bars and scatter markers: their plotting operations and how they appear
 // in captured frames.
+#include "ThrownMessage.h"
 #include "GlTestSupport.h"
 
 #include "charts/plots/BarPlot.h"
@@ -19,16 +20,6 @@ namespace {
 const CandlestickSettings kDefaultCandles;
 const glm::vec4 kUp = utils_rgbaFromVector(kDefaultCandles.upColor);
 const glm::vec4 kDown = utils_rgbaFromVector(kDefaultCandles.downColor);
-
-template <class E>
-std::string messageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const E& e) {
-        return e.what();
-    }
-    return "<nothing thrown>";
-}
 
 LinkedSubplot& subplot(Plotter& plotter, int idx = 0) {
     return *glWidgetAt(plotter, 0, 0).renderManager()->linkedSubplots().at(idx);

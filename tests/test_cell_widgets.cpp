@@ -1,4 +1,5 @@
 // A grid cell: its layout, title and axis labels, fonts and linked-subplot indices.
+#include "ThrownMessage.h"
 #include "GlTestSupport.h"
 
 #include "scene/RenderManager.h"
@@ -16,15 +17,6 @@
 #include <stdexcept>
 
 namespace {
-
-std::string invalidArgument(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::invalid_argument& e) {
-        return e.what();
-    }
-    return "<nothing thrown>";
-}
 
 int gridColumnOf(PlotWrapperWidget& cell, QWidget* child) {
     auto* grid = static_cast<QGridLayout*>(cell.layout());
@@ -124,11 +116,11 @@ TEST(CellLabels, BadWeightOrColourLeavesTheLabelUntouched) {
     PlotWrapperWidget& cell = cellAt(plotter, 0, 0);
     AxisLabelSettings heavy;
     heavy.weight = "heavy";
-    EXPECT_EQ(invalidArgument([&] { cell.setXLabel("Time", heavy); }), "Invalid font weight: heavy");
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { cell.setXLabel("Time", heavy); }), "Invalid font weight: heavy");
 
     AxisLabelSettings badColor;
     badColor.color = std::vector<float>{0.5f, 2.0f};
-    EXPECT_EQ(invalidArgument([&] { cell.setYLabel("Value", badColor); }),
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { cell.setYLabel("Value", badColor); }),
               "CRITICAL_ERROR: RGBA color must be in the range [0, 1]");
 
     EXPECT_FALSE(cell.xLabel()->isVisible());
@@ -154,7 +146,7 @@ TEST(Fonts, CompiledInFamiliesAreRegisteredOnFirstUse) {
     EXPECT_TRUE(QFontInfo(consola).fixedPitch());
     EXPECT_EQ(QFontInfo(utils_getQtFont(Font::arial)).family(), "arial");
 
-    EXPECT_EQ(invalidArgument([] { utils_getQtFont(static_cast<Font>(5)); }), "Invalid font.");
+    EXPECT_EQ(messageOf<std::invalid_argument>([] { utils_getQtFont(static_cast<Font>(5)); }), "Invalid font.");
 }
 
 TEST(LinkedSubplotIndex, NegativeIndicesCountFromTheBottom) {
@@ -170,9 +162,9 @@ TEST(LinkedSubplotIndex, NegativeIndicesCountFromTheBottom) {
     EXPECT_EQ(cell.linkedSubplot(-1).get(), subplots[2].get());
     EXPECT_EQ(cell.linkedSubplot(0).get(), subplots[0].get());
 
-    EXPECT_EQ(invalidArgument([&] { cell.linkedSubplot(-4); }),
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { cell.linkedSubplot(-4); }),
               "The negative index -4is bigger than the number of subplots: 3");
-    EXPECT_EQ(invalidArgument([&] { cell.linkedSubplot(3); }),
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { cell.linkedSubplot(3); }),
               "CRITICAL ERROR: The `linkedSubplotIdx`: 3 is larger than the number of plots: 3");
 }
 

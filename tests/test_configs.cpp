@@ -1,4 +1,5 @@
 // Settings records, the RGBA expansion, Configs and its colour tables. No GL needed.
+#include "ThrownMessage.h"
 #include "config/ColorUtils.h"
 #include "config/Configs.h"
 #include "widgets/FontUtils.h"
@@ -18,16 +19,6 @@ void expectVec4(glm::vec4 actual, glm::vec4 expected) {
     for (int i = 0; i < 4; ++i) {
         EXPECT_FLOAT_EQ(actual[i], expected[i]) << "component " << i;
     }
-}
-
-template <class F>
-std::string invalidArgumentMessage(F&& f) {
-    try {
-        f();
-    } catch (const std::invalid_argument& e) {
-        return e.what();
-    }
-    return "<no std::invalid_argument thrown>";
 }
 
 PlotOptions options(ColorMode mode) {
@@ -66,7 +57,7 @@ TEST(RgbaExpansion, RefusesBadColoursWithTheRangeCheckFirst) {
         {{0.1f, 0.1f, 0.1f, 0.1f, 1.5f}, kRangeMessage},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(invalidArgumentMessage([&] { utils_rgbaFromVector(c.in); }), c.message) << c.in.size();
+        EXPECT_EQ(messageOf<std::invalid_argument>([&] { utils_rgbaFromVector(c.in); }), c.message) << c.in.size();
     }
 }
 
@@ -150,7 +141,7 @@ TEST(SettingsRecords, CandlestickBackendExpandsBothColours) {
     EXPECT_DOUBLE_EQ(b.candleWidthRatio, 0.75);
 
     s.upColor = {};
-    EXPECT_EQ(invalidArgumentMessage([&] { BackendCandlestickSettings{s}; }), kSizeMessage);
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { BackendCandlestickSettings{s}; }), kSizeMessage);
 }
 
 TEST(Configs, LightModeTable) {
@@ -208,7 +199,7 @@ TEST(Configs, LegendBoxColourIsAlwaysExpanded) {
     LegendSettings legend;
     legend.boxColor = {};
     legend.fontColor = std::vector<float>{0.5f};
-    EXPECT_EQ(invalidArgumentMessage([&] { c.convertBackendLegendSettings(legend); }), kSizeMessage);
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { c.convertBackendLegendSettings(legend); }), kSizeMessage);
 }
 
 TEST(Configs, CopiesAreIndependent) {
@@ -232,7 +223,7 @@ TEST(FontWeights, NamesAreCaseInsensitiveAndUnknownNamesAreRefused) {
     EXPECT_EQ(utils_stringToQtFontWeight("thin"), 100);
     EXPECT_EQ(utils_stringToQtFontWeight("REGULAR"), 400);
     EXPECT_EQ(utils_stringToQtFontWeight("black"), 900);
-    EXPECT_EQ(invalidArgumentMessage([] { utils_stringToQtFontWeight("heavy"); }), "Invalid font weight: heavy");
+    EXPECT_EQ(messageOf<std::invalid_argument>([] { utils_stringToQtFontWeight("heavy"); }), "Invalid font weight: heavy");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Plotter::line: its checks, and the line as it appears in captured frames.
+#include "ThrownMessage.h"
 #include "GlTestSupport.h"
 
 #include "charts/plots/LinePlot.h"
@@ -21,15 +22,6 @@ LineSettings coloured(std::vector<float> color, double width = 5.0) {
     s.color = std::move(color);
     s.width = width;
     return s;
-}
-
-std::string invalidArgument(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::invalid_argument& e) {
-        return e.what();
-    }
-    return "<nothing thrown>";
 }
 
 LinkedSubplot& subplot(Plotter& plotter, int idx) {
@@ -85,26 +77,26 @@ TEST(LineChecks, RefuseBadCallsBeforeAnythingChanges) {
         fiftyTimes.push_back(TimePoint(std::chrono::hours(i)));
     }
 
-    EXPECT_EQ(invalidArgument([&] { plotter.line(empty); }),
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.line(empty); }),
               "Cannot plot an empty series: at least one datapoint is required.");
-    EXPECT_EQ(invalidArgument([&] { plotter.line(fifty, std::nullopt, 2); }),
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.line(fifty, std::nullopt, 2); }),
               "linkedSubplotIdx: 2is larger than the number of plots: 2");
-    EXPECT_EQ(invalidArgument([&] { plotter.line(fifty, std::nullopt, -3); }),
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.line(fifty, std::nullopt, -3); }),
               "The negative index -3is bigger than the number of subplots: 2");
-    EXPECT_EQ(invalidArgument([&] { plotter.line(fifty, fortyNineLabels); }),
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.line(fifty, fortyNineLabels); }),
               "Size of dates: 49 is different from the data size: 50");
     LineSettings fiveEntries;
     fiveEntries.color = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
-    EXPECT_EQ(invalidArgument([&] { plotter.line(fifty, fiveEntries); }),
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.line(fifty, fiveEntries); }),
               "CRITICAL ERROR: Color must be an array of size 1-4 (that will fill RGBA array from left to right).");
     EXPECT_FALSE(subplot(plotter, 0).hasPlots());
 
     plotter.line(fifty, fiftyLabels);
     const std::vector<float> hundred(100, 1.0f);
-    EXPECT_EQ(invalidArgument([&] { plotter.line(hundred); }),
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.line(hundred); }),
               "ySize: 100 does not match the number of datapoints on the plot 50. All plots must have the same number "
               "of data points.");
-    EXPECT_EQ(invalidArgument([&] { plotter.line(fifty, fiftyTimes); }),
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.line(fifty, fiftyTimes); }),
               "Dates are already set with string labels. Cannot now set a timepoint vector as dates.");
     EXPECT_EQ(subplot(plotter, 0).m_jointPlotData.plots().size(), 1u);
 
@@ -117,7 +109,7 @@ TEST(LineChecks, RefuseBadCallsBeforeAnythingChanges) {
     // -1 is the bottom subplot, which shares the x labels of the cell.
     plotter.line(fifty, std::nullopt, -1);
     EXPECT_EQ(subplot(plotter, 1).m_jointPlotData.plots().size(), 1u);
-    EXPECT_EQ(invalidArgument([&] { plotter.line(fifty, fiftyTimes, LineSettings{}, 1); }),
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.line(fifty, fiftyTimes, LineSettings{}, 1); }),
               "Dates are already set with string labels. Cannot now set a timepoint vector as dates.");
 }
 
@@ -130,7 +122,7 @@ TEST(LineChecks, TimePointDatesWarnWhenReplaced) {
     const std::vector<std::string> labels(10, "x");
     const std::vector<float> y(10, 1.0f);
     plotter.line(y.data(), y.size(), times);
-    EXPECT_EQ(invalidArgument([&] { plotter.line(y, labels); }),
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.line(y, labels); }),
               "Dates are already set with timepoint labels. Cannot now set a string vector as dates.");
     ::testing::internal::CaptureStderr();
     plotter.line(y, times);

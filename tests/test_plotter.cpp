@@ -1,5 +1,6 @@
 // The Plotter window: construction, the grid of cells, linked subplots, start() and
 // frame capture.
+#include "ThrownMessage.h"
 #include "GlTestSupport.h"
 
 #include "scene/RenderManager.h"
@@ -17,16 +18,6 @@
 #include <stdexcept>
 
 namespace {
-
-template <class E, class F>
-std::string messageOf(F&& f) {
-    try {
-        f();
-    } catch (const E& e) {
-        return e.what();
-    }
-    return "<nothing thrown>";
-}
 
 std::vector<double> heights(Plotter& p) {
     std::vector<double> out;

@@ -24,23 +24,22 @@ BarPlot::~BarPlot() {
 }
 
 void BarPlot::initializeAllBuffers() {
-    m_barsVao.setup();
     m_yBuffer.upload(m_data.m_y.data, m_data.m_y.size * sizeof(float), GL_STATIC_DRAW);
-    m_gl.glVertexAttribPointer(0, 1, GL_FLOAT, GL_FALSE, sizeof(float), nullptr);
-    m_gl.glEnableVertexAttribArray(0);
-    m_barBasisBuffer.upload(m_data.m_barBasis.data(), m_data.m_barBasis.size() * sizeof(float), GL_STATIC_DRAW);
-    m_gl.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    m_gl.glEnableVertexAttribArray(1);
-    m_gl.glVertexAttribDivisor(0, 1);
-
-    m_linesVao.setup();
-    m_yBuffer.bind();
-    m_gl.glVertexAttribPointer(0, 1, GL_FLOAT, GL_FALSE, sizeof(float), nullptr);
-    m_gl.glEnableVertexAttribArray(0);
-    m_lineBasisBuffer.upload(m_data.m_lineBasis.data(), m_data.m_lineBasis.size() * sizeof(float), GL_STATIC_DRAW);
-    m_gl.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    m_gl.glEnableVertexAttribArray(1);
-    m_gl.glVertexAttribDivisor(0, 1);
+    const struct {
+        VertexArrayObject& vao;
+        BufferObject& buffer;
+        const std::vector<float>& basis;
+    } shapes[] = {{m_barsVao, m_barBasisBuffer, m_data.m_barBasis}, {m_linesVao, m_lineBasisBuffer, m_data.m_lineBasis}};
+    for (const auto& shape : shapes) {
+        shape.vao.setup();
+        m_yBuffer.bind();
+        m_gl.glVertexAttribPointer(0, 1, GL_FLOAT, GL_FALSE, sizeof(float), nullptr);
+        m_gl.glEnableVertexAttribArray(0);
+        m_gl.glVertexAttribDivisor(0, 1);
+        shape.buffer.upload(shape.basis.data(), shape.basis.size() * sizeof(float), GL_STATIC_DRAW);
+        m_gl.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+        m_gl.glEnableVertexAttribArray(1);
+    }
 }
 
 void BarPlot::drawInstances(VertexArrayObject& vao, GLenum primitive, int vertices, int drawMode,
