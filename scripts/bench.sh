@@ -5,4 +5,4 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${KESTREL_BUILD_DIR:-$root/build}
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh"
-xvfb-run -a "$build_dir/benchmarks/bench_frames" "$@"
+xvfb-run -a --server-args="-screen 0 1920x1080x24 -noreset" "$build_dir/benchmarks/bench_frames" "$@"

@@ -11,4 +11,4 @@ if [ -n "${DISPLAY:-}" ]; then
   exec "$demo" "$@"
 fi
 mkdir -p "$root/out"
-exec xvfb-run -a "$demo" --capture "$root/out/demo.png" "$@"
+exec xvfb-run -a --server-args="-screen 0 1920x1080x24 -noreset" "$demo" --capture "$root/out/demo.png" "$@"

@@ -61,11 +61,8 @@ private:
     QOpenGLFunctions_3_3_Core* m_gl = nullptr;
     std::optional<QPoint> m_lastCursorPos;
     QTimer* m_repaintTimer;
-    QPoint m_mousePos;
     int m_hoveredLinkedSubplotIdx = -1;
     int m_pressLinkedSubplotIdx = -1;
-    bool m_showValuePopup = true;
-    bool m_showCrosshair = false;
     std::deque<std::function<void()>> m_glTasks;
     bool m_leftButtonDown = false;
     bool m_rightButtonDown = false;
