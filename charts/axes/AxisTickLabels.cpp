@@ -23,6 +23,8 @@ AxisTickLabels::AxisTickLabels(Configs& configs, LinkedSubplot& subplot, QOpenGL
       m_xVAO(gl),
       m_yVAO(gl),
       m_atlas(gl, GL_TEXTURE0, configs.plotOptions.axisTickLabelFont, fontPixelSize(configs, subplot.m_viewport)),
+      m_yVBO(gl),
+      m_xVBO(gl),
       m_yCapacity(kInitialBufferFloats),
       m_xCapacity(kInitialBufferFloats) {
     m_program.setupAndBindProgram();
@@ -30,20 +32,10 @@ AxisTickLabels::AxisTickLabels(Configs& configs, LinkedSubplot& subplot, QOpenGL
     setupVAO(m_xVBO, m_xVAO);
 }
 
-AxisTickLabels::~AxisTickLabels() {
-    m_gl.glDeleteBuffers(1, &m_yVBO);
-    m_gl.glDeleteBuffers(1, &m_xVBO);
-    m_yVBO = 0;
-    m_xVBO = 0;
-}
-
-void AxisTickLabels::setupVAO(unsigned int& vbo, VertexArrayObject& vao) {
+void AxisTickLabels::setupVAO(BufferObject& vbo, VertexArrayObject& vao) {
     const std::vector<float> initial(kInitialBufferFloats, 1.0f);
     vao.setup();
-    m_gl.glGenBuffers(1, &vbo);
-    m_gl.glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    m_gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(initial.size() * sizeof(float)), initial.data(),
-                      GL_DYNAMIC_DRAW);
+    vbo.upload(initial.data(), initial.size() * sizeof(float), GL_DYNAMIC_DRAW);
     m_gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kFloatsPerVertex * sizeof(float), nullptr);
     m_gl.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kFloatsPerVertex * sizeof(float),
                                reinterpret_cast<const void*>(3 * sizeof(float)));
@@ -96,21 +88,20 @@ int AxisTickLabels::yWriteTextToBuffer(const std::vector<std::string>& labels, i
     return writeTextToBuffer(labels, m_yVBO, m_yCapacity, m_yVAO, false);
 }
 
-int AxisTickLabels::writeTextToBuffer(const std::vector<std::string>& labels, unsigned int& vbo, int& capacity,
+int AxisTickLabels::writeTextToBuffer(const std::vector<std::string>& labels, BufferObject& vbo, int& capacity,
                                       VertexArrayObject& vao, bool isX) {
     int written = 0;
     const std::vector<float> vertices =
         layoutLabels(labels, m_atlas.metrics(), isX, m_configs.plotOptions.axisRight, written);
     vao.bind();
-    m_gl.glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    vbo.bind();
     const int needed = static_cast<int>(vertices.size());
     if (needed > capacity) {
         // More text than the buffer holds: grow it rather than write past its end.
         while (capacity < needed) {
             capacity *= 2;
         }
-        m_gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity) * sizeof(float), nullptr,
-                          GL_DYNAMIC_DRAW);
+        vbo.upload(nullptr, static_cast<std::size_t>(capacity) * sizeof(float), GL_DYNAMIC_DRAW);
     }
     m_gl.glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
                          vertices.data());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "charts/axes/CharTextureAtlas.h"
+#include "charts/shaders/BufferObject.h"
 #include "charts/shaders/Program.h"
 #include "charts/shaders/VertexArrayObject.h"
 
@@ -19,7 +20,6 @@ class LinkedSubplot;
 class AxisTickLabels {
 public:
     AxisTickLabels(Configs& configs, LinkedSubplot& subplot, QOpenGLFunctions_3_3_Core& gl);
-    ~AxisTickLabels();
     AxisTickLabels(const AxisTickLabels&) = delete;
     AxisTickLabels& operator=(const AxisTickLabels&) = delete;
 
@@ -42,9 +42,9 @@ public:
     CharTextureAtlas& atlas() { return m_atlas; }
 
 private:
-    int writeTextToBuffer(const std::vector<std::string>& labels, unsigned int& vbo, int& capacity,
+    int writeTextToBuffer(const std::vector<std::string>& labels, BufferObject& vbo, int& capacity,
                           VertexArrayObject& vao, bool isX);
-    void setupVAO(unsigned int& vbo, VertexArrayObject& vao);
+    void setupVAO(BufferObject& vbo, VertexArrayObject& vao);
     void draw(glm::mat4& transform, float startPos, float tickDelta, float axisPos, int numChars, int isX,
               int startAtLowestIdx, double yHeightProportion);
 
@@ -55,8 +55,8 @@ private:
     VertexArrayObject m_xVAO;
     VertexArrayObject m_yVAO;
     CharTextureAtlas m_atlas;
-    unsigned int m_yVBO = 0;
-    unsigned int m_xVBO = 0;
+    BufferObject m_yVBO;
+    BufferObject m_xVBO;
     // Capacities in floats; a buffer grows when a frame's labels need more.
     int m_yCapacity;
     int m_xCapacity;

@@ -49,13 +49,8 @@ void utils_appendGlyphQuad(std::vector<float>& vertices, float left, float botto
 
 CharTextureAtlas::CharTextureAtlas(QOpenGLFunctions_3_3_Core& gl, unsigned int textureUnit, Font font,
                                    int fontPixelSize)
-    : m_gl(gl), m_textureUnit(textureUnit), m_fontName(fontName(font)), m_fontPixelSize(fontPixelSize) {
+    : m_gl(gl), m_textureUnit(textureUnit), m_fontName(fontName(font)), m_fontPixelSize(fontPixelSize), m_texture(gl) {
     setupCharTextureAtlas();
-}
-
-CharTextureAtlas::~CharTextureAtlas() {
-    m_gl.glDeleteTextures(1, &m_textureId);
-    m_textureId = 0;
 }
 
 void CharTextureAtlas::setupCharTextureAtlas() {
@@ -87,8 +82,7 @@ void CharTextureAtlas::setupCharTextureAtlas() {
     }
 
     m_gl.glActiveTexture(m_textureUnit);
-    m_gl.glGenTextures(1, &m_textureId);
-    m_gl.glBindTexture(GL_TEXTURE_2D, m_textureId);
+    m_texture.bind();
     m_gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     m_gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, static_cast<GLsizei>(m_atlasWidth),
                       static_cast<GLsizei>(m_atlasHeight), 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
@@ -104,7 +98,7 @@ void CharTextureAtlas::setupCharTextureAtlas() {
                                  glyph->bitmap.buffer);
         }
         m_characters.emplace(static_cast<char>(c),
-                             Character{m_textureId,
+                             Character{m_texture.name(),
                                        {width, rows},
                                        {glyph->bitmap_left, glyph->bitmap_top},
                                        static_cast<int>(glyph->advance.x),
@@ -127,7 +121,7 @@ void CharTextureAtlas::setupCharTextureAtlas() {
 
 void CharTextureAtlas::activateAndBind() {
     m_gl.glActiveTexture(m_textureUnit);
-    m_gl.glBindTexture(GL_TEXTURE_2D, m_textureId);
+    m_texture.bind();
 }
 
 void CharTextureAtlas::unBind() { m_gl.glBindTexture(GL_TEXTURE_2D, 0); }

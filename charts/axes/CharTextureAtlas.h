@@ -2,6 +2,7 @@
 // into one GL texture, with the metrics the text writers lay quads out from.
 #pragma once
 
+#include "charts/shaders/Texture.h"
 #include "config/Settings.h"
 
 #include <glm/vec2.hpp>
@@ -43,7 +44,6 @@ class CharTextureAtlas {
 public:
     // Throws std::invalid_argument("Invalid font.") for a value outside the enumeration.
     CharTextureAtlas(QOpenGLFunctions_3_3_Core& gl, unsigned int textureUnit, Font font, int fontPixelSize);
-    ~CharTextureAtlas();
     CharTextureAtlas(const CharTextureAtlas&) = delete;
     CharTextureAtlas& operator=(const CharTextureAtlas&) = delete;
 
@@ -53,7 +53,7 @@ public:
     Character getCharacter(const char& c) const;
     GlyphMetrics metrics() const { return {m_characters, m_atlasWidth, m_atlasHeight, m_digitHeight}; }
 
-    unsigned int textureId() const { return m_textureId; }
+    unsigned int textureId() const { return m_texture.name(); }
     int fontPixelSize() const { return m_fontPixelSize; }
     const std::map<char, Character>& characters() const { return m_characters; }
     unsigned int atlasWidth() const { return m_atlasWidth; }
@@ -67,7 +67,7 @@ private:
     unsigned int m_textureUnit;
     std::string m_fontName;
     int m_fontPixelSize;
-    unsigned int m_textureId = 0;
+    Texture m_texture;
     std::map<char, Character> m_characters;
     unsigned int m_atlasWidth = 0;
     unsigned int m_atlasHeight = 0;

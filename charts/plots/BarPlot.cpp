@@ -17,12 +17,6 @@ BarPlot::BarPlot(Configs& configs, BackendBarSettings settings, QOpenGLFunctions
     m_program.setupAndBindProgram();
 }
 
-BarPlot::~BarPlot() {
-    m_yBuffer.release();
-    m_barBasisBuffer.release();
-    m_lineBasisBuffer.release();
-}
-
 void BarPlot::initializeAllBuffers() {
     m_yBuffer.upload(m_data.m_y.data, m_data.m_y.size * sizeof(float), GL_STATIC_DRAW);
     const struct {

@@ -18,7 +18,6 @@ class BarPlot : public OneValuePlot {
 public:
     BarPlot(Configs& configs, BackendBarSettings settings, QOpenGLFunctions_3_3_Core& gl, const float* y,
             std::size_t count);
-    ~BarPlot() override;
 
     void initializeAllBuffers();
     void draw(glm::mat4& ndcMatrix, Camera& camera) override;

@@ -42,13 +42,6 @@ CandlestickPlot::CandlestickPlot(Configs& configs, LinkedSubplot& subplot, Backe
     m_basicLineProgram.setupAndBindProgram();
 }
 
-CandlestickPlot::~CandlestickPlot() {
-    m_instanceBuffer.release();
-    m_bodyBasisBuffer.release();
-    m_wickAndCapsBasisBuffer.release();
-    m_singleLineBasisBuffer.release();
-}
-
 void CandlestickPlot::initializeAllBuffers() {
     const int n = m_data.m_numDatapoints;
     std::vector<float> instances(static_cast<std::size_t>(n) * 4);

@@ -21,7 +21,6 @@ public:
                     QOpenGLFunctions_3_3_Core& gl, const float* open, std::size_t openSize, const float* high,
                     std::size_t highSize, const float* low, std::size_t lowSize, const float* close,
                     std::size_t closeSize);
-    ~CandlestickPlot() override;
 
     void initializeAllBuffers();
     void draw(glm::mat4& ndcMatrix, Camera& camera) override;

@@ -20,8 +20,6 @@ LinePlot::LinePlot(Configs& configs, BackendLineSettings settings, LinkedSubplot
     m_basicProgram.setupAndBindProgram();
 }
 
-LinePlot::~LinePlot() { m_vertexBuffer.release(); }
-
 void LinePlot::initializeAllBuffers() {
     m_vao.setup();
     const StdPtrVector<float>& y = m_data.getYData();

@@ -17,7 +17,6 @@ class LinePlot : public OneValuePlot {
 public:
     LinePlot(Configs& configs, BackendLineSettings settings, LinkedSubplot& subplot, QOpenGLFunctions_3_3_Core& gl,
              const float* y, std::size_t count);
-    ~LinePlot() override;
 
     void draw(glm::mat4& ndcMatrix, Camera& camera) override;
     const OneValueData& getPlotData() const override { return m_data; }

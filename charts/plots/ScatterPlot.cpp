@@ -55,11 +55,6 @@ ScatterPlot::ScatterPlot(BackendScatterSettings settings, SharedXData& xData, QO
     m_program.setupAndBindProgram();
 }
 
-ScatterPlot::~ScatterPlot() {
-    m_pointBuffer.release();
-    m_quadBuffer.release();
-}
-
 void ScatterPlot::initializeAllBuffers() {
     m_vao.setup();
     const StdPtrVector<int>& indices = m_data.xIndices();

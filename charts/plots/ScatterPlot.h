@@ -24,7 +24,6 @@ class ScatterPlot : public OneValuePlot {
 public:
     ScatterPlot(BackendScatterSettings settings, SharedXData& xData, QOpenGLFunctions_3_3_Core& gl, const ScatterX& x,
                 const float* y, std::size_t count, LinkedSubplot& subplot);
-    ~ScatterPlot() override;
 
     void initializeAllBuffers();
     void setupTexture();

@@ -7,15 +7,8 @@ ScatterplotData::ScatterplotData(const ScatterX& x, const float* y, std::size_t 
     if (const auto* indices = std::get_if<StdPtrVector<int>>(&x)) {
         m_xIndices = *indices;
     } else {
-        m_convertedIndices = std::visit(
-            [&](const auto& labels) -> std::vector<int> {
-                if constexpr (std::is_same_v<std::decay_t<decltype(labels)>, StdPtrVector<int>>) {
-                    return {};
-                } else {
-                    return xData.convertDateToIndex(labels.get());
-                }
-            },
-            x);
+        m_convertedIndices = x.index() == 1 ? xData.convertDateToIndex(std::get<1>(x).get())
+                                            : xData.convertDateToIndex(std::get<2>(x).get());
         m_xIndices = {m_convertedIndices.data(), m_convertedIndices.size()};
     }
     m_indexSet.insert(m_xIndices.data, m_xIndices.data + m_xIndices.size);

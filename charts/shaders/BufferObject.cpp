@@ -2,7 +2,11 @@
 
 BufferObject::BufferObject(QOpenGLFunctions_3_3_Core& gl) : m_gl(gl) {}
 
-BufferObject::~BufferObject() { release(); }
+BufferObject::~BufferObject() {
+    if (m_buffer != 0) {
+        m_gl.glDeleteBuffers(1, &m_buffer);
+    }
+}
 
 void BufferObject::upload(const void* data, std::size_t bytes, unsigned int usage) {
     if (m_buffer == 0) {
@@ -13,10 +17,3 @@ void BufferObject::upload(const void* data, std::size_t bytes, unsigned int usag
 }
 
 void BufferObject::bind() { m_gl.glBindBuffer(GL_ARRAY_BUFFER, m_buffer); }
-
-void BufferObject::release() {
-    if (m_buffer != 0) {
-        m_gl.glDeleteBuffers(1, &m_buffer);
-        m_buffer = 0;
-    }
-}

@@ -15,7 +15,6 @@ public:
     // Generates the name on first use, binds it as GL_ARRAY_BUFFER and uploads the bytes.
     void upload(const void* data, std::size_t bytes, unsigned int usage);
     void bind();
-    void release();
     unsigned int name() const { return m_buffer; }
 
 private:
