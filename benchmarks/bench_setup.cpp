@@ -1,0 +1,101 @@
+// What building a chart costs: the time to add a candlestick plot, and the memory a plot
+// holds when it has a subplot of its own. Run under Xvfb: scripts/bench.sh
+#include "plotter/Plotter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+long residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+std::vector<float> ramp(std::size_t n, float from) {
+    std::vector<float> v(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        v[i] = from + static_cast<float>(i % 50);
+    }
+    return v;
+}
+
+// Each iteration adds a 1e3-candle plot to a linked subplot of its own (made outside the
+// timing), so every add takes the first-plot path a host's first call takes.
+void BM_AddCandlestickPlot(benchmark::State& state) {
+    const std::size_t n = static_cast<std::size_t>(state.range(0));
+    const std::vector<float> low = ramp(n, 10.0f);
+    const std::vector<float> open = ramp(n, 11.0f);
+    const std::vector<float> close = ramp(n, 12.0f);
+    const std::vector<float> high = ramp(n, 13.0f);
+    Plotter plotter;
+    int subplot = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        plotter.addLinkedSubplot(0.001);
+        ++subplot;
+        state.ResumeTiming();
+        plotter.candlestick(open, high, low, close, std::nullopt, subplot);
+    }
+}
+
+// Captured frames of one candlestick subplot with a legend: what a frame asks of GL beyond
+// the draws themselves (traced with apitrace, compare two iteration counts).
+void BM_CandleSubplotFrame(benchmark::State& state) {
+    const std::vector<float> low = ramp(1000, 10.0f);
+    const std::vector<float> high = ramp(1000, 13.0f);
+    Plotter plotter;
+    plotter.candlestick(low, high, low, high);
+    plotter.setLegend(std::vector<std::string>{"Candles"});
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(plotter._grabFrameBuffer(0, 0));
+    }
+}
+
+enum PlotKind { line = 0, candles = 1, bars = 2 };
+
+// Resident growth per plot while 100 linked subplots are added and each gets one small
+// plot of the kind in range(0), drawn once (on llvmpipe GL objects live in process memory).
+void BM_MemoryPerSubplotPlot(benchmark::State& state) {
+    constexpr int kSubplots = 100;
+    const std::vector<float> y = ramp(100, 10.0f);
+    const std::vector<float> high = ramp(100, 11.0f);
+    for (auto _ : state) {
+        Plotter plotter;
+        plotter._grabFrameBuffer(0, 0);
+        const long before = residentBytes();
+        for (int i = 1; i <= kSubplots; ++i) {
+            plotter.addLinkedSubplot(0.005);
+            switch (static_cast<PlotKind>(state.range(0))) {
+                case line:
+                    plotter.line(y, std::nullopt, i);
+                    break;
+                case candles:
+                    plotter.candlestick(y, high, y, high, std::nullopt, i);
+                    break;
+                case bars:
+                    plotter.bar(y, std::nullopt, i);
+                    break;
+            }
+        }
+        plotter._grabFrameBuffer(0, 0);
+        state.counters["kB_per_plot"] = static_cast<double>(residentBytes() - before) / kSubplots / 1024.0;
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_AddCandlestickPlot)->Arg(1'000)->Iterations(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemoryPerSubplotPlot)->Arg(line)->Arg(candles)->Arg(bars)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_CandleSubplotFrame)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
