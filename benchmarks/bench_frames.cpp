@@ -1,7 +1,6 @@
 // Per-frame costs: the y fit that runs every frame while y is pinned, and whole captured
 // frames (the GL draw included). Run under Xvfb: scripts/bench.sh
-#include "plotter/Plotter.h"
-#include "plotter/PlotterImpl.h"
+#include "PlotterTestAccess.h"
 #include "scene/LinkedSubplot.h"
 #include "scene/RenderManager.h"
 
@@ -27,7 +26,7 @@ std::vector<float> randomWalk(std::size_t n) {
 }
 
 LinkedSubplot& firstSubplot(Plotter& plotter) {
-    return *plotter.impl().activeRenderManager().linkedSubplots().front();
+    return *implOf(plotter).activeRenderManager().linkedSubplots().front();
 }
 
 // One frame's y fit at the initial view (range(1) = 0) or with the whole series in view.
@@ -35,7 +34,7 @@ void BM_YFit(benchmark::State& state) {
     const std::vector<float> y = randomWalk(static_cast<std::size_t>(state.range(0)));
     Plotter plotter;
     plotter.line(y);
-    Camera& camera = firstSubplot(plotter).m_camera;
+    Camera& camera = firstSubplot(plotter).camera();
     if (state.range(1) == 1) {
         camera.resetXAxis();
     }
@@ -93,8 +92,8 @@ void BM_CandleFrame(benchmark::State& state) {
     plotter._grabFrameBuffer(0, 0);
     const long after = residentBytes();
     if (state.range(1) == 1) {
-        for (auto& subplot : plotter.impl().activeRenderManager().linkedSubplots()) {
-            subplot->m_camera.resetXAxis();
+        for (auto& subplot : implOf(plotter).activeRenderManager().linkedSubplots()) {
+            subplot->camera().resetXAxis();
         }
     }
     for (auto _ : state) {

@@ -1,23 +1,15 @@
 #include "config/BackendSettings.h"
 
-#include "config/ColorUtils.h"
+BackendCandlestickSettings::BackendCandlestickSettings(CandlestickSettings s, ColorMessages messages)
+    : options(std::move(s)),
+      upColor(utils_rgbaFromVector(options.upColor, messages)),
+      downColor(utils_rgbaFromVector(options.downColor, messages)) {}
 
-void BackendCameraSettings::apply(const CameraSettings& s) {
-    keyZoomSpeed = s.keyZoomSpeed;
-    mouseZoomSpeed = s.mouseZoomSpeed;
-    keyPanSpeed = s.keyPanSpeed;
-    mousePanSpeed = s.mousePanSpeed;
-    wheelSpeed = s.wheelSpeed;
-    lockMostRecentDate = s.lockMostRecentDate;
-    fixZoomAtEdge = s.fixZoomAtEdge;
-}
+BackendLineSettings::BackendLineSettings(LineSettings s, ColorMessages messages)
+    : options(std::move(s)), color(utils_rgbaFromVector(options.color, messages)) {}
 
-BackendCandlestickSettings::BackendCandlestickSettings(const CandlestickSettings& s)
-    : candleWidthRatio(s.candleWidthRatio),
-      capWidthRatio(s.capWidthRatio),
-      upColor(utils_rgbaFromVector(s.upColor)),
-      downColor(utils_rgbaFromVector(s.downColor)),
-      mode(s.mode),
-      lineModeLinewidth(s.lineModeLinewidth),
-      lineModeMiterLimit(s.lineModeMiterLimit),
-      lineModeBasicLine(s.lineModeBasicLine) {}
+BackendBarSettings::BackendBarSettings(BarSettings s, ColorMessages messages)
+    : options(std::move(s)), color(utils_rgbaFromVector(options.color, messages)) {}
+
+BackendScatterSettings::BackendScatterSettings(ScatterSettings s, ColorMessages messages)
+    : options(std::move(s)), color(utils_rgbaFromVector(options.color, messages)) {}

@@ -29,12 +29,3 @@ struct DarkModeDefaults : ColorModeDefaults {
         fontColor = {0.843f, 0.843f, 0.843f, 1.0f};
     }
 };
-
-struct CustomModeDefaults : ColorModeDefaults {
-    CustomModeDefaults() {
-        backgroundColor = {0.67f, 0.23f, 0.56f, 1.0f};
-        axisColor = {0.67f, 0.23f, 0.56f, 1.0f};
-        gridlineColor = {1.0f, 0.0f, 0.0f, 1.0f};
-        fontColor = {0.67f, 0.23f, 0.56f, 1.0f};
-    }
-};

@@ -3,15 +3,32 @@
 #include <stdexcept>
 #include <string>
 
-glm::vec4 utils_rgbaFromVector(const std::vector<float>& color) {
+namespace {
+
+void checkRange(const std::vector<float>& color, const char* message) {
     for (float c : color) {
-        if (c < 0.0f || c > 1.0f) {
-            throw std::invalid_argument("CRITICAL_ERROR: RGBA color must be in the range [0, 1]");
+        if (!(c >= 0.0f && c <= 1.0f)) {
+            throw std::invalid_argument(message);
         }
     }
+}
+
+void checkSize(const std::vector<float>& color, const char* message) {
     if (color.empty() || color.size() > 4) {
-        throw std::invalid_argument(
-            "CRITICAL ERROR: Color must be an array of size 1-4 (that will fill RGBA array from left to right).");
+        throw std::invalid_argument(message);
+    }
+}
+
+}  // namespace
+
+glm::vec4 utils_rgbaFromVector(const std::vector<float>& color, ColorMessages messages) {
+    if (messages == ColorMessages::expansion) {
+        checkRange(color, "CRITICAL_ERROR: RGBA color must be in the range [0, 1]");
+        checkSize(color,
+                  "CRITICAL ERROR: Color must be an array of size 1-4 (that will fill RGBA array from left to right).");
+    } else {
+        checkSize(color, "Color must be an array of length 1-4 (RGBA)");
+        checkRange(color, "Color RGBA entries must be a value between 0 and 1.");
     }
     glm::vec4 rgba(0.0f, 0.0f, 0.0f, 1.0f);
     for (size_t i = 0; i < color.size(); ++i) {

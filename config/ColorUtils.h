@@ -7,10 +7,14 @@
 
 #include <vector>
 
-// Fills r, g, b, a from the left (missing r, g, b are 0, a missing a is 1).
-// Throws std::invalid_argument when an entry is outside [0, 1] (checked first) or
-// when the vector does not hold 1 to 4 entries.
-glm::vec4 utils_rgbaFromVector(const std::vector<float>& color);
+// The two wordings of a refused colour: that of the RGBA expansion (range checked before
+// size) and that of the plotting and settings operations (size checked before range).
+enum class ColorMessages { expansion, operation };
+
+// Fills r, g, b, a from the left (missing r, g, b are 0, a missing a is 1). Throws
+// std::invalid_argument, worded as `messages` says, when the vector does not hold 1 to 4
+// entries or an entry is outside [0, 1] (NaN included).
+glm::vec4 utils_rgbaFromVector(const std::vector<float>& color, ColorMessages messages = ColorMessages::expansion);
 
 // "background-color: rgba(r, g, b, a);" with every component scaled by 255.
 QString utils_glmBackgroundColorToQtStylesheet(glm::vec4 color);

@@ -39,70 +39,28 @@ void Configs::renderColorMode() {
 
 BackendCrosshairSettings Configs::convertToCrosshairSettings(CrosshairSettings s) const {
     const ColorModeDefaults& table = activeTable();
-    BackendCrosshairSettings out;
-    out.on = s.on;
-    out.font = s.font;
-    out.fontSize = s.fontSize;
-    out.linewidth = s.linewidth;
-    out.lineColor = resolve(s.lineColor, table.fontColor);
-    out.backgroundColor = resolve(s.backgroundColor, table.backgroundColor);
-    out.fontColor = resolve(s.fontColor, table.fontColor);
-    return out;
+    return {s, resolve(s.backgroundColor, table.backgroundColor), resolve(s.fontColor, table.fontColor),
+            resolve(s.lineColor, table.fontColor)};
 }
 
 BackendDrawLineSettings Configs::convertToBackendDrawLineSettings(DrawLineSettings s) const {
-    BackendDrawLineSettings out;
-    out.linewidth = s.linewidth;
-    out.color = resolve(s.color, activeTable().fontColor);
-    return out;
+    return {s, resolve(s.color, activeTable().fontColor)};
 }
 
 BackendHoverValueSettings Configs::convertBackendHoverValueSettings(HoverValueSettings s) const {
     const ColorModeDefaults& table = activeTable();
-    BackendHoverValueSettings out;
-    out.displayMode = s.displayMode;
-    out.font = s.font;
-    out.fontSize = s.fontSize;
-    out.backgroundColor = resolve(s.backgroundColor, table.backgroundColor);
-    out.borderColor = resolve(s.borderColor, table.fontColor);
-    out.fontColor = resolve(s.fontColor, table.fontColor);
-    return out;
+    return {s, resolve(s.fontColor, table.fontColor), resolve(s.backgroundColor, table.backgroundColor),
+            resolve(s.borderColor, table.fontColor)};
 }
 
 BackendAxisSettings Configs::convertToBackendAxisSettings(AxisSettings s) const {
     const ColorModeDefaults& table = activeTable();
-    BackendAxisSettings out;
-    out.minNumTicks = s.minNumTicks;
-    out.maxNumTicks = s.maxNumTicks;
-    out.initNumTicks = s.initNumTicks;
-    out.showTicks = s.showTicks;
-    out.tickLinewidth = s.tickLinewidth;
-    out.tickSize = s.tickSize;
-    out.showGridline = s.showGridline;
-    out.gridlineWidth = s.gridlineWidth;
-    out.axisLinewidth = s.axisLinewidth;
-    out.tickLabelDecimalPlaces = s.tickLabelDecimalPlaces;
-    out.gridlineColor = resolve(s.gridlineColor, table.gridlineColor);
-    out.axisColor = resolve(s.axisColor, table.axisColor);
-    out.fontColor = resolve(s.fontColor, table.fontColor);
-    return out;
+    return {s, resolve(s.gridlineColor, table.gridlineColor), resolve(s.axisColor, table.axisColor),
+            resolve(s.fontColor, table.fontColor)};
 }
 
 BackendLegendSettings Configs::convertBackendLegendSettings(LegendSettings s) const {
-    BackendLegendSettings out;
-    out.legendSizeScalar = s.legendSizeScalar;
-    out.xBoxPad = s.xBoxPad;
-    out.yBoxPad = s.yBoxPad;
-    out.lineWidth = s.lineWidth;
-    out.lineHeight = s.lineHeight;
-    out.xLinePadLeft = s.xLinePadLeft;
-    out.xLinePadRight = s.xLinePadRight;
-    out.xTextPadRight = s.xTextPadRight;
-    out.yInterItemPad = s.yInterItemPad;
-    out.yItemPad = s.yItemPad;
-    out.font = s.font;
-    out.fontSize = s.fontSize;
-    out.boxColor = utils_rgbaFromVector(s.boxColor);
-    out.fontColor = resolve(s.fontColor, activeTable().fontColor);
-    return out;
+    // The box colour is expanded first: its refusal is the one reported.
+    const glm::vec4 box = utils_rgbaFromVector(s.boxColor);
+    return {s, resolve(s.fontColor, activeTable().fontColor), box};
 }

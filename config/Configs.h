@@ -3,6 +3,7 @@
 
 #include "config/BackendSettings.h"
 #include "config/ColorModeDefaults.h"
+#include "config/PlotOptions.h"
 
 #include <vector>
 
@@ -27,7 +28,6 @@ public:
     BackendCameraSettings cameraSettings;
     DarkModeDefaults darkModeDefaults;
     LightModeDefaults lightModeDefaults;
-    CustomModeDefaults customModeDefaults;
     PlotOptions plotOptions;
     glm::vec4 backgroundColor{};
     int initialVisiblePoints = 150;

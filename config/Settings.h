@@ -27,17 +27,6 @@ struct PlotterArgs {
     int heightMarginSize = 25;
 };
 
-struct PlotOptions {
-    ColorMode colorMode = ColorMode::light;
-    Font axisTickLabelFont = Font::arial;
-    int axisTickLabelFontSize = 12;
-    bool axisRight = true;
-    int widthMarginSize = 50;
-    int heightMarginSize = 25;
-    int width = 800;
-    int height = 600;
-};
-
 struct CameraSettings {
     double keyZoomSpeed = 2.5;
     double mouseZoomSpeed = 0.012;

@@ -11,16 +11,10 @@
 #include <variant>
 #include <vector>
 
-#if defined(_WIN32)
-#define KESTREL_EXPORT __declspec(dllexport)
-#else
 #define KESTREL_EXPORT __attribute__((visibility("default")))
-#endif
 
 class KESTREL_EXPORT Plotter {
 public:
-    class Impl;
-
     // Optional x-axis labels of a plot: a vector of strings or of time points, kept by
     // reference (the vector must outlive the plot, like the series themselves).
     using Dates = std::optional<std::variant<std::reference_wrapper<const std::vector<std::string>>,
@@ -110,8 +104,10 @@ public:
     // to bottom), width and height.
     std::tuple<std::vector<unsigned char>, int, int> _grabFrameBuffer(int row, int col);
 
-    Impl& impl() { return *m_impl; }
-
 private:
+    class Impl;
+    // The library's own tests look inside; nothing else does.
+    friend class PlotterTestAccess;
+
     std::unique_ptr<Impl> m_impl;
 };

@@ -129,10 +129,10 @@ void Plotter::Impl::addLinkedSubplot(double heightAsProportion) {
 
 void Plotter::Impl::resizeLinkedSubplots(std::vector<double> heights) {
     RenderManager& renderManager = activeRenderManager();
-    if (heights.size() != renderManager.linkedSubplots().size()) {
+    if (heights.size() != renderManager.numLinkedSubplots()) {
         throw std::runtime_error("Number of subplot heights must match the number of subplots");
     }
-    renderManager.resizeLinkedSubplots(std::move(heights));
+    renderManager.resizeLinkedSubplots(heights);
 }
 
 std::tuple<std::vector<unsigned char>, int, int> Plotter::Impl::grabFrameBuffer(int row, int col) {
@@ -143,16 +143,14 @@ std::tuple<std::vector<unsigned char>, int, int> Plotter::Impl::grabFrameBuffer(
     return {std::move(bytes), image.size().width(), image.size().height()};
 }
 
-LinkedSubplot& Plotter::Impl::targetSubplot(int linkedSubplotIdx) {
-    return *activeCell().linkedSubplot(linkedSubplotIdx);
-}
+LinkedSubplot& Plotter::Impl::targetSubplot(int linkedSubplotIdx) { return activeCell().linkedSubplot(linkedSubplotIdx); }
 
 void Plotter::Impl::throwExpectionForFailedPlotChecks(std::size_t size, const Dates& dates, int linkedSubplotIdx) {
     // Views on an empty series would have nothing to read.
     if (size == 0) {
         throw std::invalid_argument("Cannot plot an empty series: at least one datapoint is required.");
     }
-    const int count = static_cast<int>(activeRenderManager().linkedSubplots().size());
+    const int count = static_cast<int>(activeRenderManager().numLinkedSubplots());
     if (linkedSubplotIdx >= count) {
         throw std::invalid_argument("linkedSubplotIdx: " + std::to_string(linkedSubplotIdx) +
                                     "is larger than the number of plots: " + std::to_string(count));
@@ -166,7 +164,7 @@ void Plotter::Impl::throwExpectionForFailedPlotChecks(std::size_t size, const Da
     }
     LinkedSubplot& subplot = targetSubplot(linkedSubplotIdx);
     if (subplot.hasPlots()) {
-        const int existing = subplot.m_jointPlotData.getNumDatapoints();
+        const int existing = subplot.numDatapoints();
         if (static_cast<std::size_t>(existing) != size) {
             throw std::invalid_argument("ySize: " + std::to_string(size) +
                                         " does not match the number of datapoints on the plot " +
@@ -176,7 +174,7 @@ void Plotter::Impl::throwExpectionForFailedPlotChecks(std::size_t size, const Da
     if (!dates) {
         return;
     }
-    const int dateType = subplot.m_sharedXData.getDateType();
+    const int dateType = subplot.xDataKind();
     const bool givenStrings = dates->index() == 0;
     if (givenStrings && dateType == SharedXData::string) {
         std::cerr << "Warning: string dates already exist on the plot. Dates will be updated." << std::endl;
@@ -192,14 +190,7 @@ void Plotter::Impl::throwExpectionForFailedPlotChecks(std::size_t size, const Da
 }
 
 void Plotter::Impl::throwExpectionOnInvalidColor(const std::vector<float>& color) {
-    if (color.empty() || color.size() > 4) {
-        throw std::invalid_argument("Color must be an array of length 1-4 (RGBA)");
-    }
-    for (float c : color) {
-        if (c < 0.0f || c > 1.0f) {
-            throw std::invalid_argument("Color RGBA entries must be a value between 0 and 1.");
-        }
-    }
+    utils_rgbaFromVector(color, ColorMessages::operation);
 }
 
 void Plotter::Impl::throwExpectionOnInvalidColorOptional(const std::optional<std::vector<float>>& color) {
@@ -211,9 +202,8 @@ void Plotter::Impl::throwExpectionOnInvalidColorOptional(const std::optional<std
 void Plotter::Impl::line(const float* y, std::size_t size, Dates dates, std::optional<LineSettings> settings,
                          int linkedSubplotIdx) {
     throwExpectionForFailedPlotChecks(size, dates, linkedSubplotIdx);
-    const LineSettings s = settings.value_or(LineSettings{});
-    const BackendLineSettings backend{utils_rgbaFromVector(s.color), s.width, s.miterLimit, s.basicLine};
-    targetSubplot(linkedSubplotIdx).line(y, size, dates, backend);
+    BackendLineSettings backend(settings.value_or(LineSettings{}));
+    targetSubplot(linkedSubplotIdx).line({y, size}, dates, std::move(backend));
 }
 
 void Plotter::Impl::candlestick(const float* open, std::size_t openSize, const float* high, std::size_t highSize,
@@ -223,42 +213,32 @@ void Plotter::Impl::candlestick(const float* open, std::size_t openSize, const f
         throw std::invalid_argument("Candlestick open, high, low, close vectors are not all the same size.");
     }
     throwExpectionForFailedPlotChecks(openSize, dates, linkedSubplotIdx);
-    if (settings) {
-        throwExpectionOnInvalidColor(settings->upColor);
-        throwExpectionOnInvalidColor(settings->downColor);
-    }
-    const BackendCandlestickSettings backend(settings.value_or(CandlestickSettings{}));
-    targetSubplot(linkedSubplotIdx)
-        .candlestick(open, openSize, high, highSize, low, lowSize, close, closeSize, dates, backend);
+    BackendCandlestickSettings backend(settings.value_or(CandlestickSettings{}), ColorMessages::operation);
+    const OhlcSeries series{{open, openSize}, {high, highSize}, {low, lowSize}, {close, closeSize}};
+    targetSubplot(linkedSubplotIdx).candlestick(series, dates, std::move(backend));
 }
 
 void Plotter::Impl::bar(const float* y, std::size_t size, Dates dates, std::optional<BarSettings> settings,
                         int linkedSubplotIdx) {
     throwExpectionForFailedPlotChecks(size, dates, linkedSubplotIdx);
-    if (settings) {
-        throwExpectionOnInvalidColor(settings->color);
-    }
-    const BarSettings s = settings.value_or(BarSettings{});
-    const BackendBarSettings backend{utils_rgbaFromVector(s.color), s.widthRatio, s.minValue};
-    targetSubplot(linkedSubplotIdx).bar(y, size, dates, backend);
+    BackendBarSettings backend(settings.value_or(BarSettings{}), ColorMessages::operation);
+    targetSubplot(linkedSubplotIdx).bar({y, size}, dates, std::move(backend));
 }
 
 void Plotter::Impl::scatter(const ScatterX& x, const float* y, std::size_t ySize,
                             std::optional<ScatterSettings> settings, int linkedSubplotIdx) {
-    const ScatterSettings s = settings.value_or(ScatterSettings{});
-    const int shape = static_cast<int>(s.shape);
+    const int shape = static_cast<int>(settings.value_or(ScatterSettings{}).shape);
     if (shape < 0 || shape > 3) {
         throw std::invalid_argument("Invalid scatter shape: " + std::to_string(shape) +
                                     ". It must be circle, triangleUp, triangleDown or cross.");
     }
-    const BackendScatterSettings backend{s.shape, utils_rgbaFromVector(s.color), s.fixedSize, s.markerSizeFixed,
-                                         s.markerSizeFree};
+    BackendScatterSettings backend(settings.value_or(ScatterSettings{}));
 
     LinkedSubplot& subplot = targetSubplot(linkedSubplotIdx);
     if (!subplot.hasPlots()) {
         throw std::runtime_error("`scatter` cannot be the first plot. It must be overlaid onto another plot.");
     }
-    const int dateType = subplot.m_sharedXData.getDateType();
+    const int dateType = subplot.xDataKind();
     const char* const prefix = "The x-axis data must always be string, index or chrono timepoint. Currently it is ";
     if (x.index() == 1 && dateType != SharedXData::string) {
         throw std::runtime_error(std::string(prefix) + (dateType == SharedXData::index ? "an index" : "timepoint") +
@@ -285,7 +265,7 @@ void Plotter::Impl::scatter(const ScatterX& x, const float* y, std::size_t ySize
                                     std::to_string(ySize) + " y values.");
     }
     if (const auto* indices = std::get_if<StdPtrVector<int>>(&x)) {
-        const int numDatapoints = subplot.m_jointPlotData.getNumDatapoints();
+        const int numDatapoints = subplot.numDatapoints();
         for (std::uint64_t j = 0; j < indices->size; ++j) {
             const int index = indices->data[j];
             if (index < 0 || index >= numDatapoints) {
@@ -295,7 +275,7 @@ void Plotter::Impl::scatter(const ScatterX& x, const float* y, std::size_t ySize
             }
         }
     }
-    subplot.scatter(x, y, ySize, backend);
+    subplot.scatter(x, {y, ySize}, std::move(backend));
 }
 
 void Plotter::Impl::setTitle(std::string text, std::optional<TitleLabelSettings> settings) {
@@ -322,12 +302,12 @@ void Plotter::Impl::setYLabel(std::string text, std::optional<AxisLabelSettings>
 void Plotter::Impl::setLegend(LegendLabels labels, int linkedSubplotIdx, LegendSettings settings) {
     const std::size_t numLabels = std::visit([](const auto& v) { return v.size(); }, labels);
     PlotWrapperWidget& cell = activeCell();
-    const int count = static_cast<int>(cell.glWidget()->renderManager()->linkedSubplots().size());
+    const int count = static_cast<int>(cell.glWidget()->renderManager()->numLinkedSubplots());
     if (linkedSubplotIdx >= count) {
         throw std::invalid_argument("The `linkedSubplotIdx`: " + std::to_string(linkedSubplotIdx) +
                                     " is larger than the number of plots: " + std::to_string(count));
     }
-    const std::size_t numPlots = cell.linkedSubplot(linkedSubplotIdx)->m_jointPlotData.plots().size();
+    const std::size_t numPlots = cell.linkedSubplot(linkedSubplotIdx).plots().plots().size();
     if (numPlots != numLabels) {
         throw std::invalid_argument(
             "The number of labels in the legend being set must equal the number of plots. \nThere are " +

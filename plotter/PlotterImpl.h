@@ -1,11 +1,10 @@
 // State of a Plotter: the application object, the window and its grid of cells.
 #pragma once
 
-#include "charts/plots/ScatterplotData.h"
 #include "config/Configs.h"
-#include "scene/LinkedSubplot.h"
 #include "plotter/Plotter.h"
 #include "plotter/SubKey.h"
+#include "scene/LinkedSubplot.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -17,7 +16,6 @@
 #include <vector>
 
 class PlotWrapperWidget;
-class LinkedSubplot;
 class RenderManager;
 
 class Plotter::Impl {

@@ -74,7 +74,7 @@ void Camera::panX(double proportion) {
         return;
     }
     const double d = proportion * (m_xMax - m_xMin);
-    if (m_settings.lockMostRecentDate) {
+    if (m_settings.options.lockMostRecentDate) {
         if (m_configs.plotOptions.axisRight) {
             m_xMin = std::max(0.0, m_xMin - d);
         } else {
@@ -99,7 +99,7 @@ void Camera::zoomX(double factor, double centre, double proportion) {
     const bool axisRight = m_configs.plotOptions.axisRight;
     bool anchorRight = false;
     bool anchorLeft = false;
-    if (m_settings.lockMostRecentDate || m_settings.fixZoomAtEdge != m_zoomSwitchedMode) {
+    if (m_settings.options.lockMostRecentDate || m_settings.options.fixZoomAtEdge != m_zoomSwitchedMode) {
         anchorRight = axisRight;
         anchorLeft = !axisRight;
     } else {
@@ -166,14 +166,14 @@ void Camera::zoomY(double factor, double centre) {
 }
 
 void Camera::processKeyboardPressX(const std::unordered_map<int, bool>& keys) {
-    const double p = 0.01 * m_settings.keyPanSpeed;
+    const double p = 0.01 * m_settings.options.keyPanSpeed;
     if (keys.at(Qt::Key_A)) {
         panX(-p);
     }
     if (keys.at(Qt::Key_D)) {
         panX(p);
     }
-    const double z = 0.01 * m_settings.keyZoomSpeed;
+    const double z = 0.01 * m_settings.options.keyZoomSpeed;
     const double centre = (m_xMin + m_xMax) / 2.0;
     if (keys.at(Qt::Key_Z)) {
         zoomX(1.0 + z, centre, -1.0);
@@ -184,14 +184,14 @@ void Camera::processKeyboardPressX(const std::unordered_map<int, bool>& keys) {
 }
 
 void Camera::processKeyboardPressY(const std::unordered_map<int, bool>& keys) {
-    const double p = 0.01 * m_settings.keyPanSpeed;
+    const double p = 0.01 * m_settings.options.keyPanSpeed;
     if (keys.at(Qt::Key_W)) {
         panY(p, true);
     }
     if (keys.at(Qt::Key_S)) {
         panY(-p, true);
     }
-    const double z = 0.01 * m_settings.keyZoomSpeed;
+    const double z = 0.01 * m_settings.options.keyZoomSpeed;
     const double centre = (m_yMax + m_yMin) / 2.0;
     if (keys.at(Qt::Key_Q)) {
         zoomY(1.0 + z, centre);
@@ -209,10 +209,10 @@ void Camera::storeViewClickPosition(double xProportion, double yProportion) {
 
 void Camera::leftMouseMove(double dx, double dy, bool affectY) {
     const double plotWidth = m_viewport.layout().windowWidth - m_configs.plotOptions.widthMarginSize;
-    panX(-m_settings.mousePanSpeed * dx / plotWidth);
+    panX(-m_settings.options.mousePanSpeed * dx / plotWidth);
     if (affectY) {
         const double h = m_yMax - m_yMin;
-        const double d = m_settings.mousePanSpeed * dy * getAspectRatio() / plotWidth * h;
+        const double d = m_settings.options.mousePanSpeed * dy * getAspectRatio() / plotWidth * h;
         m_yMin += d;
         m_yMax += d;
         clampYPan(h);
@@ -225,14 +225,14 @@ void Camera::rightMouseMove(double dx, double dy, bool affectY) {
         dx *= 50.0 / m;
         dy *= 50.0 / m;
     }
-    zoomX(1.0 + dx * m_settings.mouseZoomSpeed, m_clickXValue, m_clickXProportion);
+    zoomX(1.0 + dx * m_settings.options.mouseZoomSpeed, m_clickXValue, m_clickXProportion);
     if (affectY) {
-        zoomY(1.0 - dy * m_settings.mouseZoomSpeed, m_clickYValue);
+        zoomY(1.0 - dy * m_settings.options.mouseZoomSpeed, m_clickYValue);
     }
 }
 
 void Camera::wheelScrollZoom(double delta, std::optional<double> xProportion, std::optional<double> yProportion) {
-    const double factor = 1.0 + delta * m_settings.wheelSpeed;
+    const double factor = 1.0 + delta * m_settings.options.wheelSpeed;
     if (xProportion) {
         zoomX(factor, getXValueUnderMouse(*xProportion), *xProportion);
     }
@@ -295,11 +295,4 @@ std::string Camera::getXLabelUnderMouse(double xProportion) const {
 double Camera::getAspectRatio() const {
     const ViewportLayout l = m_viewport.layout();
     return (l.windowWidth - l.widthMargin()) / (l.availableHeight() * m_heightProportion);
-}
-
-Camera::IndexRange Camera::visibleRange(double delta, std::size_t count, int margin) const {
-    const long long n = static_cast<long long>(count);
-    const long long first = static_cast<long long>(std::floor(m_xMin / delta)) - margin;
-    const long long end = static_cast<long long>(std::ceil(m_xMax / delta)) + 1 + margin;
-    return {std::clamp(first, 0LL, n), std::clamp(end, 0LL, n)};
 }

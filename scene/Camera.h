@@ -44,20 +44,11 @@ public:
     double getXValueUnderMouse(double xProportion) const;
     double getYValueUnderMouse(double yProportion) const;
     double getViewWidth() const { return m_xMax - m_xMin; }
-    double getViewHeight() const { return m_yMax - m_yMin; }
     int tickIndexUnderMouse(double xProportion) const;
     std::string getXLabelUnderMouse(double xProportion) const;
     double getAspectRatio() const;
 
     bool zoomSwitchedMode() const { return m_zoomSwitchedMode; }
-
-    // Datapoints [first, end) of a series of `count` with spacing `delta` that touch the
-    // view, widened by `margin` on each side and clipped to the series.
-    struct IndexRange {
-        long long first;
-        long long end;
-    };
-    IndexRange visibleRange(double delta, std::size_t count, int margin) const;
 
     double m_xMin = 0.0;
     double m_xMax = 0.0;

@@ -1,11 +1,8 @@
 #include "scene/JointPlotData.h"
 
-#include "charts/plots/CandlestickPlot.h"
-#include "charts/plots/ScatterPlot.h"
 #include "config/FatalError.h"
 
 #include <cmath>
-#include <stdexcept>
 #include <string>
 
 namespace {
@@ -34,10 +31,8 @@ double maximum(const StdPtrVector<float>& v, std::uint64_t b, std::uint64_t e) {
 
 }  // namespace
 
-bool JointPlotData::isOverlay(const BasePlot& plot) { return dynamic_cast<const ScatterPlot*>(&plot) != nullptr; }
-
 void JointPlotData::addPlot(std::unique_ptr<BasePlot> plot) {
-    if (!m_plotVector.empty() && !isOverlay(*plot)) {
+    if (!m_plotVector.empty() && !plot->isOverlay()) {
         const int added = plot->getPlotData().m_numDatapoints;
         if (added != getNumDatapoints()) {
             utils_exitWithMessage("CRITICAL ERROR: The added plot has " + std::to_string(added) +
@@ -60,49 +55,21 @@ double JointPlotData::getDelta() const {
 
 double JointPlotData::getDataMaxX() const { return m_plotVector.empty() ? 0.0 : 1.0 - getDelta(); }
 
-std::pair<const StdPtrVector<float>&, const StdPtrVector<float>&> JointPlotData::getMinMaxVector(
-    const std::unique_ptr<BasePlot>& plot) {
-    if (const auto* one = dynamic_cast<const OneValuePlot*>(plot.get())) {
-        return {one->getPlotData().getMinVector(), one->getPlotData().getMaxVector()};
-    }
-    if (const auto* four = dynamic_cast<const FourValuePlot*>(plot.get())) {
-        return {four->getPlotData().getMinVector(), four->getPlotData().getMaxVector()};
-    }
-    throw std::invalid_argument("Only OneValuePlot or FourValuePlot are valid types.");
-}
-
 void JointPlotData::recomputeMinMax() {
-    const auto [firstMin, firstMax] = getMinMaxVector(m_plotVector.front());
+    const BasePlotData& first = m_plotVector.front()->getPlotData();
     if (m_plotVector.size() == 1) {
-        m_minView = firstMin;
-        m_maxView = firstMax;
+        m_minView = first.getMinVector();
+        m_maxView = first.getMaxVector();
     } else {
-        const int n = getNumDatapoints();
-        m_jointMin.assign(n, 0.0f);
-        m_jointMax.assign(n, 0.0f);
-        if (isOverlay(*m_plotVector.front())) {
+        if (m_plotVector.front()->isOverlay()) {
             utils_exitWithMessage("CRITICAL ERROR: first plot in m_plotVector cannot be a scatterlot.");
         }
-        for (int i = 0; i < n; ++i) {
-            m_jointMin[i] = firstMin[i];
-            m_jointMax[i] = firstMax[i];
-        }
+        const StdPtrVector<float>& firstMin = first.getMinVector();
+        const StdPtrVector<float>& firstMax = first.getMaxVector();
+        m_jointMin.assign(firstMin.data, firstMin.data + firstMin.size);
+        m_jointMax.assign(firstMax.data, firstMax.data + firstMax.size);
         for (std::size_t p = 1; p < m_plotVector.size(); ++p) {
-            if (const auto* scatter = dynamic_cast<const ScatterPlot*>(m_plotVector[p].get())) {
-                addScatterPoints(scatter->getPlotData(), n);
-                continue;
-            }
-            const auto [plotMin, plotMax] = getMinMaxVector(m_plotVector[p]);
-            for (int i = 0; i < n; ++i) {
-                const float lo = plotMin[i];
-                const float hi = plotMax[i];
-                if (lo < m_jointMin[i] || std::isnan(m_jointMin[i])) {
-                    m_jointMin[i] = lo;
-                }
-                if (hi > m_jointMax[i] || std::isnan(m_jointMax[i])) {
-                    m_jointMax[i] = hi;
-                }
-            }
+            m_plotVector[p]->getPlotData().extendJointRange(m_jointMin, m_jointMax);
         }
         m_minView = {m_jointMin.data(), m_jointMin.size()};
         m_maxView = {m_jointMax.data(), m_jointMax.size()};
@@ -111,27 +78,9 @@ void JointPlotData::recomputeMinMax() {
     m_dataMaxY = maximum(m_maxView, 0, m_maxView.size);
 }
 
-void JointPlotData::addScatterPoints(const ScatterplotData& scatter, int n) {
-    const StdPtrVector<int>& indices = scatter.xIndices();
-    const StdPtrVector<float>& y = scatter.getYData();
-    for (int j = 0; j < static_cast<int>(indices.size); ++j) {
-        const float value = y[j];
-        const int k = indices[j];
-        if (k < 0 || k >= n) {
-            continue;  // refused by the plotting interface; never written outside the vectors
-        }
-        if (value < m_jointMin[k] || std::isnan(m_jointMin[k])) {
-            m_jointMin[k] = value;
-        }
-        if (value > m_jointMax[k] || std::isnan(m_jointMax[k])) {
-            m_jointMax[k] = value;
-        }
-    }
-}
-
-void JointPlotData::draw(glm::mat4& matrix, Camera& camera) {
+void JointPlotData::draw(const FrameContext& frame) {
     for (auto it = m_plotVector.rbegin(); it != m_plotVector.rend(); ++it) {
-        (*it)->draw(matrix, camera);
+        (*it)->draw(frame);
     }
 }
 
@@ -158,10 +107,8 @@ std::pair<double, double> JointPlotData::getMinMaxInViewRange(double xMin, doubl
     return {lo, hi};
 }
 
-void JointPlotData::cycleCandlestickPlotType() {
+void JointPlotData::cyclePlotModes() {
     for (auto& plot : m_plotVector) {
-        if (auto* candles = dynamic_cast<CandlestickPlot*>(plot.get())) {
-            candles->cyclePlotType();
-        }
+        plot->cycleMode();
     }
 }

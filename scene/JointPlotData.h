@@ -1,17 +1,13 @@
 // The plots of one linked subplot and their joint per-datapoint minimum and maximum.
 #pragma once
 
+#include "charts/FrameContext.h"
 #include "charts/plots/BasePlot.h"
-#include "scene/StdPtrVector.h"
-
-#include <glm/mat4x4.hpp>
+#include "charts/plots/StdPtrVector.h"
 
 #include <memory>
 #include <utility>
 #include <vector>
-
-class Camera;
-class ScatterplotData;
 
 class JointPlotData {
 public:
@@ -22,11 +18,8 @@ public:
     void addPlot(std::unique_ptr<BasePlot> plot);
     int getNumDatapoints() const;
     void recomputeMinMax();
-    // Throws std::invalid_argument for a plot of neither family.
-    static std::pair<const StdPtrVector<float>&, const StdPtrVector<float>&> getMinMaxVector(
-        const std::unique_ptr<BasePlot>& plot);
     // Last added first, so the most recent plot ends on top.
-    void draw(glm::mat4& matrix, Camera& camera);
+    void draw(const FrameContext& frame);
 
     double getDelta() const;
     double getDataMinX() const { return 0.0; }
@@ -35,7 +28,7 @@ public:
     double getDataMaxY() const { return m_dataMaxY; }
     // (min, max) of the datapoints in [xMin / delta, xMax / delta); (0, 0) when empty.
     std::pair<double, double> getMinMaxInViewRange(double xMin, double xMax) const;
-    void cycleCandlestickPlotType();
+    void cyclePlotModes();
 
     bool empty() const { return m_plotVector.empty(); }
     const std::vector<std::unique_ptr<BasePlot>>& plots() const { return m_plotVector; }
@@ -43,9 +36,6 @@ public:
     const StdPtrVector<float>& maxView() const { return m_maxView; }
 
 private:
-    static bool isOverlay(const BasePlot& plot);
-    void addScatterPoints(const ScatterplotData& scatter, int n);
-
     std::vector<std::unique_ptr<BasePlot>> m_plotVector;
     std::vector<float> m_jointMin;
     std::vector<float> m_jointMax;

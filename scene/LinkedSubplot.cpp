@@ -4,97 +4,117 @@
 #include "charts/plots/CandlestickPlot.h"
 #include "charts/plots/LinePlot.h"
 #include "charts/plots/ScatterPlot.h"
+#include "charts/shaders/ScopedEnable.h"
+#include "config/Configs.h"
 #include "scene/WindowViewportObject.h"
 
 #include <limits>
 
-LinkedSubplot::LinkedSubplot(RenderManager& renderManager, Configs& configs, BackendCameraSettings cameraSettings,
-                             BackendAxisSettings xAxisSettings, BackendAxisSettings yAxisSettings,
-                             SharedXData& sharedXData, QOpenGLFunctions_3_3_Core& gl, WindowViewportObject& viewport,
-                             double bottom, double height)
-    : m_bottomProportion(bottom),
-      m_heightProportion(height),
-      m_renderManager(renderManager),
-      m_configs(configs),
+LinkedSubplot::LinkedSubplot(const Shared& shared, BackendCameraSettings cameraSettings,
+                             BackendAxisSettings xAxisSettings, BackendAxisSettings yAxisSettings, BandProportions band)
+    : m_configs(shared.configs),
+      m_gl(shared.gl),
+      m_programs(shared.programs),
+      m_viewport(shared.viewport),
+      m_xData(shared.xData),
+      m_band(band),
       m_cameraSettings(cameraSettings),
-      m_xAxisSettings(xAxisSettings),
-      m_yAxisSettings(yAxisSettings),
-      m_sharedXData(sharedXData),
-      m_gl(gl),
-      m_viewport(viewport),
-      m_camera(configs, m_cameraSettings, m_heightProportion, viewport, m_jointPlotData, sharedXData),
-      m_axisTickLabels(configs, *this, gl),
-      m_axes(configs, sharedXData, *this, gl) {
+      m_xAxisSettings(std::move(xAxisSettings)),
+      m_yAxisSettings(std::move(yAxisSettings)),
+      m_camera(shared.configs, m_cameraSettings, m_band.height, shared.viewport, m_jointPlotData, shared.xData),
+      m_axisTickLabels(shared.gl, shared.programs, shared.configs.plotOptions.axisTickLabelFont,
+                       static_cast<int>(shared.viewport.pixelRatio() * shared.configs.plotOptions.axisTickLabelFontSize),
+                       shared.configs.plotOptions.axisRight),
+      m_axes(shared.gl, shared.programs, shared.configs.plotOptions.axisRight, m_xAxisSettings, m_yAxisSettings,
+             shared.xData, m_axisTickLabels) {
     // Short subplots get fewer y ticks.
-    if (height <= 0.5) {
-        m_yAxisSettings.minNumTicks = 4;
-        m_yAxisSettings.maxNumTicks = 8;
+    AxisSettings& y = m_yAxisSettings.options;
+    if (band.height <= 0.5) {
+        y.minNumTicks = 4;
+        y.maxNumTicks = 8;
     }
-    if (height <= 0.25) {
-        m_yAxisSettings.maxNumTicks = 6;
+    if (band.height <= 0.25) {
+        y.maxNumTicks = 6;
     }
 }
 
+FrameContext LinkedSubplot::frameContext() {
+    FrameContext frame;
+    frame.projection = m_camera.getNDCMatrix();
+    frame.xMin = m_camera.m_xMin;
+    frame.xMax = m_camera.m_xMax;
+    frame.yMin = m_camera.m_yMin;
+    frame.yMax = m_camera.m_yMax;
+    frame.aspectRatio = m_camera.getAspectRatio();
+    frame.heightProportion = m_band.height;
+    frame.cellHeightShare = m_viewport.subplotSizePercent().second;
+    frame.windowWidth = m_viewport.windowWidth();
+    frame.windowHeight = m_viewport.windowHeight();
+    frame.xDelta = m_jointPlotData.getDelta();
+    frame.numDatapoints = m_jointPlotData.getNumDatapoints();
+    return frame;
+}
+
+void LinkedSubplot::drawSharedXAxis() { m_axes.drawXAxis(frameContext(), m_viewport.setForSharedXAxis()); }
+
 void LinkedSubplot::draw() {
-    glm::mat4 projection = m_camera.getNDCMatrix();
-    glm::mat4 yAxis = m_viewport.setForLinkedSubplotYAxis(m_bottomProportion, m_heightProportion);
-    m_axes.drawAxes(yAxis, "y");
+    // Nothing of a band is drawn outside its y-axis strip and plot area.
+    const ScopedEnable scissor(m_gl, GL_SCISSOR_TEST);
+    const glm::mat4 yAxis = m_viewport.setForLinkedSubplotYAxis(m_band.bottom, m_band.height);
     // A subplot without plots has no view and no ticks yet: only its axis line.
     if (!hasPlots()) {
+        m_axes.drawYAxisLine(yAxis);
         return;
     }
-    m_axes.drawYAxesAndTicks(yAxis, projection, m_heightProportion);
-    m_viewport.setForLinkedSubplotPlot(m_bottomProportion, m_heightProportion);
-    m_jointPlotData.draw(projection, m_camera);
+    const FrameContext frame = frameContext();
+    m_axes.drawYAxis(frame, yAxis);
+    m_viewport.setForLinkedSubplotPlot(m_band.bottom, m_band.height);
+    m_jointPlotData.draw(frame);
     if (m_legend) {
-        m_legend->draw(m_camera);
+        m_legend->draw(frame);
     }
 }
 
 void LinkedSubplot::takeDates(const OptionalDates& dates) {
     if (dates) {
-        m_sharedXData.handleNewXDataVector(*dates);
+        m_xData.handleNewXDataVector(*dates);
     }
 }
 
-void LinkedSubplot::candlestick(const float* open, std::size_t openSize, const float* high, std::size_t highSize,
-                                const float* low, std::size_t lowSize, const float* close, std::size_t closeSize,
-                                OptionalDates dates, BackendCandlestickSettings settings) {
+void LinkedSubplot::candlestick(const OhlcSeries& series, OptionalDates dates, BackendCandlestickSettings settings) {
     takeDates(dates);
-    plotAdded(std::make_unique<CandlestickPlot>(m_configs, *this, settings, m_gl, open, openSize, high, highSize, low,
-                                                lowSize, close, closeSize),
-              false);
+    plotAdded(std::make_unique<CandlestickPlot>(m_gl, m_programs, std::move(settings), series));
 }
 
-void LinkedSubplot::line(const float* y, std::size_t count, OptionalDates dates, BackendLineSettings settings) {
+void LinkedSubplot::line(StdPtrVector<float> y, OptionalDates dates, BackendLineSettings settings) {
     takeDates(dates);
-    plotAdded(std::make_unique<LinePlot>(m_configs, settings, *this, m_gl, y, count), false);
+    plotAdded(std::make_unique<LinePlot>(m_gl, m_programs, std::move(settings), y));
 }
 
-void LinkedSubplot::bar(const float* y, std::size_t count, OptionalDates dates, BackendBarSettings settings) {
+void LinkedSubplot::bar(StdPtrVector<float> y, OptionalDates dates, BackendBarSettings settings) {
     takeDates(dates);
-    plotAdded(std::make_unique<BarPlot>(m_configs, settings, m_gl, y, count), false);
+    plotAdded(std::make_unique<BarPlot>(m_gl, m_programs, std::move(settings), y));
 }
 
-void LinkedSubplot::scatter(const ScatterX& x, const float* y, std::size_t count, BackendScatterSettings settings) {
-    plotAdded(std::make_unique<ScatterPlot>(settings, m_sharedXData, m_gl, x, y, count, *this), true);
+void LinkedSubplot::scatter(const ScatterX& x, StdPtrVector<float> y, BackendScatterSettings settings) {
+    ScatterIndices indices = m_xData.scatterIndices(x);
+    plotAdded(std::make_unique<ScatterPlot>(m_gl, m_programs, std::move(settings), std::move(indices), y,
+                                            m_jointPlotData.getDelta()));
 }
 
-void LinkedSubplot::plotAdded(std::unique_ptr<BasePlot> plot, bool isOverlay) {
+void LinkedSubplot::plotAdded(std::unique_ptr<BasePlot> plot) {
+    const bool isOverlay = plot->isOverlay();
     m_jointPlotData.addPlot(std::move(plot));
     if (!isOverlay && m_jointPlotData.plots().size() == 1) {
-        setupFirstPlot(m_jointPlotData.getNumDatapoints());
+        m_camera.setupView();
+        const FrameContext frame = frameContext();
+        m_axes.initXTicks(frame);
+        m_axes.initYTicks(frame);
     }
     m_camera.setYLimitsFromView();
     if (m_cameraSettings.yAxisMode == YAxisMode::unpinned) {
         updateYAxisLimits();
     }
-}
-
-void LinkedSubplot::setupFirstPlot(int numDatapoints) {
-    m_camera.setupView();
-    m_axes.initXTicks(numDatapoints);
-    m_axes.initYTicks();
 }
 
 void LinkedSubplot::updateYAxisLimits() {
@@ -133,8 +153,9 @@ void LinkedSubplot::setLegend(const LegendLabels& labels, BackendLegendSettings 
         const auto& texts = std::get<std::vector<std::string>>(labels);
         const auto& plots = m_jointPlotData.plots();
         for (std::size_t i = 0; i < plots.size() && i < texts.size(); ++i) {
-            items.emplace_back(texts[i], plots[i]);
+            items.emplace_back(texts[i], *plots[i]);
         }
     }
-    m_legend = std::make_unique<Legend>(std::move(items), *this, m_configs, m_gl, settings);
+    m_legend = std::make_unique<Legend>(m_gl, m_programs, m_configs.plotOptions, m_viewport.pixelRatio(),
+                                        std::move(items), std::move(settings));
 }

@@ -1,16 +1,16 @@
 // One horizontal band of a cell's stack: its plots, camera, axes and settings.
 #pragma once
 
+#include "charts/FrameContext.h"
 #include "charts/axes/AxesObject.h"
 #include "charts/axes/AxisTickLabels.h"
 #include "charts/axes/Legend.h"
-#include "charts/plots/ScatterplotData.h"
+#include "charts/plots/OhlcSeries.h"
+#include "charts/shaders/ShaderPrograms.h"
 #include "config/BackendSettings.h"
 #include "scene/Camera.h"
 #include "scene/JointPlotData.h"
 #include "scene/SharedXData.h"
-
-#include <QOpenGLFunctions_3_3_Core>
 
 #include <memory>
 #include <optional>
@@ -19,55 +19,89 @@
 #include <vector>
 
 class Configs;
-class RenderManager;
 class WindowViewportObject;
 
 using OptionalDates = std::optional<DatesRef>;
 using LegendLabels = std::variant<std::vector<std::string>, std::vector<LegendItem>>;
 
+// Where a band lies in the plot stack, as shares of the stack's height.
+struct BandProportions {
+    double bottom = 0.0;
+    double height = 1.0;
+};
+
 class LinkedSubplot {
 public:
-    LinkedSubplot(RenderManager& renderManager, Configs& configs, BackendCameraSettings cameraSettings,
-                  BackendAxisSettings xAxisSettings, BackendAxisSettings yAxisSettings, SharedXData& sharedXData,
-                  QOpenGLFunctions_3_3_Core& gl, WindowViewportObject& viewport, double bottom, double height);
+    // The cell-wide collaborators outlive the subplot; the settings are its own copies.
+    struct Shared {
+        Configs& configs;
+        QOpenGLFunctions_3_3_Core& gl;
+        ShaderPrograms& programs;
+        WindowViewportObject& viewport;
+        SharedXData& xData;
+    };
+
+    LinkedSubplot(const Shared& shared, BackendCameraSettings cameraSettings, BackendAxisSettings xAxisSettings,
+                  BackendAxisSettings yAxisSettings, BandProportions band);
     LinkedSubplot(const LinkedSubplot&) = delete;
     LinkedSubplot& operator=(const LinkedSubplot&) = delete;
 
+    // The shared x axis (drawn by the first subplot for the whole stack).
+    void drawSharedXAxis();
+    // Its y axis, plots and legend, in its band.
     void draw();
-    bool hasPlots() const { return !m_jointPlotData.empty(); }
 
-    void candlestick(const float* open, std::size_t openSize, const float* high, std::size_t highSize,
-                     const float* low, std::size_t lowSize, const float* close, std::size_t closeSize,
-                     OptionalDates dates, BackendCandlestickSettings settings);
-    void line(const float* y, std::size_t count, OptionalDates dates, BackendLineSettings settings);
-    void bar(const float* y, std::size_t count, OptionalDates dates, BackendBarSettings settings);
-    void scatter(const ScatterX& x, const float* y, std::size_t count, BackendScatterSettings settings);
-    void setupFirstPlot(int numDatapoints);
-    void updateYAxisLimits();
+    // Plots take checked series; the first one sets up the view and the ticks.
+    void candlestick(const OhlcSeries& series, OptionalDates dates, BackendCandlestickSettings settings);
+    void line(StdPtrVector<float> y, OptionalDates dates, BackendLineSettings settings);
+    void bar(StdPtrVector<float> y, OptionalDates dates, BackendBarSettings settings);
+    // Throws std::invalid_argument for a label or time point not on the x axis.
+    void scatter(const ScatterX& x, StdPtrVector<float> y, BackendScatterSettings settings);
     void setYLimits(std::optional<float> min, std::optional<float> max);
     void pinYAxis(bool pin);
     // Replaces the legend; string labels take the colours of the plots in order.
     void setLegend(const LegendLabels& labels, BackendLegendSettings settings);
+    void setXAxisSettings(const BackendAxisSettings& settings) { m_xAxisSettings = settings; }
+    void setYAxisSettings(const BackendAxisSettings& settings) { m_yAxisSettings = settings; }
+    void setCameraSettings(const BackendCameraSettings& settings) { m_cameraSettings = settings; }
+    void setBand(BandProportions band) { m_band = band; }
 
-    bool m_isDrawingLine = false;
-    double m_bottomProportion;
-    double m_heightProportion;
-    RenderManager& m_renderManager;
+    bool hasPlots() const { return !m_jointPlotData.empty(); }
+    int numDatapoints() const { return m_jointPlotData.getNumDatapoints(); }
+    const JointPlotData& plots() const { return m_jointPlotData; }
+    void cyclePlotModes() { m_jointPlotData.cyclePlotModes(); }
+    int xDataKind() const { return m_xData.getDateType(); }
+    BandProportions band() const { return m_band; }
+    Camera& camera() { return m_camera; }
+    const Camera& camera() const { return m_camera; }
+    const AxesObject& axes() const { return m_axes; }
+    const AxisTickLabels& tickLabels() const { return m_axisTickLabels; }
+    const Legend* legend() const { return m_legend.get(); }
+    const BackendAxisSettings& xAxisSettings() const { return m_xAxisSettings; }
+    const BackendAxisSettings& yAxisSettings() const { return m_yAxisSettings; }
+    const BackendCameraSettings& cameraSettings() const { return m_cameraSettings; }
+    // What the renderers of this band need for a frame drawn now; a pinned y view is
+    // fitted to the visible data first, as every frame does.
+    FrameContext frameContext();
+
+private:
+    // Shared tail of adding a plot: first-plot set-up (not for overlays), y fit, y limits.
+    void plotAdded(std::unique_ptr<BasePlot> plot);
+    void takeDates(const OptionalDates& dates);
+    void updateYAxisLimits();
+
     Configs& m_configs;
+    QOpenGLFunctions_3_3_Core& m_gl;
+    ShaderPrograms& m_programs;
+    WindowViewportObject& m_viewport;
+    SharedXData& m_xData;
+    BandProportions m_band;
     BackendCameraSettings m_cameraSettings;
     BackendAxisSettings m_xAxisSettings;
     BackendAxisSettings m_yAxisSettings;
-    SharedXData& m_sharedXData;
-    QOpenGLFunctions_3_3_Core& m_gl;
-    WindowViewportObject& m_viewport;
     JointPlotData m_jointPlotData;
     Camera m_camera;
     AxisTickLabels m_axisTickLabels;
     AxesObject m_axes;
     std::unique_ptr<Legend> m_legend;
-
-private:
-    // Shared tail of adding a plot: first-plot set-up (not for overlays), y fit, y limits.
-    void plotAdded(std::unique_ptr<BasePlot> plot, bool isOverlay);
-    void takeDates(const OptionalDates& dates);
 };

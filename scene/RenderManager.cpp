@@ -4,12 +4,11 @@
 
 int qInitResources_resources();
 
-RenderManager::RenderManager(CentralOpenGlWidget& widget, Configs& configs, QOpenGLFunctions_3_3_Core& gl)
-    : m_configs(configs), m_gl(gl), m_viewport(configs, widget, gl) {
+RenderManager::RenderManager(const QWidget& widget, Configs& configs, QOpenGLFunctions_3_3_Core& gl)
+    : m_configs(configs), m_gl(gl), m_programs(gl), m_viewport(configs, widget, gl) {
     qInitResources_resources();
-    m_linkedSubplots.push_back(std::make_unique<LinkedSubplot>(*this, configs, configs.cameraSettings,
-                                                               configs.xAxisSettings, configs.yAxisSettings, m_sharedXData, gl,
-                                                               m_viewport, 0.0, 1.0));
+    m_linkedSubplots.push_back(std::make_unique<LinkedSubplot>(shared(), configs.cameraSettings, configs.xAxisSettings,
+                                                               configs.yAxisSettings, BandProportions{0.0, 1.0}));
     m_gl.glDisable(GL_CULL_FACE);
     m_gl.glDisable(GL_DEPTH_TEST);
 }
@@ -21,10 +20,9 @@ void RenderManager::paint() {
     if (!m_linkedSubplots.front()->hasPlots()) {
         return;
     }
-    glm::mat4 xAxis = m_viewport.setForSharedXAxis();
-    AxesObject& sharedAxes = m_linkedSubplots.front()->m_axes;
-    sharedAxes.drawAxes(xAxis, "x");
-    sharedAxes.drawXAxesAndTicks(xAxis);
+    // Text and legends blend wherever they switch blending on.
+    m_gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    m_linkedSubplots.front()->drawSharedXAxis();
     for (auto& subplot : m_linkedSubplots) {
         subplot->draw();
     }
@@ -32,17 +30,18 @@ void RenderManager::paint() {
 }
 
 void RenderManager::addLinkedSubplot(double heightAsProportion) {
-    m_linkedSubplots.front()->m_heightProportion -= heightAsProportion;
+    LinkedSubplot& top = *m_linkedSubplots.front();
+    top.setBand({top.band().bottom, top.band().height - heightAsProportion});
     const LinkedSubplot& last = *m_linkedSubplots.back();
-    m_linkedSubplots.push_back(std::make_unique<LinkedSubplot>(*this, m_configs, last.m_cameraSettings,
-                                                               last.m_xAxisSettings, last.m_yAxisSettings, m_sharedXData, m_gl,
-                                                               m_viewport, 0.0, heightAsProportion));
+    m_linkedSubplots.push_back(std::make_unique<LinkedSubplot>(shared(), last.cameraSettings(), last.xAxisSettings(),
+                                                               last.yAxisSettings(),
+                                                               BandProportions{0.0, heightAsProportion}));
     recomputeBottoms();
 }
 
-void RenderManager::resizeLinkedSubplots(std::vector<double> heights) {
-    for (size_t i = 0; i < m_linkedSubplots.size(); ++i) {
-        m_linkedSubplots[i]->m_heightProportion = heights[i];
+void RenderManager::resizeLinkedSubplots(const std::vector<double>& heights) {
+    for (std::size_t i = 0; i < m_linkedSubplots.size(); ++i) {
+        m_linkedSubplots[i]->setBand({0.0, heights[i]});
     }
     recomputeBottoms();
 }
@@ -50,8 +49,9 @@ void RenderManager::resizeLinkedSubplots(std::vector<double> heights) {
 void RenderManager::recomputeBottoms() {
     double sum = 0.0;
     for (auto it = m_linkedSubplots.rbegin(); it != m_linkedSubplots.rend(); ++it) {
-        (*it)->m_bottomProportion = sum;
-        sum += (*it)->m_heightProportion;
+        LinkedSubplot& subplot = **it;
+        subplot.setBand({sum, subplot.band().height});
+        sum += subplot.band().height;
     }
 }
 

@@ -1,40 +1,47 @@
-// The scene of one grid cell: a stack of linked subplots sharing one x axis.
+// The scene of one grid cell: a stack of linked subplots sharing one x axis, and the
+// shader programs of the cell's GL context that all their renderers share.
 #pragma once
 
+#include "charts/shaders/ShaderPrograms.h"
 #include "scene/LinkedSubplot.h"
 #include "scene/SharedXData.h"
 #include "scene/WindowViewportObject.h"
 
 #include <QOpenGLFunctions_3_3_Core>
+#include <QWidget>
 
 #include <memory>
 #include <vector>
 
-class CentralOpenGlWidget;
 class Configs;
 
 class RenderManager {
 public:
-    RenderManager(CentralOpenGlWidget& widget, Configs& configs, QOpenGLFunctions_3_3_Core& gl);
+    // `widget` is the cell's GL surface; its context is current.
+    RenderManager(const QWidget& widget, Configs& configs, QOpenGLFunctions_3_3_Core& gl);
     RenderManager(const RenderManager&) = delete;
     RenderManager& operator=(const RenderManager&) = delete;
 
     void paint();
     void addLinkedSubplot(double heightAsProportion);
-    void resizeLinkedSubplots(std::vector<double> heights);
+    void resizeLinkedSubplots(const std::vector<double>& heights);
     void updateWindowSize(int width, int height);
 
-    std::vector<std::unique_ptr<LinkedSubplot>>& linkedSubplots() { return m_linkedSubplots; }
+    std::size_t numLinkedSubplots() const { return m_linkedSubplots.size(); }
+    LinkedSubplot& linkedSubplot(std::size_t index) { return *m_linkedSubplots.at(index); }
     const std::vector<std::unique_ptr<LinkedSubplot>>& linkedSubplots() const { return m_linkedSubplots; }
-    WindowViewportObject& viewport() { return m_viewport; }
-    SharedXData& sharedXData() { return m_sharedXData; }
+    const WindowViewportObject& viewport() const { return m_viewport; }
+    const ShaderPrograms& programs() const { return m_programs; }
 
 private:
+    LinkedSubplot::Shared shared() { return {m_configs, m_gl, m_programs, m_viewport, m_sharedXData}; }
     void recomputeBottoms();
 
     Configs& m_configs;
     QOpenGLFunctions_3_3_Core& m_gl;
+    // Before the subplots: their renderers refer to these and go first.
+    ShaderPrograms m_programs;
     WindowViewportObject m_viewport;
-    std::vector<std::unique_ptr<LinkedSubplot>> m_linkedSubplots;
     SharedXData m_sharedXData;
+    std::vector<std::unique_ptr<LinkedSubplot>> m_linkedSubplots;
 };

@@ -173,6 +173,28 @@ std::vector<std::string> SharedXData::getXTickLabelDatetime(const std::vector<in
     return labels;
 }
 
+std::vector<std::string> SharedXData::tickLabels(const std::vector<int>& indices) const {
+    if (getDateType() == DateType::timePoint) {
+        return getXTickLabelDatetime(indices);
+    }
+    std::vector<std::string> labels;
+    labels.reserve(indices.size());
+    for (int index : indices) {
+        labels.push_back(getXTickLabelStr(index));
+    }
+    return labels;
+}
+
+ScatterIndices SharedXData::scatterIndices(const ScatterX& x) const {
+    if (const auto* indices = std::get_if<StdPtrVector<int>>(&x)) {
+        return *indices;
+    }
+    if (const auto* labels = std::get_if<1>(&x)) {
+        return convertDateToIndex(labels->get());
+    }
+    return convertDateToIndex(std::get<2>(x).get());
+}
+
 std::string SharedXData::getSingleFormattedLabel(int index) const {
     if (getDateType() != DateType::timePoint) {
         return getXTickLabelStr(index);

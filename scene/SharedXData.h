@@ -2,6 +2,8 @@
 // time points, with the label texts and the index of every label.
 #pragma once
 
+#include "charts/axes/XTickLabelSource.h"
+#include "charts/plots/ScatterplotData.h"
 #include "config/Settings.h"
 
 #include <functional>
@@ -26,7 +28,11 @@ struct TimePointEqual {
 using DatesRef = std::variant<std::reference_wrapper<const std::vector<std::string>>,
                               std::reference_wrapper<const std::vector<TimePoint>>>;
 
-class SharedXData {
+// Where scatter points sit on the x axis: datapoint indices, x labels or time points.
+using ScatterX = std::variant<StdPtrVector<int>, std::reference_wrapper<const std::vector<std::string>>,
+                              std::reference_wrapper<const std::vector<TimePoint>>>;
+
+class SharedXData : public XTickLabelSource {
 public:
     enum DateType { index = 0, string = 1, timePoint = 2 };
 
@@ -41,11 +47,15 @@ public:
     std::string getXTickLabelStr(int index) const;
     std::vector<std::string> getXTickLabelDatetime(const std::vector<int>& indices) const;
     std::string getSingleFormattedLabel(int index) const;
+    // Time points are formatted together (the format follows their span), others one by one.
+    std::vector<std::string> tickLabels(const std::vector<int>& indices) const override;
 
     // Index of every label. Throws std::invalid_argument naming the first label that is not
     // on the axis, and std::bad_variant_access when the axis holds the other kind of label.
     std::vector<int> convertDateToIndex(const std::vector<std::string>& dates) const;
     std::vector<int> convertDateToIndex(const std::vector<TimePoint>& dates) const;
+    // The host's indices as they are; labels and time points converted (throws as above).
+    ScatterIndices scatterIndices(const ScatterX& x) const;
 
 private:
     std::optional<DatesRef> m_xData;

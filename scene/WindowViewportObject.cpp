@@ -1,9 +1,8 @@
 #include "scene/WindowViewportObject.h"
 
 #include "config/Configs.h"
-#include "widgets/CentralOpenGlWidget.h"
 
-WindowViewportObject::WindowViewportObject(Configs& configs, CentralOpenGlWidget& widget,
+WindowViewportObject::WindowViewportObject(const Configs& configs, const QWidget& widget,
                                            QOpenGLFunctions_3_3_Core& gl)
     : m_configs(configs), m_widget(widget), m_gl(gl), m_windowWidth(widget.width()), m_windowHeight(widget.height()) {}
 
@@ -14,7 +13,7 @@ double WindowViewportObject::yMarginAsProportion() const {
 }
 
 std::pair<double, double> WindowViewportObject::subplotSizePercent() const {
-    const QSize parentSize = m_widget.getMainwindowSize();
+    const QSize parentSize = m_widget.parentWidget()->geometry().size();
     return {static_cast<double>(m_widget.geometry().width()) / parentSize.width(),
             static_cast<double>(m_widget.geometry().height()) / parentSize.height()};
 }
@@ -32,9 +31,7 @@ void WindowViewportObject::setViewportAndScissor(const ViewportRect& rect) {
 
 glm::mat4 WindowViewportObject::setForSharedXAxis() {
     const ViewportLayout l = layout();
-    m_gl.glDisable(GL_SCISSOR_TEST);
-    const ViewportRect whole = l.wholeWindow();
-    m_gl.glViewport(whole.x, whole.y, whole.width, whole.height);
+    setViewportAndScissor(l.wholeWindow());
     return l.sharedXAxisMatrix();
 }
 

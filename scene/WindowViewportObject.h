@@ -7,15 +7,16 @@
 #include <glm/mat4x4.hpp>
 
 #include <QOpenGLFunctions_3_3_Core>
+#include <QWidget>
 
 #include <utility>
 
-class CentralOpenGlWidget;
 class Configs;
 
 class WindowViewportObject : public ViewportGeometry {
 public:
-    WindowViewportObject(Configs& configs, CentralOpenGlWidget& widget, QOpenGLFunctions_3_3_Core& gl);
+    // `widget` is the cell's GL surface; its parent is the cell.
+    WindowViewportObject(const Configs& configs, const QWidget& widget, QOpenGLFunctions_3_3_Core& gl);
     WindowViewportObject(const WindowViewportObject&) = delete;
     WindowViewportObject& operator=(const WindowViewportObject&) = delete;
 
@@ -26,9 +27,11 @@ public:
 
     double pixelRatio() const;
     double yMarginAsProportion() const;
+    // The cell's share of its window's width and height.
     std::pair<double, double> subplotSizePercent() const;
     ViewportLayout layout() const override;
 
+    // Each sets the viewport and scissor box of one region and returns its axis transform.
     glm::mat4 setForSharedXAxis();
     glm::mat4 setForLinkedSubplotYAxis(double bottom, double height);
     void setForLinkedSubplotPlot(double bottom, double height);
@@ -36,8 +39,8 @@ public:
 private:
     void setViewportAndScissor(const ViewportRect& rect);
 
-    Configs& m_configs;
-    CentralOpenGlWidget& m_widget;
+    const Configs& m_configs;
+    const QWidget& m_widget;
     QOpenGLFunctions_3_3_Core& m_gl;
     int m_windowWidth;
     int m_windowHeight;

@@ -17,9 +17,9 @@ inline Configs& testConfigs() {
 class FakeLinePlot : public OneValuePlot {
 public:
     FakeLinePlot(const std::vector<float>& y, std::vector<std::string>* drawLog = nullptr, std::string name = {})
-        : m_data(testConfigs(), y.data(), y.size()), m_drawLog(drawLog), m_name(std::move(name)) {}
+        : m_data({y.data(), y.size()}), m_drawLog(drawLog), m_name(std::move(name)) {}
 
-    void draw(glm::mat4&, Camera&) override {
+    void draw(const FrameContext&) override {
         if (m_drawLog) {
             m_drawLog->push_back(m_name);
         }
@@ -51,7 +51,7 @@ private:
 class FakeCandlePlot : public FourValuePlot {
 public:
     FakeCandlePlot(const std::vector<float>& low, const std::vector<float>& high) : m_data(low, high) {}
-    void draw(glm::mat4&, Camera&) override {}
+    void draw(const FrameContext&) override {}
     const FourValueData& getPlotData() const override { return m_data; }
     std::pair<glm::vec4, glm::vec4> getPlotColor() const override { return {}; }
 

@@ -1,5 +1,6 @@
 #include "GlTestSupport.h"
 
+#include "scene/RenderManager.h"
 #include "widgets/CentralOpenGlWidget.h"
 #include "widgets/PlotWrapperWidget.h"
 
@@ -41,8 +42,10 @@ std::string describe(glm::ivec4 c) {
            std::to_string(c.a) + ")";
 }
 
-PlotWrapperWidget& cellAt(Plotter& plotter, int row, int col) { return *plotter.impl().cells().at({row, col}); }
+PlotWrapperWidget& cellAt(Plotter& plotter, int row, int col) { return *implOf(plotter).cells().at({row, col}); }
 
 CentralOpenGlWidget& glWidgetAt(Plotter& plotter, int row, int col) {
     return *cellAt(plotter, row, col).glWidget();
 }
+
+const WindowViewportObject& viewportOf(Plotter& plotter) { return implOf(plotter).activeRenderManager().viewport(); }

@@ -1,8 +1,7 @@
 // Helpers for tests that render: reading captured frames and finding cells.
 #pragma once
 
-#include "plotter/Plotter.h"
-#include "plotter/PlotterImpl.h"
+#include "PlotterTestAccess.h"
 
 #include <glm/vec4.hpp>
 
@@ -38,3 +37,6 @@ std::string describe(glm::ivec4 c);
 
 PlotWrapperWidget& cellAt(Plotter& plotter, int row, int col);
 CentralOpenGlWidget& glWidgetAt(Plotter& plotter, int row, int col);
+class WindowViewportObject;
+// The pixel layout of the active cell.
+const WindowViewportObject& viewportOf(Plotter& plotter);

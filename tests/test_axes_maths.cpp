@@ -119,7 +119,7 @@ TEST(TickLabelLayout, BytesWithoutAGlyphAreSkippedAndNotCounted) {
 }
 
 TEST(LegendLayout, BoxSizeFromTheWidestLabelAndTheTallestGlyph) {
-    const BackendLegendSettings defaults;
+    const LegendSettings defaults;
     EXPECT_FLOAT_EQ(Legend::boxSize(defaults, 40.0f, 12.0f, 1).x, 82.0f);
     EXPECT_FLOAT_EQ(Legend::boxSize(defaults, 40.0f, 12.0f, 2).y, 5.0f + 4.0f + 24.0f);
     EXPECT_FLOAT_EQ(Legend::boxSize(defaults, 40.0f, 12.0f, 1).y, 4.0f + 12.0f);

@@ -23,6 +23,21 @@ LinkedSubplot& subplot(Plotter& plotter, int idx = 0) {
     return *glWidgetAt(plotter, 0, 0).renderManager()->linkedSubplots().at(idx);
 }
 
+// Changes the public fields of a subplot's axis settings the way a settings operation would.
+template <class Change>
+void changeXAxis(LinkedSubplot& s, Change change) {
+    BackendAxisSettings settings = s.xAxisSettings();
+    change(settings.options);
+    s.setXAxisSettings(settings);
+}
+
+template <class Change>
+void changeYAxis(LinkedSubplot& s, Change change) {
+    BackendAxisSettings settings = s.yAxisSettings();
+    change(settings.options);
+    s.setYAxisSettings(settings);
+}
+
 QOpenGLFunctions_3_3_Core& glFunctions(Plotter& plotter) {
     CentralOpenGlWidget& widget = glWidgetAt(plotter, 0, 0);
     widget.makeCurrent();
@@ -85,12 +100,13 @@ protected:
         plotter.line(values, line);
     }
     Frame frame() { return Frame::from(plotter._grabFrameBuffer(0, 0)); }
-    ViewportLayout layout() { return subplot(plotter).m_viewport.layout(); }
+    ViewportLayout layout() { return viewportOf(plotter).layout(); }
+    FrameContext context() { return subplot(plotter).frameContext(); }
     ViewportRect plotArea() { return layout().linkedSubplotPlotRect(0.0, 1.0); }
 
     Plotter plotter;
     std::vector<float> values = wave(300);
-    const Configs& configs = plotter.impl().configs();
+    const Configs& configs = implOf(plotter).configs();
 };
 
 TEST_F(AxesFrames, TickLabelsSitInTheRightAndBottomMargins) {
@@ -102,7 +118,7 @@ TEST_F(AxesFrames, TickLabelsSitInTheRightAndBottomMargins) {
     EXPECT_GT(countInk(f, rightMargin, configs.backgroundColor), 150);
     EXPECT_GT(countInk(f, bottomMargin, configs.backgroundColor), 100);
     // The y labels are the fixed-point tick values.
-    for (const std::string& label : subplot(plotter).m_axes.yTickLabels()) {
+    for (const std::string& label : subplot(plotter).axes().yTickLabels(context())) {
         EXPECT_TRUE(std::regex_match(label, std::regex(R"(-?\d+\.\d\d)"))) << label;
     }
 }
@@ -114,8 +130,8 @@ TEST_F(AxesFrames, GridlinesCrossThePlotAreaAndSwitchOff) {
     EXPECT_GE(fullLines(f, band, grid, true), 3) << "horizontal gridlines";
     EXPECT_GE(fullLines(f, band, grid, false), 3) << "vertical gridlines";
 
-    subplot(plotter).m_yAxisSettings.showGridline = false;
-    subplot(plotter).m_xAxisSettings.showGridline = false;
+    changeYAxis(subplot(plotter), [](AxisSettings& a) { a.showGridline = false; });
+    changeXAxis(subplot(plotter), [](AxisSettings& a) { a.showGridline = false; });
     f = frame();
     EXPECT_EQ(fullLines(f, band, grid, true), 0);
     EXPECT_EQ(fullLines(f, band, grid, false), 0);
@@ -128,16 +144,16 @@ TEST_F(AxesFrames, XTicksHangBelowThePlotAndSwitchOff) {
     const ViewportRect underAxis{0, band.y - 3, band.width, 2};
     const glm::vec4 axis = configs.xAxisSettings.axisColor;
     EXPECT_GE(countNear(frame(), underAxis, axis, 8), 6);
-    subplot(plotter).m_xAxisSettings.showTicks = false;
+    changeXAxis(subplot(plotter), [](AxisSettings& a) { a.showTicks = false; });
     EXPECT_EQ(countNear(frame(), underAxis, axis, 8), 0);
 }
 
 TEST_F(AxesFrames, XTicksFollowPansByWholeSpacings) {
     frame();
-    AxesObject& axes = subplot(plotter).m_axes;
-    Camera& camera = subplot(plotter).m_camera;
-    const double start = axes.m_xTickStart;
-    const double delta = axes.m_xTickDelta;
+    const AxesObject& axes = subplot(plotter).axes();
+    Camera& camera = subplot(plotter).camera();
+    const double start = axes.xTickStart();
+    const double delta = axes.xTickDelta();
     ASSERT_GT(delta, 0.0);
     EXPECT_LE(start, camera.m_xMax);
     EXPECT_GT(start + delta, camera.m_xMax);
@@ -146,53 +162,60 @@ TEST_F(AxesFrames, XTicksFollowPansByWholeSpacings) {
     camera.m_xMax -= 2 * delta;
     frame();  // a start beyond the right edge comes back one spacing per frame
     frame();
-    EXPECT_NEAR(axes.m_xTickStart, start - 2 * delta, 1e-12);
-    EXPECT_NEAR(axes.m_xTickDelta, delta, 1e-12);
+    EXPECT_NEAR(axes.xTickStart(), start - 2 * delta, 1e-12);
+    EXPECT_NEAR(axes.xTickDelta(), delta, 1e-12);
 }
 
 TEST_F(AxesFrames, YSpacingDoublesWhenZoomedOutUntilWithinLimits) {
     frame();
-    AxesObject& axes = subplot(plotter).m_axes;
-    const double delta = axes.m_yTickDelta;
+    const AxesObject& axes = subplot(plotter).axes();
+    const double delta = axes.yTickDelta();
     subplot(plotter).pinYAxis(false);
-    subplot(plotter).m_cameraSettings.yMinLimit = -1000.0;
-    subplot(plotter).m_cameraSettings.yMaxLimit = 1000.0;
-    subplot(plotter).m_camera.zoomY(1.0 / 16.0, 10.0);
+    BackendCameraSettings wide = subplot(plotter).cameraSettings();
+    wide.yMinLimit = -1000.0;
+    wide.yMaxLimit = 1000.0;
+    subplot(plotter).setCameraSettings(wide);
+    subplot(plotter).camera().zoomY(1.0 / 16.0, 10.0);
     for (int i = 0; i < 10; ++i) {
         frame();
     }
-    EXPECT_GE(axes.m_yTickDelta, 8.0 * delta);
-    const int shown = axes.getNumTicksShown("y");
-    EXPECT_LE(shown, subplot(plotter).m_yAxisSettings.maxNumTicks);
-    EXPECT_GE(shown, subplot(plotter).m_yAxisSettings.minNumTicks);
+    EXPECT_GE(axes.yTickDelta(), 8.0 * delta);
+    const int shown = axes.yTicksShown(context());
+    EXPECT_LE(shown, subplot(plotter).yAxisSettings().options.maxNumTicks);
+    EXPECT_GE(shown, subplot(plotter).yAxisSettings().options.minNumTicks);
 }
 
 TEST_F(AxesFrames, MissingDecimalPlacesGiveTwoDecimals) {
-    subplot(plotter).m_yAxisSettings.tickLabelDecimalPlaces = std::nullopt;
+    changeYAxis(subplot(plotter), [](AxisSettings& a) { a.tickLabelDecimalPlaces = std::nullopt; });
     frame();
-    const std::vector<std::string> labels = subplot(plotter).m_axes.yTickLabels();
+    const std::vector<std::string> labels = subplot(plotter).axes().yTickLabels(context());
     ASSERT_FALSE(labels.empty());
     for (const std::string& label : labels) {
         EXPECT_TRUE(std::regex_match(label, std::regex(R"(-?\d+\.\d\d)"))) << label;
     }
-    subplot(plotter).m_yAxisSettings.tickLabelDecimalPlaces = 0;
-    EXPECT_TRUE(std::regex_match(subplot(plotter).m_axes.yTickLabels().front(), std::regex(R"(-?\d+)")));
+    changeYAxis(subplot(plotter), [](AxisSettings& a) { a.tickLabelDecimalPlaces = 0; });
+    EXPECT_TRUE(std::regex_match(subplot(plotter).axes().yTickLabels(context()).front(), std::regex(R"(-?\d+)")));
 }
 
 TEST_F(AxesFrames, FiftyTicksAndEmptyRangesKeepDrawing) {
-    subplot(plotter).m_xAxisSettings.maxNumTicks = 50;
-    subplot(plotter).m_yAxisSettings.maxNumTicks = 50;
+    changeXAxis(subplot(plotter), [](AxisSettings& a) { a.maxNumTicks = 50; });
+    changeYAxis(subplot(plotter), [](AxisSettings& a) { a.maxNumTicks = 50; });
     frame();
     QOpenGLFunctions_3_3_Core& gl = glFunctions(plotter);
     EXPECT_EQ(gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     // An empty y range still gives a usable, non-zero spacing.
-    Camera& camera = subplot(plotter).m_camera;
-    camera.m_yMin = camera.m_yMax = 5.0;
+    FrameContext flat = context();
+    flat.yMin = flat.yMax = 5.0;
+    ShaderPrograms programs(gl);
+    const SharedXData xData;
+    AxisTickLabels tickLabels(gl, programs, Font::arial, 12, true);
+    AxesObject axes(gl, programs, true, subplot(plotter).xAxisSettings(), subplot(plotter).yAxisSettings(), xData,
+                    tickLabels);
     ::testing::internal::CaptureStderr();
-    subplot(plotter).m_axes.initYTicks();
+    axes.initYTicks(flat);
     ::testing::internal::GetCapturedStderr();
-    EXPECT_GT(subplot(plotter).m_axes.m_yTickDelta, 0.0);
+    EXPECT_GT(axes.yTickDelta(), 0.0);
 }
 
 TEST(AxesTimeLabels, DailyDatesUseDayAndMonthForms) {
@@ -204,7 +227,7 @@ TEST(AxesTimeLabels, DailyDatesUseDayAndMonthForms) {
     const std::vector<float> y = wave(400);
     plotter.line(y, dates);
     plotter._grabFrameBuffer(0, 0);
-    const std::vector<std::string> labels = subplot(plotter).m_axes.xTickLabels();
+    const std::vector<std::string> labels = subplot(plotter).axes().xTickLabels(subplot(plotter).frameContext());
     ASSERT_GE(labels.size(), 6u);
     int withMonth = 0;
     for (const std::string& label : labels) {
@@ -226,10 +249,10 @@ TEST(AxesTextLimits, LongAndNonAsciiLabelsAreDrawnWithinTheirBuffers) {
     const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
     LinkedSubplot& s = subplot(plotter);
     // A dozen labels of over 100 characters need more than the initial 700 characters.
-    EXPECT_GT(s.m_axisTickLabels.bufferCapacityFloats(true), 21000);
+    EXPECT_GT(s.tickLabels().bufferCapacityFloats(true), 21000);
     EXPECT_EQ(glFunctions(plotter).glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    const ViewportRect band = s.m_viewport.layout().linkedSubplotPlotRect(0.0, 1.0);
-    EXPECT_GT(countInk(f, {0, 0, band.width, band.y - 4}, plotter.impl().configs().backgroundColor), 100);
+    const ViewportRect band = viewportOf(plotter).layout().linkedSubplotPlotRect(0.0, 1.0);
+    EXPECT_GT(countInk(f, {0, 0, band.width, band.y - 4}, implOf(plotter).configs().backgroundColor), 100);
 }
 
 TEST(AxesEmptySubplot, ALinkedSubplotWithoutPlotsDrawsOnlyItsAxisLine) {
@@ -239,13 +262,13 @@ TEST(AxesEmptySubplot, ALinkedSubplotWithoutPlotsDrawsOnlyItsAxisLine) {
     plotter.line(y);
     const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
     LinkedSubplot& lower = subplot(plotter, 1);
-    const ViewportRect band = lower.m_viewport.layout().linkedSubplotPlotRect(0.0, 0.4);
+    const ViewportRect band = viewportOf(plotter).layout().linkedSubplotPlotRect(0.0, 0.4);
     // No gridlines or labels in the empty band: only the shared x gridlines cross it.
-    EXPECT_EQ(fullLines(f, {band.x, band.y + 2, band.width, band.height - 4}, lower.m_yAxisSettings.gridlineColor,
+    EXPECT_EQ(fullLines(f, {band.x, band.y + 2, band.width, band.height - 4}, lower.yAxisSettings().gridlineColor,
                         true),
               0);
     const ViewportRect axisColumn{band.width - 1, band.y + 2, 3, band.height - 4};
-    EXPECT_GT(countNear(f, axisColumn, lower.m_yAxisSettings.axisColor, 8), band.height / 2);
+    EXPECT_GT(countNear(f, axisColumn, lower.yAxisSettings().axisColor, 8), band.height / 2);
 }
 
 class LegendFrames : public ::testing::Test {
@@ -258,7 +281,7 @@ protected:
     }
     // The top-right corner of the plot area, where the legend lives.
     ViewportRect corner() {
-        const ViewportRect band = subplot(plotter).m_viewport.layout().linkedSubplotPlotRect(0.0, 1.0);
+        const ViewportRect band = viewportOf(plotter).layout().linkedSubplotPlotRect(0.0, 1.0);
         return {band.width - 150, band.y + band.height - 40, 150, 40};
     }
     Frame frame() { return Frame::from(plotter._grabFrameBuffer(0, 0)); }
@@ -269,7 +292,7 @@ protected:
 
 TEST_F(LegendFrames, TextAndSwatchAppearInTheTopRightCorner) {
     const glm::vec4 red{1, 0, 0, 1};
-    const glm::vec4 font = plotter.impl().configs().xAxisSettings.fontColor;
+    const glm::vec4 font = implOf(plotter).configs().xAxisSettings.fontColor;
     EXPECT_EQ(countNear(frame(), corner(), red), 0);
 
     ::testing::internal::CaptureStdout();
@@ -277,13 +300,13 @@ TEST_F(LegendFrames, TextAndSwatchAppearInTheTopRightCorner) {
     const Frame f = frame();
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "NUM LABELS: 1\n");
     LinkedSubplot& s = subplot(plotter);
-    ASSERT_NE(s.m_legend, nullptr);
-    const glm::vec2 box = s.m_legend->boxPixels();
+    ASSERT_NE(s.legend(), nullptr);
+    const glm::vec2 box = s.legend()->boxPixels();
     // Swatch 35 x 7.5 pixels in the line's colour, text in the font colour.
     EXPECT_GE(countNear(f, corner(), red), 35 * 6);
     EXPECT_GT(countNear(f, corner(), font, 40), 20);
-    EXPECT_FLOAT_EQ(box.y, 2.0f * 2.0f + s.m_legend->labelHeight());
-    EXPECT_EQ(s.m_legend->items().front().leftColor, red);
+    EXPECT_FLOAT_EQ(box.y, 2.0f * 2.0f + s.legend()->labelHeight());
+    EXPECT_EQ(s.legend()->items().front().leftColor, red);
 }
 
 TEST_F(LegendFrames, EachSetLegendReplacesThePreviousOne) {
@@ -296,14 +319,14 @@ TEST_F(LegendFrames, EachSetLegendReplacesThePreviousOne) {
     // A gradient from blue at the left end to green at the right end.
     EXPECT_GT(countNear(f, corner(), {0, 0, 1, 1}, 40), 5);
     EXPECT_GT(countNear(f, corner(), {0, 1, 0, 1}, 40), 5);
-    EXPECT_EQ(subplot(plotter).m_legend->items().front().label, "Beta");
+    EXPECT_EQ(subplot(plotter).legend()->items().front().label, "Beta");
 }
 
 TEST_F(LegendFrames, LongLabelsFitTheirBuffer) {
     plotter.setLegend(std::vector<std::string>{std::string(120, 'W')});
     frame();
     EXPECT_EQ(glFunctions(plotter).glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_GT(subplot(plotter).m_legend->boxPixels().x, 1000.0f);
+    EXPECT_GT(subplot(plotter).legend()->boxPixels().x, 1000.0f);
 }
 
 TEST(LegendChecks, RefuseBadCallsBeforeAnythingChanges) {
@@ -406,7 +429,7 @@ TEST(GlyphAtlas, TickLabelsRenderAtTheDevicePixelSize) {
     qputenv("QT_SCALE_FACTOR", "2");
     Plotter plotter;
     qunsetenv("QT_SCALE_FACTOR");
-    EXPECT_EQ(subplot(plotter).m_axisTickLabels.atlas().fontPixelSize(), 24);
+    EXPECT_EQ(subplot(plotter).tickLabels().atlas().fontPixelSize(), 24);
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST_F(CameraTest, XLimitsBoundPanningWithHalfASpacing) {
 
 TEST_F(CameraTest, LockedNewestDateMovesOnlyTheFarEdge) {
     setUp(300);
-    rig->settings.lockMostRecentDate = true;
+    rig->settings.options.lockMostRecentDate = true;
     const double right = camera().m_xMax;
     const double left = camera().m_xMin;
     camera().panX(0.1);

@@ -34,9 +34,9 @@ PlotterArgs wideWindow() {
 
 // Maps data coordinates of a subplot to frame pixels (y from the bottom).
 struct PixelMap {
-    PixelMap(LinkedSubplot& s)
-        : camera(s.m_camera),
-          band(s.m_viewport.layout().linkedSubplotPlotRect(s.m_bottomProportion, s.m_heightProportion)) {}
+    PixelMap(Plotter& plotter, LinkedSubplot& s)
+        : camera(s.camera()),
+          band(viewportOf(plotter).layout().linkedSubplotPlotRect(s.band().bottom, s.band().height)) {}
 
     int column(double x) const {
         return band.x + static_cast<int>((x - camera.m_xMin) / (camera.m_xMax - camera.m_xMin) * band.width);
@@ -89,7 +89,7 @@ protected:
 TEST_F(CandleFrames, BodiesTakeTheUpOrDownColourAndWicksReachHighAndLow) {
     addCandles(CandlestickMode::full);
     const Frame f = frame();
-    const PixelMap map(subplot(plotter));
+    const PixelMap map(plotter, subplot(plotter));
     const double delta = 1.0 / 300;
     EXPECT_DOUBLE_EQ(map.camera.m_yMin, 8.0);
     EXPECT_DOUBLE_EQ(map.camera.m_yMax, 16.0);
@@ -106,14 +106,14 @@ TEST_F(CandleFrames, BodiesTakeTheUpOrDownColourAndWicksReachHighAndLow) {
             << "cap of candle " << i;
         // Between two candles there is background.
         const int gap = map.column((i + 0.5) * delta);
-        EXPECT_TRUE(near(f.atGl(gap, map.row(12.0)), toBytes(plotter.impl().configs().backgroundColor), 1));
+        EXPECT_TRUE(near(f.atGl(gap, map.row(12.0)), toBytes(implOf(plotter).configs().backgroundColor), 1));
     }
 }
 
 TEST_F(CandleFrames, BodyOnlyDrawsNoWickBeyondTheBody) {
     addCandles(CandlestickMode::bodyOnly);
     const Frame f = frame();
-    const PixelMap map(subplot(plotter));
+    const PixelMap map(plotter, subplot(plotter));
     const int column = map.column(200.0 / 300);
     EXPECT_TRUE(near(f.atGl(column, map.row(12.0)), toBytes(kUp), 3));
     EXPECT_FALSE(colourNear(f, column, map.row(15.5), kUp));
@@ -125,7 +125,7 @@ TEST_F(CandleFrames, EqualOpenAndCloseCountsAsFalling) {
     std::fill(candles.open.begin(), candles.open.end(), 12.0f);
     addCandles(CandlestickMode::full);
     const Frame f = frame();
-    const PixelMap map(subplot(plotter));
+    const PixelMap map(plotter, subplot(plotter));
     EXPECT_TRUE(colourNear(f, map.column(200.0 / 300), map.row(14.0), kDown));
     EXPECT_FALSE(colourNear(f, map.column(200.0 / 300), map.row(14.0), kUp));
 }
@@ -136,7 +136,7 @@ TEST_F(CandleFrames, CloseLinePassesThroughTheCloses) {
     std::fill(candles.close.begin(), candles.close.end(), 12.0f);
     addCandles(CandlestickMode::lineClose);
     const Frame f = frame();
-    const PixelMap map(subplot(plotter));
+    const PixelMap map(plotter, subplot(plotter));
     for (int i : {160, 200, 251, 290}) {
         const int column = map.column(i / 300.0);
         EXPECT_TRUE(colourNear(f, column, map.row(12.0), kUp)) << "close of candle " << i;
@@ -151,11 +151,11 @@ TEST(Candlesticks, CyclingVisitsEveryModeAndReturnsToFull) {
     const CandleSeries candles(20);
     plotter.candlestick(candles.open, candles.high, candles.low, candles.close);
     plotter.candlestick(candles.open, candles.high, candles.low, candles.close);
-    auto& plots = subplot(plotter).m_jointPlotData.plots();
+    auto& plots = subplot(plotter).plots().plots();
     const auto mode = [&](int p) { return dynamic_cast<CandlestickPlot&>(*plots[p]).mode(); };
     std::vector<CandlestickMode> seen;
     for (int i = 0; i < 5; ++i) {
-        subplot(plotter).m_jointPlotData.cycleCandlestickPlotType();
+        subplot(plotter).cyclePlotModes();
         seen.push_back(mode(0));
         EXPECT_EQ(mode(1), mode(0));
     }
@@ -197,7 +197,7 @@ TEST(Bars, ReachTheirValueFromTheirBaseWithAnEdgeLine) {
     settings.color = {0.0f, 0.0f, 1.0f};
     plotter.bar(y, settings);
     const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
-    const PixelMap map(subplot(plotter));
+    const PixelMap map(plotter, subplot(plotter));
     // The base 0 is part of the fitted range.
     EXPECT_DOUBLE_EQ(map.camera.m_yMin, 0.0);
     EXPECT_DOUBLE_EQ(map.camera.m_yMax, 4.0);
@@ -219,7 +219,7 @@ TEST(Bars, MinimumValueRaisesTheBase) {
     settings.minValue = 10.0f;
     plotter.bar(y, settings);
     const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
-    const PixelMap map(subplot(plotter));
+    const PixelMap map(plotter, subplot(plotter));
     EXPECT_DOUBLE_EQ(map.camera.m_yMin, 3.0);  // the fit spans the base 10 and the values 3
     EXPECT_DOUBLE_EQ(map.camera.m_yMax, 10.0);
     // The bars run from 10 to 13, above the fitted range: nothing of them shows.
@@ -235,7 +235,7 @@ TEST(Bars, ColourCheckAndDefaults) {
               "Color must be an array of length 1-4 (RGBA)");
     EXPECT_FALSE(subplot(plotter).hasPlots());
     plotter.bar(y.data(), y.size(), std::nullopt);
-    const auto& bars = dynamic_cast<const BarPlot&>(*subplot(plotter).m_jointPlotData.plots().front());
+    const auto& bars = dynamic_cast<const BarPlot&>(*subplot(plotter).plots().plots().front());
     EXPECT_EQ(bars.getPlotColor(), kUp);
 }
 
@@ -249,8 +249,8 @@ TEST(VolumeBars, SitInTheirOwnBandBelowTheCandles) {
     settings.color = {0.0f, 0.0f, 1.0f};
     plotter.bar(volume, settings, -1);
     const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
-    const PixelMap top(subplot(plotter, 0));
-    const PixelMap bottom(subplot(plotter, 1));
+    const PixelMap top(plotter, subplot(plotter, 0));
+    const PixelMap bottom(plotter, subplot(plotter, 1));
     const int column = top.column(200.0 / 300);
     EXPECT_TRUE(near(f.atGl(column, top.row(12.0)), toBytes(kUp), 3));
     EXPECT_TRUE(near(f.atGl(column, bottom.row(50.0)), toBytes({0, 0, 1, 1}), 3));
@@ -280,11 +280,11 @@ TEST_P(Markers, CoverTheirCentreAndLeaveTheirCornersTransparent) {
 
     LinkedSubplot& s = subplot(plotter);
     const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
-    const PixelMap map(s);
+    const PixelMap map(plotter, s);
     const int cx = map.column(150.0 / 200);
     const int cy = map.row(0.5);
     const int halfX = static_cast<int>(0.2 / 2.0 * map.band.width);
-    const int halfY = static_cast<int>(0.2 * s.m_camera.getAspectRatio() / 2.0 * map.band.height);
+    const int halfY = static_cast<int>(0.2 * s.camera().getAspectRatio() / 2.0 * map.band.height);
     EXPECT_NEAR(halfX, halfY, 2);  // square on screen
     const glm::ivec4 red{255, 0, 0, 255};
     EXPECT_TRUE(near(f.atGl(cx, cy), red, 3)) << describe(f.atGl(cx, cy));
@@ -323,7 +323,7 @@ TEST(Scatter, FreeSizedMarkersFollowTheXSpacing) {
     settings.markerSizeFree = 4.0;  // half size: four datapoint spacings
     plotter.scatter(x, markerY, settings);
     const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
-    const PixelMap map(subplot(plotter));
+    const PixelMap map(plotter, subplot(plotter));
     const glm::ivec4 red{255, 0, 0, 255};
     const int cy = map.row(0.5);
     EXPECT_TRUE(near(f.atGl(map.column(147.0 / 200), cy), red, 3));
@@ -338,7 +338,7 @@ TEST(Scatter, PointsEnterTheJointRangeAtTheirIndex) {
     const std::vector<int> x{5, 5};
     const std::vector<float> high{20.0f, 30.0f};
     plotter.scatter(x, high);
-    const JointPlotData& data = subplot(plotter).m_jointPlotData;
+    const JointPlotData& data = subplot(plotter).plots();
     EXPECT_FLOAT_EQ(data.maxView()[5], 30.0f);
     EXPECT_FLOAT_EQ(data.maxView()[4], 1.0f);
     EXPECT_DOUBLE_EQ(data.getDataMaxY(), 30.0);
@@ -357,7 +357,7 @@ TEST(Scatter, LabelsAndTimePointsLandOnTheirDatapoints) {
     const std::vector<std::string> at{"b"};
     const std::vector<float> value{9.0f};
     plotter.scatter(at, value);
-    EXPECT_FLOAT_EQ(subplot(plotter).m_jointPlotData.maxView()[3], 9.0f);
+    EXPECT_FLOAT_EQ(subplot(plotter).plots().maxView()[3], 9.0f);
 }
 
 TEST(Scatter, RefusesBadCallsBeforeAnythingChanges) {
@@ -390,7 +390,7 @@ TEST(Scatter, RefusesBadCallsBeforeAnythingChanges) {
     EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.scatter(x, y, badShape); }),
               "Invalid scatter shape: 4. It must be circle, triangleUp, triangleDown or cross.");
     EXPECT_THROW(utils_scatterShapeEnumToStr(static_cast<ScatterShape>(4)), std::invalid_argument);
-    EXPECT_EQ(subplot(plotter).m_jointPlotData.plots().size(), 1u);
+    EXPECT_EQ(subplot(plotter).plots().plots().size(), 1u);
 }
 
 TEST(Scatter, KindMismatchOnLabelledAxes) {
@@ -406,7 +406,7 @@ TEST(Scatter, KindMismatchOnLabelledAxes) {
     const std::vector<std::string> missing{"z"};
     EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.scatter(missing, one); }),
               "CRITICAL ERROR: Scatterplot date string \"z\" not found in x-axis labels.");
-    EXPECT_EQ(subplot(plotter).m_jointPlotData.plots().size(), 1u);
+    EXPECT_EQ(subplot(plotter).plots().plots().size(), 1u);
 }
 
 TEST(Scatter, TimePointAxisRefusesStrings) {
@@ -424,7 +424,7 @@ TEST(Scatter, TimePointAxisRefusesStrings) {
               "CRITICAL ERROR: scatterplot datetime Datetime not found in x-axis labels.");
     std::vector<TimePoint> second{times[1]};
     plotter.scatter(second, one);
-    EXPECT_EQ(subplot(plotter).m_jointPlotData.plots().size(), 2u);
+    EXPECT_EQ(subplot(plotter).plots().plots().size(), 2u);
 }
 
 }  // namespace

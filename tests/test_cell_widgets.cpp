@@ -159,8 +159,8 @@ TEST(LinkedSubplotIndex, NegativeIndicesCountFromTheBottom) {
     EXPECT_EQ(cell.accountForNegativeIdx(-1), 2);
     EXPECT_EQ(cell.accountForNegativeIdx(-3), 0);
     EXPECT_EQ(cell.accountForNegativeIdx(1), 1);
-    EXPECT_EQ(cell.linkedSubplot(-1).get(), subplots[2].get());
-    EXPECT_EQ(cell.linkedSubplot(0).get(), subplots[0].get());
+    EXPECT_EQ(&cell.linkedSubplot(-1), subplots[2].get());
+    EXPECT_EQ(&cell.linkedSubplot(0), subplots[0].get());
 
     EXPECT_EQ(messageOf<std::invalid_argument>([&] { cell.linkedSubplot(-4); }),
               "The negative index -4is bigger than the number of subplots: 3");

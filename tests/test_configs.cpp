@@ -55,10 +55,32 @@ TEST(RgbaExpansion, RefusesBadColoursWithTheRangeCheckFirst) {
         {{-0.1f}, kRangeMessage},
         {{0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f}, kSizeMessage},
         {{0.1f, 0.1f, 0.1f, 0.1f, 1.5f}, kRangeMessage},
+        {{0.5f, std::nanf("")}, kRangeMessage},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(messageOf<std::invalid_argument>([&] { utils_rgbaFromVector(c.in); }), c.message) << c.in.size();
     }
+}
+
+TEST(RgbaExpansion, OperationWordingChecksTheSizeFirst) {
+    const char* const size = "Color must be an array of length 1-4 (RGBA)";
+    const char* const range = "Color RGBA entries must be a value between 0 and 1.";
+    struct Case {
+        std::vector<float> in;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, size},
+        {{0.1f, 0.1f, 0.1f, 0.1f, 1.5f}, size},
+        {{0.5f, 2.0f}, range},
+        {{std::nanf("")}, range},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(messageOf<std::invalid_argument>([&] { utils_rgbaFromVector(c.in, ColorMessages::operation); }),
+                  c.message)
+            << c.in.size();
+    }
+    expectVec4(utils_rgbaFromVector({0.2f, 0.3f}, ColorMessages::operation), {0.2f, 0.3f, 0.0f, 1.0f});
 }
 
 TEST(SettingsRecords, DefaultsOfThePublicRecords) {
@@ -121,9 +143,9 @@ TEST(SettingsRecords, CameraSettingsKeepTheYModeAndLimits) {
     CameraSettings s;
     s.wheelSpeed = 0.01;
     s.lockMostRecentDate = true;
-    backend.apply(s);
-    EXPECT_DOUBLE_EQ(backend.wheelSpeed, 0.01);
-    EXPECT_TRUE(backend.lockMostRecentDate);
+    backend.options = s;
+    EXPECT_DOUBLE_EQ(backend.options.wheelSpeed, 0.01);
+    EXPECT_TRUE(backend.options.lockMostRecentDate);
     EXPECT_EQ(backend.yAxisMode, YAxisMode::fixedLimits);
     EXPECT_DOUBLE_EQ(backend.yMinLimit, -3.0);
     EXPECT_DOUBLE_EQ(backend.yMaxLimit, 7.0);
@@ -137,8 +159,8 @@ TEST(SettingsRecords, CandlestickBackendExpandsBothColours) {
     const BackendCandlestickSettings b(s);
     expectVec4(b.upColor, {0, 1, 0, 1});
     expectVec4(b.downColor, {1, 0, 0, 1});
-    EXPECT_EQ(b.mode, CandlestickMode::lineClose);
-    EXPECT_DOUBLE_EQ(b.candleWidthRatio, 0.75);
+    EXPECT_EQ(b.options.mode, CandlestickMode::lineClose);
+    EXPECT_DOUBLE_EQ(b.options.candleWidthRatio, 0.75);
 
     s.upColor = {};
     EXPECT_EQ(messageOf<std::invalid_argument>([&] { BackendCandlestickSettings{s}; }), kSizeMessage);
@@ -154,9 +176,9 @@ TEST(Configs, LightModeTable) {
     }
     expectVec4(c.crosshairSettings.backgroundColor, c.backgroundColor);
     expectVec4(c.drawLineSettings.color, {0.29f, 0.29f, 0.29f, 1});
-    EXPECT_DOUBLE_EQ(c.drawLineSettings.linewidth, 0.25);
-    EXPECT_FALSE(c.xAxisSettings.tickLabelDecimalPlaces.has_value());
-    EXPECT_EQ(c.yAxisSettings.tickLabelDecimalPlaces, 2);
+    EXPECT_DOUBLE_EQ(c.drawLineSettings.options.linewidth, 0.25);
+    EXPECT_FALSE(c.xAxisSettings.options.tickLabelDecimalPlaces.has_value());
+    EXPECT_EQ(c.yAxisSettings.options.tickLabelDecimalPlaces, 2);
     EXPECT_EQ(c.initialVisiblePoints, 150);
     EXPECT_DOUBLE_EQ(c.xPadding, 0.75);
     EXPECT_FALSE(c.xLimitsSet);

@@ -98,17 +98,17 @@ TEST(LineChecks, RefuseBadCallsBeforeAnythingChanges) {
               "of data points.");
     EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.line(fifty, fiftyTimes); }),
               "Dates are already set with string labels. Cannot now set a timepoint vector as dates.");
-    EXPECT_EQ(subplot(plotter, 0).m_jointPlotData.plots().size(), 1u);
+    EXPECT_EQ(subplot(plotter, 0).plots().plots().size(), 1u);
 
     ::testing::internal::CaptureStderr();
     plotter.line(fifty, fiftyLabels);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "Warning: string dates already exist on the plot. Dates will be updated.\n");
-    EXPECT_EQ(subplot(plotter, 0).m_jointPlotData.plots().size(), 2u);
+    EXPECT_EQ(subplot(plotter, 0).plots().plots().size(), 2u);
 
     // -1 is the bottom subplot, which shares the x labels of the cell.
     plotter.line(fifty, std::nullopt, -1);
-    EXPECT_EQ(subplot(plotter, 1).m_jointPlotData.plots().size(), 1u);
+    EXPECT_EQ(subplot(plotter, 1).plots().plots().size(), 1u);
     EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.line(fifty, fiftyTimes, LineSettings{}, 1); }),
               "Dates are already set with string labels. Cannot now set a timepoint vector as dates.");
 }
@@ -134,7 +134,7 @@ TEST(LineChecks, DefaultSettingsGiveAThinGreyLine) {
     Plotter plotter;
     const std::vector<float> y{1, 2, 3};
     plotter.line(y);
-    const auto& plot = dynamic_cast<const LinePlot&>(*subplot(plotter, 0).m_jointPlotData.plots().front());
+    const auto& plot = dynamic_cast<const LinePlot&>(*subplot(plotter, 0).plots().plots().front());
     EXPECT_EQ(plot.getPlotColor(), glm::vec4(0.5f, 0.5f, 0.5f, 1.0f));
 }
 
@@ -144,27 +144,27 @@ TEST(LineFrames, ALineIsDrawnWhereTheCameraPutsItWithItsWidthAndColour) {
     plotter.line(y, coloured({1.0f, 0.0f, 0.0f}, 5.0));
     LinkedSubplot& s = subplot(plotter, 0);
     // Right-aligned initial view of 150 spacings, y fitted to whole units.
-    EXPECT_DOUBLE_EQ(s.m_camera.m_xMax, 0.99);
-    EXPECT_DOUBLE_EQ(s.m_camera.m_xMin, 0.99 - 1.5);
+    EXPECT_DOUBLE_EQ(s.camera().m_xMax, 0.99);
+    EXPECT_DOUBLE_EQ(s.camera().m_xMin, 0.99 - 1.5);
 
     const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
-    const ViewportLayout l = s.m_viewport.layout();
+    const ViewportLayout l = viewportOf(plotter).layout();
     ASSERT_EQ(l.windowWidth, f.width);
     const ViewportRect band = l.linkedSubplotPlotRect(0.0, 1.0);
-    EXPECT_DOUBLE_EQ(s.m_camera.m_yMin, 2.0);
-    EXPECT_DOUBLE_EQ(s.m_camera.m_yMax, 3.0);
+    EXPECT_DOUBLE_EQ(s.camera().m_yMin, 2.0);
+    EXPECT_DOUBLE_EQ(s.camera().m_yMax, 3.0);
 
     const PixelRun run = runInColumn(f, band.width / 2, kRed);
     EXPECT_NEAR(run.centre(), rowOf(l, 0.0, 1.0, 2.5, 2.0, 3.0), 1.0);
     // Width 5 is 0.05 clip units, corrected for the widget's share of the cell height.
-    const double expectedThickness = 0.05 / s.m_viewport.subplotSizePercent().second / 2.0 * band.height;
+    const double expectedThickness = 0.05 / viewportOf(plotter).subplotSizePercent().second / 2.0 * band.height;
     EXPECT_NEAR(run.count, expectedThickness, 2.0);
 
     // The first datapoint (x = 0) sits 0.51 of the 1.5-wide view from the left edge.
     const int firstColumn = static_cast<int>(0.51 / 1.5 * band.width);
     const int row = static_cast<int>(run.centre());
     EXPECT_TRUE(near(f.atGl(firstColumn + 3, row), kRed, 8));
-    EXPECT_TRUE(near(f.atGl(firstColumn - 3, row), toBytes(plotter.impl().configs().backgroundColor), 1));
+    EXPECT_TRUE(near(f.atGl(firstColumn - 3, row), toBytes(implOf(plotter).configs().backgroundColor), 1));
     // Nothing outside the band: the margins stay background.
     EXPECT_EQ(runInColumn(f, band.width + 10, kRed).count, 0);
 }
@@ -175,10 +175,10 @@ TEST(LineFrames, ALongLineReachesBothEdgesOfAPartialView) {
     const std::vector<float> y(100'000, 2.5f);
     plotter.line(y, coloured({1.0f, 0.0f, 0.0f}));
     LinkedSubplot& s = subplot(plotter, 0);
-    s.m_camera.panX(-0.5);
-    s.m_camera.zoomX(0.7, 0.5, 0.5);
+    s.camera().panX(-0.5);
+    s.camera().zoomX(0.7, 0.5, 0.5);
     const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
-    const ViewportRect band = s.m_viewport.layout().linkedSubplotPlotRect(0.0, 1.0);
+    const ViewportRect band = viewportOf(plotter).layout().linkedSubplotPlotRect(0.0, 1.0);
     for (int column : {0, band.width / 2, band.width - 1}) {
         EXPECT_GT(runInColumn(f, column, kRed).count, 5) << "column " << column;
     }
@@ -191,7 +191,7 @@ TEST(LineFrames, AThinnerSubplotKeepsTheSameLineThickness) {
     plotter.line(y, coloured({1.0f, 0.0f, 0.0f}), 0);
     plotter.line(y, coloured({0.0f, 0.0f, 1.0f}), 1);
     const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
-    const ViewportLayout l = subplot(plotter, 0).m_viewport.layout();
+    const ViewportLayout l = viewportOf(plotter).layout();
     const ViewportRect top = l.linkedSubplotPlotRect(0.3, 0.7);
     const ViewportRect bottom = l.linkedSubplotPlotRect(0.0, 0.3);
 
@@ -214,11 +214,11 @@ TEST(LineFrames, TheMostRecentPlotIsOnTop) {
 
     // The lines cross at x = 0.45; both are wide there, the later one wins.
     LinkedSubplot& s = subplot(plotter, 0);
-    const ViewportRect band = s.m_viewport.layout().linkedSubplotPlotRect(0.0, 1.0);
+    const ViewportRect band = viewportOf(plotter).layout().linkedSubplotPlotRect(0.0, 1.0);
     const int crossColumn =
-        static_cast<int>((0.45 - s.m_camera.m_xMin) / (s.m_camera.m_xMax - s.m_camera.m_xMin) * band.width);
+        static_cast<int>((0.45 - s.camera().m_xMin) / (s.camera().m_xMax - s.camera().m_xMin) * band.width);
     const int crossRow =
-        static_cast<int>(rowOf(s.m_viewport.layout(), 0.0, 1.0, 4.5, s.m_camera.m_yMin, s.m_camera.m_yMax));
+        static_cast<int>(rowOf(viewportOf(plotter).layout(), 0.0, 1.0, 4.5, s.camera().m_yMin, s.camera().m_yMax));
     EXPECT_TRUE(near(f.atGl(crossColumn, crossRow), kBlue, 8)) << describe(f.atGl(crossColumn, crossRow));
     EXPECT_GT(countPixels(f, kRed), 100);
 }

@@ -111,26 +111,32 @@ TEST(JointPlotData, DrawsTheLastAddedFirst) {
     data.addPlot(std::make_unique<FakeLinePlot>(y, &log, "A"));
     data.addPlot(std::make_unique<FakeLinePlot>(y, &log, "B"));
     data.addPlot(std::make_unique<FakeLinePlot>(y, &log, "C"));
-    glm::mat4 m(1.0f);
-    data.draw(m, rig.camera);
+    data.draw(FrameContext{});
     EXPECT_EQ(log, (std::vector<std::string>{"C", "B", "A"}));
 }
 
-class UnknownPlot : public BasePlot {
+// A plot family of its own: the joint data knows it only through the base class.
+class OtherFamilyPlot : public BasePlot {
 public:
-    void draw(glm::mat4&, Camera&) override {}
-    const BasePlotData& getPlotData() const override { return m_data.getPlotData(); }
-    FakeLinePlot m_data{std::vector<float>{1.0f}};
+    explicit OtherFamilyPlot(const std::vector<float>& y) : m_line(y) {}
+    void draw(const FrameContext&) override {}
+    const BasePlotData& getPlotData() const override { return m_line.getPlotData(); }
+    std::pair<glm::vec4, glm::vec4> legendColors() const override { return {{0, 0, 1, 1}, {0, 1, 0, 1}}; }
+
+private:
+    FakeLinePlot m_line;
 };
 
-TEST(JointPlotData, RefusesPlotsOfAnUnknownFamily) {
-    const std::unique_ptr<BasePlot> plot = std::make_unique<UnknownPlot>();
-    try {
-        JointPlotData::getMinMaxVector(plot);
-        FAIL() << "nothing thrown";
-    } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), "Only OneValuePlot or FourValuePlot are valid types.");
-    }
+TEST(JointPlotData, AnyPlotFamilyJoinsThroughTheBaseClass) {
+    const std::vector<float> first{1, 2, 3};
+    const std::vector<float> other{0, 5, 2};
+    JointPlotData data;
+    data.addPlot(std::make_unique<FakeLinePlot>(first));
+    data.addPlot(std::make_unique<OtherFamilyPlot>(other));
+    EXPECT_EQ(joint(data.minView()), (std::vector<float>{0, 2, 2}));
+    EXPECT_EQ(joint(data.maxView()), (std::vector<float>{1, 5, 3}));
+    EXPECT_DOUBLE_EQ(data.getDataMaxY(), 5.0);
+    EXPECT_EQ(data.plots().back()->legendColors().second, glm::vec4(0, 1, 0, 1));
 }
 
 TEST(JointPlotDataDeathTest, MismatchedDatapointCountEndsTheProcess) {
@@ -144,7 +150,7 @@ TEST(JointPlotDataDeathTest, MismatchedDatapointCountEndsTheProcess) {
 
 TEST(LineData, InterpolatesBetweenNeighbouringDatapoints) {
     const std::vector<float> y{0, 10, 20, 30, 50};  // delta 0.2
-    const LineData data(testConfigs(), y.data(), y.size());
+    const LineData data({y.data(), y.size()});
     const auto value = [&](double x) { return std::get<double>(*data.getDataUnderMouse(0, 0.0, 0.0, true, x)); };
     EXPECT_DOUBLE_EQ(value(0.6), 30.0);       // exactly at datapoint 3
     EXPECT_DOUBLE_EQ(value(0.7), 40.0);       // halfway between 3 and 4
@@ -160,7 +166,7 @@ TEST(LineData, InterpolatesBetweenNeighbouringDatapoints) {
 
 TEST(LineData, ToleranceDecidesUnlessAlwaysReturning) {
     const std::vector<float> y{0, 10, 20};
-    const LineData data(testConfigs(), y.data(), y.size());
+    const LineData data({y.data(), y.size()});
     const double x = 1.0 / 3.0;  // datapoint 1
     EXPECT_TRUE(data.getDataUnderMouse(0, 10.5, 1.0, false, x).has_value());
     EXPECT_FALSE(data.getDataUnderMouse(0, 11.5, 1.0, false, x).has_value());
@@ -177,7 +183,7 @@ namespace {
 
 TEST(CandlestickData, HoverFindsTheCandleBetweenLowAndHigh) {
     const std::vector<float> open{10, 12}, high{15, 13}, low{9, 8}, close{14, 9};
-    const CandlestickData data(testConfigs(), open.data(), 2, high.data(), 2, low.data(), 2, close.data(), 2);
+    const CandlestickData data(OhlcSeries{{open.data(), 2}, {high.data(), 2}, {low.data(), 2}, {close.data(), 2}});
     EXPECT_EQ(data.getMinVector().data, low.data());
     EXPECT_EQ(data.getMaxVector().data, high.data());
     EXPECT_DOUBLE_EQ(data.m_delta, 0.5);
@@ -194,11 +200,11 @@ TEST(CandlestickData, HoverFindsTheCandleBetweenLowAndHigh) {
 
 TEST(BarData, BaseValueIsTheMinimumAndHoverStartsAtZero) {
     const std::vector<float> y{5, 2};
-    const BarData plain(testConfigs(), std::nullopt, y.data(), y.size());
+    const BarData plain({y.data(), y.size()}, std::nullopt);
     EXPECT_EQ(joint(plain.getMinVector()), (std::vector<float>{0, 0}));
     EXPECT_EQ(plain.getMaxVector().data, y.data());
 
-    const BarData based(testConfigs(), 10.0f, y.data(), y.size());
+    const BarData based({y.data(), y.size()}, 10.0f);
     EXPECT_EQ(joint(based.getMinVector()), (std::vector<float>{10, 10}));
     // The hover band runs from 0, whatever the base.
     EXPECT_TRUE(based.getDataUnderMouse(0, -0.05, 0.1, false, std::nullopt).has_value());
@@ -214,7 +220,7 @@ TEST(ScatterplotData, LabelsBecomeIndicesAndHoverReportsTheFirstPoint) {
     xData.handleNewXDataVector(std::cref(labels));
     const std::vector<std::string> x{"b", "a", "b"};
     const std::vector<float> y{7, 1, 9};
-    const ScatterplotData data(std::cref(x), y.data(), y.size(), xData);
+    const ScatterplotData data(xData.scatterIndices(std::cref(x)), {y.data(), y.size()});
     EXPECT_EQ((std::vector<int>(data.xIndices().data, data.xIndices().data + 3)), (std::vector<int>{3, 0, 3}));
 
     EXPECT_DOUBLE_EQ(std::get<double>(*data.getDataUnderMouse(3, 7.0, 0.5, false, std::nullopt)), 7.0);
@@ -224,7 +230,7 @@ TEST(ScatterplotData, LabelsBecomeIndicesAndHoverReportsTheFirstPoint) {
     EXPECT_TRUE(data.getDataUnderMouse(0, 50.0, 0.5, true, std::nullopt).has_value());
 
     const std::vector<std::string> missing{"z"};
-    EXPECT_THROW(ScatterplotData(std::cref(missing), y.data(), 1, xData), std::invalid_argument);
+    EXPECT_THROW(xData.scatterIndices(std::cref(missing)), std::invalid_argument);
 }
 
 }  // namespace

@@ -21,16 +21,16 @@ namespace {
 
 std::vector<double> heights(Plotter& p) {
     std::vector<double> out;
-    for (auto& s : p.impl().activeRenderManager().linkedSubplots()) {
-        out.push_back(s->m_heightProportion);
+    for (auto& s : implOf(p).activeRenderManager().linkedSubplots()) {
+        out.push_back(s->band().height);
     }
     return out;
 }
 
 std::vector<double> bottoms(Plotter& p) {
     std::vector<double> out;
-    for (auto& s : p.impl().activeRenderManager().linkedSubplots()) {
-        out.push_back(s->m_bottomProportion);
+    for (auto& s : implOf(p).activeRenderManager().linkedSubplots()) {
+        out.push_back(s->band().bottom);
     }
     return out;
 }
@@ -44,7 +44,7 @@ void expectAllNear(const std::vector<double>& actual, const std::vector<double>&
 
 TEST(Plotter, DefaultWindowHasOneActiveCellAndTheDefaultSurfaceFormat) {
     Plotter plotter;
-    Plotter::Impl& impl = plotter.impl();
+    auto& impl = implOf(plotter);
     QWidget* window = impl.mainWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "My Plotter");
@@ -79,9 +79,9 @@ TEST(Plotter, ArgumentsSetTheWindowSizeAndSamples) {
     args.antiAliasingSamples = 4;
     args.widthMarginSize = 70;
     Plotter plotter(args);
-    EXPECT_EQ(plotter.impl().mainWindow()->size(), QSize(640, 480));
+    EXPECT_EQ(implOf(plotter).mainWindow()->size(), QSize(640, 480));
     EXPECT_EQ(QSurfaceFormat::defaultFormat().samples(), 4);
-    EXPECT_EQ(plotter.impl().configs().plotOptions.widthMarginSize, 70);
+    EXPECT_EQ(implOf(plotter).configs().plotOptions.widthMarginSize, 70);
 }
 
 TEST(Plotter, ASecondPlotterIsRefusedWhileOneExists) {
@@ -89,15 +89,15 @@ TEST(Plotter, ASecondPlotterIsRefusedWhileOneExists) {
         Plotter first;
         const std::string message = messageOf<std::runtime_error>([] { Plotter second; });
         EXPECT_NE(message.find("only one Plotter"), std::string::npos) << message;
-        EXPECT_NE(first.impl().mainWindow(), nullptr);
+        EXPECT_NE(implOf(first).mainWindow(), nullptr);
     }
     Plotter again;
-    EXPECT_EQ(again.impl().cells().size(), 1u);
+    EXPECT_EQ(implOf(again).cells().size(), 1u);
 }
 
 TEST(Plotter, AddSubplotCreatesOrRespansCellsAndActivatesThem) {
     Plotter plotter;
-    Plotter::Impl& impl = plotter.impl();
+    auto& impl = implOf(plotter);
     PlotWrapperWidget* first = &cellAt(plotter, 0, 0);
 
     plotter.addSubplot(1, 0, 1, 1);
@@ -131,7 +131,7 @@ TEST(Plotter, ActivatingAMissingCellThrowsAndKeepsTheActiveCell) {
     plotter.addSubplot(1, 0, 1, 1);
     EXPECT_EQ(messageOf<std::runtime_error>([&] { plotter.setActiveSubplot(3, 3); }),
               "Cannot activate subplot at row: 3, col: 3, it does not exist.");
-    EXPECT_EQ(plotter.impl().activeSubKey(), (SubKey{1, 0}));
+    EXPECT_EQ(implOf(plotter).activeSubKey(), (SubKey{1, 0}));
 }
 
 TEST(Plotter, LinkedSubplotHeightsBottomsAndShortSubplotTicks) {
@@ -144,13 +144,13 @@ TEST(Plotter, LinkedSubplotHeightsBottomsAndShortSubplotTicks) {
     expectAllNear(heights(plotter), {0.5, 0.3, 0.2});
     expectAllNear(bottoms(plotter), {0.5, 0.2, 0.0});
 
-    auto& subplots = plotter.impl().activeRenderManager().linkedSubplots();
-    EXPECT_EQ(subplots[0]->m_yAxisSettings.minNumTicks, 6);
-    EXPECT_EQ(subplots[0]->m_yAxisSettings.maxNumTicks, 12);
-    EXPECT_EQ(subplots[1]->m_yAxisSettings.minNumTicks, 4);
-    EXPECT_EQ(subplots[1]->m_yAxisSettings.maxNumTicks, 8);
-    EXPECT_EQ(subplots[2]->m_yAxisSettings.minNumTicks, 4);
-    EXPECT_EQ(subplots[2]->m_yAxisSettings.maxNumTicks, 6);
+    auto& subplots = implOf(plotter).activeRenderManager().linkedSubplots();
+    EXPECT_EQ(subplots[0]->yAxisSettings().options.minNumTicks, 6);
+    EXPECT_EQ(subplots[0]->yAxisSettings().options.maxNumTicks, 12);
+    EXPECT_EQ(subplots[1]->yAxisSettings().options.minNumTicks, 4);
+    EXPECT_EQ(subplots[1]->yAxisSettings().options.maxNumTicks, 8);
+    EXPECT_EQ(subplots[2]->yAxisSettings().options.minNumTicks, 4);
+    EXPECT_EQ(subplots[2]->yAxisSettings().options.maxNumTicks, 6);
 }
 
 TEST(Plotter, ResizeLinkedSubplotsNeedsOneHeightPerSubplot) {
@@ -164,25 +164,25 @@ TEST(Plotter, ResizeLinkedSubplotsNeedsOneHeightPerSubplot) {
     expectAllNear(heights(plotter), {0.6, 0.6});
     expectAllNear(bottoms(plotter), {0.6, 0.0});
     // The tick rule of short subplots is not re-applied on resize.
-    EXPECT_EQ(plotter.impl().activeRenderManager().linkedSubplots()[1]->m_yAxisSettings.maxNumTicks, 8);
+    EXPECT_EQ(implOf(plotter).activeRenderManager().linkedSubplots()[1]->yAxisSettings().options.maxNumTicks, 8);
 }
 
 TEST(Plotter, StartReturnsWhenTheWindowClosesAndLeavesOneFreshCell) {
     Plotter plotter;
     plotter.addSubplot(0, 1, 1, 1);
     plotter.addLinkedSubplot(0.4);
-    QWidget* before = plotter.impl().mainWindow();
+    QWidget* before = implOf(plotter).mainWindow();
 
     bool wasOnScreen = false;
     QTimer::singleShot(300, [&] {
-        QWidget* window = plotter.impl().mainWindow();
+        QWidget* window = implOf(plotter).mainWindow();
         wasOnScreen = window->isVisible() && !window->testAttribute(Qt::WA_DontShowOnScreen);
         window->close();
     });
     plotter.start();
 
     EXPECT_TRUE(wasOnScreen);
-    Plotter::Impl& impl = plotter.impl();
+    auto& impl = implOf(plotter);
     ASSERT_NE(impl.mainWindow(), nullptr);
     EXPECT_NE(impl.mainWindow(), before);
     EXPECT_EQ(impl.cells().size(), 1u);
@@ -191,9 +191,9 @@ TEST(Plotter, StartReturnsWhenTheWindowClosesAndLeavesOneFreshCell) {
     EXPECT_TRUE(impl.mainWindow()->testAttribute(Qt::WA_DontShowOnScreen));
 
     // A second start shows the new window and returns again.
-    QTimer::singleShot(200, [&] { plotter.impl().mainWindow()->close(); });
+    QTimer::singleShot(200, [&] { implOf(plotter).mainWindow()->close(); });
     plotter.start();
-    EXPECT_EQ(plotter.impl().cells().size(), 1u);
+    EXPECT_EQ(implOf(plotter).cells().size(), 1u);
 }
 
 struct BackgroundCase {
@@ -235,7 +235,7 @@ TEST(FrameCapture, CapturesTheNamedCellNotTheActiveOne) {
     EXPECT_TRUE(near(blue.at(blue.width / 2, blue.height / 2), {0, 0, 255, 255}, 1));
     const Frame light = Frame::from(plotter._grabFrameBuffer(0, 0));
     EXPECT_TRUE(near(light.at(light.width / 2, light.height / 2), {255, 255, 255, 255}, 1));
-    EXPECT_EQ(plotter.impl().activeSubKey(), (SubKey{0, 0}));
+    EXPECT_EQ(implOf(plotter).activeSubKey(), (SubKey{0, 0}));
 
     EXPECT_EQ(messageOf<std::runtime_error>([&] { plotter._grabFrameBuffer(3, 3); }),
               "Cannot activate subplot at row: 3, col: 3, it does not exist.");

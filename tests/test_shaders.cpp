@@ -3,6 +3,7 @@
 
 #include "charts/shaders/BufferObject.h"
 #include "charts/shaders/Program.h"
+#include "charts/shaders/ShaderPrograms.h"
 #include "charts/shaders/VertexArrayObject.h"
 #include "widgets/CentralOpenGlWidget.h"
 
@@ -10,7 +11,25 @@
 
 #include <QOpenGLVersionFunctionsFactory>
 
+#include <utility>
+
 namespace {
+
+// A program type the way the library writes them: the location looked up once.
+class ColorProgram : public Program {
+public:
+    ColorProgram(QOpenGLFunctions_3_3_Core& gl, const std::string& fragment, const std::string& geometry = {})
+        : Program(gl, "test_vertex.shader", fragment, geometry),
+          m_color(uniformLocation("color")),
+          m_missing(uniformLocation("noSuchUniform")) {}
+    void setColor(const glm::vec4& color) const { set(m_color, color); }
+    void setMissing(float value) const { set(m_missing, value); }
+    int missingLocation() const { return m_missing; }
+
+private:
+    int m_color;
+    int m_missing;
+};
 
 class ShaderTest : public ::testing::Test {
 protected:
@@ -39,30 +58,24 @@ protected:
 };
 
 TEST_F(ShaderTest, LinksTwoOrThreeStagesAndLeavesTheProgramBound) {
-    Program twoStages("test_vertex.shader", "test_fragment.shader", *gl);
-    EXPECT_EQ(twoStages.name(), 0u);
-    twoStages.setupAndBindProgram();
+    const Program twoStages(*gl, "test_vertex.shader", "test_fragment.shader");
     EXPECT_NE(twoStages.name(), 0u);
     EXPECT_EQ(currentProgram(), static_cast<int>(twoStages.name()));
     EXPECT_EQ(attachedShaders(twoStages), 2);
 
-    Program threeStages("test_vertex.shader", "test_geometry_fragment.shader", "test_geometry.shader", *gl);
-    threeStages.setupAndBindProgram();
+    const Program threeStages(*gl, "test_vertex.shader", "test_geometry_fragment.shader", "test_geometry.shader");
     EXPECT_EQ(currentProgram(), static_cast<int>(threeStages.name()));
     EXPECT_EQ(attachedShaders(threeStages), 3);
 
-    threeStages.unBind();
-    EXPECT_EQ(currentProgram(), 0);
     twoStages.bind();
     EXPECT_EQ(currentProgram(), static_cast<int>(twoStages.name()));
     EXPECT_EQ(gl->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(ShaderTest, LinkFailurePrintsTheLogOnceAndCarriesOn) {
-    Program program("test_vertex.shader", "test_mismatch_fragment.shader", *gl);
     gl->glUseProgram(0);
     ::testing::internal::CaptureStdout();
-    program.setupAndBindProgram();
+    const Program program(*gl, "test_vertex.shader", "test_mismatch_fragment.shader");
     const std::string out = ::testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(out.rfind("ERROR IN PROGRAM LINKING: ", 0), 0u) << out;
@@ -71,39 +84,42 @@ TEST_F(ShaderTest, LinkFailurePrintsTheLogOnceAndCarriesOn) {
     EXPECT_EQ(currentProgram(), 0);
 }
 
-TEST_F(ShaderTest, TeardownTwiceDoesNothingTheSecondTime) {
-    Program program("test_vertex.shader", "test_fragment.shader", *gl);
-    program.setupAndBindProgram();
-    const unsigned int name = program.name();
-    program.unBind();
-    program.teardownProgram();
-    EXPECT_EQ(program.name(), 0u);
+TEST_F(ShaderTest, OneOwnerFreesTheNameOnceAfterMoves) {
+    unsigned int name = 0;
+    {
+        Program first(*gl, "test_vertex.shader", "test_fragment.shader");
+        name = first.name();
+        Program second = std::move(first);
+        EXPECT_EQ(first.name(), 0u);
+        EXPECT_EQ(second.name(), name);
+        Program third(*gl, "test_vertex.shader", "test_fragment.shader");
+        const unsigned int replaced = third.name();
+        gl->glUseProgram(0);  // GL keeps a deleted program while it is in use
+        third = std::move(second);
+        EXPECT_FALSE(gl->glIsProgram(replaced));
+        EXPECT_TRUE(gl->glIsProgram(name));
+    }
     EXPECT_FALSE(gl->glIsProgram(name));
-    program.teardownProgram();
     EXPECT_EQ(gl->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(ShaderTest, UnknownUniformIsIgnoredSilently) {
-    Program program("test_vertex.shader", "test_fragment.shader", *gl);
-    program.setupAndBindProgram();
-    program.setUniform1f("noSuchUniform", 1.0f);
-    program.setUniform4f("noSuchColor", glm::vec4(1.0f));
-    program.setUniformMatrix4fc("noSuchMatrix", glm::mat4(1.0f));
+    const ColorProgram program(*gl, "test_fragment.shader");
+    EXPECT_EQ(program.missingLocation(), -1);
+    EXPECT_NE(program.uniformLocation("color"), -1);
+    program.setMissing(1.0f);
     EXPECT_EQ(gl->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(ShaderTest, DrawsThroughTheGeometryStageWithUniformsSetByName) {
-    Program program("test_vertex.shader", "test_geometry_fragment.shader", "test_geometry.shader", *gl);
-    program.setupAndBindProgram();
-    program.setUniform4f("color", {0.0f, 1.0f, 0.0f, 1.0f});
+TEST_F(ShaderTest, DrawsThroughTheGeometryStageWithUniformsSetByLocation) {
+    const ColorProgram program(*gl, "test_geometry_fragment.shader", "test_geometry.shader");
+    program.setColor({0.0f, 1.0f, 0.0f, 1.0f});
 
-    VertexArrayObject vao(*gl);
-    vao.setup();
-    BufferObject buffer(*gl);
     const float triangle[] = {-1.0f, -1.0f, 3.0f, -1.0f, -1.0f, 3.0f};  // covers the viewport
-    buffer.upload(triangle, sizeof(triangle), GL_STATIC_DRAW);
-    gl->glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    gl->glEnableVertexAttribArray(0);
+    VertexArrayObject vao(*gl);
+    vao.bind();
+    BufferObject buffer(*gl, triangle, sizeof(triangle), GL_STATIC_DRAW);
+    vao.setVertexAttribute(0, 2);
 
     gl->glViewport(0, 0, 4, 4);
     gl->glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
@@ -114,15 +130,25 @@ TEST_F(ShaderTest, DrawsThroughTheGeometryStageWithUniformsSetByName) {
     EXPECT_EQ(gl->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(pixel[0], 0);
     EXPECT_EQ(pixel[1], 255);
-    EXPECT_NE(vao.getVAO(), 0u);
+    EXPECT_NE(vao.name(), 0u);
     EXPECT_NE(buffer.name(), 0u);
+}
+
+TEST_F(ShaderTest, ProgramsAreCompiledOncePerContextOnDemand) {
+    ShaderPrograms programs(*gl);
+    EXPECT_EQ(programs.count(), 0);
+    const BarProgram& bar = programs.bar();
+    EXPECT_EQ(&programs.bar(), &bar);
+    EXPECT_NE(&programs.line(true), &programs.line(false));
+    EXPECT_EQ(&programs.candlestick(false), &programs.candlestick(false));
+    EXPECT_EQ(programs.count(), 4);
+    EXPECT_EQ(gl->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(ShaderTest, MissingShaderResourceEndsTheProcess) {
     // The GL driver runs threads, so the child must start afresh rather than fork.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    Program program("no_such_vertex.shader", "test_fragment.shader", *gl);
-    EXPECT_EXIT(program.setupAndBindProgram(), ::testing::ExitedWithCode(1),
+    EXPECT_EXIT(Program(*gl, "no_such_vertex.shader", "test_fragment.shader"), ::testing::ExitedWithCode(1),
                 "CRITICAL ERROR: Failed to open shader from QFile \\(qrc\\)\\.");
 }
 

@@ -38,7 +38,7 @@ CentralOpenGlWidget::~CentralOpenGlWidget() {
 void CentralOpenGlWidget::setLegend(LegendLabels labels, int linkedSubplotIdx, LegendSettings settings) {
     const BackendLegendSettings backend = m_configs.convertBackendLegendSettings(std::move(settings));
     submitGlTask([this, labels = std::move(labels), linkedSubplotIdx, backend] {
-        m_renderManager->linkedSubplots().at(linkedSubplotIdx)->setLegend(labels, backend);
+        m_renderManager->linkedSubplot(static_cast<std::size_t>(linkedSubplotIdx)).setLegend(labels, backend);
     });
 }
 
@@ -99,10 +99,9 @@ void CentralOpenGlWidget::applyDrag() {
     double dy = cursor.y() - m_lastCursorPos->y();
     m_lastCursorPos = cursor;
 
-    auto& subplots = m_renderManager->linkedSubplots();
-    for (int i = 0; i < static_cast<int>(subplots.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(m_renderManager->numLinkedSubplots()); ++i) {
         const bool affectY = m_configs.linkYAxes || i == m_pressLinkedSubplotIdx;
-        Camera& camera = subplots[i]->m_camera;
+        Camera& camera = m_renderManager->linkedSubplot(static_cast<std::size_t>(i)).camera();
         if (m_leftButtonDown) {
             camera.leftMouseMove(dx, dy, affectY);
         } else {
@@ -125,13 +124,14 @@ void CentralOpenGlWidget::applyHeldKeys() {
         }
         return false;
     };
-    auto& subplots = m_renderManager->linkedSubplots();
     if (held({Qt::Key_W, Qt::Key_S, Qt::Key_Q, Qt::Key_E}) && m_hoveredLinkedSubplotIdx != -1) {
-        subplots[m_hoveredLinkedSubplotIdx]->m_camera.processKeyboardPressY(m_keysPressed);
+        m_renderManager->linkedSubplot(static_cast<std::size_t>(m_hoveredLinkedSubplotIdx))
+            .camera()
+            .processKeyboardPressY(m_keysPressed);
     }
     if (held({Qt::Key_A, Qt::Key_D, Qt::Key_Z, Qt::Key_C})) {
-        for (auto& subplot : subplots) {
-            subplot->m_camera.processKeyboardPressX(m_keysPressed);
+        for (const auto& subplot : m_renderManager->linkedSubplots()) {
+            subplot->camera().processKeyboardPressX(m_keysPressed);
         }
     }
 }

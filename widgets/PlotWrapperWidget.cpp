@@ -98,7 +98,7 @@ void PlotWrapperWidget::setBackgroundColor(glm::vec4 color) {
 }
 
 int PlotWrapperWidget::accountForNegativeIdx(int idx) const {
-    const int count = static_cast<int>(m_glWidget->renderManager()->linkedSubplots().size());
+    const int count = static_cast<int>(m_glWidget->renderManager()->numLinkedSubplots());
     if (idx >= 0) {
         return idx;
     }
@@ -109,13 +109,13 @@ int PlotWrapperWidget::accountForNegativeIdx(int idx) const {
                                 "is bigger than the number of subplots: " + std::to_string(count));
 }
 
-std::unique_ptr<LinkedSubplot>& PlotWrapperWidget::linkedSubplot(int idx) const {
-    auto& subplots = m_glWidget->renderManager()->linkedSubplots();
+LinkedSubplot& PlotWrapperWidget::linkedSubplot(int idx) const {
+    RenderManager& renderManager = *m_glWidget->renderManager();
     const int resolved = accountForNegativeIdx(idx);
-    const int count = static_cast<int>(subplots.size());
+    const int count = static_cast<int>(renderManager.numLinkedSubplots());
     if (resolved >= count) {
         throw std::invalid_argument("CRITICAL ERROR: The `linkedSubplotIdx`: " + std::to_string(resolved) +
                                     " is larger than the number of plots: " + std::to_string(count));
     }
-    return subplots[resolved];
+    return renderManager.linkedSubplot(static_cast<std::size_t>(resolved));
 }

@@ -33,7 +33,7 @@ public:
     // Resolves a negative index counted from the bottom; throws std::invalid_argument when
     // the index lies outside the stack of linked subplots.
     int accountForNegativeIdx(int idx) const;
-    std::unique_ptr<LinkedSubplot>& linkedSubplot(int idx) const;
+    LinkedSubplot& linkedSubplot(int idx) const;
 
     CentralOpenGlWidget* glWidget() const { return m_glWidget; }
     QLabel* titleLabel() const { return m_titleLabel; }

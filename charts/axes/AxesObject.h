@@ -1,22 +1,19 @@
 // Axis lines, ticks and gridlines of one linked subplot (and of the shared x axis when it
-// is the first subplot), with tick positions kept in step with the camera.
+// is the first subplot), with tick positions kept in step with the view.
 #pragma once
 
+#include "charts/FrameContext.h"
+#include "charts/axes/AxisTickLabels.h"
+#include "charts/axes/XTickLabelSource.h"
 #include "charts/shaders/BufferObject.h"
-#include "charts/shaders/Program.h"
+#include "charts/shaders/ShaderPrograms.h"
 #include "charts/shaders/VertexArrayObject.h"
 #include "config/BackendSettings.h"
 
 #include <glm/mat4x4.hpp>
 
-#include <QOpenGLFunctions_3_3_Core>
-
 #include <string>
 #include <vector>
-
-class Configs;
-class LinkedSubplot;
-class SharedXData;
 
 struct TickRange {
     double lowest = 0.0;
@@ -32,55 +29,58 @@ public:
     // Ticks the vertex buffer holds: enough for the largest allowed maxNumTicks (50) + 5.
     static constexpr int kMaxTicks = 55;
 
-    AxesObject(Configs& configs, SharedXData& sharedXData, LinkedSubplot& subplot, QOpenGLFunctions_3_3_Core& gl);
+    // The settings belong to the linked subplot and are read live.
+    AxesObject(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, bool axisRight,
+               const BackendAxisSettings& xSettings, const BackendAxisSettings& ySettings,
+               const XTickLabelSource& xLabels, AxisTickLabels& tickLabels);
     AxesObject(const AxesObject&) = delete;
     AxesObject& operator=(const AxesObject&) = delete;
 
-    void drawAxes(glm::mat4& transform, const std::string& toDraw);
-    void drawXAxesAndTicks(glm::mat4& transform);
-    void drawYAxesAndTicks(glm::mat4& transform, glm::mat4& other, double heightProportion);
-    void drawXTicks(glm::mat4& transform);
-    void drawYTicks(glm::mat4& transform, glm::mat4 other, double heightProportion);
-    void drawTicksAndGridlines(glm::mat4& transform, float startPos, float tickDelta, int startAtLowestIdx, int isX,
-                               float axisPos, const BackendAxisSettings& settings);
-    void drawXTickLabels(glm::mat4& transform, float startPos, float tickDelta, int startAtLowestIdx, float axisPos);
-    void drawYTickLabels(glm::mat4& transform, float startPos, float tickDelta, int startAtLowestIdx, float axisPos,
-                         double heightProportion);
+    // The bottom axis line, x ticks, gridlines and labels, in the shared x-axis viewport.
+    void drawXAxis(const FrameContext& frame, const glm::mat4& transform);
+    // The y axis line alone (a subplot without plots has no ticks yet).
+    void drawYAxisLine(const glm::mat4& transform);
+    // The y axis line, y ticks, gridlines and labels, in the band's y-axis viewport.
+    void drawYAxis(const FrameContext& frame, const glm::mat4& transform);
 
-    void initXTicks(int numDatapoints);
-    void initYTicks();
+    void initXTicks(const FrameContext& frame);
+    void initYTicks(const FrameContext& frame);
     static TickRange tickFinder(double dmin, double dmax, int numTicks, int minTicks, int maxTicks);
-    int getNumTicksShown(const std::string& axisName) const;
-    double roundToCandleWidth(double x) const;
-    void updateXTicksZoom();
-    void updateXTicksPan();
-    void updateYTicksZoom();
-    void updateYTicksPan();
-    void bindAxesVAO() { m_axesVAO.bind(); }
-    void bindTickVAO() { m_tickVAO.bind(); }
 
     // Label texts of the ticks shown now, in tick order (empty for ticks without a label).
-    std::vector<std::string> xTickLabels() const;
-    std::vector<std::string> yTickLabels() const;
+    std::vector<std::string> xTickLabels(const FrameContext& frame) const;
+    std::vector<std::string> yTickLabels(const FrameContext& frame) const;
+    int xTicksShown(const FrameContext& frame) const;
+    int yTicksShown(const FrameContext& frame) const;
 
+    double xTickStart() const { return m_xTickStart; }
+    double xTickDelta() const { return m_xTickDelta; }
+    double yTickStart() const { return m_yTickStart; }
+    double yTickDelta() const { return m_yTickDelta; }
+
+private:
+    enum class Axis { x, y };
+
+    void drawAxisLine(const glm::mat4& transform, Axis axis);
+    void drawTicksAndGridlines(const glm::mat4& transform, const TickPlacement& placement,
+                               const BackendAxisSettings& settings);
+    void updateXTicks(const FrameContext& frame);
+    void updateYTicks(const FrameContext& frame);
+    static int ticksIn(double span, double delta);
+
+    QOpenGLFunctions_3_3_Core& m_gl;
+    ShaderPrograms& m_programs;
+    bool m_axisRight;
+    const BackendAxisSettings& m_xSettings;
+    const BackendAxisSettings& m_ySettings;
+    const XTickLabelSource& m_xLabels;
+    AxisTickLabels& m_tickLabels;
+    BufferObject m_axesVBO;
+    BufferObject m_tickVBO;
+    VertexArrayObject m_axesVAO;
+    VertexArrayObject m_tickVAO;
     double m_xTickStart = 0.0;
     double m_xTickDelta = 0.0;
     double m_yTickStart = 0.0;
     double m_yTickDelta = 0.0;
-
-private:
-    double dataSpacing() const;
-
-    Configs& m_configs;
-    SharedXData& m_sharedXData;
-    LinkedSubplot& m_linkedSubplot;
-    QOpenGLFunctions_3_3_Core& m_gl;
-    Program m_axesProgram;
-    Program m_tickProgram;
-    VertexArrayObject m_axesVAO;
-    VertexArrayObject m_tickVAO;
-    std::vector<float> m_axesVertices;
-    std::vector<float> m_tickVertices;
-    BufferObject m_axesVBO;
-    BufferObject m_tickVBO;
 };

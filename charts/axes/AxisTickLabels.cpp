@@ -1,49 +1,32 @@
 #include "charts/axes/AxisTickLabels.h"
 
-#include "config/Configs.h"
-#include "scene/LinkedSubplot.h"
-#include "scene/WindowViewportObject.h"
+#include "charts/shaders/ScopedEnable.h"
 
 namespace {
 
 constexpr int kInitialBufferFloats = 21000;  // 700 characters of 6 vertices of 5 floats
 constexpr int kFloatsPerVertex = 5;
 
-int fontPixelSize(const Configs& configs, const WindowViewportObject& viewport) {
-    return static_cast<int>(viewport.pixelRatio() * configs.plotOptions.axisTickLabelFontSize);
-}
-
 }  // namespace
 
-AxisTickLabels::AxisTickLabels(Configs& configs, LinkedSubplot& subplot, QOpenGLFunctions_3_3_Core& gl)
-    : m_configs(configs),
-      m_linkedSubplot(subplot),
-      m_gl(gl),
-      m_program("font_vertex.shader", "font_fragment.shader", gl),
-      m_xVAO(gl),
-      m_yVAO(gl),
-      m_atlas(gl, GL_TEXTURE0, configs.plotOptions.axisTickLabelFont, fontPixelSize(configs, subplot.m_viewport)),
-      m_yVBO(gl),
-      m_xVBO(gl),
-      m_yCapacity(kInitialBufferFloats),
-      m_xCapacity(kInitialBufferFloats) {
-    m_program.setupAndBindProgram();
-    setupVAO(m_yVBO, m_yVAO);
-    setupVAO(m_xVBO, m_xVAO);
+AxisTickLabels::TextBuffer::TextBuffer(QOpenGLFunctions_3_3_Core& gl)
+    : vbo(gl), vao(gl), capacity(kInitialBufferFloats) {
+    const std::vector<float> initial(kInitialBufferFloats, 1.0f);
+    vao.bind();
+    vbo.upload(initial.data(), initial.size() * sizeof(float), GL_DYNAMIC_DRAW);
+    vao.setVertexAttribute(0, 3, kFloatsPerVertex * sizeof(float), 0);
+    vao.setVertexAttribute(1, 2, kFloatsPerVertex * sizeof(float), 3 * sizeof(float));
+    gl.glBindVertexArray(0);
 }
 
-void AxisTickLabels::setupVAO(BufferObject& vbo, VertexArrayObject& vao) {
-    const std::vector<float> initial(kInitialBufferFloats, 1.0f);
-    vao.setup();
-    vbo.upload(initial.data(), initial.size() * sizeof(float), GL_DYNAMIC_DRAW);
-    m_gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kFloatsPerVertex * sizeof(float), nullptr);
-    m_gl.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kFloatsPerVertex * sizeof(float),
-                               reinterpret_cast<const void*>(3 * sizeof(float)));
-    m_gl.glEnableVertexAttribArray(0);
-    m_gl.glEnableVertexAttribArray(1);
-    m_gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
-    vao.unBind();
-}
+AxisTickLabels::AxisTickLabels(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, Font font, int fontPixelSize,
+                               bool axisRight)
+    : m_gl(gl),
+      m_program(programs.tickLabels()),
+      m_axisRight(axisRight),
+      m_atlas(gl, GL_TEXTURE0 + TickLabelProgram::kTextureUnit, font, fontPixelSize),
+      m_x(gl),
+      m_y(gl) {}
 
 std::vector<float> AxisTickLabels::layoutLabels(const std::vector<std::string>& labels, const GlyphMetrics& metrics,
                                                 bool isX, bool axisRight, int& written) {
@@ -80,79 +63,42 @@ std::vector<float> AxisTickLabels::layoutLabels(const std::vector<std::string>& 
     return vertices;
 }
 
-int AxisTickLabels::xWriteTextToBuffer(const std::vector<std::string>& labels, int) {
-    return writeTextToBuffer(labels, m_xVBO, m_xCapacity, m_xVAO, true);
-}
-
-int AxisTickLabels::yWriteTextToBuffer(const std::vector<std::string>& labels, int) {
-    return writeTextToBuffer(labels, m_yVBO, m_yCapacity, m_yVAO, false);
-}
-
-int AxisTickLabels::writeTextToBuffer(const std::vector<std::string>& labels, BufferObject& vbo, int& capacity,
-                                      VertexArrayObject& vao, bool isX) {
+int AxisTickLabels::write(TextBuffer& buffer, const std::vector<std::string>& labels, bool isX) {
     int written = 0;
-    const std::vector<float> vertices =
-        layoutLabels(labels, m_atlas.metrics(), isX, m_configs.plotOptions.axisRight, written);
-    vao.bind();
-    vbo.bind();
+    const std::vector<float> vertices = layoutLabels(labels, m_atlas.metrics(), isX, m_axisRight, written);
     const int needed = static_cast<int>(vertices.size());
-    if (needed > capacity) {
+    if (needed > buffer.capacity) {
         // More text than the buffer holds: grow it rather than write past its end.
-        while (capacity < needed) {
-            capacity *= 2;
+        while (buffer.capacity < needed) {
+            buffer.capacity *= 2;
         }
-        vbo.upload(nullptr, static_cast<std::size_t>(capacity) * sizeof(float), GL_DYNAMIC_DRAW);
+        buffer.vbo.upload(nullptr, static_cast<std::size_t>(buffer.capacity) * sizeof(float), GL_DYNAMIC_DRAW);
     }
+    buffer.vbo.bind();
     m_gl.glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
                          vertices.data());
-    m_gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
-    vao.unBind();
     return written;
 }
 
-void AxisTickLabels::drawXTickLabels(glm::mat4& transform, float startPos, float tickDelta, float axisPos,
-                                     int numChars, int startAtLowestIdx) {
-    m_xVAO.bind();
-    draw(transform, startPos, tickDelta, axisPos, numChars, 1, startAtLowestIdx, 1.0);
-    m_xVAO.unBind();
-}
+void AxisTickLabels::draw(const FrameContext& frame, const glm::mat4& transform,
+                          const std::vector<std::string>& labels, const TickPlacement& placement,
+                          const glm::vec4& color) {
+    TextBuffer& buffer = placement.isX ? m_x : m_y;
+    const int numChars = write(buffer, labels, placement.isX);
 
-void AxisTickLabels::drawYTickLabels(glm::mat4& transform, float startPos, float tickDelta, float axisPos,
-                                     int numChars, int startAtLowestIdx, double heightProportion) {
-    m_yVAO.bind();
-    draw(transform, startPos, tickDelta, axisPos, numChars, 0, startAtLowestIdx, heightProportion);
-    m_yVAO.unBind();
-}
+    glm::mat4 pixelProjection(0.0f);
+    pixelProjection[0][0] = 2.0f / static_cast<float>(frame.windowWidth);
+    pixelProjection[1][1] = 2.0f / static_cast<float>(frame.windowHeight);
+    pixelProjection[2][2] = 1.0f;
+    pixelProjection[3][3] = 1.0f;
 
-void AxisTickLabels::draw(glm::mat4& transform, float startPos, float tickDelta, float axisPos, int numChars, int isX,
-                          int startAtLowestIdx, double yHeightProportion) {
-    m_gl.glEnable(GL_BLEND);
-    m_gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    const float width = static_cast<float>(m_linkedSubplot.m_viewport.windowWidth());
-    const float height = static_cast<float>(m_linkedSubplot.m_viewport.windowHeight());
+    const ScopedEnable blend(m_gl, GL_BLEND);
     m_atlas.activateAndBind();
     m_program.bind();
-
-    glm::mat4 projection(0.0f);
-    projection[0][0] = 2.0f / width;
-    projection[1][1] = 2.0f / height;
-    projection[2][2] = 1.0f;
-    projection[3][3] = 1.0f;
-    m_program.setUniform1f("axisPos", axisPos);
-    m_program.setUniformMatrix4fc("axes_viewport_transform", transform);
-    m_program.setUniform1f("startPos", startPos);
-    m_program.setUniform1f("tickDelta", tickDelta);
-    m_program.setUniformMatrix4fc("projection", projection);
-    m_program.setUniform1i("text", 0);
-    m_program.setUniform1i("isX", isX);
-    m_program.setUniform1i("startAtLowestIdx", startAtLowestIdx);
-    m_program.setUniform4f("fontColor",
-                           isX ? m_linkedSubplot.m_xAxisSettings.fontColor : m_linkedSubplot.m_yAxisSettings.fontColor);
-    m_program.setUniform1f("yHeightProportion", isX ? 1.0f : static_cast<float>(yHeightProportion));
+    m_program.setTransform(transform);
+    m_program.setPlacement(placement);
+    m_program.setText(pixelProjection, color, placement.isX ? 1.0f : static_cast<float>(frame.heightProportion));
+    buffer.vao.bind();
     m_gl.glDrawArrays(GL_TRIANGLES, 0, 6 * numChars);
-
-    m_program.unBind();
     m_gl.glBindVertexArray(0);
-    m_atlas.unBind();
-    m_gl.glDisable(GL_BLEND);
 }

@@ -124,8 +124,6 @@ void CharTextureAtlas::activateAndBind() {
     m_texture.bind();
 }
 
-void CharTextureAtlas::unBind() { m_gl.glBindTexture(GL_TEXTURE_2D, 0); }
-
 Character CharTextureAtlas::getCharacter(const char& c) const {
     const auto it = m_characters.find(c);
     if (it == m_characters.end()) {

@@ -48,7 +48,6 @@ public:
     CharTextureAtlas& operator=(const CharTextureAtlas&) = delete;
 
     void activateAndBind();
-    void unBind();
     // A zero-filled record, after a message on standard error, for a code it does not hold.
     Character getCharacter(const char& c) const;
     GlyphMetrics metrics() const { return {m_characters, m_atlasWidth, m_atlasHeight, m_digitHeight}; }

@@ -5,7 +5,6 @@
 
 #include <glm/vec4.hpp>
 
-#include <memory>
 #include <string>
 
 class BasePlot;
@@ -17,6 +16,6 @@ struct LegendItemGlm {
 
     // Throws std::invalid_argument for a colour the RGBA expansion refuses (left first).
     explicit LegendItemGlm(const LegendItem& item);
-    // The plot's colour; a candlestick plot gives a swatch from its up to its down colour.
-    LegendItemGlm(const std::string& label, const std::unique_ptr<BasePlot>& plot);
+    // The plot's swatch colours (a candlestick plot's run from its up to its down colour).
+    LegendItemGlm(const std::string& label, const BasePlot& plot);
 };

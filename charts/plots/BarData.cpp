@@ -1,11 +1,10 @@
 #include "charts/plots/BarData.h"
 
-BarData::BarData(Configs& configs, std::optional<float> minValue, const float* y, std::size_t count)
-    : OneValueData(count),
-      m_configs(configs),
-      m_y{y, count},
+BarData::BarData(StdPtrVector<float> y, std::optional<float> minValue)
+    : OneValueData(y.size),
+      m_y(y),
       m_minValue(minValue.value_or(0.0f)),
-      m_minVector(count, m_minValue),
+      m_minVector(y.size, m_minValue),
       m_minView{m_minVector.data(), m_minVector.size()} {}
 
 HoverValue BarData::getDataUnderMouse(int index, double yMouse, double tolerance, bool alwaysReturn,

@@ -5,11 +5,9 @@
 
 #include <vector>
 
-class Configs;
-
 class BarData : public OneValueData {
 public:
-    BarData(Configs& configs, std::optional<float> minValue, const float* y, std::size_t count);
+    BarData(StdPtrVector<float> y, std::optional<float> minValue);
 
     HoverValue getDataUnderMouse(int index, double yMouse, double tolerance, bool alwaysReturn,
                                  std::optional<double> xMouse) const override;
@@ -18,7 +16,6 @@ public:
     const StdPtrVector<float>& getMinVector() const override { return m_minView; }
     const StdPtrVector<float>& getMaxVector() const override { return m_y; }
 
-    Configs& m_configs;
     StdPtrVector<float> m_y;
     const std::vector<float> m_barBasis{0, 0, 0, 1, 1, 0, 1, 1};
     const std::vector<float> m_lineBasis{0, 0, 0, 1};

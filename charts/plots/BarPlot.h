@@ -5,32 +5,23 @@
 #include "charts/plots/BarData.h"
 #include "charts/plots/BasePlot.h"
 #include "charts/shaders/BufferObject.h"
-#include "charts/shaders/Program.h"
+#include "charts/shaders/ShaderPrograms.h"
 #include "charts/shaders/VertexArrayObject.h"
 #include "config/BackendSettings.h"
-#include "scene/Camera.h"
-
-#include <QOpenGLFunctions_3_3_Core>
-
-class Configs;
 
 class BarPlot : public OneValuePlot {
 public:
-    BarPlot(Configs& configs, BackendBarSettings settings, QOpenGLFunctions_3_3_Core& gl, const float* y,
-            std::size_t count);
+    BarPlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, BackendBarSettings settings,
+            StdPtrVector<float> y);
 
-    void initializeAllBuffers();
-    void draw(glm::mat4& ndcMatrix, Camera& camera) override;
+    void draw(const FrameContext& frame) override;
     const OneValueData& getPlotData() const override { return m_data; }
     glm::vec4 getPlotColor() const override { return m_settings.color; }
 
 private:
-    void drawInstances(VertexArrayObject& vao, GLenum primitive, int vertices, int drawMode,
-                       const Camera::IndexRange& range);
-
-    BackendBarSettings m_settings;
     QOpenGLFunctions_3_3_Core& m_gl;
-    Program m_program;
+    BackendBarSettings m_settings;
+    const BarProgram& m_program;
     BarData m_data;
     BufferObject m_yBuffer;
     BufferObject m_barBasisBuffer;

@@ -1,11 +1,12 @@
 // Data side of a plot: extent per datapoint and the value under the mouse.
 #pragma once
 
-#include "scene/StdPtrVector.h"
+#include "charts/plots/StdPtrVector.h"
 
 #include <cstddef>
 #include <optional>
 #include <variant>
+#include <vector>
 
 struct OhlcValues {
     float open = 0.0f;
@@ -27,20 +28,26 @@ public:
     // testing the mouse y, mouse x in data x units (line plots only).
     virtual HoverValue getDataUnderMouse(int index, double yMouse, double tolerance, bool alwaysReturn,
                                          std::optional<double> xMouse) const = 0;
+    // Lowest and highest value at each datapoint.
+    virtual const StdPtrVector<float>& getMinVector() const = 0;
+    virtual const StdPtrVector<float>& getMaxVector() const = 0;
+    // Widens the joint per-datapoint range of a subplot by this plot's values; NaN never
+    // wins, and an entry that is NaN so far takes the plot's value.
+    virtual void extendJointRange(std::vector<float>& jointMin, std::vector<float>& jointMax) const;
 
     int m_numDatapoints;
     double m_delta;
 
 protected:
     ~BasePlotData() = default;
+    static void extendAt(std::vector<float>& jointMin, std::vector<float>& jointMax, std::size_t index, float lo,
+                         float hi);
 };
 
 class OneValueData : public BasePlotData {
 public:
     using BasePlotData::BasePlotData;
     virtual const StdPtrVector<float>& getYData() const = 0;
-    virtual const StdPtrVector<float>& getMinVector() const = 0;
-    virtual const StdPtrVector<float>& getMaxVector() const = 0;
 
 protected:
     ~OneValueData() = default;
@@ -49,8 +56,6 @@ protected:
 class FourValueData : public BasePlotData {
 public:
     using BasePlotData::BasePlotData;
-    virtual const StdPtrVector<float>& getMinVector() const = 0;
-    virtual const StdPtrVector<float>& getMaxVector() const = 0;
 
 protected:
     ~FourValueData() = default;

@@ -1,14 +1,11 @@
 #include "charts/plots/CandlestickData.h"
 
-CandlestickData::CandlestickData(Configs& configs, const float* open, std::size_t openSize, const float* high,
-                                 std::size_t highSize, const float* low, std::size_t lowSize, const float* close,
-                                 std::size_t closeSize)
-    : FourValueData(openSize),
-      m_open{open, openSize},
-      m_high{high, highSize},
-      m_low{low, lowSize},
-      m_close{close, closeSize},
-      m_configs(configs) {}
+CandlestickData::CandlestickData(const OhlcSeries& series)
+    : FourValueData(series.size()),
+      m_open(series.open),
+      m_high(series.high),
+      m_low(series.low),
+      m_close(series.close) {}
 
 HoverValue CandlestickData::getDataUnderMouse(int index, double yMouse, double tolerance, bool alwaysReturn,
                                               std::optional<double>) const {

@@ -2,15 +2,13 @@
 #pragma once
 
 #include "charts/plots/BasePlotData.h"
+#include "charts/plots/OhlcSeries.h"
 
 #include <vector>
 
-class Configs;
-
 class CandlestickData : public FourValueData {
 public:
-    CandlestickData(Configs& configs, const float* open, std::size_t openSize, const float* high, std::size_t highSize,
-                    const float* low, std::size_t lowSize, const float* close, std::size_t closeSize);
+    explicit CandlestickData(const OhlcSeries& series);
 
     HoverValue getDataUnderMouse(int index, double yMouse, double tolerance, bool alwaysReturn,
                                  std::optional<double> xMouse) const override;
@@ -21,7 +19,6 @@ public:
     StdPtrVector<float> m_high;
     StdPtrVector<float> m_low;
     StdPtrVector<float> m_close;
-    Configs& m_configs;
     const std::vector<float> m_bodyBasis{0, 0, 0, -1, 1, 0, 1, -1};
     const std::vector<float> m_wickAndCapsBasis{-0.5f, 0, 0.5f, 0, -0.5f, -1, 0.5f, -1, 0, 0, 0, -1};
     const std::vector<float> m_singleLineBasis{0, 0, 0, -1};

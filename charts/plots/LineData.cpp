@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-LineData::LineData(Configs& configs, const float* y, std::size_t count)
-    : OneValueData(count), m_configs(configs), m_y{y, count} {}
+LineData::LineData(StdPtrVector<float> y) : OneValueData(y.size), m_y(y) {}
 
 HoverValue LineData::getDataUnderMouse(int, double yMouse, double tolerance, bool alwaysReturn,
                                        std::optional<double> xMouse) const {

@@ -3,11 +3,9 @@
 
 #include "charts/plots/BasePlotData.h"
 
-class Configs;
-
 class LineData : public OneValueData {
 public:
-    LineData(Configs& configs, const float* y, std::size_t count);
+    explicit LineData(StdPtrVector<float> y);
 
     // Linear interpolation between the datapoints around xMouse. Nothing for a cursor
     // outside -delta ... N * delta; throws std::bad_optional_access without an x.
@@ -18,6 +16,5 @@ public:
     const StdPtrVector<float>& getMaxVector() const override { return m_y; }
 
 private:
-    Configs& m_configs;
     StdPtrVector<float> m_y;
 };

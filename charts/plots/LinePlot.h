@@ -4,32 +4,24 @@
 #include "charts/plots/BasePlot.h"
 #include "charts/plots/LineData.h"
 #include "charts/shaders/BufferObject.h"
-#include "charts/shaders/Program.h"
+#include "charts/shaders/ShaderPrograms.h"
 #include "charts/shaders/VertexArrayObject.h"
 #include "config/BackendSettings.h"
 
-#include <QOpenGLFunctions_3_3_Core>
-
-class Configs;
-class LinkedSubplot;
-
 class LinePlot : public OneValuePlot {
 public:
-    LinePlot(Configs& configs, BackendLineSettings settings, LinkedSubplot& subplot, QOpenGLFunctions_3_3_Core& gl,
-             const float* y, std::size_t count);
+    LinePlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, BackendLineSettings settings,
+             StdPtrVector<float> y);
 
-    void draw(glm::mat4& ndcMatrix, Camera& camera) override;
+    void draw(const FrameContext& frame) override;
     const OneValueData& getPlotData() const override { return m_data; }
     glm::vec4 getPlotColor() const override { return m_settings.color; }
-    void initializeAllBuffers();
 
 private:
-    BackendLineSettings m_settings;
-    LinkedSubplot& m_subplot;
     QOpenGLFunctions_3_3_Core& m_gl;
-    Program m_mitredProgram;
-    Program m_basicProgram;
+    BackendLineSettings m_settings;
+    const LineProgram& m_program;
     LineData m_data;
-    BufferObject m_vertexBuffer;
     VertexArrayObject m_vao;
+    BufferObject m_vertexBuffer;
 };

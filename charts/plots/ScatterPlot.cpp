@@ -1,8 +1,7 @@
 #include "charts/plots/ScatterPlot.h"
 
 #include "config/FatalError.h"
-#include "scene/Camera.h"
-#include "scene/LinkedSubplot.h"
+#include "charts/shaders/ScopedEnable.h"
 
 #include <QFile>
 
@@ -22,6 +21,7 @@ namespace {
 
 const char* const kTexturePrefix = ":/scatterTexture/charts/plots/textures/";
 const char* const kTextureFiles[] = {"circle.png", "triangle_up.png", "triangle_down.png", "cross.png"};
+const float kQuadCorners[] = {-1, -1, -1, 1, 1, -1, -1, 1, 1, 1, 1, -1};
 
 }  // namespace
 
@@ -39,56 +39,39 @@ std::string utils_scatterShapeEnumToStr(ScatterShape shape) {
     throw std::invalid_argument("Invalid candlestick mode.");
 }
 
-ScatterPlot::ScatterPlot(BackendScatterSettings settings, SharedXData& xData, QOpenGLFunctions_3_3_Core& gl,
-                         const ScatterX& x, const float* y, std::size_t count, LinkedSubplot& subplot)
-    : m_settings(settings),
-      m_gl(gl),
-      m_program("scatterplot_vertex.shader", "scatterplot_fragment.shader", gl),
-      m_data(x, y, count, xData),
-      m_pointBuffer(gl),
+ScatterPlot::ScatterPlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, BackendScatterSettings settings,
+                         ScatterIndices indices, StdPtrVector<float> y, double xDelta)
+    : m_gl(gl),
+      m_settings(std::move(settings)),
+      m_program(programs.scatter()),
+      m_data(std::move(indices), y),
+      m_xDelta(xDelta),
       m_vao(gl),
-      m_subplot(subplot),
-      m_textures{Texture(gl), Texture(gl), Texture(gl), Texture(gl)},
-      m_quadBuffer(gl) {
-    initializeAllBuffers();
-    setupTexture();
-    m_program.setupAndBindProgram();
-}
-
-void ScatterPlot::initializeAllBuffers() {
-    m_vao.setup();
-    const StdPtrVector<int>& indices = m_data.xIndices();
-    const double delta = m_subplot.m_jointPlotData.getDelta();
-    std::vector<float> points(indices.size * 2);
-    for (int j = 0; j < static_cast<int>(indices.size); ++j) {
-        points[2 * j] = static_cast<float>(indices[j] * delta);
-        points[2 * j + 1] = m_data.getYData()[j];
+      m_pointBuffer(gl),
+      m_quadBuffer(gl, kQuadCorners, sizeof(kQuadCorners), GL_STATIC_DRAW),
+      m_textures{Texture(gl), Texture(gl), Texture(gl), Texture(gl)} {
+    const StdPtrVector<int>& xIndices = m_data.xIndices();
+    std::vector<float> points(xIndices.size * 2);
+    for (std::uint64_t j = 0; j < xIndices.size; ++j) {
+        points[2 * j] = static_cast<float>(xIndices.data[j] * xDelta);
+        points[2 * j + 1] = y.data[j];
     }
     m_pointBuffer.upload(points.data(), points.size() * sizeof(float), GL_STATIC_DRAW);
-    m_gl.glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    m_gl.glEnableVertexAttribArray(0);
-    m_gl.glVertexAttribDivisor(0, 1);
-    m_quadBuffer.upload(m_quadCorners.data(), m_quadCorners.size() * sizeof(float), GL_STATIC_DRAW);
-    m_gl.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    m_gl.glEnableVertexAttribArray(1);
-}
+    m_vao.setInstanceAttributes(m_pointBuffer, {{0, 2, 2 * sizeof(float), 0}});
+    m_quadBuffer.bind();
+    m_vao.setVertexAttribute(1, 2);
 
-void ScatterPlot::setupTexture() {
     for (int shape = 0; shape < 4; ++shape) {
-        m_textures[shape].bind();
-        loadTexture(std::string(kTexturePrefix) + kTextureFiles[shape]);
+        loadTexture(m_textures[shape], std::string(kTexturePrefix) + kTextureFiles[shape]);
     }
-    m_gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
-void ScatterPlot::loadTexture(const std::string& path) {
-    m_gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+void ScatterPlot::loadTexture(const Texture& texture, const std::string& path) {
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) {
         utils_exitWithMessage("CRITICAL ERROR: Failed to open resource file: " + path);
     }
     const QByteArray bytes = file.readAll();
-    file.close();
 
     stbi_set_flip_vertically_on_load(1);
     int width = 0;
@@ -99,7 +82,10 @@ void ScatterPlot::loadTexture(const std::string& path) {
     if (pixels == nullptr) {
         utils_exitWithMessage("CRITICAL ERROR: Failed to load png texture.");
     }
+    texture.bind();
+    m_gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     m_gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    m_gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     stbi_image_free(pixels);
     m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -107,27 +93,14 @@ void ScatterPlot::loadTexture(const std::string& path) {
     m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
-void ScatterPlot::draw(glm::mat4& ndcMatrix, Camera& camera) {
-    m_gl.glEnable(GL_DEPTH_TEST);
+void ScatterPlot::draw(const FrameContext& frame) {
+    const ScopedEnable depth(m_gl, GL_DEPTH_TEST);
     m_program.bind();
-    m_program.setUniform1f("xDelta", static_cast<float>(m_subplot.m_jointPlotData.getDelta()));
-    m_program.setUniformMatrix4fc("NDCMatrix", ndcMatrix);
-    m_program.setUniform1f("offset", static_cast<float>(camera.m_xMin));
-    m_program.setUniform4f("color", m_settings.color);
-    m_program.setUniform1i("fixedSize", m_settings.fixedSize ? 1 : 0);
-    m_program.setUniform1f("markerSizeFixed", static_cast<float>(m_settings.markerSizeFixed));
-    m_program.setUniform1f("markerSizeFree", static_cast<float>(m_settings.markerSizeFree));
-    m_program.setUniform1f("aspectRatio", static_cast<float>(camera.getAspectRatio()));
-    m_vao.bind();
-
-    const int shape = static_cast<int>(m_settings.shape);
-    if (shape < 0 || shape > 3) {
-        utils_exitWithMessage("CRITICAL ERROR: `shape` " + std::to_string(shape) +
-                              " not recognised. This should be caught further up.");
-    }
-    m_gl.glActiveTexture(GL_TEXTURE1);
-    m_textures[shape].bind();
-    m_program.setUniform1i("shapeTexture", 1);
-    m_gl.glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(m_data.xIndices().size));
-    m_gl.glDisable(GL_DEPTH_TEST);
+    m_program.setView(frame.projection, static_cast<float>(frame.xMin), static_cast<float>(m_xDelta));
+    m_program.setMarkers(m_settings.color, m_settings.options.fixedSize,
+                         static_cast<float>(m_settings.options.markerSizeFixed),
+                         static_cast<float>(m_settings.options.markerSizeFree), static_cast<float>(frame.aspectRatio));
+    m_gl.glActiveTexture(GL_TEXTURE0 + ScatterProgram::kTextureUnit);
+    m_textures[static_cast<int>(m_settings.options.shape)].bind();
+    m_vao.drawInstances(GL_TRIANGLES, 6, 0, static_cast<long long>(m_data.xIndices().size));
 }

@@ -4,44 +4,39 @@
 #include "charts/plots/BasePlot.h"
 #include "charts/plots/ScatterplotData.h"
 #include "charts/shaders/BufferObject.h"
-#include "charts/shaders/Program.h"
+#include "charts/shaders/ShaderPrograms.h"
 #include "charts/shaders/Texture.h"
 #include "charts/shaders/VertexArrayObject.h"
 #include "config/BackendSettings.h"
 
-#include <QOpenGLFunctions_3_3_Core>
-
 #include <array>
 #include <string>
-
-class LinkedSubplot;
-class SharedXData;
 
 // "circle", "triangleUp", "triangleDown", "cross"; throws std::invalid_argument otherwise.
 std::string utils_scatterShapeEnumToStr(ScatterShape shape);
 
 class ScatterPlot : public OneValuePlot {
 public:
-    ScatterPlot(BackendScatterSettings settings, SharedXData& xData, QOpenGLFunctions_3_3_Core& gl, const ScatterX& x,
-                const float* y, std::size_t count, LinkedSubplot& subplot);
+    // `xDelta` is the datapoint spacing of the subplot the markers are laid over.
+    ScatterPlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, BackendScatterSettings settings,
+                ScatterIndices indices, StdPtrVector<float> y, double xDelta);
 
-    void initializeAllBuffers();
-    void setupTexture();
-    void loadTexture(const std::string& path);
-    void draw(glm::mat4& ndcMatrix, Camera& camera) override;
+    void draw(const FrameContext& frame) override;
     const ScatterplotData& getPlotData() const override { return m_data; }
     glm::vec4 getPlotColor() const override { return m_settings.color; }
+    bool isOverlay() const override { return true; }
     unsigned int textureName(ScatterShape shape) const { return m_textures[static_cast<int>(shape)].name(); }
 
 private:
-    BackendScatterSettings m_settings;
+    void loadTexture(const Texture& texture, const std::string& path);
+
     QOpenGLFunctions_3_3_Core& m_gl;
-    Program m_program;
+    BackendScatterSettings m_settings;
+    const ScatterProgram& m_program;
     ScatterplotData m_data;
-    BufferObject m_pointBuffer;
+    double m_xDelta;
     VertexArrayObject m_vao;
-    LinkedSubplot& m_subplot;
-    std::array<Texture, 4> m_textures;
+    BufferObject m_pointBuffer;
     BufferObject m_quadBuffer;
-    const std::vector<float> m_quadCorners{-1, -1, -1, 1, 1, -1, -1, 1, 1, 1, 1, -1};
+    std::array<Texture, 4> m_textures;
 };

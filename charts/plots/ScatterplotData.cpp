@@ -1,17 +1,23 @@
 #include "charts/plots/ScatterplotData.h"
 
-#include "scene/SharedXData.h"
-
-ScatterplotData::ScatterplotData(const ScatterX& x, const float* y, std::size_t count, const SharedXData& xData)
-    : OneValueData(count), m_y{y, count} {
-    if (const auto* indices = std::get_if<StdPtrVector<int>>(&x)) {
-        m_xIndices = *indices;
-    } else {
-        m_convertedIndices = x.index() == 1 ? xData.convertDateToIndex(std::get<1>(x).get())
-                                            : xData.convertDateToIndex(std::get<2>(x).get());
+ScatterplotData::ScatterplotData(ScatterIndices indices, StdPtrVector<float> y) : OneValueData(y.size), m_y(y) {
+    if (auto* converted = std::get_if<std::vector<int>>(&indices)) {
+        m_convertedIndices = std::move(*converted);
         m_xIndices = {m_convertedIndices.data(), m_convertedIndices.size()};
+    } else {
+        m_xIndices = std::get<StdPtrVector<int>>(indices);
     }
     m_indexSet.insert(m_xIndices.data, m_xIndices.data + m_xIndices.size);
+}
+
+void ScatterplotData::extendJointRange(std::vector<float>& jointMin, std::vector<float>& jointMax) const {
+    for (std::uint64_t j = 0; j < m_xIndices.size; ++j) {
+        const int k = m_xIndices.data[j];
+        // Refused by the plotting interface; never written outside the vectors.
+        if (k >= 0 && static_cast<std::size_t>(k) < jointMin.size()) {
+            extendAt(jointMin, jointMax, static_cast<std::size_t>(k), m_y.data[j], m_y.data[j]);
+        }
+    }
 }
 
 HoverValue ScatterplotData::getDataUnderMouse(int index, double yMouse, double tolerance, bool alwaysReturn,

@@ -2,24 +2,18 @@
 #pragma once
 
 #include "charts/plots/BasePlotData.h"
-#include "config/Settings.h"
 
-#include <functional>
-#include <string>
 #include <unordered_set>
 #include <variant>
 #include <vector>
 
-class SharedXData;
-
-using ScatterX = std::variant<StdPtrVector<int>, std::reference_wrapper<const std::vector<std::string>>,
-                              std::reference_wrapper<const std::vector<TimePoint>>>;
+// Datapoint indices of the points: the host's own array, or indices the library converted
+// from x labels or time points (then owned here).
+using ScatterIndices = std::variant<StdPtrVector<int>, std::vector<int>>;
 
 class ScatterplotData : public OneValueData {
 public:
-    // Labels and time points are converted to indices; throws std::invalid_argument for
-    // one that is not on the x axis.
-    ScatterplotData(const ScatterX& x, const float* y, std::size_t count, const SharedXData& xData);
+    ScatterplotData(ScatterIndices indices, StdPtrVector<float> y);
 
     // The first point at the datapoint index, if the mouse y is near it.
     HoverValue getDataUnderMouse(int index, double yMouse, double tolerance, bool alwaysReturn,
@@ -27,6 +21,8 @@ public:
     const StdPtrVector<float>& getYData() const override { return m_y; }
     const StdPtrVector<float>& getMinVector() const override { return m_y; }
     const StdPtrVector<float>& getMaxVector() const override { return m_y; }
+    // Each point widens the range at its own datapoint only.
+    void extendJointRange(std::vector<float>& jointMin, std::vector<float>& jointMax) const override;
     const StdPtrVector<int>& xIndices() const { return m_xIndices; }
 
 private:

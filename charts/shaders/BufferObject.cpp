@@ -1,19 +1,21 @@
 #include "charts/shaders/BufferObject.h"
 
-BufferObject::BufferObject(QOpenGLFunctions_3_3_Core& gl) : m_gl(gl) {}
+unsigned int BufferObject::generate(QOpenGLFunctions_3_3_Core& gl) {
+    unsigned int name = 0;
+    gl.glGenBuffers(1, &name);
+    return name;
+}
 
-BufferObject::~BufferObject() {
-    if (m_buffer != 0) {
-        m_gl.glDeleteBuffers(1, &m_buffer);
-    }
+BufferObject::BufferObject(QOpenGLFunctions_3_3_Core& gl) : m_buffer(gl, generate(gl)) {}
+
+BufferObject::BufferObject(QOpenGLFunctions_3_3_Core& gl, const void* data, std::size_t bytes, unsigned int usage)
+    : BufferObject(gl) {
+    upload(data, bytes, usage);
 }
 
 void BufferObject::upload(const void* data, std::size_t bytes, unsigned int usage) {
-    if (m_buffer == 0) {
-        m_gl.glGenBuffers(1, &m_buffer);
-    }
-    m_gl.glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
-    m_gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, usage);
+    bind();
+    m_buffer.gl().glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, usage);
 }
 
-void BufferObject::bind() { m_gl.glBindBuffer(GL_ARRAY_BUFFER, m_buffer); }
+void BufferObject::bind() const { m_buffer.gl().glBindBuffer(GL_ARRAY_BUFFER, m_buffer.name()); }

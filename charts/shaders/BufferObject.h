@@ -1,23 +1,24 @@
-// Owns one GL buffer name; the renderers keep their vertex and instance data in these.
+// Owns one GL buffer name, made when constructed (context current).
 #pragma once
 
-#include <QOpenGLFunctions_3_3_Core>
+#include "charts/shaders/GlObject.h"
 
 #include <cstddef>
 
 class BufferObject {
 public:
     explicit BufferObject(QOpenGLFunctions_3_3_Core& gl);
-    ~BufferObject();
-    BufferObject(const BufferObject&) = delete;
-    BufferObject& operator=(const BufferObject&) = delete;
+    // Made and filled at once.
+    BufferObject(QOpenGLFunctions_3_3_Core& gl, const void* data, std::size_t bytes, unsigned int usage);
 
-    // Generates the name on first use, binds it as GL_ARRAY_BUFFER and uploads the bytes.
+    // Binds it as GL_ARRAY_BUFFER and replaces its store with the bytes.
     void upload(const void* data, std::size_t bytes, unsigned int usage);
-    void bind();
-    unsigned int name() const { return m_buffer; }
+    void bind() const;
+    unsigned int name() const { return m_buffer.name(); }
 
 private:
-    QOpenGLFunctions_3_3_Core& m_gl;
-    unsigned int m_buffer = 0;
+    static void destroy(QOpenGLFunctions_3_3_Core& gl, unsigned int name) { gl.glDeleteBuffers(1, &name); }
+    static unsigned int generate(QOpenGLFunctions_3_3_Core& gl);
+
+    GlObject<destroy> m_buffer;
 };

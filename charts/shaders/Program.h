@@ -1,42 +1,37 @@
-// A linked GL program of a vertex, a fragment and an optional geometry stage.
+// A linked GL program of a vertex, a fragment and an optional geometry stage. The program
+// types derive from it, look their uniform locations up once in their constructors and
+// set uniforms through those locations, so a frame makes no name lookups.
 #pragma once
 
-#include <glm/mat4x4.hpp>
-#include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
+#include "charts/shaders/GlObject.h"
 
-#include <QOpenGLFunctions_3_3_Core>
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
 
 #include <string>
 
 class Program {
 public:
-    Program(std::string vertexFile, std::string fragmentFile, QOpenGLFunctions_3_3_Core& gl);
-    Program(std::string vertexFile, std::string fragmentFile, std::string geometryFile,
-            QOpenGLFunctions_3_3_Core& gl);
-    ~Program();
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
+    // Compiles and links the stages and leaves the program bound. A link failure prints the
+    // log on standard output and leaves a program that draws nothing.
+    Program(QOpenGLFunctions_3_3_Core& gl, const std::string& vertexFile, const std::string& fragmentFile,
+            const std::string& geometryFile = {});
 
-    // Compiles and links the stages and leaves the program bound when linking succeeds.
-    void setupAndBindProgram();
-    void bind();
-    void unBind();
-    void teardownProgram();
-    unsigned int name() const { return m_program; }
+    void bind() const { gl().glUseProgram(name()); }
+    unsigned int name() const { return m_program.name(); }
+    // -1 for a name the linked program lacks; setting it is then silently ignored by GL.
+    int uniformLocation(const char* uniform) const { return gl().glGetUniformLocation(name(), uniform); }
 
-    void setUniform1i(const std::string& name, int value);
-    void setUniform1f(const std::string& name, float value);
-    void setUniform3f(const std::string& name, glm::vec3 value);
-    void setUniform4f(const std::string& name, glm::vec4 value);
-    void setUniformMatrix4fc(const std::string& name, glm::mat4 value);
+protected:
+    QOpenGLFunctions_3_3_Core& gl() const { return m_program.gl(); }
+    // The program must be bound.
+    void set(int location, int value) const { gl().glUniform1i(location, value); }
+    void set(int location, float value) const { gl().glUniform1f(location, value); }
+    void set(int location, const glm::vec4& value) const;
+    void set(int location, const glm::mat4& value) const;
 
 private:
-    int location(const std::string& name);
+    static void destroy(QOpenGLFunctions_3_3_Core& gl, unsigned int name) { gl.glDeleteProgram(name); }
 
-    unsigned int m_program = 0;
-    std::string m_vertexFile;
-    std::string m_fragmentFile;
-    std::string m_geometryFile;
-    QOpenGLFunctions_3_3_Core& m_gl;
+    GlObject<destroy> m_program;
 };

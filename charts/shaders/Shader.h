@@ -1,26 +1,20 @@
 // One compiled shader stage, read from the compiled-in resource collection.
 #pragma once
 
-#include <QOpenGLFunctions_3_3_Core>
+#include "charts/shaders/GlObject.h"
 
 #include <string>
 
 class Shader {
 public:
-    Shader(unsigned int type, const std::string& fileName, QOpenGLFunctions_3_3_Core& gl);
-    virtual ~Shader();
-    Shader(const Shader&) = delete;
-    Shader& operator=(const Shader&) = delete;
+    // Compiles the stage; a missing resource or a compile error ends the process (the
+    // shaders are part of the library, so either is a broken build).
+    Shader(QOpenGLFunctions_3_3_Core& gl, unsigned int type, const std::string& fileName);
 
-    void compileShader();
-    void deleteShader();
-    unsigned int name() const { return m_shader; }
-
-    static std::string readShaderFile(const std::string& path);
+    unsigned int name() const { return m_shader.name(); }
 
 private:
-    QOpenGLFunctions_3_3_Core& m_gl;
-    unsigned int m_shader = 0;
-    std::string m_fileName;
-    unsigned int m_type;
+    static void destroy(QOpenGLFunctions_3_3_Core& gl, unsigned int name) { gl.glDeleteShader(name); }
+
+    GlObject<destroy> m_shader;
 };

@@ -1,29 +1,23 @@
-// Owns one GL texture name.
+// Owns one GL 2D texture name, made when constructed (context current).
 #pragma once
 
-#include <QOpenGLFunctions_3_3_Core>
+#include "charts/shaders/GlObject.h"
 
 class Texture {
 public:
-    explicit Texture(QOpenGLFunctions_3_3_Core& gl) : m_gl(gl) {}
-    ~Texture() {
-        if (m_texture != 0) {
-            m_gl.glDeleteTextures(1, &m_texture);
-        }
-    }
-    Texture(const Texture&) = delete;
-    Texture& operator=(const Texture&) = delete;
+    explicit Texture(QOpenGLFunctions_3_3_Core& gl) : m_texture(gl, generate(gl)) {}
 
-    // Generates the name on first use and binds it to GL_TEXTURE_2D.
-    void bind() {
-        if (m_texture == 0) {
-            m_gl.glGenTextures(1, &m_texture);
-        }
-        m_gl.glBindTexture(GL_TEXTURE_2D, m_texture);
-    }
-    unsigned int name() const { return m_texture; }
+    // Binds it to GL_TEXTURE_2D of the active texture unit.
+    void bind() const { m_texture.gl().glBindTexture(GL_TEXTURE_2D, m_texture.name()); }
+    unsigned int name() const { return m_texture.name(); }
 
 private:
-    QOpenGLFunctions_3_3_Core& m_gl;
-    unsigned int m_texture = 0;
+    static void destroy(QOpenGLFunctions_3_3_Core& gl, unsigned int name) { gl.glDeleteTextures(1, &name); }
+    static unsigned int generate(QOpenGLFunctions_3_3_Core& gl) {
+        unsigned int name = 0;
+        gl.glGenTextures(1, &name);
+        return name;
+    }
+
+    GlObject<destroy> m_texture;
 };

@@ -1,22 +1,42 @@
-// Owns one GL vertex array name.
+// Owns one GL vertex array name, made when constructed (context current), and draws
+// instances from any first instance.
 #pragma once
 
-#include <QOpenGLFunctions_3_3_Core>
+#include "charts/shaders/BufferObject.h"
+#include "charts/shaders/GlObject.h"
+
+#include <vector>
+
+// A per-instance float attribute read from an instance buffer.
+struct InstanceAttribute {
+    unsigned int location;
+    int components;
+    int strideBytes;
+    int offsetBytes;
+};
 
 class VertexArrayObject {
 public:
     explicit VertexArrayObject(QOpenGLFunctions_3_3_Core& gl);
-    ~VertexArrayObject();
-    VertexArrayObject(const VertexArrayObject&) = delete;
-    VertexArrayObject& operator=(const VertexArrayObject&) = delete;
 
-    // Creates the vertex array and leaves it bound for buffer and attribute set-up.
-    void setup();
-    void bind();
-    void unBind();
-    unsigned int getVAO() const { return m_vao; }
+    void bind() const;
+    unsigned int name() const { return m_vao.name(); }
+
+    // With the array bound: points `location` at per-vertex floats of the bound buffer.
+    void setVertexAttribute(unsigned int location, int components, int strideBytes = 0, int offsetBytes = 0);
+    // Binds the array and sets the per-instance attributes read from `buffer` (divisor 1).
+    void setInstanceAttributes(const BufferObject& buffer, std::vector<InstanceAttribute> attributes);
+    // Draws `count` instances of `vertices` vertices starting at instance `first`. OpenGL 3.3
+    // has no base instance, so the instance attributes are re-pointed at `first`; a shader
+    // that needs the absolute index adds `first` back (its instance offset uniform).
+    void drawInstances(unsigned int primitive, int vertices, long long first, long long count);
 
 private:
-    QOpenGLFunctions_3_3_Core& m_gl;
-    unsigned int m_vao = 0;
+    static void destroy(QOpenGLFunctions_3_3_Core& gl, unsigned int name) { gl.glDeleteVertexArrays(1, &name); }
+    static unsigned int generate(QOpenGLFunctions_3_3_Core& gl);
+    void pointInstanceAttributesAt(long long first);
+
+    GlObject<destroy> m_vao;
+    unsigned int m_instanceBuffer = 0;
+    std::vector<InstanceAttribute> m_instanceAttributes;
 };

@@ -1,0 +1,15 @@
+#include "charts/shaders/BarProgram.h"
+
+BarProgram::BarProgram(QOpenGLFunctions_3_3_Core& gl)
+    : SeriesProgram(gl, "bar_vertex.shader", "bar_fragment.shader"),
+      m_color(uniformLocation("color")),
+      m_base(uniformLocation("minValue")),
+      m_widthRatio(uniformLocation("widthRatio")),
+      m_instanceOffset(uniformLocation("instanceOffset")),
+      m_drawMode(uniformLocation("drawMode")) {}
+
+void BarProgram::setBars(const glm::vec4& color, float base, float widthRatio) const {
+    set(m_color, color);
+    set(m_base, base);
+    set(m_widthRatio, widthRatio);
+}

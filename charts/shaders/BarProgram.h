@@ -1,0 +1,22 @@
+// The bar plot's program: instanced bars from a base value and their left-edge lines.
+#pragma once
+
+#include "charts/shaders/SeriesProgram.h"
+
+class BarProgram : public SeriesProgram {
+public:
+    enum DrawMode { bars = 0, leftEdges = 1 };
+
+    explicit BarProgram(QOpenGLFunctions_3_3_Core& gl);
+
+    void setBars(const glm::vec4& color, float base, float widthRatio) const;
+    void setInstanceOffset(int firstInstance) const { set(m_instanceOffset, firstInstance); }
+    void setDrawMode(DrawMode mode) const { set(m_drawMode, static_cast<int>(mode)); }
+
+private:
+    int m_color;
+    int m_base;
+    int m_widthRatio;
+    int m_instanceOffset;
+    int m_drawMode;
+};

@@ -1,0 +1,27 @@
+// The candlestick plot's program: instanced bodies, wicks and caps, and the basic line
+// through the opens or closes; the mitred variant draws that line through the geometry
+// stage in the candles' colours.
+#pragma once
+
+#include "charts/shaders/SeriesProgram.h"
+
+class CandlestickProgram : public SeriesProgram {
+public:
+    // What the vertex stage places: values of its drawMode uniform.
+    enum DrawMode { body = 0, wickAndCaps = 1, wick = 2, centreLine = 3, openLine = 4, closeLine = 5 };
+
+    CandlestickProgram(QOpenGLFunctions_3_3_Core& gl, bool mitred);
+
+    void setColors(const glm::vec4& up, const glm::vec4& down) const;
+    void setWidthRatios(float candle, float cap) const;
+    void setInstanceOffset(int firstInstance) const { set(m_instanceOffset, firstInstance); }
+    void setDrawMode(DrawMode mode) const { set(m_drawMode, static_cast<int>(mode)); }
+
+private:
+    int m_upColor;
+    int m_downColor;
+    int m_candleWidthRatio;
+    int m_capWidthRatio;
+    int m_instanceOffset;
+    int m_drawMode;
+};

@@ -1,0 +1,17 @@
+// The line plot's program: a mitred thick line through the geometry stage, or a basic
+// line strip.
+#pragma once
+
+#include "charts/shaders/SeriesProgram.h"
+
+class LineProgram : public SeriesProgram {
+public:
+    LineProgram(QOpenGLFunctions_3_3_Core& gl, bool mitred)
+        : SeriesProgram(gl, "line_vertex.shader", "line_fragment.shader", mitred ? "line_geometry.shader" : ""),
+          m_color(uniformLocation("color")) {}
+
+    void setColor(const glm::vec4& color) const { set(m_color, color); }
+
+private:
+    int m_color;
+};

@@ -1,0 +1,20 @@
+#include "charts/shaders/ScatterProgram.h"
+
+ScatterProgram::ScatterProgram(QOpenGLFunctions_3_3_Core& gl)
+    : SeriesProgram(gl, "scatterplot_vertex.shader", "scatterplot_fragment.shader"),
+      m_color(uniformLocation("color")),
+      m_fixedSize(uniformLocation("fixedSize")),
+      m_sizeFixed(uniformLocation("markerSizeFixed")),
+      m_sizeFree(uniformLocation("markerSizeFree")),
+      m_aspectRatio(uniformLocation("aspectRatio")) {
+    set(uniformLocation("shapeTexture"), kTextureUnit);
+}
+
+void ScatterProgram::setMarkers(const glm::vec4& color, bool fixedSize, float sizeFixed, float sizeFree,
+                                float aspectRatio) const {
+    set(m_color, color);
+    set(m_fixedSize, fixedSize ? 1 : 0);
+    set(m_sizeFixed, sizeFixed);
+    set(m_sizeFree, sizeFree);
+    set(m_aspectRatio, aspectRatio);
+}

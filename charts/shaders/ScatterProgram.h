@@ -1,0 +1,22 @@
+// The scatter plot's program: textured marker quads, one instance per point.
+#pragma once
+
+#include "charts/shaders/SeriesProgram.h"
+
+class ScatterProgram : public SeriesProgram {
+public:
+    // The marker texture is read from this texture unit.
+    static constexpr int kTextureUnit = 1;
+
+    explicit ScatterProgram(QOpenGLFunctions_3_3_Core& gl);
+
+    // `fixedSize` selects the size that applies; the aspect ratio keeps markers square.
+    void setMarkers(const glm::vec4& color, bool fixedSize, float sizeFixed, float sizeFree, float aspectRatio) const;
+
+private:
+    int m_color;
+    int m_fixedSize;
+    int m_sizeFixed;
+    int m_sizeFree;
+    int m_aspectRatio;
+};

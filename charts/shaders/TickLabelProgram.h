@@ -1,0 +1,30 @@
+// Tick label text: glyph quads in pixels around each label's tick, sampled from the glyph
+// atlas bound to texture unit 0.
+#pragma once
+
+#include "charts/shaders/TickPlacedProgram.h"
+
+class TickLabelProgram : public TickPlacedProgram {
+public:
+    static constexpr int kTextureUnit = 0;
+
+    explicit TickLabelProgram(QOpenGLFunctions_3_3_Core& gl)
+        : TickPlacedProgram(gl, "font_vertex.shader", "font_fragment.shader"),
+          m_pixelProjection(uniformLocation("projection")),
+          m_fontColor(uniformLocation("fontColor")),
+          m_heightProportion(uniformLocation("yHeightProportion")) {
+        set(uniformLocation("text"), kTextureUnit);
+    }
+
+    // Pixels to normalised window units; a y label's band covers `heightProportion` of it.
+    void setText(const glm::mat4& pixelProjection, const glm::vec4& color, float heightProportion) const {
+        set(m_pixelProjection, pixelProjection);
+        set(m_fontColor, color);
+        set(m_heightProportion, heightProportion);
+    }
+
+private:
+    int m_pixelProjection;
+    int m_fontColor;
+    int m_heightProportion;
+};

@@ -1,0 +1,16 @@
+// The Plotter's construction options that every cell reads: colour mode, tick-label font
+// and the margins beside and below the plot area.
+#pragma once
+
+#include "config/Settings.h"
+
+struct PlotOptions {
+    ColorMode colorMode = ColorMode::light;
+    Font axisTickLabelFont = Font::arial;
+    int axisTickLabelFontSize = 12;
+    bool axisRight = true;
+    int widthMarginSize = 50;
+    int heightMarginSize = 25;
+    int width = 800;
+    int height = 600;
+};
