@@ -4,7 +4,6 @@
 #include "charts/plots/CandlestickPlot.h"
 #include "charts/plots/LinePlot.h"
 #include "charts/plots/ScatterPlot.h"
-#include "charts/shaders/ScopedEnable.h"
 #include "config/Configs.h"
 #include "scene/WindowViewportObject.h"
 
@@ -58,8 +57,6 @@ FrameContext LinkedSubplot::frameContext() {
 void LinkedSubplot::drawSharedXAxis() { m_axes.drawXAxis(frameContext(), m_viewport.setForSharedXAxis()); }
 
 void LinkedSubplot::draw() {
-    // Nothing of a band is drawn outside its y-axis strip and plot area.
-    const ScopedEnable scissor(m_gl, GL_SCISSOR_TEST);
     const glm::mat4 yAxis = m_viewport.setForLinkedSubplotYAxis(m_band.bottom, m_band.height);
     // A subplot without plots has no view and no ticks yet: only its axis line.
     if (!hasPlots()) {

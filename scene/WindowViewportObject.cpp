@@ -24,23 +24,22 @@ ViewportLayout WindowViewportObject::layout() const {
             options.axisRight};
 }
 
-void WindowViewportObject::setViewportAndScissor(const ViewportRect& rect) {
+void WindowViewportObject::setViewport(const ViewportRect& rect) {
     m_gl.glViewport(rect.x, rect.y, rect.width, rect.height);
-    m_gl.glScissor(rect.x, rect.y, rect.width, rect.height);
 }
 
 glm::mat4 WindowViewportObject::setForSharedXAxis() {
     const ViewportLayout l = layout();
-    setViewportAndScissor(l.wholeWindow());
+    setViewport(l.wholeWindow());
     return l.sharedXAxisMatrix();
 }
 
 glm::mat4 WindowViewportObject::setForLinkedSubplotYAxis(double bottom, double height) {
     const ViewportLayout l = layout();
-    setViewportAndScissor(l.linkedSubplotYAxisRect(bottom, height));
+    setViewport(l.linkedSubplotYAxisRect(bottom, height));
     return l.linkedSubplotYAxisMatrix();
 }
 
 void WindowViewportObject::setForLinkedSubplotPlot(double bottom, double height) {
-    setViewportAndScissor(layout().linkedSubplotPlotRect(bottom, height));
+    setViewport(layout().linkedSubplotPlotRect(bottom, height));
 }

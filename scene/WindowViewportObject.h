@@ -31,13 +31,14 @@ public:
     std::pair<double, double> subplotSizePercent() const;
     ViewportLayout layout() const override;
 
-    // Each sets the viewport and scissor box of one region and returns its axis transform.
+    // Each sets the viewport of one region (which clips everything drawn there: the core
+    // profile has no wide lines or points to spill over) and returns its axis transform.
     glm::mat4 setForSharedXAxis();
     glm::mat4 setForLinkedSubplotYAxis(double bottom, double height);
     void setForLinkedSubplotPlot(double bottom, double height);
 
 private:
-    void setViewportAndScissor(const ViewportRect& rect);
+    void setViewport(const ViewportRect& rect);
 
     const Configs& m_configs;
     const QWidget& m_widget;

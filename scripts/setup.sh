@@ -9,7 +9,7 @@ packages=(
   libfreetype-dev libstb-dev libfmt-dev libhowardhinnant-date-dev libfccp-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   pybind11-dev python3-pybind11 python3-numpy python3-pytest python3-dev
-  python3-fonttools fonts-liberation
+  python3-fonttools fonts-liberation fontconfig
   xvfb xauth libgl1-mesa-dri
 )
 
