@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -69,6 +70,8 @@ void BM_MemoryPerSubplotPlot(benchmark::State& state) {
     const std::vector<float> y = ramp(100, 10.0f);
     const std::vector<float> high = ramp(100, 11.0f);
     for (auto _ : state) {
+        // Memory an earlier run freed would otherwise be reused unseen.
+        malloc_trim(0);
         Plotter plotter;
         plotter._grabFrameBuffer(0, 0);
         const long before = residentBytes();
