@@ -4,13 +4,12 @@
 #include "scene/LinkedSubplot.h"
 #include "scene/RenderManager.h"
 
-#include <benchmark/benchmark.h>
+#include "ResidentMemory.h"
 
-#include <unistd.h>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <vector>
 
 namespace {
@@ -68,14 +67,6 @@ struct CandleSeries {
     }
     std::vector<float> close, open, high, low, volume;
 };
-
-long residentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
-}
 
 // Candles with volume bars in a linked subplot below, at the initial view (range(1) = 0)
 // or with the whole series in view (range(1) = 1). Reports the memory the plots hold per

@@ -2,24 +2,15 @@
 // holds when it has a subplot of its own. Run under Xvfb: scripts/bench.sh
 #include "plotter/Plotter.h"
 
+#include "ResidentMemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <unistd.h>
-
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-long residentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
-}
 
 std::vector<float> ramp(std::size_t n, float from) {
     std::vector<float> v(n);

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the benchmarks under Xvfb; prints their table.
+# Sets up, builds and runs the benchmarks under Xvfb (set-up cost, then frames); prints their tables.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${KESTREL_BUILD_DIR:-$root/build}
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh"
-xvfb-run -a --server-args="-screen 0 1920x1080x24 -noreset" "$build_dir/benchmarks/bench_frames" "$@"
+for bench in bench_setup bench_frames; do
+  xvfb-run -a --server-args="-screen 0 1920x1080x24 -noreset" "$build_dir/benchmarks/$bench" "$@"
+done

@@ -10,7 +10,6 @@
 CentralOpenGlWidget::CentralOpenGlWidget(QWidget* parent, Configs& configs)
     : QOpenGLWidget(parent),
       m_configs(configs),
-      m_parent(parent),
       m_crosshairSettings(configs.crosshairSettings),
       m_hoverValueSettings(configs.hoverValueSettings),
       m_drawLineSettings(configs.drawLineSettings),
@@ -41,8 +40,6 @@ void CentralOpenGlWidget::setLegend(LegendLabels labels, int linkedSubplotIdx, L
         m_renderManager->linkedSubplot(static_cast<std::size_t>(linkedSubplotIdx)).setLegend(labels, backend);
     });
 }
-
-QSize CentralOpenGlWidget::getMainwindowSize() const { return m_parent->geometry().size(); }
 
 bool CentralOpenGlWidget::anyButtonPressed() const {
     for (const auto& [key, held] : m_keysPressed) {

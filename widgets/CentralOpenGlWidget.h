@@ -32,7 +32,6 @@ public:
     // Converts the settings now and builds the legend at the start of the next frame.
     void setLegend(LegendLabels labels, int linkedSubplotIdx, LegendSettings settings);
 
-    QSize getMainwindowSize() const;
     bool anyButtonPressed() const;
     double getXMousePositionAsProportion(double x) const;
 
@@ -54,7 +53,6 @@ private:
 
     std::unique_ptr<RenderManager> m_renderManager;
     Configs& m_configs;
-    QWidget* m_parent;
     BackendCrosshairSettings m_crosshairSettings;
     BackendHoverValueSettings m_hoverValueSettings;
     BackendDrawLineSettings m_drawLineSettings;
