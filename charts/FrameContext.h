@@ -26,6 +26,9 @@ struct FrameContext {
     double cellHeightShare = 1.0;   // the cell's share of its window's height
     int windowWidth = 0;            // the cell's GL surface, device pixels
     int windowHeight = 0;
+    double plotWidth = 0.0;         // the plot area beside the y-axis margin, device pixels
+    double plotHeight = 0.0;        // the plot stack above the x-axis margin, device pixels
+    int bandHeight = 0;             // this band's part of the plot stack, device pixels
     double xDelta = 0.0;            // datapoint spacing of the subplot's series
     int numDatapoints = 0;
 

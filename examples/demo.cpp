@@ -1,14 +1,19 @@
 // The living reference of what libkestrel can do. Run without arguments to open the
 // window; with --capture PATH it renders off-screen and writes the frame to a PNG.
+// --csv FILE charts the candles of a CSV file instead of the synthetic ones;
+// --write-csv FILE writes the synthetic candles as such a file and exits.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
 #include <kestrel/Plotter>
 
+#include <date/date.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <random>
@@ -23,6 +28,22 @@ bool writePng(const std::string& path, std::vector<unsigned char> pixels, int wi
         std::swap(pixels[i], pixels[i + 2]);
     }
     return stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4) != 0;
+}
+
+// Opens the window, or writes the frame of cell (0, 0) to a PNG at `capturePath`; returns
+// the exit status of the demo.
+int show(Plotter& plotter, const std::string& path) {
+    if (path.empty()) {
+        plotter.start();
+        return 0;
+    }
+    auto [pixels, width, height] = plotter._grabFrameBuffer(0, 0);
+    if (!writePng(path, std::move(pixels), width, height)) {
+        std::cerr << "could not write " << path << "\n";
+        return 1;
+    }
+    std::cout << "wrote " << path << " (" << width << " x " << height << ")\n";
+    return 0;
 }
 
 struct Candles {
@@ -61,24 +82,74 @@ Candles syntheticCandles(int count, int window) {
     return c;
 }
 
+date::sys_days dayOf(TimePoint t) { return date::floor<date::days>(t); }
+
+bool writeCsv(const std::string& path, const Candles& c) {
+    std::ofstream out(path);
+    out << "Date,Open,High,Low,Close,Volume\n";
+    for (std::size_t i = 0; i < c.close.size(); ++i) {
+        out << date::format("%F", dayOf(c.dates[i])) << ',' << c.open[i] << ',' << c.high[i] << ',' << c.low[i]
+            << ',' << c.close[i] << ',' << c.volume[i] << '\n';
+    }
+    return static_cast<bool>(out);
+}
+
+// Candles of a CSV file, with its dates as x labels when it has a "Date" column.
+void chartCsv(Plotter& plotter, const CandleDataCSV& data, const std::string& path) {
+    if (data.dates.empty()) {
+        plotter.candlestick(data.open, data.high, data.low, data.close);
+    } else {
+        plotter.candlestick(data.open, data.high, data.low, data.close, data.dates);
+    }
+    plotter.setTitle(path);
+    plotter.setXLabel(data.dates.empty() ? "Row" : "Date");
+    plotter.setYLabel("Price");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string capturePath;
+    std::string csvPath;
+    std::string sampleCsvPath;
     PlotterArgs args;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--capture") == 0 && i + 1 < argc) {
             capturePath = argv[++i];
+        } else if (std::strcmp(argv[i], "--csv") == 0 && i + 1 < argc) {
+            csvPath = argv[++i];
+        } else if (std::strcmp(argv[i], "--write-csv") == 0 && i + 1 < argc) {
+            sampleCsvPath = argv[++i];
         } else if (std::strcmp(argv[i], "--dark") == 0) {
             args.colorMode = ColorMode::dark;
         } else {
-            std::cerr << "usage: " << argv[0] << " [--dark] [--capture PATH.png]\n";
+            std::cerr << "usage: " << argv[0]
+                      << " [--dark] [--capture PATH.png] [--csv FILE.csv | --write-csv FILE.csv]\n";
             return 2;
         }
     }
 
     const Candles candles = syntheticCandles(400, 20);
+    if (!sampleCsvPath.empty()) {
+        if (!writeCsv(sampleCsvPath, candles)) {
+            std::cerr << "could not write " << sampleCsvPath << "\n";
+            return 1;
+        }
+        return 0;
+    }
+
     Plotter plotter(args);
+    CandleDataCSV fromFile;  // the plot views it: it lives as long as the plotter
+    if (!csvPath.empty()) {
+        try {
+            fromFile = plotter._readDataFromCSV(csvPath);
+        } catch (const std::exception& e) {
+            std::cerr << e.what() << "\n";
+            return 1;
+        }
+        chartCsv(plotter, fromFile, csvPath);
+        return show(plotter, capturePath);
+    }
     plotter.addLinkedSubplot(0.25);  // volume below the prices
 
     plotter.candlestick(candles.open, candles.high, candles.low, candles.close, candles.dates);
@@ -118,15 +189,5 @@ int main(int argc, char** argv) {
     plotter.setLegend(std::vector<std::string>{"Price", "20-day average", "Recent high", "Recent low"}, legend, 0);
     plotter.setLegend(std::vector<std::string>{"Volume"}, legend, 1);
 
-    if (capturePath.empty()) {
-        plotter.start();
-        return 0;
-    }
-    auto [pixels, width, height] = plotter._grabFrameBuffer(0, 0);
-    if (!writePng(capturePath, std::move(pixels), width, height)) {
-        std::cerr << "could not write " << capturePath << "\n";
-        return 1;
-    }
-    std::cout << "wrote " << capturePath << " (" << width << " x " << height << ")\n";
-    return 0;
+    return show(plotter, capturePath);
 }

@@ -1,5 +1,6 @@
 #include "plotter/Plotter.h"
 
+#include "plotter/CandleCsvReader.h"
 #include "plotter/PlotterImpl.h"
 #include "scene/SharedXData.h"
 
@@ -135,3 +136,37 @@ void Plotter::setLegend(std::vector<LegendItem> items, std::optional<LegendSetti
 std::tuple<std::vector<unsigned char>, int, int> Plotter::_grabFrameBuffer(int row, int col) {
     return m_impl->grabFrameBuffer(row, col);
 }
+
+void Plotter::setBackgroundColor(const std::vector<float>& color) { m_impl->setBackgroundColor(color); }
+
+void Plotter::setCameraSettings(CameraSettings settings, std::optional<int> linkedSubplotIdx) {
+    m_impl->setCameraSettings(settings, linkedSubplotIdx);
+}
+
+void Plotter::pinYAxis(bool on, std::optional<int> linkedSubplotIdx) { m_impl->pinYAxis(on, linkedSubplotIdx); }
+
+void Plotter::linkYAxis(bool on) { m_impl->linkYAxis(on); }
+
+void Plotter::setYLimits(std::optional<double> min, std::optional<double> max, std::optional<int> linkedSubplotIdx) {
+    m_impl->setYLimits(min, max, linkedSubplotIdx);
+}
+
+void Plotter::setXLimits(XLimit min, XLimit max) { m_impl->setXLimits(min, max); }
+
+void Plotter::setXAxisSettings(XAxisSettings settings, std::optional<int> linkedSubplotIdx) {
+    m_impl->setAxisSettings(Impl::Axis::x, settings, linkedSubplotIdx);
+}
+
+void Plotter::setYAxisSettings(YAxisSettings settings, std::optional<int> linkedSubplotIdx) {
+    m_impl->setAxisSettings(Impl::Axis::y, settings, linkedSubplotIdx);
+}
+
+void Plotter::setCrosshairSettings(CrosshairSettings settings) { m_impl->setCrosshairSettings(std::move(settings)); }
+
+void Plotter::setHoverValueSettings(HoverValueSettings settings) {
+    m_impl->setHoverValueSettings(std::move(settings));
+}
+
+void Plotter::setDrawLineSettings(DrawLineSettings settings) { m_impl->setDrawLineSettings(std::move(settings)); }
+
+CandleDataCSV Plotter::_readDataFromCSV(const std::string& path) const { return utils_readCandlesFromCsv(path); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "config/Settings.h"
+#include "plotter/CandleDataCSV.h"
 
 #include <functional>
 #include <memory>
@@ -99,6 +100,42 @@ public:
                    int linkedSubplotIdx = -1);
     void setLegend(std::vector<LegendItem> items, std::optional<LegendSettings> settings = std::nullopt,
                    int linkedSubplotIdx = -1);
+
+    // Settings of the active cell. Every check runs before anything changes; refused calls
+    // throw std::invalid_argument. An optional linkedSubplotIdx names one linked subplot
+    // (0 the top one, -1 the bottom one); without it the call applies to all of them.
+
+    // Background of the cell (its frames and its widget). Refuses a colour the RGBA
+    // expansion refuses, with the expansion's message.
+    void setBackgroundColor(const std::vector<float>& color);
+    // The speeds and flags of navigation; fixed y limits stay in force.
+    void setCameraSettings(CameraSettings settings, std::optional<int> linkedSubplotIdx = std::nullopt);
+    // Pinned: y follows the visible data. Unpinned: y moves only when the user moves it.
+    void pinYAxis(bool on, std::optional<int> linkedSubplotIdx = std::nullopt);
+    // Mouse drags move the y view of every linked subplot, not only of the one dragged;
+    // either way every y axis becomes unpinned.
+    void linkYAxis(bool on);
+    // Fixes the y range (a missing side stays open). Limits must be finite and min below max.
+    void setYLimits(std::optional<double> min, std::optional<double> max,
+                    std::optional<int> linkedSubplotIdx = std::nullopt);
+    // A datapoint index, an x label or a time point of the cell's x axis.
+    using XLimit = std::optional<std::variant<int, std::string, TimePoint>>;
+    // Shows datapoints min to max (a missing side: the data's first or last) in every linked
+    // subplot and keeps panning and zooming within them. Throws std::runtime_error before
+    // the first plot; std::invalid_argument for a bound that is not on the axis or a
+    // minimum above the maximum.
+    void setXLimits(XLimit min, XLimit max);
+    // Ticks, gridlines and colours of the axes. minNumTicks must be above 0 and maxNumTicks
+    // at most 50.
+    void setXAxisSettings(XAxisSettings settings, std::optional<int> linkedSubplotIdx = std::nullopt);
+    void setYAxisSettings(YAxisSettings settings, std::optional<int> linkedSubplotIdx = std::nullopt);
+    void setCrosshairSettings(CrosshairSettings settings);
+    void setHoverValueSettings(HoverValueSettings settings);
+    void setDrawLineSettings(DrawLineSettings settings);
+
+    // Reads "Open", "High", "Low", "Close" and, when present, "Date" columns of a CSV file.
+    // Throws std::runtime_error with a message naming the file when it cannot be read.
+    CandleDataCSV _readDataFromCSV(const std::string& path) const;
 
     // Renders the cell at (row, col) and returns its pixels (32 bits per pixel, rows top
     // to bottom), width and height.

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QSurfaceFormat>
 
+#include <cmath>
 #include <iostream>
 #include <stdexcept>
 
@@ -137,6 +138,9 @@ void Plotter::Impl::resizeLinkedSubplots(std::vector<double> heights) {
 
 std::tuple<std::vector<unsigned char>, int, int> Plotter::Impl::grabFrameBuffer(int row, int col) {
     checkActiveSubplotExists(row, col);
+    // Cells added or moved since the last event loop have not been laid out yet; the
+    // capture shows each at the size the grid gives it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QImage image = m_cells.at({row, col})->glWidget()->grabFramebuffer();
     const unsigned char* bits = image.constBits();
     std::vector<unsigned char> bytes(bits, bits + image.sizeInBytes());
@@ -323,4 +327,157 @@ void Plotter::Impl::setLegend(LegendLabels labels, int linkedSubplotIdx, LegendS
     throwExpectionOnInvalidColor(settings.boxColor);
     const int index = cell.accountForNegativeIdx(linkedSubplotIdx);
     cell.glWidget()->setLegend(std::move(labels), index, std::move(settings));
+}
+
+std::vector<LinkedSubplot*> Plotter::Impl::targetSubplots(std::optional<int> linkedSubplotIdx) {
+    PlotWrapperWidget& cell = activeCell();
+    if (linkedSubplotIdx) {
+        return {&cell.linkedSubplot(*linkedSubplotIdx)};
+    }
+    std::vector<LinkedSubplot*> all;
+    for (const auto& subplot : cell.glWidget()->renderManager()->linkedSubplots()) {
+        all.push_back(subplot.get());
+    }
+    return all;
+}
+
+void Plotter::Impl::setBackgroundColor(const std::vector<float>& color) {
+    const glm::vec4 rgba = utils_rgbaFromVector(color);
+    PlotWrapperWidget& cell = activeCell();
+    cell.configs().backgroundColor = rgba;
+    cell.setBackgroundColor(rgba);
+}
+
+void Plotter::Impl::setCameraSettings(const CameraSettings& settings, std::optional<int> linkedSubplotIdx) {
+    for (LinkedSubplot* subplot : targetSubplots(linkedSubplotIdx)) {
+        BackendCameraSettings camera = subplot->cameraSettings();
+        camera.options = settings;
+        subplot->setCameraSettings(camera);
+    }
+}
+
+void Plotter::Impl::pinYAxis(bool on, std::optional<int> linkedSubplotIdx) {
+    for (LinkedSubplot* subplot : targetSubplots(linkedSubplotIdx)) {
+        subplot->pinYAxis(on);
+    }
+}
+
+void Plotter::Impl::linkYAxis(bool on) {
+    activeCell().configs().linkYAxes = on;
+    pinYAxis(false, std::nullopt);
+}
+
+void Plotter::Impl::setYLimits(std::optional<double> min, std::optional<double> max,
+                               std::optional<int> linkedSubplotIdx) {
+    // The limits are kept as floats: a double beyond float range would become infinite.
+    const auto narrowed = [](std::optional<double> limit, const char* side) -> std::optional<float> {
+        if (!limit) {
+            return std::nullopt;
+        }
+        const float value = static_cast<float>(*limit);
+        if (!std::isfinite(value)) {
+            throw std::invalid_argument(std::string("The y limit ") + side + " must be a finite number within float "
+                                        "range, not " + std::to_string(*limit) + ".");
+        }
+        return value;
+    };
+    const std::optional<float> low = narrowed(min, "min");
+    const std::optional<float> high = narrowed(max, "max");
+    if (low && high && !(*low < *high)) {
+        throw std::invalid_argument("The y limit min (" + std::to_string(*low) + ") must be below the max (" +
+                                    std::to_string(*high) + ").");
+    }
+    for (LinkedSubplot* subplot : targetSubplots(linkedSubplotIdx)) {
+        subplot->setYLimits(low, high);
+    }
+    for (LinkedSubplot* subplot : targetSubplots(std::nullopt)) {
+        subplot->resetYTicks();
+    }
+}
+
+int Plotter::Impl::limitIndex(const XLimit& limit, const LinkedSubplot& first, int fallback) {
+    if (!limit) {
+        return fallback;
+    }
+    const int last = first.numDatapoints() - 1;
+    if (const int* index = std::get_if<int>(&*limit)) {
+        if (*index < 0 || *index > last) {
+            throw std::invalid_argument("The x limit " + std::to_string(*index) +
+                                        " is outside the datapoints of the plot (0 to " + std::to_string(last) + ").");
+        }
+        return *index;
+    }
+    if (const auto* label = std::get_if<std::string>(&*limit)) {
+        if (const std::optional<int> index = first.xData().indexOf(*label)) {
+            return *index;
+        }
+        throw std::invalid_argument("The x limit \"" + *label + "\" is not a label of the x axis.");
+    }
+    if (const std::optional<int> index = first.xData().indexOf(std::get<TimePoint>(*limit))) {
+        return *index;
+    }
+    throw std::invalid_argument("The x limit " + std::to_string(std::get<TimePoint>(*limit).time_since_epoch().count()) +
+                                " (microseconds since the epoch) is not a time point of the x axis.");
+}
+
+void Plotter::Impl::setXLimits(const XLimit& min, const XLimit& max) {
+    RenderManager& renderManager = activeRenderManager();
+    const LinkedSubplot& first = renderManager.linkedSubplot(0);
+    if (!first.hasPlots()) {
+        throw std::runtime_error("Cannot set x limits before a plot is added: the x axis has no datapoints yet.");
+    }
+    const int low = limitIndex(min, first, 0);
+    const int high = limitIndex(max, first, first.numDatapoints() - 1);
+    if (low >= high) {
+        throw std::invalid_argument("The x limits must be in order: the min (datapoint " + std::to_string(low) +
+                                    ") must come before the max (datapoint " + std::to_string(high) + ").");
+    }
+    const double delta = first.plots().getDelta();
+    Configs& configs = activeCell().configs();
+    configs.xLimitsSet = true;
+    configs.xLimits = {low * delta, high * delta};
+    for (const auto& subplot : renderManager.linkedSubplots()) {
+        subplot->setXView(configs.xLimits[0], configs.xLimits[1]);
+    }
+}
+
+void Plotter::Impl::setAxisSettings(Axis axis, const AxisSettings& settings, std::optional<int> linkedSubplotIdx) {
+    if (settings.minNumTicks <= 0) {
+        throw std::invalid_argument("minNumTicks must be bigger than 0.");
+    }
+    if (settings.maxNumTicks > AxesObject::kMaxNumTicks) {
+        throw std::invalid_argument("maxNumTicks cannot be bigger than " + std::to_string(AxesObject::kMaxNumTicks) +
+                                    ".");
+    }
+    throwExpectionOnInvalidColorOptional(settings.gridlineColor);
+    throwExpectionOnInvalidColorOptional(settings.axisColor);
+    throwExpectionOnInvalidColorOptional(settings.fontColor);
+    const std::vector<LinkedSubplot*> targets = targetSubplots(linkedSubplotIdx);
+    const BackendAxisSettings backend = activeCell().configs().convertToBackendAxisSettings(settings);
+    for (LinkedSubplot* subplot : targets) {
+        if (axis == Axis::x) {
+            subplot->setXAxisSettings(backend);
+        } else {
+            subplot->setYAxisSettings(backend);
+        }
+    }
+}
+
+void Plotter::Impl::setCrosshairSettings(CrosshairSettings settings) {
+    throwExpectionOnInvalidColorOptional(settings.lineColor);
+    throwExpectionOnInvalidColorOptional(settings.backgroundColor);
+    throwExpectionOnInvalidColorOptional(settings.fontColor);
+    activeCell().glWidget()->setCrosshairSettings(std::move(settings));
+}
+
+void Plotter::Impl::setHoverValueSettings(HoverValueSettings settings) {
+    throwExpectionOnInvalidColorOptional(settings.fontColor);
+    throwExpectionOnInvalidColorOptional(settings.backgroundColor);
+    throwExpectionOnInvalidColorOptional(settings.borderColor);
+    activeCell().glWidget()->setHoverValueSettings(std::move(settings));
+}
+
+void Plotter::Impl::setDrawLineSettings(DrawLineSettings settings) {
+    throwExpectionOnInvalidColorOptional(settings.color);
+    activeCell().glWidget()->setDrawLineSettings(std::move(settings));
 }

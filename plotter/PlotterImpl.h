@@ -47,6 +47,18 @@ public:
     void setYLabel(std::string text, std::optional<AxisLabelSettings> settings);
     void setLegend(LegendLabels labels, int linkedSubplotIdx, LegendSettings settings);
 
+    enum class Axis { x, y };
+    void setBackgroundColor(const std::vector<float>& color);
+    void setCameraSettings(const CameraSettings& settings, std::optional<int> linkedSubplotIdx);
+    void pinYAxis(bool on, std::optional<int> linkedSubplotIdx);
+    void linkYAxis(bool on);
+    void setYLimits(std::optional<double> min, std::optional<double> max, std::optional<int> linkedSubplotIdx);
+    void setXLimits(const XLimit& min, const XLimit& max);
+    void setAxisSettings(Axis axis, const AxisSettings& settings, std::optional<int> linkedSubplotIdx);
+    void setCrosshairSettings(CrosshairSettings settings);
+    void setHoverValueSettings(HoverValueSettings settings);
+    void setDrawLineSettings(DrawLineSettings settings);
+
     // Checks shared by the plots that carry x data; throw std::invalid_argument before
     // anything changes.
     void throwExpectionForFailedPlotChecks(std::size_t size, const Dates& dates, int linkedSubplotIdx);
@@ -59,6 +71,9 @@ public:
     PlotWrapperWidget& activeCell();
     RenderManager& activeRenderManager();
     LinkedSubplot& targetSubplot(int linkedSubplotIdx);
+    // The indexed linked subplot of the active cell, or all of them without an index; an
+    // index outside the stack throws std::invalid_argument.
+    std::vector<LinkedSubplot*> targetSubplots(std::optional<int> linkedSubplotIdx);
 
     QWidget* mainWindow() const { return m_mainWindow.data(); }
     QGridLayout* gridLayout() const { return m_gridLayout; }
@@ -68,6 +83,9 @@ public:
 
 private:
     static int& checkedArgc(int& argc);
+    // The datapoint index a limit names on the x axis of `first` (`fallback` when empty);
+    // throws std::invalid_argument when it names none.
+    static int limitIndex(const XLimit& limit, const LinkedSubplot& first, int fallback);
     void setupWindow();
     PlotWrapperWidget* createCell();
 

@@ -208,7 +208,8 @@ void Camera::storeViewClickPosition(double xProportion, double yProportion) {
 }
 
 void Camera::leftMouseMove(double dx, double dy, bool affectY) {
-    const double plotWidth = m_viewport.layout().windowWidth - m_configs.plotOptions.widthMarginSize;
+    const ViewportLayout layout = m_viewport.layout();
+    const double plotWidth = layout.windowWidth - layout.widthMarginSize;
     panX(-m_settings.options.mousePanSpeed * dx / plotWidth);
     if (affectY) {
         const double h = m_yMax - m_yMin;

@@ -47,11 +47,27 @@ FrameContext LinkedSubplot::frameContext() {
     frame.aspectRatio = m_camera.getAspectRatio();
     frame.heightProportion = m_band.height;
     frame.cellHeightShare = m_viewport.subplotSizePercent().second;
-    frame.windowWidth = m_viewport.windowWidth();
-    frame.windowHeight = m_viewport.windowHeight();
+    const ViewportLayout layout = m_viewport.layout();
+    frame.windowWidth = layout.windowWidth;
+    frame.windowHeight = layout.windowHeight;
+    frame.plotWidth = layout.windowWidth - layout.widthMargin();
+    frame.plotHeight = layout.availableHeight();
+    frame.bandHeight = layout.linkedSubplotPlotRect(m_band.bottom, m_band.height).height;
     frame.xDelta = m_jointPlotData.getDelta();
     frame.numDatapoints = m_jointPlotData.getNumDatapoints();
     return frame;
+}
+
+double LinkedSubplot::prepareFrame(bool drawsSharedXAxis) {
+    if (!hasPlots()) {
+        return 0.0;
+    }
+    const FrameContext frame = frameContext();
+    if (drawsSharedXAxis) {
+        m_axes.updateXTicks(frame);
+    }
+    m_axes.updateYTicks(frame);
+    return m_axes.yAxisMarginNeeded(frame);
 }
 
 void LinkedSubplot::drawSharedXAxis() { m_axes.drawXAxis(frameContext(), m_viewport.setForSharedXAxis()); }
@@ -138,6 +154,20 @@ void LinkedSubplot::setYLimits(std::optional<float> min, std::optional<float> ma
     }
 }
 
+void LinkedSubplot::setXView(double xMin, double xMax) {
+    m_camera.m_xMin = xMin;
+    m_camera.m_xMax = xMax;
+    if (hasPlots()) {
+        m_axes.initXTicks(frameContext());
+    }
+}
+
+void LinkedSubplot::resetYTicks() {
+    if (hasPlots()) {
+        m_axes.initYTicks(frameContext());
+    }
+}
+
 void LinkedSubplot::pinYAxis(bool pin) { m_cameraSettings.yAxisMode = pin ? YAxisMode::pinned : YAxisMode::unpinned; }
 
 void LinkedSubplot::setLegend(const LegendLabels& labels, BackendLegendSettings settings) {
@@ -153,6 +183,6 @@ void LinkedSubplot::setLegend(const LegendLabels& labels, BackendLegendSettings 
             items.emplace_back(texts[i], *plots[i]);
         }
     }
-    m_legend = std::make_unique<Legend>(m_gl, m_programs, m_configs.plotOptions, m_viewport.pixelRatio(),
-                                        std::move(items), std::move(settings));
+    m_legend = std::make_unique<Legend>(m_gl, m_programs, m_viewport.pixelRatio(), std::move(items),
+                                        std::move(settings));
 }

@@ -46,6 +46,10 @@ public:
     LinkedSubplot(const LinkedSubplot&) = delete;
     LinkedSubplot& operator=(const LinkedSubplot&) = delete;
 
+    // Moves the ticks with this frame's view: the y ticks, and the x ticks when this
+    // subplot draws the shared x axis. Returns the y-axis margin, in device pixels, that
+    // its y labels need.
+    double prepareFrame(bool drawsSharedXAxis);
     // The shared x axis (drawn by the first subplot for the whole stack).
     void drawSharedXAxis();
     // Its y axis, plots and legend, in its band.
@@ -57,7 +61,12 @@ public:
     void bar(StdPtrVector<float> y, OptionalDates dates, BackendBarSettings settings);
     // Throws std::invalid_argument for a label or time point not on the x axis.
     void scatter(const ScatterX& x, StdPtrVector<float> y, BackendScatterSettings settings);
+    // Fixed y limits; a missing side is open.
     void setYLimits(std::optional<float> min, std::optional<float> max);
+    // Moves the x view in one step; the x ticks start afresh for it.
+    void setXView(double xMin, double xMax);
+    // The y ticks start afresh for the current view.
+    void resetYTicks();
     void pinYAxis(bool pin);
     // Replaces the legend; string labels take the colours of the plots in order.
     void setLegend(const LegendLabels& labels, BackendLegendSettings settings);
@@ -71,6 +80,7 @@ public:
     const JointPlotData& plots() const { return m_jointPlotData; }
     void cyclePlotModes() { m_jointPlotData.cyclePlotModes(); }
     int xDataKind() const { return m_xData.getDateType(); }
+    const SharedXData& xData() const { return m_xData; }
     BandProportions band() const { return m_band; }
     Camera& camera() { return m_camera; }
     const Camera& camera() const { return m_camera; }

@@ -2,6 +2,8 @@
 
 #include "config/Configs.h"
 
+#include <algorithm>
+
 int qInitResources_resources();
 
 RenderManager::RenderManager(const QWidget& widget, Configs& configs, QOpenGLFunctions_3_3_Core& gl)
@@ -20,6 +22,12 @@ void RenderManager::paint() {
     if (!m_linkedSubplots.front()->hasPlots()) {
         return;
     }
+    // The ticks move first: the y labels of this frame decide the width of the y-axis margin.
+    double margin = 0.0;
+    for (std::size_t i = 0; i < m_linkedSubplots.size(); ++i) {
+        margin = std::max(margin, m_linkedSubplots[i]->prepareFrame(i == 0));
+    }
+    m_viewport.fitYAxisMargin(margin);
     // Text and legends blend wherever they switch blending on.
     m_gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     m_linkedSubplots.front()->drawSharedXAxis();

@@ -94,7 +94,35 @@ Map buildIndexMap(const Vector& values) {
     return map;
 }
 
+template <class Map, class Key>
+std::optional<int> find(const Map& map, const Key& key) {
+    const auto it = map.find(key);
+    return it == map.end() ? std::nullopt : std::optional<int>(it->second);
+}
+
+std::string describe(const std::string& label) { return label; }
+std::string describe(const TimePoint&) { return {}; }
+
 }  // namespace
+
+template <class Key>
+std::vector<int> SharedXData::indicesOf(const std::vector<Key>& keys, const char* before, const char* after) const {
+    if (keys.empty()) {
+        return {};
+    }
+    using Map = std::conditional_t<std::is_same_v<Key, TimePoint>, TimePointIndex, LabelIndex>;
+    const Map& map = std::get<Map>(m_indexMap);  // the other kind of axis: std::bad_variant_access
+    std::vector<int> indices;
+    indices.reserve(keys.size());
+    for (const Key& key : keys) {
+        const std::optional<int> index = find(map, key);
+        if (!index) {
+            throw std::invalid_argument(before + describe(key) + after);
+        }
+        indices.push_back(*index);
+    }
+    return indices;
+}
 
 void SharedXData::handleNewXDataVector(DatesRef dates) {
     if (std::holds_alternative<std::reference_wrapper<const std::vector<TimePoint>>>(dates)) {
@@ -104,14 +132,14 @@ void SharedXData::handleNewXDataVector(DatesRef dates) {
                 "further up.");
         }
         const auto& values = std::get<1>(dates).get();
-        m_indexMap = buildIndexMap<std::unordered_map<TimePoint, int, TimePointHash, TimePointEqual>>(values);
+        m_indexMap = buildIndexMap<TimePointIndex>(values);
     } else {
         if (getDateType() == DateType::timePoint) {
             utils_exitWithMessage(
                 "CRITIAL ERROR: plot contains timepoint dates but we are trying to set string. This should be caught "
                 "further up.");
         }
-        m_indexMap = buildIndexMap<std::unordered_map<std::string, int>>(std::get<0>(dates).get());
+        m_indexMap = buildIndexMap<LabelIndex>(std::get<0>(dates).get());
     }
     m_xData = dates;
 }
@@ -209,38 +237,22 @@ std::string SharedXData::getSingleFormattedLabel(int index) const {
                                                   date::sys_seconds{});
 }
 
+std::optional<int> SharedXData::indexOf(const std::string& label) const {
+    const auto* map = std::get_if<LabelIndex>(&m_indexMap);
+    return map != nullptr ? find(*map, label) : std::nullopt;
+}
+
+std::optional<int> SharedXData::indexOf(const TimePoint& time) const {
+    const auto* map = std::get_if<TimePointIndex>(&m_indexMap);
+    return map != nullptr ? find(*map, time) : std::nullopt;
+}
+
 std::vector<int> SharedXData::convertDateToIndex(const std::vector<std::string>& dates) const {
-    if (dates.empty()) {
-        return {};
-    }
-    const auto& map = std::get<std::unordered_map<std::string, int>>(m_indexMap);
-    std::vector<int> indices;
-    indices.reserve(dates.size());
-    for (const std::string& d : dates) {
-        const auto it = map.find(d);
-        if (it == map.end()) {
-            throw std::invalid_argument("CRITICAL ERROR: Scatterplot date string \"" + d + "\" not found in x-axis labels.");
-        }
-        indices.push_back(it->second);
-    }
-    return indices;
+    return indicesOf(dates, "CRITICAL ERROR: Scatterplot date string \"", "\" not found in x-axis labels.");
 }
 
 std::vector<int> SharedXData::convertDateToIndex(const std::vector<TimePoint>& dates) const {
-    if (dates.empty()) {
-        return {};
-    }
-    const auto& map = std::get<std::unordered_map<TimePoint, int, TimePointHash, TimePointEqual>>(m_indexMap);
-    std::vector<int> indices;
-    indices.reserve(dates.size());
-    for (const TimePoint& d : dates) {
-        const auto it = map.find(d);
-        if (it == map.end()) {
-            throw std::invalid_argument("CRITICAL ERROR: scatterplot datetime Datetime not found in x-axis labels.");
-        }
-        indices.push_back(it->second);
-    }
-    return indices;
+    return indicesOf(dates, "CRITICAL ERROR: scatterplot datetime Datetime not found in x-axis labels.", "");
 }
 
 void checkStringIsValid(const std::string& text) {

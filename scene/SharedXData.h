@@ -50,6 +50,9 @@ public:
     // Time points are formatted together (the format follows their span), others one by one.
     std::vector<std::string> tickLabels(const std::vector<int>& indices) const override;
 
+    // The datapoint index of a label or time point; nothing when the axis has no such label.
+    std::optional<int> indexOf(const std::string& label) const;
+    std::optional<int> indexOf(const TimePoint& time) const;
     // Index of every label. Throws std::invalid_argument naming the first label that is not
     // on the axis, and std::bad_variant_access when the axis holds the other kind of label.
     std::vector<int> convertDateToIndex(const std::vector<std::string>& dates) const;
@@ -58,9 +61,15 @@ public:
     ScatterIndices scatterIndices(const ScatterX& x) const;
 
 private:
+    using LabelIndex = std::unordered_map<std::string, int>;
+    using TimePointIndex = std::unordered_map<TimePoint, int, TimePointHash, TimePointEqual>;
+
+    // Indices of the keys; a missing one throws std::invalid_argument with before + key + after.
+    template <class Key>
+    std::vector<int> indicesOf(const std::vector<Key>& keys, const char* before, const char* after) const;
+
     std::optional<DatesRef> m_xData;
-    std::variant<std::unordered_map<std::string, int>, std::unordered_map<TimePoint, int, TimePointHash, TimePointEqual>>
-        m_indexMap;
+    std::variant<LabelIndex, TimePointIndex> m_indexMap;
 };
 
 // Throws std::runtime_error when the text holds a byte outside 7-bit ASCII.

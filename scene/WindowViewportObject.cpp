@@ -2,9 +2,21 @@
 
 #include "config/Configs.h"
 
+#include <algorithm>
+#include <cmath>
+
 WindowViewportObject::WindowViewportObject(const Configs& configs, const QWidget& widget,
                                            QOpenGLFunctions_3_3_Core& gl)
-    : m_configs(configs), m_widget(widget), m_gl(gl), m_windowWidth(widget.width()), m_windowHeight(widget.height()) {}
+    : m_configs(configs),
+      m_widget(widget),
+      m_gl(gl),
+      m_windowWidth(widget.width()),
+      m_windowHeight(widget.height()),
+      m_yAxisMargin(configs.plotOptions.widthMarginSize) {}
+
+void WindowViewportObject::fitYAxisMargin(double devicePixels) {
+    m_yAxisMargin = std::max(m_yAxisMargin, static_cast<int>(std::ceil(devicePixels / pixelRatio())));
+}
 
 double WindowViewportObject::pixelRatio() const { return m_widget.devicePixelRatioF(); }
 
@@ -20,8 +32,7 @@ std::pair<double, double> WindowViewportObject::subplotSizePercent() const {
 
 ViewportLayout WindowViewportObject::layout() const {
     const PlotOptions& options = m_configs.plotOptions;
-    return {m_windowWidth, m_windowHeight, pixelRatio(), options.widthMarginSize, options.heightMarginSize,
-            options.axisRight};
+    return {m_windowWidth, m_windowHeight, pixelRatio(), m_yAxisMargin, options.heightMarginSize, options.axisRight};
 }
 
 void WindowViewportObject::setViewport(const ViewportRect& rect) {

@@ -25,6 +25,10 @@ public:
     int windowWidth() const { return m_windowWidth; }
     int windowHeight() const { return m_windowHeight; }
 
+    // Widens the y-axis margin to hold `devicePixels`; it never narrows, so the plot does
+    // not jitter as labels change while the user pans.
+    void fitYAxisMargin(double devicePixels);
+
     double pixelRatio() const;
     double yMarginAsProportion() const;
     // The cell's share of its window's width and height.
@@ -45,4 +49,5 @@ private:
     QOpenGLFunctions_3_3_Core& m_gl;
     int m_windowWidth;
     int m_windowHeight;
+    int m_yAxisMargin;  // logical pixels, at least the configured margin
 };

@@ -281,10 +281,11 @@ TEST(FrameLoop, ResizeGivesTheRenderManagerDevicePixels) {
     qunsetenv("QT_SCALE_FACTOR");
     CentralOpenGlWidget& gl = glWidgetAt(plotter, 0, 0);
     ASSERT_DOUBLE_EQ(gl.devicePixelRatioF(), 2.0);
-    gl.resize(400, 300);
+    implOf(plotter).mainWindow()->resize(420, 320);
     plotter._grabFrameBuffer(0, 0);  // a frame runs resizeGL for the new size
-    EXPECT_EQ(gl.renderManager()->viewport().windowWidth(), 800);
-    EXPECT_EQ(gl.renderManager()->viewport().windowHeight(), 600);
+    ASSERT_LT(gl.width(), 420);
+    EXPECT_EQ(gl.renderManager()->viewport().windowWidth(), 2 * gl.width());
+    EXPECT_EQ(gl.renderManager()->viewport().windowHeight(), 2 * gl.height());
 }
 
 }  // namespace

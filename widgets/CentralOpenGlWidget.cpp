@@ -41,6 +41,18 @@ void CentralOpenGlWidget::setLegend(LegendLabels labels, int linkedSubplotIdx, L
     });
 }
 
+void CentralOpenGlWidget::setCrosshairSettings(CrosshairSettings settings) {
+    m_crosshairSettings = m_configs.convertToCrosshairSettings(std::move(settings));
+}
+
+void CentralOpenGlWidget::setHoverValueSettings(HoverValueSettings settings) {
+    m_hoverValueSettings = m_configs.convertBackendHoverValueSettings(std::move(settings));
+}
+
+void CentralOpenGlWidget::setDrawLineSettings(DrawLineSettings settings) {
+    m_drawLineSettings = m_configs.convertToBackendDrawLineSettings(std::move(settings));
+}
+
 bool CentralOpenGlWidget::anyButtonPressed() const {
     for (const auto& [key, held] : m_keysPressed) {
         if (held) {
@@ -51,9 +63,10 @@ bool CentralOpenGlWidget::anyButtonPressed() const {
 }
 
 double CentralOpenGlWidget::getXMousePositionAsProportion(double x) const {
-    const double margin = m_configs.plotOptions.widthMarginSize * devicePixelRatioF();
-    const double leftMargin = m_configs.plotOptions.axisRight ? 0.0 : margin;
-    return (x - leftMargin) / (m_renderManager->viewport().windowWidth() - margin);
+    const ViewportLayout layout = m_renderManager->viewport().layout();
+    const double margin = layout.widthMargin();
+    const double leftMargin = layout.axisRight ? 0.0 : margin;
+    return (x - leftMargin) / (layout.windowWidth - margin);
 }
 
 void CentralOpenGlWidget::initializeGL() {

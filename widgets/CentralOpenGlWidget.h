@@ -32,6 +32,15 @@ public:
     // Converts the settings now and builds the legend at the start of the next frame.
     void setLegend(LegendLabels labels, int linkedSubplotIdx, LegendSettings settings);
 
+    // Convert with the cell's colour mode and keep the settings for the crosshair, the value
+    // popup and line drawing.
+    void setCrosshairSettings(CrosshairSettings settings);
+    void setHoverValueSettings(HoverValueSettings settings);
+    void setDrawLineSettings(DrawLineSettings settings);
+    const BackendCrosshairSettings& crosshairSettings() const { return m_crosshairSettings; }
+    const BackendHoverValueSettings& hoverValueSettings() const { return m_hoverValueSettings; }
+    const BackendDrawLineSettings& drawLineSettings() const { return m_drawLineSettings; }
+
     bool anyButtonPressed() const;
     double getXMousePositionAsProportion(double x) const;
 

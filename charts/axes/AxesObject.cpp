@@ -142,7 +142,6 @@ void AxesObject::updateYTicks(const FrameContext& frame) {
 
 void AxesObject::drawXAxis(const FrameContext& frame, const glm::mat4& transform) {
     drawAxisLine(transform, Axis::x);
-    updateXTicks(frame);
     const double width = frame.xMax - frame.xMin;
     const TickPlacement ticks{static_cast<float>((m_xTickStart - frame.xMin) * 2.0 / width - 1.0),
                               static_cast<float>(m_xTickDelta * 2.0 / width), -1.0f, m_axisRight ? 0 : 1, true};
@@ -156,7 +155,6 @@ void AxesObject::drawYAxisLine(const glm::mat4& transform) { drawAxisLine(transf
 
 void AxesObject::drawYAxis(const FrameContext& frame, const glm::mat4& transform) {
     drawAxisLine(transform, Axis::y);
-    updateYTicks(frame);
     const double height = frame.yMax - frame.yMin;
     const float axisPos = m_axisRight ? 1.0f : -1.0f;
     const TickPlacement ticks{static_cast<float>((m_yTickStart - frame.yMin) * 2.0 / height - 1.0),
@@ -164,7 +162,7 @@ void AxesObject::drawYAxis(const FrameContext& frame, const glm::mat4& transform
     drawTicksAndGridlines(transform, ticks, m_ySettings);
     TickPlacement labels = ticks;
     labels.axisPos = axisPos + axisPos * m_ySettings.options.tickSize * 0.5f;
-    m_tickLabels.draw(frame, transform, yTickLabels(frame), labels, m_ySettings.fontColor);
+    m_tickLabels.draw(frame, transform, wholeYTickLabels(frame), labels, m_ySettings.fontColor);
 }
 
 std::vector<std::string> AxesObject::xTickLabels(const FrameContext& frame) const {
@@ -204,6 +202,30 @@ std::vector<std::string> AxesObject::yTickLabels(const FrameContext& frame) cons
         labels.push_back(fmt::format("{:.{}f}", start + delta * static_cast<float>(i), decimals));
     }
     return labels;
+}
+
+std::vector<std::string> AxesObject::wholeYTickLabels(const FrameContext& frame) const {
+    std::vector<std::string> labels = yTickLabels(frame);
+    // A label stands centred on its tick, as tall as a digit.
+    const double halfHeight = 0.5 * m_tickLabels.atlas().digitHeight();
+    const double pixelsPerUnit = frame.bandHeight / (frame.yMax - frame.yMin);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const double tick = (m_yTickStart + static_cast<double>(i) * m_yTickDelta - frame.yMin) * pixelsPerUnit;
+        if (tick - halfHeight < 0.0 || tick + halfHeight > frame.bandHeight) {
+            labels[i].clear();
+        }
+    }
+    return labels;
+}
+
+double AxesObject::yAxisMarginNeeded(const FrameContext& frame) const {
+    // Labels start a quarter tick size of the plot width beyond the plot's edge (the tick
+    // size is in axis units, which span the plot width twice); the margin m must hold that
+    // offset, t / 4 * (W - m), and the widest label, with a pixel or two to spare.
+    constexpr double kSpare = 2.0;
+    const double quarterTick = 0.25 * m_ySettings.options.tickSize;
+    const double widest = m_tickLabels.widestLabel(wholeYTickLabels(frame));
+    return (quarterTick * frame.windowWidth + widest + kSpare) / (1.0 + quarterTick);
 }
 
 void AxesObject::initXTicks(const FrameContext& frame) {

@@ -26,8 +26,11 @@ struct TickRange {
 
 class AxesObject {
 public:
-    // Ticks the vertex buffer holds: enough for the largest allowed maxNumTicks (50) + 5.
-    static constexpr int kMaxTicks = 55;
+    // The largest maxNumTicks an axis may be given.
+    static constexpr int kMaxNumTicks = 50;
+    // Ticks the vertex buffer holds: the largest maxNumTicks and the few beyond it that a
+    // view shows before the spacing adapts.
+    static constexpr int kMaxTicks = kMaxNumTicks + 5;
 
     // The settings belong to the linked subplot and are read live.
     AxesObject(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, bool axisRight,
@@ -35,6 +38,13 @@ public:
                const XTickLabelSource& xLabels, AxisTickLabels& tickLabels);
     AxesObject(const AxesObject&) = delete;
     AxesObject& operator=(const AxesObject&) = delete;
+
+    // Move the ticks with the view (zoom: spacing within the tick limits; pan: whole
+    // spacings). Called once per frame before drawing.
+    void updateXTicks(const FrameContext& frame);
+    void updateYTicks(const FrameContext& frame);
+    // The y-axis margin, in device pixels, that holds this frame's y labels whole.
+    double yAxisMarginNeeded(const FrameContext& frame) const;
 
     // The bottom axis line, x ticks, gridlines and labels, in the shared x-axis viewport.
     void drawXAxis(const FrameContext& frame, const glm::mat4& transform);
@@ -50,6 +60,8 @@ public:
     // Label texts of the ticks shown now, in tick order (empty for ticks without a label).
     std::vector<std::string> xTickLabels(const FrameContext& frame) const;
     std::vector<std::string> yTickLabels(const FrameContext& frame) const;
+    // The y labels drawn this frame: those a band edge would cut are left empty.
+    std::vector<std::string> wholeYTickLabels(const FrameContext& frame) const;
     int xTicksShown(const FrameContext& frame) const;
     int yTicksShown(const FrameContext& frame) const;
 
@@ -63,8 +75,6 @@ private:
     void drawAxisLine(const glm::mat4& transform, Axis axis);
     void drawTicksAndGridlines(const glm::mat4& transform, const TickPlacement& placement,
                                const BackendAxisSettings& settings);
-    void updateXTicks(const FrameContext& frame);
-    void updateYTicks(const FrameContext& frame);
     static int ticksIn(double span, double delta);
 
     QOpenGLFunctions_3_3_Core& m_gl;

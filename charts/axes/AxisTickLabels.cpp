@@ -2,6 +2,8 @@
 
 #include "charts/shaders/ScopedEnable.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kInitialBufferFloats = 21000;  // 700 characters of 6 vertices of 5 floats
@@ -61,6 +63,23 @@ std::vector<float> AxisTickLabels::layoutLabels(const std::vector<std::string>& 
         }
     }
     return vertices;
+}
+
+double AxisTickLabels::widestLabel(const std::vector<std::string>& labels) const {
+    const GlyphMetrics metrics = m_atlas.metrics();
+    double widest = 0.0;
+    for (const std::string& label : labels) {
+        int pen = 0;
+        int extent = 0;
+        for (char c : label) {
+            if (const Character* g = metrics.find(c)) {
+                extent = std::max(extent, pen + g->bearing.x + g->size.x);
+                pen += g->advance >> 6;
+            }
+        }
+        widest = std::max(widest, static_cast<double>(extent));
+    }
+    return widest;
 }
 
 int AxisTickLabels::write(TextBuffer& buffer, const std::vector<std::string>& labels, bool isX) {

@@ -30,6 +30,9 @@ public:
     static std::vector<float> layoutLabels(const std::vector<std::string>& labels, const GlyphMetrics& metrics,
                                            bool isX, bool axisRight, int& written);
 
+    // Width in pixels of the widest label: from its anchor to its far end.
+    double widestLabel(const std::vector<std::string>& labels) const;
+
     int bufferCapacityFloats(bool isX) const { return (isX ? m_x : m_y).capacity; }
     const CharTextureAtlas& atlas() const { return m_atlas; }
 

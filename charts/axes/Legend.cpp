@@ -14,12 +14,11 @@ const float kBox[] = {0, 0, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 1, 1};
 
 }  // namespace
 
-Legend::Legend(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, const PlotOptions& options,
-               double pixelRatio, std::vector<LegendItemGlm> items, BackendLegendSettings settings)
+Legend::Legend(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, double pixelRatio,
+               std::vector<LegendItemGlm> items, BackendLegendSettings settings)
     : m_gl(gl),
       m_boxProgram(programs.legendBox()),
       m_textProgram(programs.legendText()),
-      m_options(options),
       m_items(std::move(items)),
       m_settings(std::move(settings)),
       m_atlas(gl, GL_TEXTURE0 + LegendTextProgram::kTextureUnit, m_settings.options.font,
@@ -87,10 +86,9 @@ void Legend::writeLabels() {
 
 void Legend::draw(const FrameContext& frame) {
     const LegendSettings& s = m_settings.options;
-    const float plotWidth = static_cast<float>(frame.windowWidth - m_options.widthMarginSize);
-    const float plotHeight = static_cast<float>(frame.windowHeight - m_options.heightMarginSize);
-    const float xs = 2.0f / plotWidth * s.legendSizeScalar;
-    const float ys = 2.0f / plotHeight / static_cast<float>(frame.heightProportion) * s.legendSizeScalar;
+    const float xs = 2.0f / static_cast<float>(frame.plotWidth) * s.legendSizeScalar;
+    const float ys =
+        2.0f / static_cast<float>(frame.plotHeight) / static_cast<float>(frame.heightProportion) * s.legendSizeScalar;
     const ScopedEnable blend(m_gl, GL_BLEND);
 
     m_boxVAO.bind();

@@ -9,7 +9,6 @@
 #include "charts/shaders/ShaderPrograms.h"
 #include "charts/shaders/VertexArrayObject.h"
 #include "config/BackendSettings.h"
-#include "config/PlotOptions.h"
 
 #include <glm/vec2.hpp>
 
@@ -19,8 +18,8 @@
 class Legend {
 public:
     // `pixelRatio` scales the font to device pixels.
-    Legend(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, const PlotOptions& options, double pixelRatio,
-           std::vector<LegendItemGlm> items, BackendLegendSettings settings);
+    Legend(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, double pixelRatio, std::vector<LegendItemGlm> items,
+           BackendLegendSettings settings);
     Legend(const Legend&) = delete;
     Legend& operator=(const Legend&) = delete;
 
@@ -44,7 +43,6 @@ private:
     QOpenGLFunctions_3_3_Core& m_gl;
     const LegendBoxProgram& m_boxProgram;
     const LegendTextProgram& m_textProgram;
-    const PlotOptions& m_options;
     std::vector<LegendItemGlm> m_items;
     BackendLegendSettings m_settings;
     CharTextureAtlas m_atlas;
