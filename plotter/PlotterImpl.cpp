@@ -10,8 +10,11 @@
 #include <QImage>
 #include <QSurfaceFormat>
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -374,18 +377,16 @@ void Plotter::Impl::setYLimits(std::optional<double> min, std::optional<double> 
         if (!limit) {
             return std::nullopt;
         }
-        const float value = static_cast<float>(*limit);
-        if (!std::isfinite(value)) {
-            throw std::invalid_argument(std::string("The y limit ") + side + " must be a finite number within float "
-                                        "range, not " + std::to_string(*limit) + ".");
+        if (!(std::abs(*limit) <= std::numeric_limits<float>::max())) {
+            throw std::invalid_argument(
+                fmt::format("The y limit {} must be a finite number within float range, not {}.", side, *limit));
         }
-        return value;
+        return static_cast<float>(*limit);
     };
     const std::optional<float> low = narrowed(min, "min");
     const std::optional<float> high = narrowed(max, "max");
     if (low && high && !(*low < *high)) {
-        throw std::invalid_argument("The y limit min (" + std::to_string(*low) + ") must be below the max (" +
-                                    std::to_string(*high) + ").");
+        throw std::invalid_argument(fmt::format("The y limit min ({}) must be below the max ({}).", *low, *high));
     }
     for (LinkedSubplot* subplot : targetSubplots(linkedSubplotIdx)) {
         subplot->setYLimits(low, high);

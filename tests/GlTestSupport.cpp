@@ -4,6 +4,7 @@
 #include "widgets/CentralOpenGlWidget.h"
 #include "widgets/PlotWrapperWidget.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -49,3 +50,24 @@ CentralOpenGlWidget& glWidgetAt(Plotter& plotter, int row, int col) {
 }
 
 const WindowViewportObject& viewportOf(Plotter& plotter) { return implOf(plotter).activeRenderManager().viewport(); }
+
+int countNear(const Frame& f, const ViewportRect& r, glm::vec4 color, int tolerance) {
+    int n = 0;
+    for (int y = std::max(r.y, 0); y < std::min(r.y + r.height, f.height); ++y) {
+        for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, f.width); ++x) {
+            n += near(f.atGl(x, y), toBytes(color), tolerance);
+        }
+    }
+    return n;
+}
+
+int countInk(const Frame& f, const ViewportRect& r, glm::vec4 background) {
+    const glm::ivec4 bg = toBytes(background);
+    int n = 0;
+    for (int y = std::max(r.y, 0); y < std::min(r.y + r.height, f.height); ++y) {
+        for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, f.width); ++x) {
+            n += !near(f.atGl(x, y), bg, 60);
+        }
+    }
+    return n;
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "PlotterTestAccess.h"
+#include "scene/ViewportLayout.h"
 
 #include <glm/vec4.hpp>
 
@@ -26,6 +27,11 @@ struct Frame {
     glm::ivec4 atGl(int x, int yFromBottom) const { return at(x, height - 1 - yFromBottom); }
     void savePng(const std::string& path) const;
 };
+
+// Pixels of a rectangle (GL coordinates, y from the bottom) near a colour.
+int countNear(const Frame& f, const ViewportRect& r, glm::vec4 color, int tolerance = 6);
+// Pixels of a rectangle that differ clearly from the background: text, lines, marks.
+int countInk(const Frame& f, const ViewportRect& r, glm::vec4 background);
 
 // A colour given in [0, 1] as 0-255 integers, the way the framebuffer stores it.
 glm::ivec4 toBytes(glm::vec4 color);

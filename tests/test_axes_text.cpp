@@ -52,29 +52,6 @@ std::vector<float> wave(int n) {
     return y;
 }
 
-// Pixels of a rectangle (GL coordinates, y from the bottom) near a colour.
-int countNear(const Frame& f, const ViewportRect& r, glm::vec4 color, int tolerance = 6) {
-    int n = 0;
-    for (int y = std::max(r.y, 0); y < std::min(r.y + r.height, f.height); ++y) {
-        for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, f.width); ++x) {
-            n += near(f.atGl(x, y), toBytes(color), tolerance);
-        }
-    }
-    return n;
-}
-
-// Pixels of a rectangle that differ clearly from the background: text, lines, marks.
-int countInk(const Frame& f, const ViewportRect& r, glm::vec4 background) {
-    const glm::ivec4 bg = toBytes(background);
-    int n = 0;
-    for (int y = std::max(r.y, 0); y < std::min(r.y + r.height, f.height); ++y) {
-        for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, f.width); ++x) {
-            n += !near(f.atGl(x, y), bg, 60);
-        }
-    }
-    return n;
-}
-
 // Rows (or columns) of the rectangle at least 80 % covered by the colour.
 int fullLines(const Frame& f, const ViewportRect& r, glm::vec4 color, bool rows) {
     int lines = 0;

@@ -230,11 +230,18 @@ double AxesObject::yAxisMarginNeeded(const FrameContext& frame) const {
 
 void AxesObject::initXTicks(const FrameContext& frame) {
     const double s = frame.xDelta;
-    m_xTickStart = m_axisRight ? s * frame.numDatapoints : 0.0;
     const double width = frame.xMax - frame.xMin;
     m_xTickDelta = std::floor((width / m_xSettings.options.initNumTicks) / s) * s;
     // Fewer spacings in view than ticks asked for: one datapoint apart at least.
     m_xTickDelta = std::max(m_xTickDelta, s);
+    // The ticks are anchored at the data's far end (axis on the right) or its start, and
+    // counted from the one at the view's edge, so a view set in one step is ticked at once.
+    if (m_axisRight) {
+        const double end = s * frame.numDatapoints;
+        m_xTickStart = end + std::floor((frame.xMax - end) / m_xTickDelta) * m_xTickDelta;
+    } else {
+        m_xTickStart = std::ceil(frame.xMin / m_xTickDelta) * m_xTickDelta;
+    }
 }
 
 void AxesObject::initYTicks(const FrameContext& frame) {

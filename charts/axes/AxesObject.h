@@ -67,6 +67,7 @@ public:
 
     double xTickStart() const { return m_xTickStart; }
     double xTickDelta() const { return m_xTickDelta; }
+    double yTickStart() const { return m_yTickStart; }
     double yTickDelta() const { return m_yTickDelta; }
 
 private:
