@@ -1,5 +1,7 @@
-// What building a chart costs: the time to add a candlestick plot, and the memory a plot
-// holds when it has a subplot of its own. Run under Xvfb: scripts/bench.sh
+// What building a chart costs: reading candles from CSV, the time to add a candlestick
+// plot, and the memory a plot holds when it has a subplot of its own. Run under Xvfb:
+// scripts/bench.sh
+#include "plotter/CandleCsvReader.h"
 #include "plotter/Plotter.h"
 
 #include "ResidentMemory.h"
@@ -7,6 +9,10 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -52,6 +58,34 @@ void BM_CandleSubplotFrame(benchmark::State& state) {
     }
 }
 
+// A file of `lines` daily candles with a date and a volume column, written once.
+std::string candleCsv(long lines) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("kestrel_bench_" + std::to_string(lines) + ".csv")).string();
+    if (!std::filesystem::exists(path)) {
+        std::ofstream out(path);
+        out << "Date,Open,High,Low,Close,Volume\n";
+        char line[128];
+        for (long i = 0; i < lines; ++i) {
+            const float open = 100.0f + static_cast<float>(i % 997) * 0.01f;
+            std::snprintf(line, sizeof(line), "2020-%02ld-%02ld,%.2f,%.2f,%.2f,%.2f,%ld\n", 1 + i % 12, 1 + i % 28, open,
+                          open + 1.25f, open - 0.75f, open + 0.5f, 1000 + i % 5000);
+            out << line;
+        }
+    }
+    return path;
+}
+
+// Lines per second of reading candles with dates (items_per_second).
+void BM_ReadCsv(benchmark::State& state) {
+    const std::string path = candleCsv(state.range(0));
+    for (auto _ : state) {
+        const CandleDataCSV data = utils_readCandlesFromCsv(path);
+        benchmark::DoNotOptimize(data.close.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 enum PlotKind { line = 0, candles = 1, bars = 2 };
 
 // Resident growth per plot while 100 linked subplots are added and each gets one small
@@ -87,6 +121,7 @@ void BM_MemoryPerSubplotPlot(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_ReadCsv)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddCandlestickPlot)->Arg(1'000)->Iterations(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemoryPerSubplotPlot)->Arg(line)->Arg(candles)->Arg(bars)->Iterations(1)->Unit(benchmark::kMillisecond);
 
