@@ -31,6 +31,18 @@ int main() {
         std::printf("unexpected background %d\n", red);
         return 1;
     }
+    // The settings operations and the CSV reader are reachable from the installed header.
+    const std::vector<float> y{1, 2, 3, 2, 1};
+    plotter.line(y);
+    plotter.setXLimits(1, 3);
+    plotter.setYLimits(0.0, 4.0);
+    plotter.setBackgroundColor({0.0f, 0.0f, 0.0f});
+    try {
+        plotter._readDataFromCSV("no_such_file.csv");
+        std::puts("missing CSV file was not refused");
+        return 1;
+    } catch (const std::runtime_error&) {
+    }
     std::puts("host ok");
     return 0;
 }
