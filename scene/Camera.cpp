@@ -10,6 +10,24 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// One zoom step scales the view by at most this much either way, so a large wheel delta or
+// a fast drag can never turn the view inside out.
+constexpr double kMaxZoomStep = 10.0;
+// The y view stays wider than a float can tell apart and inside what a float can hold.
+constexpr double kMinRelativeHeight = 1e-6;
+constexpr double kMaxYMagnitude = 1e30;
+
+std::optional<double> boundedFactor(double factor) {
+    if (std::isnan(factor)) {
+        return std::nullopt;
+    }
+    return std::clamp(factor, 1.0 / kMaxZoomStep, kMaxZoomStep);
+}
+
+}  // namespace
+
 Camera::Camera(Configs& configs, BackendCameraSettings& settings, const double& heightProportion,
                const ViewportGeometry& viewport, const JointPlotData& data, const SharedXData& xData)
     : m_configs(configs),
@@ -94,7 +112,12 @@ void Camera::panX(double proportion) {
     }
 }
 
-void Camera::zoomX(double factor, double centre, double proportion) {
+void Camera::zoomX(double requestedFactor, double centre, double proportion) {
+    const std::optional<double> bounded = boundedFactor(requestedFactor);
+    if (!bounded) {
+        return;
+    }
+    const double factor = *bounded;
     const XBounds b = xBounds();
     const bool axisRight = m_configs.plotOptions.axisRight;
     bool anchorRight = false;
@@ -155,14 +178,20 @@ void Camera::panY(double proportion, bool scaleByAspect) {
     clampYPan(h);
 }
 
-void Camera::zoomY(double factor, double centre) {
-    if (yIsPinned()) {
+void Camera::zoomY(double requestedFactor, double centre) {
+    const std::optional<double> factor = boundedFactor(requestedFactor);
+    if (yIsPinned() || !factor) {
         return;
     }
-    m_yMax = centre + (m_yMax - centre) / factor;
-    m_yMin = centre - (centre - m_yMin) / factor;
-    m_yMin = std::max(m_yMin, m_settings.yMinLimit);
-    m_yMax = std::min(m_yMax, m_settings.yMaxLimit);
+    const double yMax = std::min(centre + (m_yMax - centre) / *factor, m_settings.yMaxLimit);
+    const double yMin = std::max(centre - (centre - m_yMin) / *factor, m_settings.yMinLimit);
+    const double magnitude = std::max(std::abs(yMin), std::abs(yMax));
+    // A step that would make the view degenerate is not taken: the user can zoom back.
+    if (!(yMax - yMin > kMinRelativeHeight * magnitude) || !(magnitude < kMaxYMagnitude)) {
+        return;
+    }
+    m_yMin = yMin;
+    m_yMax = yMax;
 }
 
 void Camera::processKeyboardPressX(const std::unordered_map<int, bool>& keys) {

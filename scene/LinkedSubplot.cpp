@@ -83,6 +83,9 @@ void LinkedSubplot::draw() {
     m_axes.drawYAxis(frame, yAxis);
     m_viewport.setForLinkedSubplotPlot(m_band.bottom, m_band.height);
     m_jointPlotData.draw(frame);
+    for (const auto& line : m_drawLines) {
+        line->draw(frame);
+    }
     if (m_legend) {
         m_legend->draw(frame);
     }
@@ -169,6 +172,39 @@ void LinkedSubplot::resetYTicks() {
 }
 
 void LinkedSubplot::pinYAxis(bool pin) { m_cameraSettings.yAxisMode = pin ? YAxisMode::pinned : YAxisMode::unpinned; }
+
+void LinkedSubplot::toggleGridlines() {
+    m_xAxisSettings.options.showGridline = !m_xAxisSettings.options.showGridline;
+    m_yAxisSettings.options.showGridline = !m_yAxisSettings.options.showGridline;
+}
+
+void LinkedSubplot::startLineDraw(double x, double y, const BackendDrawLineSettings& settings) {
+    m_drawLines.push_back(
+        std::make_unique<DrawLine>(m_gl, m_programs, static_cast<float>(x), static_cast<float>(y), settings));
+    m_isDrawingLine = true;
+}
+
+void LinkedSubplot::mouseMoveLineDrawA(double x, double y) {
+    if (m_isDrawingLine) {
+        m_drawLines.back()->handleMouseMove(static_cast<float>(x), static_cast<float>(y));
+    }
+}
+
+HoverValue LinkedSubplot::valueUnderMouse(double x, double y, int tickIndex, int newest, bool alwaysReturn) const {
+    const double tolerance = 0.025 * (m_camera.m_yMax - m_camera.m_yMin);
+    for (auto it = m_drawLines.rbegin(); it != m_drawLines.rend(); ++it) {
+        if (HoverValue value = (*it)->getDataUnderMouse(x, y, tolerance, false)) {
+            return value;
+        }
+    }
+    const auto& plots = m_jointPlotData.plots();
+    for (int i = static_cast<int>(plots.size()) - newest; i >= 0; --i) {
+        if (HoverValue value = plots[i]->getPlotData().getDataUnderMouse(tickIndex, y, tolerance, alwaysReturn, x)) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
 
 void LinkedSubplot::setLegend(const LegendLabels& labels, BackendLegendSettings settings) {
     std::vector<LegendItemGlm> items;

@@ -5,6 +5,7 @@
 #include "charts/axes/AxesObject.h"
 #include "charts/axes/AxisTickLabels.h"
 #include "charts/axes/Legend.h"
+#include "charts/plots/DrawLine.h"
 #include "charts/plots/OhlcSeries.h"
 #include "charts/shaders/ShaderPrograms.h"
 #include "config/BackendSettings.h"
@@ -70,6 +71,16 @@ public:
     void pinYAxis(bool pin);
     // Replaces the legend; string labels take the colours of the plots in order.
     void setLegend(const LegendLabels& labels, BackendLegendSettings settings);
+    // Lines drawn by the user: one starts at (x, y) in data units, follows moves while it
+    // is being drawn, and stays once ended.
+    void startLineDraw(double x, double y, const BackendDrawLineSettings& settings);
+    void mouseMoveLineDrawA(double x, double y);
+    void endLineDraw() { m_isDrawingLine = false; }
+    const std::vector<std::unique_ptr<DrawLine>>& drawLines() const { return m_drawLines; }
+    // What the value popup reports at (x, y): a drawn line there (newest first), else the
+    // plots from the `newest`-th newest (1 the newest) back to the oldest. Lines and plots
+    // answer when y is within 2.5 % of the view's height of their value, or always.
+    HoverValue valueUnderMouse(double x, double y, int tickIndex, int newest, bool alwaysReturn) const;
     void setXAxisSettings(const BackendAxisSettings& settings) { m_xAxisSettings = settings; }
     void setYAxisSettings(const BackendAxisSettings& settings) { m_yAxisSettings = settings; }
     void setCameraSettings(const BackendCameraSettings& settings) { m_cameraSettings = settings; }
@@ -79,6 +90,8 @@ public:
     int numDatapoints() const { return m_jointPlotData.getNumDatapoints(); }
     const JointPlotData& plots() const { return m_jointPlotData; }
     void cyclePlotModes() { m_jointPlotData.cyclePlotModes(); }
+    // Gridlines of both axes on or off.
+    void toggleGridlines();
     int xDataKind() const { return m_xData.getDateType(); }
     const SharedXData& xData() const { return m_xData; }
     BandProportions band() const { return m_band; }
@@ -114,4 +127,6 @@ private:
     AxisTickLabels m_axisTickLabels;
     AxesObject m_axes;
     std::unique_ptr<Legend> m_legend;
+    std::vector<std::unique_ptr<DrawLine>> m_drawLines;
+    bool m_isDrawingLine = false;
 };

@@ -11,11 +11,18 @@ RenderManager::RenderManager(const QWidget& widget, Configs& configs, QOpenGLFun
     qInitResources_resources();
     m_linkedSubplots.push_back(std::make_unique<LinkedSubplot>(shared(), configs.cameraSettings, configs.xAxisSettings,
                                                                configs.yAxisSettings, BandProportions{0.0, 1.0}));
-    m_gl.glDisable(GL_CULL_FACE);
-    m_gl.glDisable(GL_DEPTH_TEST);
 }
 
 void RenderManager::paint() {
+    // The overlays' QPainter shares the context: set what the frame relies on.
+    m_gl.glDisable(GL_SCISSOR_TEST);
+    m_gl.glDisable(GL_STENCIL_TEST);
+    m_gl.glDisable(GL_DEPTH_TEST);
+    m_gl.glDisable(GL_BLEND);
+    m_gl.glDisable(GL_CULL_FACE);
+    m_gl.glDepthFunc(GL_LESS);
+    m_gl.glDepthMask(GL_TRUE);
+    m_gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     const glm::vec4& background = m_configs.backgroundColor;
     m_gl.glClearColor(background.r, background.g, background.b, background.a);
     m_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -2,9 +2,16 @@
 
 #include "config/Configs.h"
 
-#include <QCursor>
-#include <QOpenGLVersionFunctionsFactory>
+#include "widgets/CursorOverlay.h"
 
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QOpenGLVersionFunctionsFactory>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <algorithm>
 #include <cmath>
 
 CentralOpenGlWidget::CentralOpenGlWidget(QWidget* parent, Configs& configs)
@@ -95,6 +102,7 @@ void CentralOpenGlWidget::paintGL() {
     applyDrag();
     applyHeldKeys();
     m_renderManager->paint();
+    paintOverlays();
 }
 
 void CentralOpenGlWidget::applyDrag() {
@@ -125,23 +133,260 @@ void CentralOpenGlWidget::applyDrag() {
     }
 }
 
+bool CentralOpenGlWidget::held(int key) const {
+    const auto it = m_keysPressed.find(key);
+    return it != m_keysPressed.end() && it->second;
+}
+
 void CentralOpenGlWidget::applyHeldKeys() {
-    const auto held = [this](std::initializer_list<int> keys) {
-        for (int key : keys) {
-            if (m_keysPressed.at(key)) {
-                return true;
-            }
-        }
-        return false;
+    const auto anyHeld = [this](std::initializer_list<int> keys) {
+        return std::any_of(keys.begin(), keys.end(), [this](int key) { return held(key); });
     };
-    if (held({Qt::Key_W, Qt::Key_S, Qt::Key_Q, Qt::Key_E}) && m_hoveredLinkedSubplotIdx != -1) {
-        m_renderManager->linkedSubplot(static_cast<std::size_t>(m_hoveredLinkedSubplotIdx))
-            .camera()
-            .processKeyboardPressY(m_keysPressed);
+    const int hovered = m_cursor.hoveredLinkedSubplot;
+    if (anyHeld({Qt::Key_W, Qt::Key_S, Qt::Key_Q, Qt::Key_E}) && hovered != -1) {
+        m_renderManager->linkedSubplot(static_cast<std::size_t>(hovered)).camera().processKeyboardPressY(m_keysPressed);
     }
-    if (held({Qt::Key_A, Qt::Key_D, Qt::Key_Z, Qt::Key_C})) {
-        for (const auto& subplot : m_renderManager->linkedSubplots()) {
-            subplot->camera().processKeyboardPressX(m_keysPressed);
+    if (anyHeld({Qt::Key_A, Qt::Key_D, Qt::Key_Z, Qt::Key_C})) {
+        forEachCamera([this](Camera& camera) { camera.processKeyboardPressX(m_keysPressed); });
+    }
+}
+
+void CentralOpenGlWidget::forEachCamera(const std::function<void(Camera&)>& action) {
+    for (const auto& subplot : m_renderManager->linkedSubplots()) {
+        action(subplot->camera());
+    }
+}
+
+std::pair<int, double> CentralOpenGlWidget::getYMousePositionInfo(double y) const {
+    const double margin = m_renderManager->viewport().yMarginAsProportion();
+    const double p = (1.0 - y / height() - margin) / (1.0 - margin);
+    const auto& subplots = m_renderManager->linkedSubplots();
+    for (std::size_t i = 0; i < subplots.size(); ++i) {
+        const BandProportions band = subplots[i]->band();
+        if (band.bottom < p && p < band.bottom + band.height) {
+            return {static_cast<int>(i), (p - band.bottom) / band.height};
         }
+    }
+    return {-1, 0.0};
+}
+
+int CentralOpenGlWidget::hoveredNow() const { return getYMousePositionInfo(mapFromGlobal(QCursor::pos()).y()).first; }
+
+void CentralOpenGlWidget::startRepaintsFor(int milliseconds) {
+    if (m_repaintTimer->isActive()) {
+        return;
+    }
+    m_repaintTimer->start(16);
+    QTimer::singleShot(milliseconds, this, [this] { m_repaintTimer->stop(); });
+}
+
+void CentralOpenGlWidget::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    m_keysPressed[key] = true;
+    if (!m_repaintTimer->isActive() && m_navigationKeys.contains(key)) {
+        m_repaintTimer->start(8);
+    }
+    const int hovered = hoveredNow();
+    if (held(Qt::Key_R)) {
+        forEachCamera([](Camera& camera) {
+            camera.resetXAxis();
+            camera.resetYAxis();
+        });
+    }
+    if ((held(Qt::Key_Enter) || held(Qt::Key_Return)) && hovered != -1) {
+        m_renderManager->linkedSubplot(static_cast<std::size_t>(hovered)).cyclePlotModes();
+    }
+    if (held(Qt::Key_G) && hovered != -1) {
+        m_renderManager->linkedSubplot(static_cast<std::size_t>(hovered)).toggleGridlines();
+    }
+    if (key == Qt::Key_Control) {
+        forEachCamera([this](Camera& camera) { camera.fixZoomToEdge(true, m_rightButtonDown); });
+    }
+    if ((event->modifiers() & Qt::ControlModifier) && key == Qt::Key_S) {
+        ++m_popupPlotSelector;
+    }
+    QOpenGLWidget::keyPressEvent(event);
+    update();
+}
+
+void CentralOpenGlWidget::keyReleaseEvent(QKeyEvent* event) {
+    const int key = event->key();
+    m_keysPressed[key] = false;
+    if (!anyButtonPressed()) {
+        m_repaintTimer->stop();
+    }
+    if (key == Qt::Key_Control) {
+        forEachCamera([this](Camera& camera) { camera.fixZoomToEdge(false, m_rightButtonDown); });
+    }
+    QOpenGLWidget::keyReleaseEvent(event);
+}
+
+void CentralOpenGlWidget::focusOutEvent(QFocusEvent* event) {
+    // Releases go to the window that has the focus now: nothing may stay held here.
+    for (auto& [key, isHeld] : m_keysPressed) {
+        if (isHeld) {
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+            keyReleaseEvent(&release);
+        }
+    }
+    QOpenGLWidget::focusOutEvent(event);
+}
+
+void CentralOpenGlWidget::wheelEvent(QWheelEvent* event) {
+    const QPointF position = event->position();
+    const auto [hit, yProportion] = getYMousePositionInfo(position.y());
+    if (hit == -1) {
+        event->ignore();
+        return;
+    }
+    const double delta = event->angleDelta().y();
+    if (held(Qt::Key_Shift) || (event->modifiers() & Qt::ShiftModifier)) {
+        m_renderManager->linkedSubplot(static_cast<std::size_t>(hit))
+            .camera()
+            .wheelScrollZoom(delta, std::nullopt, yProportion);
+    } else {
+        const double xProportion = getXMousePositionAsProportion(position.x() * devicePixelRatioF());
+        forEachCamera([&](Camera& camera) { camera.wheelScrollZoom(delta, xProportion, std::nullopt); });
+    }
+    update();
+    QOpenGLWidget::wheelEvent(event);
+}
+
+void CentralOpenGlWidget::mousePressEvent(QMouseEvent* event) {
+    const QPointF position = event->position();
+    const auto [hit, yProportion] = getYMousePositionInfo(position.y());
+    m_pressLinkedSubplotIdx = hit;
+    if (hit == -1) {
+        return;
+    }
+    if (event->button() == Qt::RightButton) {
+        m_rightButtonDown = true;
+        const double xProportion = getXMousePositionAsProportion(position.x() * devicePixelRatioF());
+        forEachCamera([&](Camera& camera) { camera.storeViewClickPosition(xProportion, yProportion); });
+    } else if (event->button() == Qt::LeftButton) {
+        if (held(Qt::Key_M)) {
+            handleDrawModeClick();
+            return;
+        }
+        m_leftButtonDown = true;
+    }
+    // The overlays stay hidden while a button is down.
+    m_showValuePopup = false;
+    m_showCrosshair = false;
+    QOpenGLWidget::mousePressEvent(event);
+}
+
+void CentralOpenGlWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_rightButtonDown && event->button() == Qt::RightButton) {
+        m_rightButtonDown = false;
+        if (m_pressLinkedSubplotIdx != -1) {
+            m_renderManager->linkedSubplot(static_cast<std::size_t>(m_pressLinkedSubplotIdx))
+                .camera()
+                .ensureZoomSwitchedModeOff();
+        }
+    }
+    if (!held(Qt::Key_M) && event->button() == Qt::LeftButton) {
+        m_leftButtonDown = false;
+    }
+    m_showValuePopup = true;
+    m_showCrosshair = true;
+    startRepaintsFor(750);
+    QOpenGLWidget::mouseReleaseEvent(event);
+    m_lastCursorPos.reset();
+}
+
+void CentralOpenGlWidget::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF position = event->position();
+    m_cursor.mousePos = QPoint(static_cast<int>(std::round(position.x())), static_cast<int>(std::round(position.y())));
+    const auto [hit, yProportion] = getYMousePositionInfo(m_cursor.mousePos.y());
+    m_cursor.hoveredLinkedSubplot = hit;
+    m_cursor.yProportion = yProportion;
+    m_cursor.xProportion = getXMousePositionAsProportion(m_cursor.mousePos.x() * devicePixelRatioF());
+    if (hit != -1) {
+        const Camera& camera = m_renderManager->linkedSubplot(static_cast<std::size_t>(hit)).camera();
+        m_cursor.yValue = camera.getYValueUnderMouse(m_cursor.yProportion);
+        m_cursor.xValue = camera.getXValueUnderMouse(m_cursor.xProportion);
+        m_cursor.xLabel = camera.getXLabelUnderMouse(m_cursor.xProportion);
+        m_cursor.tickIndex = camera.tickIndexUnderMouse(m_cursor.xProportion);
+    }
+    if (held(Qt::Key_M)) {
+        // The end follows the cursor over the subplot that is being drawn on, read when
+        // the task runs.
+        submitGlTask([this] {
+            if (m_cursor.hoveredLinkedSubplot != -1) {
+                m_renderManager->linkedSubplot(static_cast<std::size_t>(m_cursor.hoveredLinkedSubplot))
+                    .mouseMoveLineDrawA(m_cursor.xValue, m_cursor.yValue);
+            }
+        });
+    }
+    update();
+    QOpenGLWidget::mouseMoveEvent(event);
+}
+
+void CentralOpenGlWidget::enterEvent(QEnterEvent* event) {
+    m_showValuePopup = true;
+    m_showCrosshair = true;
+    QOpenGLWidget::enterEvent(event);
+    update();
+}
+
+void CentralOpenGlWidget::leaveEvent(QEvent* event) {
+    m_cursor.hoveredLinkedSubplot = -1;
+    m_showValuePopup = false;
+    m_showCrosshair = false;
+    update();
+    QOpenGLWidget::leaveEvent(event);
+}
+
+void CentralOpenGlWidget::handleDrawModeClick() {
+    const int subplot = m_pressLinkedSubplotIdx;
+    if (m_drawLineClickCount == 0) {
+        submitGlTask([this, subplot] {
+            m_renderManager->linkedSubplot(static_cast<std::size_t>(subplot))
+                .startLineDraw(m_cursor.xValue, m_cursor.yValue, m_drawLineSettings);
+        });
+        m_drawLineClickCount = 1;
+    } else {
+        submitGlTask([this, subplot] {
+            m_renderManager->linkedSubplot(static_cast<std::size_t>(subplot)).endLineDraw();
+        });
+        m_drawLineClickCount = 0;
+    }
+}
+
+QString CentralOpenGlWidget::valuePopupText() {
+    const int hovered = m_cursor.hoveredLinkedSubplot;
+    if (hovered == -1 || !(m_cursor.xProportion >= 0.0 && m_cursor.xProportion < 1.0)) {
+        return {};
+    }
+    const LinkedSubplot& subplot = m_renderManager->linkedSubplot(static_cast<std::size_t>(hovered));
+    const bool alwaysShow = m_hoverValueSettings.options.displayMode == DisplayMode::alwaysShow;
+    const int numPlots = static_cast<int>(subplot.plots().plots().size());
+    // The selector steps back through the plots (Ctrl+S) and wraps after the oldest.
+    if (m_popupPlotSelector > numPlots || !alwaysShow) {
+        m_popupPlotSelector = 1;
+    }
+    const HoverValue value = subplot.valueUnderMouse(m_cursor.xValue, m_cursor.yValue, m_cursor.tickIndex,
+                                                     m_popupPlotSelector, alwaysShow);
+    return value ? CursorOverlay::popupText(*value) : QString();
+}
+
+void CentralOpenGlWidget::paintOverlays() {
+    const bool popup = m_showValuePopup && m_hoverValueSettings.options.displayMode != DisplayMode::off;
+    const bool crosshair = m_showCrosshair && m_crosshairSettings.options.on;
+    if (!popup && !crosshair) {
+        return;
+    }
+    QPainter painter(this);
+    if (popup) {
+        const QString text = valuePopupText();
+        if (!text.isEmpty()) {
+            CursorOverlay::paintValuePopup(painter, text, m_cursor.mousePos, m_hoverValueSettings, height());
+        }
+    }
+    if (crosshair) {
+        const ViewportLayout layout = m_renderManager->viewport().layout();
+        CursorOverlay::paintCrosshair(painter, m_cursor, m_crosshairSettings, size(), layout.widthMarginSize,
+                                      layout.heightMarginSize);
     }
 }

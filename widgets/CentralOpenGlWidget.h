@@ -1,8 +1,11 @@
-// The OpenGL surface of one grid cell: owns the render manager and runs the frame loop.
+// The OpenGL surface of one grid cell: owns the render manager, runs the frame loop, turns
+// keys, mouse and wheel into navigation, paints the crosshair and the value popup, and
+// draws lines the user places with M and two clicks.
 #pragma once
 
 #include "config/BackendSettings.h"
 #include "scene/RenderManager.h"
+#include "widgets/CursorState.h"
 
 #include <QList>
 #include <QOpenGLFunctions_3_3_Core>
@@ -16,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 class Configs;
 
@@ -41,17 +45,36 @@ public:
     const BackendHoverValueSettings& hoverValueSettings() const { return m_hoverValueSettings; }
     const BackendDrawLineSettings& drawLineSettings() const { return m_drawLineSettings; }
 
+    // Held keys (not mouse buttons).
     bool anyButtonPressed() const;
+    // An x in device pixels as a proportion of the plot area's width.
     double getXMousePositionAsProportion(double x) const;
+    // The linked subplot under a y in logical widget pixels and the proportion of its height
+    // there; (-1, 0) over none.
+    std::pair<int, double> getYMousePositionInfo(double y) const;
 
     RenderManager* renderManager() { return m_renderManager.get(); }
     QTimer* repaintTimer() { return m_repaintTimer; }
     std::size_t pendingGlTasks() const { return m_glTasks.size(); }
+    const CursorState& cursor() const { return m_cursor; }
+    int popupPlotSelector() const { return m_popupPlotSelector; }
+    // The popup's text for the cursor as it is now; empty when it shows nothing.
+    QString valuePopupText();
 
 protected:
     void initializeGL() override;
     void resizeGL(int w, int h) override;
     void paintGL() override;
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     static constexpr double kMaxRightDragPerFrame = 145.0;
@@ -59,6 +82,14 @@ private:
     // Mouse drags and held navigation keys move the cameras once per frame.
     void applyDrag();
     void applyHeldKeys();
+    void paintOverlays();
+    bool held(int key) const;
+    void forEachCamera(const std::function<void(Camera&)>& action);
+    // The subplot under the global cursor, for key handling.
+    int hoveredNow() const;
+    // Line drawing: M held and a left click starts a line, the next click ends it.
+    void handleDrawModeClick();
+    void startRepaintsFor(int milliseconds);
 
     std::unique_ptr<RenderManager> m_renderManager;
     Configs& m_configs;
@@ -68,8 +99,12 @@ private:
     QOpenGLFunctions_3_3_Core* m_gl = nullptr;
     std::optional<QPoint> m_lastCursorPos;
     QTimer* m_repaintTimer;
-    int m_hoveredLinkedSubplotIdx = -1;
+    CursorState m_cursor;
     int m_pressLinkedSubplotIdx = -1;
+    int m_drawLineClickCount = 0;
+    bool m_showValuePopup = true;
+    bool m_showCrosshair = false;
+    int m_popupPlotSelector = 1;
     std::deque<std::function<void()>> m_glTasks;
     bool m_leftButtonDown = false;
     bool m_rightButtonDown = false;

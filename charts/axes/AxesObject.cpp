@@ -98,9 +98,17 @@ int AxesObject::yTicksShown(const FrameContext& frame) const {
     return ticksIn(frame.yMax - m_yTickStart, m_yTickDelta);
 }
 
+bool AxesObject::jumped(int shown, const AxisSettings& settings) {
+    return shown > 2 * settings.maxNumTicks || shown < settings.minNumTicks / 2;
+}
+
 void AxesObject::updateXTicks(const FrameContext& frame) {
-    // Zoom: keep the tick count within its limits, in whole datapoint spacings.
     const int n = xTicksShown(frame);
+    if (jumped(n, m_xSettings.options)) {
+        initXTicks(frame);
+        return;
+    }
+    // Zoom: keep the tick count within its limits, in whole datapoint spacings.
     const double s = frame.xDelta;
     if (n > m_xSettings.options.maxNumTicks) {
         m_xTickDelta = std::floor(2.0 * m_xTickDelta / s) * s;
@@ -113,19 +121,23 @@ void AxesObject::updateXTicks(const FrameContext& frame) {
         if (m_xTickStart + d < frame.xMax) {
             m_xTickStart += std::floor((frame.xMax - m_xTickStart) / d) * d;
         } else if (m_xTickStart > frame.xMax) {
-            m_xTickStart -= d;
+            m_xTickStart -= std::ceil((m_xTickStart - frame.xMax) / d) * d;
         }
     } else {
         if (m_xTickStart - d > frame.xMin) {
             m_xTickStart -= std::floor((m_xTickStart - frame.xMin) / d) * d;
         } else if (m_xTickStart < frame.xMin) {
-            m_xTickStart += d;
+            m_xTickStart += std::ceil((frame.xMin - m_xTickStart) / d) * d;
         }
     }
 }
 
 void AxesObject::updateYTicks(const FrameContext& frame) {
     const int n = yTicksShown(frame);
+    if (jumped(n, m_ySettings.options)) {
+        initYTicks(frame);
+        return;
+    }
     if (n > m_ySettings.options.maxNumTicks) {
         m_yTickDelta *= 2.0;
     } else if (n < m_ySettings.options.minNumTicks) {
@@ -136,7 +148,7 @@ void AxesObject::updateYTicks(const FrameContext& frame) {
         m_yTickStart -= std::floor((m_yTickStart - frame.yMin) / d) * d;
     }
     if (m_yTickStart < frame.yMin) {
-        m_yTickStart += d;
+        m_yTickStart += std::ceil((frame.yMin - m_yTickStart) / d) * d;
     }
 }
 

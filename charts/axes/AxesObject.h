@@ -40,7 +40,7 @@ public:
     AxesObject& operator=(const AxesObject&) = delete;
 
     // Move the ticks with the view (zoom: spacing within the tick limits; pan: whole
-    // spacings). Called once per frame before drawing.
+    // spacings; a jump: afresh). Called once per frame before drawing.
     void updateXTicks(const FrameContext& frame);
     void updateYTicks(const FrameContext& frame);
     // The y-axis margin, in device pixels, that holds this frame's y labels whole.
@@ -77,6 +77,9 @@ private:
     void drawTicksAndGridlines(const glm::mat4& transform, const TickPlacement& placement,
                                const BackendAxisSettings& settings);
     static int ticksIn(double span, double delta);
+    // A view that moved in one step (a reset, a large zoom or pan) leaves the tick count far
+    // outside its limits; its ticks start afresh rather than walk there frame by frame.
+    static bool jumped(int shown, const AxisSettings& settings);
 
     QOpenGLFunctions_3_3_Core& m_gl;
     ShaderPrograms& m_programs;

@@ -5,6 +5,7 @@
 #include "charts/shaders/AxesProgram.h"
 #include "charts/shaders/BarProgram.h"
 #include "charts/shaders/CandlestickProgram.h"
+#include "charts/shaders/DrawLineProgram.h"
 #include "charts/shaders/LegendBoxProgram.h"
 #include "charts/shaders/LegendTextProgram.h"
 #include "charts/shaders/LineProgram.h"
@@ -31,6 +32,7 @@ public:
     const TickLabelProgram& tickLabels() { return get(m_tickLabels); }
     const LegendBoxProgram& legendBox() { return get(m_legendBox); }
     const LegendTextProgram& legendText() { return get(m_legendText); }
+    const DrawLineProgram& drawLine() { return get(m_drawLine); }
 
     // How many programs have been compiled so far.
     int count() const;
@@ -56,4 +58,5 @@ private:
     std::optional<TickLabelProgram> m_tickLabels;
     std::optional<LegendBoxProgram> m_legendBox;
     std::optional<LegendTextProgram> m_legendText;
+    std::optional<DrawLineProgram> m_drawLine;
 };

@@ -1,0 +1,50 @@
+#include "charts/plots/DrawLine.h"
+
+#include "charts/shaders/ScopedEnable.h"
+
+DrawLine::DrawLine(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, float x, float y,
+                   BackendDrawLineSettings settings)
+    : m_gl(gl),
+      m_program(programs.drawLine()),
+      m_settings(std::move(settings)),
+      m_points{x, y, x, y},
+      m_vao(gl),
+      m_buffer(gl) {
+    m_vao.bind();
+    m_buffer.upload(m_points.data(), sizeof(m_points), GL_DYNAMIC_DRAW);
+    m_vao.setVertexAttribute(0, 2);
+}
+
+void DrawLine::handleMouseMove(float x, float y) {
+    m_points[2] = x;
+    m_points[3] = y;
+    m_buffer.bind();
+    m_gl.glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(m_points), m_points.data());
+}
+
+void DrawLine::draw(const FrameContext& frame) {
+    const ScopedEnable blend(m_gl, GL_BLEND);
+    m_program.bind();
+    m_program.setView(frame.projection, static_cast<float>(frame.xMin), static_cast<float>(frame.xDelta));
+    m_program.setMitredLine({static_cast<float>(m_settings.options.linewidth / 100.0), 0.0f,
+                             static_cast<float>(frame.aspectRatio), static_cast<float>(frame.heightProportion),
+                             static_cast<float>(frame.cellHeightShare), 2});
+    m_program.setColor(m_settings.color);
+    m_vao.bind();
+    m_gl.glDrawArrays(GL_LINE_STRIP, 0, 2);
+}
+
+HoverValue DrawLine::getDataUnderMouse(double x, double y, double tolerance, bool alwaysReturn) const {
+    const double x0 = m_points[0];
+    const double y0 = m_points[1];
+    const double x1 = m_points[2];
+    const double y1 = m_points[3];
+    if (!(x0 < x && x < x1)) {
+        return std::nullopt;
+    }
+    const double value = (x - x0) * ((y1 - y0) / (x1 - x0)) + y0;
+    if (!alwaysReturn && !(y > value - tolerance && y < value + tolerance)) {
+        return std::nullopt;
+    }
+    return value;
+}

@@ -1,0 +1,16 @@
+// The program of user-drawn lines: a segment widened into a quad by the geometry stage.
+#pragma once
+
+#include "charts/shaders/SeriesProgram.h"
+
+class DrawLineProgram : public SeriesProgram {
+public:
+    explicit DrawLineProgram(QOpenGLFunctions_3_3_Core& gl)
+        : SeriesProgram(gl, "simple_line_vertex.shader", "simple_line_fragment.shader", "simple_line_geomtry.shader"),
+          m_color(uniformLocation("color")) {}
+
+    void setColor(const glm::vec4& color) const { set(m_color, color); }
+
+private:
+    int m_color;
+};

@@ -1,0 +1,28 @@
+// The overlays painted with QPainter over a frame: the crosshair with its x label and y
+// value, and the value popup beside the cursor.
+#pragma once
+
+#include "charts/plots/BasePlotData.h"
+#include "config/BackendSettings.h"
+#include "widgets/CursorState.h"
+
+#include <QPainter>
+#include <QSize>
+#include <QString>
+
+class CursorOverlay {
+public:
+    // Dashed lines through the cursor, the x label in the bottom margin (hm logical pixels
+    // high) and the y value in the right margin (wm wide).
+    static void paintCrosshair(QPainter& painter, const CursorState& cursor, const BackendCrosshairSettings& settings,
+                               QSize widget, int wm, int hm);
+    // The text in a box below and left of the cursor, kept inside the widget.
+    static void paintValuePopup(QPainter& painter, const QString& text, QPoint mouse,
+                                const BackendHoverValueSettings& settings, int widgetHeight);
+
+    // "Open: …\nHigh: …\nLow: …\nClose: …" for a candle, the number alone otherwise.
+    static QString popupText(const std::variant<OhlcValues, double>& value);
+    // Fixed notation with `decimals`; values too large or too small for it to stay readable
+    // in scientific notation, and never a negative zero.
+    static QString formatNumber(double value, int decimals);
+};

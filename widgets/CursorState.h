@@ -1,0 +1,18 @@
+// What is under the cursor, kept by the GL widget's mouse handlers and read by the
+// crosshair, the value popup and line drawing.
+#pragma once
+
+#include <QPoint>
+
+#include <string>
+
+struct CursorState {
+    QPoint mousePos;                // logical widget pixels
+    int hoveredLinkedSubplot = -1;  // -1: over no linked subplot
+    double xProportion = 0.0;       // across the plot area
+    double yProportion = 0.0;       // up the hovered subplot
+    double xValue = 0.0;            // data units of the hovered subplot
+    double yValue = 0.0;
+    int tickIndex = 0;              // nearest datapoint
+    std::string xLabel;             // its x label
+};
