@@ -1,0 +1,483 @@
+// Keys, mouse and wheel on a real window under Xvfb: the synthesised input's effect on the
+// cameras and on captured frames, the crosshair, the value popup and drawn lines.
+#include "GlTestSupport.h"
+
+#include "charts/plots/CandlestickPlot.h"
+#include "scene/LinkedSubplot.h"
+#include "scene/RenderManager.h"
+#include "scene/WindowViewportObject.h"
+#include "widgets/CentralOpenGlWidget.h"
+#include "widgets/CursorOverlay.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+struct Candles {
+    explicit Candles(int n) {
+        for (int i = 0; i < n; ++i) {
+            const float base = 100.0f + 10.0f * std::sin(i * 0.1f);
+            open.push_back(base);
+            close.push_back(base + (i % 2 == 0 ? 1.0f : -1.0f));
+            high.push_back(base + 2.0f);
+            low.push_back(base - 2.0f);
+        }
+    }
+    std::vector<float> open, high, low, close;
+};
+
+// Candles on top, candles (of other values) below, driven through the GL widget.
+class InteractionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plotter.addLinkedSubplot(0.4);
+        plotter.candlestick(top.open, top.high, top.low, top.close);
+        plotter.candlestick(bottom.open, bottom.high, bottom.low, bottom.close, std::nullopt, 1);
+        frame();
+    }
+
+    CentralOpenGlWidget& widget() { return glWidgetAt(plotter, 0, 0); }
+    LinkedSubplot& subplot(int idx) { return widget().renderManager()->linkedSubplot(static_cast<std::size_t>(idx)); }
+    Camera& camera(int idx = 0) { return subplot(idx).camera(); }
+    Frame frame() { return Frame::from(plotter._grabFrameBuffer(0, 0)); }
+    ViewportLayout layout() { return viewportOf(plotter).layout(); }
+
+    // A point of the widget (logical pixels from the top left) at a proportion across the
+    // plot area and up a linked subplot.
+    QPoint at(double xProportion, int subplotIdx, double yProportion) {
+        const ViewportLayout l = layout();
+        const BandProportions band = subplot(subplotIdx).band();
+        const double plotWidth = l.windowWidth - l.widthMargin();
+        const double up = l.heightMargin() + (band.bottom + yProportion * band.height) * l.availableHeight();
+        return QPoint(static_cast<int>(std::lround(xProportion * plotWidth)),
+                      static_cast<int>(std::lround(l.windowHeight - up)));
+    }
+
+    void key(int k, bool press, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, k, modifiers);
+        QCoreApplication::sendEvent(&widget(), &event);
+    }
+    void tap(int k) {
+        key(k, true);
+        key(k, false);
+    }
+    // The cursor moves there: the global pointer (read by keys and drags) and a move event.
+    void moveTo(QPoint p) {
+        QCursor::setPos(widget().mapToGlobal(p));
+        QMouseEvent event(QEvent::MouseMove, p, widget().mapToGlobal(p), Qt::NoButton, m_buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(&widget(), &event);
+    }
+    void button(Qt::MouseButton b, bool press) {
+        const QPoint p = widget().mapFromGlobal(QCursor::pos());
+        m_buttons = press ? (m_buttons | b) : (m_buttons & ~Qt::MouseButtons(b));
+        QMouseEvent event(press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, p, widget().mapToGlobal(p),
+                          b, m_buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(&widget(), &event);
+    }
+    void click() {
+        button(Qt::LeftButton, true);
+        button(Qt::LeftButton, false);
+    }
+    void wheel(QPoint p, int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWheelEvent event(p, widget().mapToGlobal(p), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&widget(), &event);
+    }
+    void enter() {
+        QEnterEvent event{QPointF(), QPointF(), QPointF()};
+        QCoreApplication::sendEvent(&widget(), &event);
+    }
+
+    Plotter plotter{wide()};
+    const Candles top{300};
+    const Candles bottom{300};
+
+private:
+    static PlotterArgs wide() {
+        PlotterArgs args;
+        args.width = 1000;
+        args.height = 700;
+        return args;
+    }
+    Qt::MouseButtons m_buttons;
+};
+
+TEST_F(InteractionTest, HeldKeysMoveTheViewOncePerFrame) {
+    const double speed = 0.01 * CameraSettings{}.keyPanSpeed;
+    const double zoom = 0.01 * CameraSettings{}.keyZoomSpeed;
+    subplot(1).pinYAxis(false);
+    moveTo(at(0.5, 1, 0.5));
+    struct View {
+        double xMin, xMax, yMin, yMax;
+    };
+    struct Case {
+        int key;
+        int subplotIdx;
+        // The view of that subplot after one frame, from the one before.
+        std::function<void(const View& before, const Camera& after, double aspect)> check;
+    };
+    const Case cases[] = {
+        {Qt::Key_A, 0,
+         [&](const View& b, const Camera& a, double) {
+             EXPECT_NEAR(a.m_xMin, b.xMin - speed * (b.xMax - b.xMin), 1e-12);
+         }},
+        {Qt::Key_Z, 1,
+         [&](const View& b, const Camera& a, double) {
+             EXPECT_NEAR(a.m_xMax - a.m_xMin, (b.xMax - b.xMin) / (1.0 + zoom), 1e-12);
+         }},
+        {Qt::Key_W, 1,
+         [&](const View& b, const Camera& a, double aspect) {
+             EXPECT_NEAR(a.m_yMin, b.yMin + speed * aspect * (b.yMax - b.yMin), 1e-9);
+         }},
+    };
+    for (const Case& c : cases) {
+        key(c.key, true);
+        for (int f = 0; f < 3; ++f) {
+            const Camera& cam = camera(c.subplotIdx);
+            const View before{cam.m_xMin, cam.m_xMax, cam.m_yMin, cam.m_yMax};
+            const double aspect = cam.getAspectRatio();
+            const double topYMin = camera(0).m_yMin;
+            frame();
+            c.check(before, cam, aspect);
+            if (c.key == Qt::Key_W) {
+                EXPECT_DOUBLE_EQ(camera(0).m_yMin, topYMin) << "only the hovered subplot moves in y";
+            }
+        }
+        key(c.key, false);
+        const double xMin = camera(0).m_xMin;
+        frame();
+        EXPECT_DOUBLE_EQ(camera(0).m_xMin, xMin) << "released: nothing moves";
+    }
+}
+
+TEST_F(InteractionTest, ResetShowsAllDataAndTheTicksStartAfresh) {
+    key(Qt::Key_A, true);
+    for (int f = 0; f < 5; ++f) {
+        frame();
+    }
+    key(Qt::Key_A, false);
+    moveTo(at(0.5, 0, 0.5));
+    tap(Qt::Key_R);
+    const double delta = 1.0 / 300.0;
+    const double pad = 0.75 * delta;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_DOUBLE_EQ(camera(i).m_xMin, -pad);
+        EXPECT_DOUBLE_EQ(camera(i).m_xMax, 1.0 - delta + pad);
+    }
+    frame();
+    const FrameContext context = subplot(0).frameContext();
+    const int shown = subplot(0).axes().xTicksShown(context);
+    EXPECT_GE(shown, 6);
+    EXPECT_LE(shown, 12);
+    // Again after more navigation: the same view.
+    wheel(at(0.3, 0, 0.5), 2);
+    frame();
+    tap(Qt::Key_R);
+    EXPECT_DOUBLE_EQ(camera(0).m_xMin, -pad);
+    EXPECT_DOUBLE_EQ(camera(0).m_xMax, 1.0 - delta + pad);
+}
+
+TEST_F(InteractionTest, EnterCyclesTheHoveredSubplotsCandlesAndGTogglesItsGridlines) {
+    const auto modeOf = [&](int idx) {
+        return static_cast<const CandlestickPlot&>(*subplot(idx).plots().plots().front()).mode();
+    };
+    moveTo(at(0.5, 1, 0.5));
+    tap(Qt::Key_Return);
+    EXPECT_EQ(modeOf(1), CandlestickMode::noCaps);
+    EXPECT_EQ(modeOf(0), CandlestickMode::full);
+    moveTo(QPoint(5, widget().height() - 3));  // the x-axis margin
+    tap(Qt::Key_Enter);
+    EXPECT_EQ(modeOf(0), CandlestickMode::full);
+    EXPECT_EQ(modeOf(1), CandlestickMode::noCaps);
+
+    const glm::vec4 grid = subplot(0).yAxisSettings().gridlineColor;
+    const ViewportRect band = layout().linkedSubplotPlotRect(subplot(0).band().bottom, subplot(0).band().height);
+    EXPECT_GT(countNear(frame(), band, grid, 2), 500);
+    moveTo(at(0.5, 0, 0.5));
+    tap(Qt::Key_G);
+    EXPECT_LT(countNear(frame(), band, grid, 2), 50);
+    tap(Qt::Key_G);
+    EXPECT_GT(countNear(frame(), band, grid, 2), 500);
+}
+
+TEST_F(InteractionTest, WheelZoomsAboutTheCursorAndNotInTheMargin) {
+    const QPoint p = at(0.5, 0, 0.5);
+    moveTo(p);
+    const double width = camera().m_xMax - camera().m_xMin;
+    const double underCursor = camera().getXValueUnderMouse(widget().cursor().xProportion);
+    wheel(p, 1);
+    EXPECT_NEAR(camera().m_xMax - camera().m_xMin, width / 1.24, 1e-12);
+    EXPECT_NEAR(camera(1).m_xMax - camera(1).m_xMin, width / 1.24, 1e-12);
+    EXPECT_NEAR(camera().getXValueUnderMouse(widget().cursor().xProportion), underCursor, 1e-12);
+
+    const double zoomed = camera().m_xMax - camera().m_xMin;
+    wheel(QPoint(p.x(), widget().height() - 3), 1);  // the x-axis margin
+    EXPECT_DOUBLE_EQ(camera().m_xMax - camera().m_xMin, zoomed);
+
+    // Shift: the hovered subplot's y range only.
+    subplot(1).pinYAxis(false);
+    const double height = camera(1).m_yMax - camera(1).m_yMin;
+    const double topHeight = camera(0).m_yMax - camera(0).m_yMin;
+    wheel(at(0.5, 1, 0.5), 1, Qt::ShiftModifier);
+    EXPECT_NEAR(camera(1).m_yMax - camera(1).m_yMin, height / 1.24, 1e-9);
+    EXPECT_DOUBLE_EQ(camera(0).m_yMax - camera(0).m_yMin, topHeight);
+    EXPECT_DOUBLE_EQ(camera().m_xMax - camera().m_xMin, zoomed);
+}
+
+TEST_F(InteractionTest, ZoomingWithoutBoundKeepsAFiniteViewThatZoomsBack) {
+    subplot(0).pinYAxis(false);
+    const QPoint p = at(0.5, 0, 0.5);
+    moveTo(p);
+    for (int notches : {40, -40, 1000, -1000}) {
+        for (int i = 0; i < 60; ++i) {
+            wheel(p, notches);
+            wheel(p, notches, Qt::ShiftModifier);
+        }
+        const Camera& c = camera();
+        EXPECT_TRUE(std::isfinite(c.m_xMin) && std::isfinite(c.m_xMax)) << notches;
+        EXPECT_GT(c.m_xMax - c.m_xMin, 0.0) << notches;
+        EXPECT_TRUE(std::isfinite(c.m_yMin) && std::isfinite(c.m_yMax)) << notches;
+        EXPECT_GT(c.m_yMax - c.m_yMin, 0.0) << notches;
+        frame();
+    }
+    const double height = camera().m_yMax - camera().m_yMin;
+    wheel(p, -1, Qt::ShiftModifier);
+    EXPECT_GT(camera().m_yMax - camera().m_yMin, height);
+}
+
+TEST_F(InteractionTest, LeftDragPansByTheCursorMovement) {
+    subplot(1).pinYAxis(false);
+    const QPoint start = at(0.5, 1, 0.5);
+    moveTo(start);
+    button(Qt::LeftButton, true);
+    frame();  // the first drag frame moves nothing
+    const double xMin = camera().m_xMin;
+    const double width = camera().m_xMax - camera().m_xMin;
+    const double yMin = camera(1).m_yMin;
+    const double height = camera(1).m_yMax - camera(1).m_yMin;
+    const double aspect = camera(1).getAspectRatio();
+    const double plotWidth = layout().windowWidth - layout().widthMarginSize;
+    const double topYMin = camera(0).m_yMin;
+    QCursor::setPos(widget().mapToGlobal(start + QPoint(-40, 10)));
+    frame();
+    EXPECT_NEAR(camera().m_xMin, xMin + 0.7 * 40.0 / plotWidth * width, 1e-12);
+    EXPECT_NEAR(camera(1).m_xMin, camera().m_xMin, 1e-12);
+    EXPECT_NEAR(camera(1).m_yMin, yMin + 0.7 * 10.0 * aspect / plotWidth * height, 1e-9);
+    EXPECT_DOUBLE_EQ(camera(0).m_yMin, topYMin) << "y of the pressed subplot only";
+    button(Qt::LeftButton, false);
+    const double after = camera().m_xMin;
+    QCursor::setPos(widget().mapToGlobal(start));
+    frame();
+    EXPECT_DOUBLE_EQ(camera().m_xMin, after) << "released: the drag is over";
+}
+
+TEST_F(InteractionTest, RightDragZoomsAtMost145PixelsPerFrame) {
+    const QPoint start = at(0.5, 0, 0.5);
+    moveTo(start);
+    button(Qt::RightButton, true);
+    frame();
+    const double width = camera().m_xMax - camera().m_xMin;
+    QCursor::setPos(widget().mapToGlobal(start + QPoint(300, 0)));
+    frame();
+    // 300 px limited to 145, then to the camera's own 50 per step.
+    EXPECT_NEAR(camera().m_xMax - camera().m_xMin, width / (1.0 + 50.0 * 0.012), 1e-12);
+    button(Qt::RightButton, false);
+}
+
+TEST_F(InteractionTest, CrosshairAndPopupAppearAtTheCursorWithTheDataUnderIt) {
+    CrosshairSettings crosshair;
+    crosshair.lineColor = std::vector<float>{1.0f, 0.0f, 1.0f};
+    plotter.setCrosshairSettings(crosshair);
+    HoverValueSettings hover;
+    hover.borderColor = std::vector<float>{0.0f, 1.0f, 1.0f};
+    plotter.setHoverValueSettings(hover);
+    const Frame plain = frame();
+    EXPECT_EQ(countNear(plain, {0, 0, plain.width, plain.height}, {1, 0, 1, 1}, 30), 0) << "hidden until entered";
+
+    enter();
+    const QPoint p = at(0.6, 0, 0.5);
+    moveTo(p);
+    const int index = widget().cursor().tickIndex;
+    const QString expected = QString("Open: %1\nHigh: %2\nLow: %3\nClose: %4")
+                                 .arg(top.open[index], 0, 'f', 2)
+                                 .arg(top.high[index], 0, 'f', 2)
+                                 .arg(top.low[index], 0, 'f', 2)
+                                 .arg(top.close[index], 0, 'f', 2);
+    EXPECT_EQ(widget().valuePopupText(), expected);
+    EXPECT_EQ(widget().cursor().xLabel, std::to_string(index));
+
+    const Frame f = frame();
+    const int column = static_cast<int>(std::lround(p.x() * widget().devicePixelRatioF()));
+    EXPECT_GT(countNear(f, {column - 1, 0, 3, f.height}, {1, 0, 1, 1}, 60), f.height / 4) << "dashed vertical line";
+    const int row = f.height - 1 - p.y();
+    EXPECT_GT(countNear(f, {0, row - 1, f.width, 3}, {1, 0, 1, 1}, 60), f.width / 4) << "dashed horizontal line";
+    // The popup's border lies below and to the left of the cursor.
+    EXPECT_GT(countNear(f, {column - 200, row - 120, 200, 120}, {0, 1, 1, 1}, 60), 100);
+
+    // A press hides both; the release shows them again.
+    button(Qt::LeftButton, true);
+    EXPECT_EQ(countNear(frame(), {0, 0, f.width, f.height}, {1, 0, 1, 1}, 30), 0);
+    button(Qt::LeftButton, false);
+}
+
+TEST_F(InteractionTest, CtrlSStepsThePopupBackThroughThePlots) {
+    std::vector<float> line(300, 101.0f);
+    plotter.line(line);
+    enter();
+    moveTo(at(0.6, 0, 0.5));
+    EXPECT_EQ(widget().valuePopupText(), "101.00");
+    key(Qt::Key_S, true, Qt::ControlModifier);
+    key(Qt::Key_S, false, Qt::ControlModifier);
+    EXPECT_TRUE(widget().valuePopupText().startsWith("Open: "));
+    key(Qt::Key_S, true, Qt::ControlModifier);
+    key(Qt::Key_S, false, Qt::ControlModifier);
+    EXPECT_EQ(widget().valuePopupText(), "101.00");
+}
+
+TEST(PopupNumbers, StayReadableAtEveryMagnitude) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {101.5, 2, "101.50"},    {-0.0, 2, "0.00"},         {-0.00001, 2, "-1e-05"},
+        {0.004, 2, "0.004"},     {1.23456e12, 2, "1.23456e+12"}, {-2.5, 3, "-2.500"},
+        {0.0, 3, "0.000"},       {-0.0004, 3, "-0.0004"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CursorOverlay::formatNumber(c.value, c.decimals).toStdString(), c.text) << c.value;
+    }
+}
+
+TEST_F(InteractionTest, TwoMClicksDrawALineThatMovesWithTheData) {
+    DrawLineSettings settings;
+    settings.color = std::vector<float>{0.0f, 0.8f, 0.0f};
+    settings.linewidth = 1.0f;
+    plotter.setDrawLineSettings(settings);
+    key(Qt::Key_M, true);
+    const QPoint a = at(0.2, 0, 0.3);
+    const QPoint b = at(0.6, 0, 0.7);
+    // The clicks' work runs in the next frame, with the cursor as it is then.
+    moveTo(a);
+    const CursorState atA = widget().cursor();
+    click();
+    frame();
+    moveTo(b);
+    const CursorState atB = widget().cursor();
+    frame();
+    click();
+    key(Qt::Key_M, false);
+    frame();
+    ASSERT_EQ(subplot(0).drawLines().size(), 1u);
+    const auto points = subplot(0).drawLines().front()->points();
+    EXPECT_FLOAT_EQ(points[0], static_cast<float>(atA.xValue));
+    EXPECT_FLOAT_EQ(points[1], static_cast<float>(atA.yValue));
+    EXPECT_FLOAT_EQ(points[2], static_cast<float>(atB.xValue));
+    EXPECT_FLOAT_EQ(points[3], static_cast<float>(atB.yValue));
+
+    const glm::vec4 green{0.0f, 0.8f, 0.0f, 1.0f};
+    const int midX = static_cast<int>((a.x() + b.x()) / 2 * widget().devicePixelRatioF());
+    const int midY = frame().height - 1 - (a.y() + b.y()) / 2;
+    EXPECT_GT(countNear(frame(), {midX - 3, midY - 6, 7, 13}, green, 40), 3);
+
+    // Pan the view right by a tenth of its width: the line moves left on screen.
+    camera().panX(0.1);
+    camera(1).panX(0.1);
+    const Frame panned = frame();
+    const int shift = static_cast<int>(std::lround(0.1 * (layout().windowWidth - layout().widthMargin())));
+    EXPECT_EQ(countNear(panned, {midX - 3, midY - 6, 7, 13}, green, 40), 0);
+    EXPECT_GT(countNear(panned, {midX - shift - 3, midY - 6, 7, 13}, green, 40), 3);
+    // Over the line, the popup reports the line's value there.
+    enter();
+    moveTo(at(0.3, 0, 0.5));
+    const double x = widget().cursor().xValue;
+    const double value = points[1] + (x - points[0]) * (points[3] - points[1]) / (points[2] - points[0]);
+    moveTo(at(0.3, 0, (value - camera().m_yMin) / (camera().m_yMax - camera().m_yMin)));
+    EXPECT_EQ(widget().valuePopupText(), CursorOverlay::formatNumber(value, 2));
+}
+
+TEST_F(InteractionTest, FocusOutReleasesHeldKeys) {
+    key(Qt::Key_A, true);
+    frame();
+    QFocusEvent focusOut(QEvent::FocusOut);
+    QCoreApplication::sendEvent(&widget(), &focusOut);
+    const double xMin = camera().m_xMin;
+    frame();
+    EXPECT_DOUBLE_EQ(camera().m_xMin, xMin);
+    EXPECT_FALSE(widget().anyButtonPressed());
+}
+
+// Input anywhere, in any state, never ends the process or reads outside the data.
+TEST(InteractionEdges, InputOverEmptyAndOutlyingPlacesIsHarmless) {
+    struct Case {
+        const char* what;
+        std::function<void(Plotter&)> setUp;
+    };
+    const std::vector<float> y{1, 2, 3};
+    const Case cases[] = {
+        {"no plots", [](Plotter&) {}},
+        {"an empty linked subplot", [&](Plotter& p) {
+             p.line(y);
+             p.addLinkedSubplot(0.5);
+         }},
+        {"a line without candles", [&](Plotter& p) { p.line(y); }},
+    };
+    for (const Case& c : cases) {
+        Plotter plotter;
+        c.setUp(plotter);
+        CentralOpenGlWidget& gl = glWidgetAt(plotter, 0, 0);
+        const auto send = [&](QEvent&& event) { QCoreApplication::sendEvent(&gl, &event); };
+        const auto move = [&](QPoint p) {
+            QCursor::setPos(gl.mapToGlobal(p));
+            send(QMouseEvent(QEvent::MouseMove, p, gl.mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier));
+        };
+        const auto keyTap = [&](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+            send(QKeyEvent(QEvent::KeyPress, k, m));
+            send(QKeyEvent(QEvent::KeyRelease, k, m));
+        };
+        const auto press = [&](QPoint p, QEvent::Type type) {
+            send(QMouseEvent(type, p, gl.mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        };
+        send(QEnterEvent(QPointF(), QPointF(), QPointF()));
+        for (const QPoint p : {QPoint(-500, 100), QPoint(5000, 100), QPoint(100, gl.height() - 20),
+                               QPoint(gl.width() / 2, gl.height() - 40), QPoint(100, 50)}) {
+            move(p);
+            keyTap(Qt::Key_Return);
+            keyTap(Qt::Key_G);
+            keyTap(Qt::Key_S, Qt::ControlModifier);
+            keyTap(Qt::Key_R);
+            send(QWheelEvent(p, gl.mapToGlobal(p), QPoint(), QPoint(0, 1200), Qt::NoButton, Qt::NoModifier,
+                             Qt::NoScrollPhase, false));
+            gl.valuePopupText();
+            Frame::from(plotter._grabFrameBuffer(0, 0));
+        }
+        // Drawing a line while the cursor leaves every subplot.
+        send(QKeyEvent(QEvent::KeyPress, Qt::Key_M, Qt::NoModifier));
+        move(QPoint(100, 100));
+        press(QPoint(100, 100), QEvent::MouseButtonPress);
+        press(QPoint(100, 100), QEvent::MouseButtonRelease);
+        move(QPoint(100, gl.height() - 5));
+        send(QEvent(QEvent::Leave));
+        Frame::from(plotter._grabFrameBuffer(0, 0));
+        send(QKeyEvent(QEvent::KeyRelease, Qt::Key_M, Qt::NoModifier));
+        EXPECT_TRUE(gl.valuePopupText().isEmpty()) << c.what << ": the cursor left";
+        for (const auto& subplot : gl.renderManager()->linkedSubplots()) {
+            const Camera& camera = subplot->camera();
+            EXPECT_TRUE(std::isfinite(camera.m_xMax - camera.m_xMin)) << c.what;
+            EXPECT_TRUE(std::isfinite(camera.m_yMax - camera.m_yMin)) << c.what;
+        }
+    }
+}
+
+}  // namespace
