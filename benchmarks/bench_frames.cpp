@@ -1,12 +1,18 @@
 // Per-frame costs: the y fit that runs every frame while y is pinned, and whole captured
 // frames (the GL draw included). Run under Xvfb: scripts/bench.sh
 #include "PlotterTestAccess.h"
+#include "widgets/CentralOpenGlWidget.h"
+#include "widgets/PlotWrapperWidget.h"
 #include "scene/LinkedSubplot.h"
 #include "scene/RenderManager.h"
 
 #include "ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -93,8 +99,39 @@ void BM_CandleFrame(benchmark::State& state) {
     state.counters["bytes_per_candle"] = static_cast<double>(after - before) / static_cast<double>(n);
 }
 
+enum Navigation { pan = 0, crosshair = 1 };
+
+// Frames while the user navigates, candles with volume: A held (every frame pans), or the
+// cursor moving over the chart with the crosshair and the value popup painted.
+void BM_NavigationFrame(benchmark::State& state) {
+    const CandleSeries series(static_cast<std::size_t>(state.range(0)));
+    Plotter plotter;
+    plotter.addLinkedSubplot(0.25);
+    plotter.candlestick(series.open, series.high, series.low, series.close);
+    plotter.bar(series.volume, std::nullopt, 1);
+    CentralOpenGlWidget& widget = *implOf(plotter).cells().at({0, 0})->glWidget();
+    const auto send = [&](QEvent&& event) { QCoreApplication::sendEvent(&widget, &event); };
+    if (state.range(1) == pan) {
+        send(QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
+    } else {
+        send(QEnterEvent(QPointF(), QPointF(), QPointF()));
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        if (state.range(1) == crosshair) {
+            const QPointF p(widget.width() * (0.3 + 0.02 * (frame++ % 10)), widget.height() * 0.4);
+            send(QMouseEvent(QEvent::MouseMove, p, widget.mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier));
+        }
+        benchmark::DoNotOptimize(plotter._grabFrameBuffer(0, 0));
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_NavigationFrame)
+    ->ArgsProduct({{1'000, 100'000, 1'000'000}, {pan, crosshair}})
+    ->ArgNames({"candles", "crosshair"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CandleFrame)
     ->ArgsProduct({{1'000, 10'000, 100'000, 1'000'000}, {0, 1}})
     ->ArgNames({"candles", "whole"})
