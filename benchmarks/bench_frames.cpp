@@ -1,5 +1,6 @@
-// Per-frame costs: the y fit that runs every frame while y is pinned, and whole captured
-// frames (the GL draw included). Run under Xvfb: scripts/bench.sh
+// Per-frame costs: the y fit that runs every frame while y is pinned, whole captured frames
+// (the GL draw included), and frames while the user pans or moves the crosshair. Run under
+// Xvfb: scripts/bench.sh
 #include "PlotterTestAccess.h"
 #include "widgets/CentralOpenGlWidget.h"
 #include "widgets/PlotWrapperWidget.h"
