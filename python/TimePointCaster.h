@@ -1,0 +1,52 @@
+// datetime.datetime <-> TimePoint: the calendar fields and microseconds are read as UTC
+// (any tzinfo is not applied); a time point becomes a datetime aware of UTC.
+#pragma once
+
+#include "config/Settings.h"
+
+#include <date/date.h>
+#include <pybind11/pybind11.h>
+
+#include <datetime.h>
+
+namespace pybind11::detail {
+
+template <>
+struct type_caster<TimePoint> {
+    PYBIND11_TYPE_CASTER(TimePoint, const_name("datetime.datetime"));
+
+    bool load(handle source, bool) {
+        ensureDatetimeApi();
+        if (!source || !PyDateTime_Check(source.ptr())) {
+            return false;
+        }
+        PyObject* d = source.ptr();
+        using namespace std::chrono;
+        const date::sys_days day = date::year(PyDateTime_GET_YEAR(d)) / PyDateTime_GET_MONTH(d) /
+                                   PyDateTime_GET_DAY(d);
+        value = TimePoint(day) + hours(PyDateTime_DATE_GET_HOUR(d)) + minutes(PyDateTime_DATE_GET_MINUTE(d)) +
+                seconds(PyDateTime_DATE_GET_SECOND(d)) + microseconds(PyDateTime_DATE_GET_MICROSECOND(d));
+        return true;
+    }
+
+    static handle cast(const TimePoint& time, return_value_policy, handle) {
+        ensureDatetimeApi();
+        const date::sys_days day = date::floor<date::days>(time);
+        const date::year_month_day ymd(day);
+        const date::hh_mm_ss<std::chrono::microseconds> clock(time - day);
+        return PyDateTimeAPI->DateTime_FromDateAndTime(
+            static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+            static_cast<int>(static_cast<unsigned>(ymd.day())), static_cast<int>(clock.hours().count()),
+            static_cast<int>(clock.minutes().count()), static_cast<int>(clock.seconds().count()),
+            static_cast<int>(clock.subseconds().count()), PyDateTime_TimeZone_UTC, PyDateTimeAPI->DateTimeType);
+    }
+
+private:
+    static void ensureDatetimeApi() {
+        if (!PyDateTimeAPI) {
+            PyDateTime_IMPORT;
+        }
+    }
+};
+
+}  // namespace pybind11::detail

@@ -1,0 +1,167 @@
+"""The Plotter binding: keywords and defaults, conversions, exceptions, lifetime, pixels."""
+import datetime
+import gc
+
+import numpy as np
+import pytest
+
+import harrier
+from conftest import rgb_at
+
+RED = [1.0, 0.0, 0.0]
+
+
+def test_every_method_accepts_its_keywords_with_their_defaults(plotter):
+    y = np.linspace(1.0, 2.0, 50, dtype=np.float32)
+    calls = [
+        lambda: plotter.set_background_color([0.1, 0.2, 0.3]),
+        lambda: plotter.set_camera_settings(key_zoom_speed=3.0, lock_most_recent_date=True),
+        lambda: plotter.set_crosshair_settings(on=False, font="consola", font_size=9, line_color=[1.0]),
+        lambda: plotter.set_draw_line_settings(linewidth=0.5, color=[0.0, 1.0]),
+        lambda: plotter.set_hover_value_settings(display_mode="only_under_mouse", border_color=[0.0, 0.0, 1.0]),
+        lambda: plotter.add_linked_subplot(0.3),
+        lambda: plotter.line(y, color=RED, width=0.8),
+        lambda: plotter.bar(y, linked_subplot_idx=1, width_ratio=0.5, min_value=0.5),
+        lambda: plotter.scatter(np.array([3, 7], dtype=np.int32), y, shape="triangle_up"),
+        lambda: plotter.set_x_axis_settings(max_num_ticks=20, gridline_color=[0.5]),
+        lambda: plotter.set_y_axis_settings(tick_label_decimal_places=0, linked_subplot_idx=1),
+        lambda: plotter.pin_y_axis(False, linked_subplot_idx=0),
+        lambda: plotter.set_y_limits(min=0.1, max=3.0, linked_subplot_idx=0),
+        lambda: plotter.set_x_limits(min=5, max=40),
+        lambda: plotter.link_y_axes(True),
+        lambda: plotter.set_title("Title", weight="bold"),
+        lambda: plotter.set_x_label("x"),
+        lambda: plotter.set_y_label("y", color=[0.2, 0.2, 0.2]),
+        lambda: plotter.set_legend(harrier.StringVector(["line", "markers"]), linked_subplot_idx=0),
+        lambda: plotter.set_legend(harrier.StringVector(["bars"])),
+        lambda: plotter.add_subplot(0, 1, 1, 1),
+        lambda: plotter.set_active_subplot(0, 0),
+        lambda: plotter.resize_linked_subplots([0.6, 0.4]),
+    ]
+    for call in calls:
+        call()
+    pixels, width, height = plotter._grab_frame_buffer(0, 0)
+    assert pixels.dtype == np.uint8 and pixels.ndim == 1
+    assert pixels.size == width * height * 4
+
+
+@pytest.mark.parametrize(
+    "call, message",
+    [
+        (lambda p, y: p.set_title("t", font="Arial"), "Invalid font."),
+        (lambda p, y: p.candlestick(y, y, y, y, mode="Line_close"), "Invalid candle stick mode.'"),
+        (lambda p, y: p.set_hover_value_settings(display_mode="always"), "Invalid display mode."),
+        (lambda p, y: p.scatter(np.array([1], dtype=np.int32), y, shape="square"), "Invalid scatter shape."),
+        (lambda p, y: p.line(np.zeros(0, dtype=np.float32)),
+         "Cannot plot an empty series: at least one datapoint is required."),
+        (lambda p, y: p.line(y, linked_subplot_idx=3), "linkedSubplotIdx: 3is larger than the number of plots: 1"),
+        (lambda p, y: p.line(y, color=[1.0, 2.0]), "CRITICAL_ERROR: RGBA color must be in the range [0, 1]"),
+        (lambda p, y: p.line(np.zeros((3, 2), dtype=np.float32)), "y must be a one-dimensional array, not one of 2"
+                                                                 " dimensions."),
+        (lambda p, y: p.line(None), "y must be a one-dimensional array, not one of 0 dimensions."),
+        (lambda p, y: p.candlestick(y, y, y[:5], y), "Candlestick open, high, low, close vectors are not all the"
+                                                     " same size."),
+        (lambda p, y: p.set_x_axis_settings(max_num_ticks=51), "maxNumTicks cannot be bigger than 50."),
+        (lambda p, y: p.set_y_limits(min=float("nan")), "The y limit min must be a finite number within float"
+                                                        " range, not nan."),
+    ],
+)
+def test_refused_calls_raise_value_error_with_the_message(plotter, call, message):
+    y = np.ones(10, dtype=np.float32)
+    with pytest.raises(ValueError) as error:
+        call(plotter, y)
+    assert str(error.value) == message
+
+
+def test_runtime_errors_and_type_errors(plotter):
+    y = np.ones(10, dtype=np.float32)
+    with pytest.raises(RuntimeError, match="Cannot activate subplot at row: 3, col: 3, it does not exist."):
+        plotter._grab_frame_buffer(3, 3)
+    with pytest.raises(RuntimeError, match="`scatter` cannot be the first plot"):
+        plotter.scatter(np.array([1], dtype=np.int32), y)
+    with pytest.raises(TypeError):
+        plotter.line(y, dates=["a"] * 10)  # a plain list is not taken for x labels
+    with pytest.raises(RuntimeError, match="A Plotter already exists"):
+        harrier.Plotter()
+
+
+def test_a_message_with_bytes_that_are_not_utf8_arrives_escaped(plotter):
+    plotter.line(np.ones(5, dtype=np.float32))
+    with pytest.raises(RuntimeError) as error:
+        plotter.set_legend(harrier.StringVector(["caf\u00e9"]))
+    assert "\\x" in str(error.value) or "\u00e9" in str(error.value)
+    assert len(str(error.value)) > 10
+
+
+def test_string_options_of_the_constructor_never_fail():
+    for mode, font in [("dark", "arial"), ("DARK", "consolas"), ("light", "typo")]:
+        p = harrier.Plotter(color_mode=mode, axis_tick_label_font=font)
+        pixels, width, height = p._grab_frame_buffer(0, 0)
+        background = rgb_at(pixels, width, height, 5, height - 5)
+        assert (background[0] > 200) == (mode == "light"), mode
+        del p
+        gc.collect()
+
+
+def test_series_are_viewed_without_copying_and_converted_otherwise():
+    # Every kind of input draws the same flat red line across the middle of the band.
+    inputs = [
+        np.full(100, 2.0, dtype=np.float32),
+        [2.0] * 100,
+        np.full(100, 2.0, dtype=np.float64),
+        np.full(200, 2.0, dtype=np.float32)[::2],
+        np.full(100, 2, dtype=np.int64),
+    ]
+    for y in inputs:
+        p = harrier.Plotter(width=500, height=400)
+        p.line(y, color=RED, width=1.0)
+        del y
+        gc.collect()
+        filler = [np.full(100, 99.0, dtype=np.float32) for _ in range(200)]  # would take freed memory
+        pixels, width, height = p._grab_frame_buffer(0, 0)
+        del filler
+        middle = 25 + (height - 25) // 2
+        # 100 datapoints fill the right two thirds of the initial view of 150 spacings.
+        columns = range(width // 2, width - 60, 10)
+        reds = [x for x in columns
+                if any(rgb_at(pixels, width, height, x, middle + dy) == (255, 0, 0) for dy in range(-3, 4))]
+        assert reds == list(columns)
+        del p
+        gc.collect()
+
+
+def test_the_plotter_keeps_what_the_library_views_alive(plotter):
+    y = np.full(100, 2.0, dtype=np.float32)
+    labels = harrier.StringVector([f"d{i}" for i in range(100)])
+    plotter.line(y, dates=labels, color=RED)
+    import sys
+    assert sys.getrefcount(y) > 2 and sys.getrefcount(labels) > 2  # held by the Plotter
+    del y, labels
+    gc.collect()
+    plotter.set_x_limits(min="d10", max="d20")
+    pixels, width, height = plotter._grab_frame_buffer(0, 0)
+    assert any(rgb_at(pixels, width, height, width // 3, 25 + (height - 25) // 2 + dy) == (255, 0, 0)
+               for dy in range(-3, 4))
+
+
+def test_dates_scatter_and_limits_by_datetime(plotter):
+    start = datetime.datetime(2024, 3, 1, 9, 30)
+    times = harrier.DatetimeVector([start + datetime.timedelta(minutes=i) for i in range(60)])
+    y = np.arange(60, dtype=np.float32)
+    plotter.bar(y, dates=times)
+    plotter.scatter(harrier.DatetimeVector([times[5]]), np.array([5.5], dtype=np.float32), shape="circle")
+    plotter.set_x_limits(min=times[10], max=times[30])
+    plotter.set_x_limits(min=None, max=datetime.datetime(2024, 3, 1, 10, 0))
+    with pytest.raises(ValueError, match="is not a time point of the x axis"):
+        plotter.set_x_limits(min=datetime.datetime(2030, 1, 1))
+
+
+def test_csv_files_are_read_from_python(plotter, tmp_path):
+    path = tmp_path / "candles.csv"
+    path.write_text("Date,Open,High,Low,Close\n2024-01-02,1,3,0.5,2\n2024-01-03,2,4,1.5,3\n")
+    data = plotter._read_data_from_csv(str(path))
+    assert list(data["close"]) == [2.0, 3.0]
+    assert list(data["dates"]) == ["2024-01-02", "2024-01-03"]
+    plotter.candlestick(data["open"], data["high"], data["low"], data["close"], dates=data["dates"])
+    with pytest.raises(RuntimeError, match="no_such.csv"):
+        plotter._read_data_from_csv(str(tmp_path / "no_such.csv"))
