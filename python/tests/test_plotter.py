@@ -89,8 +89,7 @@ def test_a_message_with_bytes_that_are_not_utf8_arrives_escaped(plotter):
     plotter.line(np.ones(5, dtype=np.float32))
     with pytest.raises(RuntimeError) as error:
         plotter.set_legend(harrier.StringVector(["caf\u00e9"]))
-    assert "\\x" in str(error.value) or "\u00e9" in str(error.value)
-    assert len(str(error.value)) > 10
+    assert str(error.value).startswith("The character \\xc3in string caf\u00e9 is not valid.")
 
 
 def test_string_options_of_the_constructor_never_fail():
