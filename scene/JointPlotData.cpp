@@ -2,34 +2,10 @@
 
 #include "config/FatalError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
-namespace {
-
-// Extremum of view[begin, end): an element replaces the best only when strictly better,
-// and NaN never does (a NaN at the start is skipped, not kept). NaN when all are NaN.
-template <class Better>
-double extremum(const StdPtrVector<float>& view, std::uint64_t begin, std::uint64_t end, Better better) {
-    double best = std::nan("");
-    for (std::uint64_t i = begin; i < end; ++i) {
-        const float v = view.data[i];
-        if (std::isnan(best) || better(v, best)) {
-            best = v;
-        }
-    }
-    return best;
-}
-
-double minimum(const StdPtrVector<float>& v, std::uint64_t b, std::uint64_t e) {
-    return extremum(v, b, e, [](double a, double best) { return a < best; });
-}
-
-double maximum(const StdPtrVector<float>& v, std::uint64_t b, std::uint64_t e) {
-    return extremum(v, b, e, [](double a, double best) { return a > best; });
-}
-
-}  // namespace
 
 void JointPlotData::addPlot(std::unique_ptr<BasePlot> plot) {
     if (!m_plotVector.empty() && !plot->isOverlay()) {
@@ -74,8 +50,10 @@ void JointPlotData::recomputeMinMax() {
         m_minView = {m_jointMin.data(), m_jointMin.size()};
         m_maxView = {m_jointMax.data(), m_jointMax.size()};
     }
-    m_dataMinY = minimum(m_minView, 0, m_minView.size);
-    m_dataMaxY = maximum(m_maxView, 0, m_maxView.size);
+    m_range.build(m_minView, m_maxView);
+    const auto [lo, hi] = m_range.range(0, m_minView.size);
+    m_dataMinY = lo;
+    m_dataMaxY = hi;
 }
 
 void JointPlotData::draw(const FrameContext& frame) {
@@ -89,18 +67,16 @@ std::pair<double, double> JointPlotData::getMinMaxInViewRange(double xMin, doubl
     if (m_plotVector.empty() || delta <= 0.0) {
         return {0.0, 0.0};
     }
-    int start = static_cast<int>(std::floor(xMin / delta));
-    start = std::max(start, 0);
-    int end = static_cast<int>(std::floor(xMax / delta));
-    if (start >= end) {
+    // Datapoints from the one at or left of xMin to the last at or left of xMax; the
+    // tolerance keeps a datapoint exactly at an edge from being lost to rounding.
+    constexpr double kEdge = 1e-6;
+    const double first = std::max(std::floor(xMin / delta + kEdge), 0.0);
+    const double last = std::min(std::floor(xMax / delta + kEdge), static_cast<double>(getNumDatapoints() - 1));
+    if (!(first <= last)) {
         return {0.0, 0.0};
     }
-    end = std::min(end, getNumDatapoints());
-    if (start >= end) {
-        return {0.0, 0.0};
-    }
-    const double lo = minimum(m_minView, start, end);
-    const double hi = maximum(m_maxView, start, end);
+    const auto [lo, hi] =
+        m_range.range(static_cast<std::size_t>(first), static_cast<std::size_t>(last) + 1);
     if (std::isnan(lo) || std::isnan(hi)) {
         return {0.0, 0.0};
     }

@@ -4,6 +4,7 @@
 #include "charts/FrameContext.h"
 #include "charts/plots/BasePlot.h"
 #include "charts/plots/StdPtrVector.h"
+#include "scene/RangePyramid.h"
 
 #include <memory>
 #include <utility>
@@ -26,7 +27,8 @@ public:
     double getDataMaxX() const;
     double getDataMinY() const { return m_dataMinY; }
     double getDataMaxY() const { return m_dataMaxY; }
-    // (min, max) of the datapoints in [xMin / delta, xMax / delta); (0, 0) when empty.
+    // (min, max) of the datapoints from the one at or left of xMin to the last one at or
+    // left of xMax, in O(log N); (0, 0) when there is none.
     std::pair<double, double> getMinMaxInViewRange(double xMin, double xMax) const;
     void cyclePlotModes();
 
@@ -41,6 +43,7 @@ private:
     std::vector<float> m_jointMax;
     StdPtrVector<float> m_minView;
     StdPtrVector<float> m_maxView;
+    RangePyramid m_range;
     double m_dataMinY = 0.0;
     double m_dataMaxY = 0.0;
 };

@@ -54,9 +54,9 @@ TEST_F(CameraTest, InitialViewEndsAtTheNewestDataWithTheAxisOnTheRight) {
     setUp(300);
     EXPECT_DOUBLE_EQ(camera().m_xMin, 149.0 / 300.0);
     EXPECT_DOUBLE_EQ(camera().m_xMax, 299.0 / 300.0);
-    // y fitted to datapoints 149 ... 298 (the right edge is exclusive), in whole units.
+    // y fitted to datapoints 149 ... 299 (the newest, at the right edge, included), in whole units.
     EXPECT_DOUBLE_EQ(camera().m_yMin, 149.0);
-    EXPECT_DOUBLE_EQ(camera().m_yMax, 298.0);
+    EXPECT_DOUBLE_EQ(camera().m_yMax, 299.0);
 }
 
 TEST_F(CameraTest, InitialViewStartsAtTheOldestDataWithTheAxisOnTheLeft) {

@@ -79,10 +79,10 @@ TEST(JointPlotData, LeadingNaNDoesNotHideTheRange) {
     EXPECT_DOUBLE_EQ(data.getDataMinY(), 1.0);
     EXPECT_DOUBLE_EQ(data.getDataMaxY(), 3.0);
     EXPECT_EQ(data.getMinMaxInViewRange(0.0, 1.0), (std::pair<double, double>{1.0, 3.0}));
-    EXPECT_EQ(data.getMinMaxInViewRange(0.0, 0.4), (std::pair<double, double>{0.0, 0.0}));
+    EXPECT_EQ(data.getMinMaxInViewRange(0.0, 0.2), (std::pair<double, double>{0.0, 0.0}));
 }
 
-TEST(JointPlotData, VisibleRangeIsHalfOpenAndClipped) {
+TEST(JointPlotData, VisibleRangeHoldsBothEdgesAndIsClipped) {
     const std::vector<float> y{5, 1, 9, 4, 7, 3, 8, 2, 6, 0};  // delta 0.1
     JointPlotData data;
     data.addPlot(std::make_unique<FakeLinePlot>(y));
@@ -91,12 +91,13 @@ TEST(JointPlotData, VisibleRangeIsHalfOpenAndClipped) {
         std::pair<double, double> expected;
     };
     const Case cases[] = {
-        {0.2, 0.5, {4, 9}},   // datapoints 2, 3, 4
-        {-3.0, 0.2, {1, 5}},  // starts at datapoint 0
-        {0.75, 9.0, {0, 6}},  // datapoints 7 to 9: stops at the last one
-        {0.5, 0.5, {0, 0}},   // empty
-        {0.6, 0.2, {0, 0}},   // reversed
-        {1.5, 2.5, {0, 0}},   // right of the data
+        {0.2, 0.5, {3, 9}},    // datapoints 2 to 5: the one at the right edge counts
+        {0.45, 0.5, {3, 7}},   // datapoints 4 and 5: the one left of the view's edge too
+        {-3.0, 0.2, {1, 9}},   // starts at datapoint 0
+        {0.75, 9.0, {0, 6}},   // datapoints 7 to 9: stops at the last one
+        {0.5, 0.5, {3, 3}},    // one datapoint
+        {0.6, 0.2, {0, 0}},    // reversed
+        {1.5, 2.5, {0, 0}},    // right of the data
     };
     for (const Case& c : cases) {
         EXPECT_EQ(data.getMinMaxInViewRange(c.xMin, c.xMax), c.expected) << c.xMin << " " << c.xMax;
@@ -205,7 +206,9 @@ TEST(BarData, BaseValueIsTheMinimumAndHoverStartsAtZero) {
     EXPECT_EQ(plain.getMaxVector().data, y.data());
 
     const BarData based({y.data(), y.size()}, 10.0f);
-    EXPECT_EQ(joint(based.getMinVector()), (std::vector<float>{10, 10}));
+    // Bars below their base span from their value up to the base.
+    EXPECT_EQ(joint(based.getMinVector()), (std::vector<float>{5, 2}));
+    EXPECT_EQ(joint(based.getMaxVector()), (std::vector<float>{10, 10}));
     // The hover band runs from 0, whatever the base.
     EXPECT_TRUE(based.getDataUnderMouse(0, -0.05, 0.1, false, std::nullopt).has_value());
     EXPECT_TRUE(based.getDataUnderMouse(0, 5.05, 0.1, false, std::nullopt).has_value());
@@ -231,6 +234,51 @@ TEST(ScatterplotData, LabelsBecomeIndicesAndHoverReportsTheFirstPoint) {
 
     const std::vector<std::string> missing{"z"};
     EXPECT_THROW(xData.scatterIndices(std::cref(missing)), std::invalid_argument);
+}
+
+}  // namespace
+
+#include <random>
+
+namespace {
+
+// The fitted range equals a scan of the datapoints in view, whatever the size, the view
+// and the NaN runs.
+TEST(JointPlotData, VisibleRangeEqualsAScan) {
+    std::mt19937 rng(11);
+    std::normal_distribution<float> value(0.0f, 100.0f);
+    for (const std::size_t n : {1u, 2u, 7u, 8u, 9u, 64u, 65u, 1000u, 4099u, 100000u}) {
+        std::vector<float> lows(n);
+        std::vector<float> highs(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            lows[i] = value(rng);
+            highs[i] = lows[i] + std::abs(value(rng));
+        }
+        // Runs of NaN, one of them longer than a block.
+        for (std::size_t i = n / 3; i < std::min(n, n / 3 + 70); ++i) {
+            lows[i] = highs[i] = kNaN;
+        }
+        JointPlotData data;
+        data.addPlot(std::make_unique<FakeCandlePlot>(lows, highs));
+        const double delta = 1.0 / static_cast<double>(n);
+        std::uniform_int_distribution<std::size_t> index(0, n - 1);
+        for (int view = 0; view < 200; ++view) {
+            std::size_t a = index(rng);
+            std::size_t b = index(rng);
+            if (a > b) {
+                std::swap(a, b);
+            }
+            double lo = kNaN;
+            double hi = kNaN;
+            for (std::size_t i = a; i <= b; ++i) {
+                lo = std::isnan(lo) || lows[i] < lo ? (std::isnan(lows[i]) ? lo : lows[i]) : lo;
+                hi = std::isnan(hi) || highs[i] > hi ? (std::isnan(highs[i]) ? hi : highs[i]) : hi;
+            }
+            const std::pair<double, double> expected =
+                std::isnan(lo) ? std::pair<double, double>{0.0, 0.0} : std::pair<double, double>{lo, hi};
+            EXPECT_EQ(data.getMinMaxInViewRange(a * delta, b * delta), expected) << n << ": " << a << " to " << b;
+        }
+    }
 }
 
 }  // namespace
