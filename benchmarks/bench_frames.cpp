@@ -12,20 +12,26 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+
+#include <malloc.h>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
 
+// A seeded Gaussian random walk: like prices, its swings grow with the span looked at.
 std::vector<float> randomWalk(std::size_t n) {
+    std::mt19937 rng(5);
+    std::normal_distribution<float> step(0.0f, 1.0f);
     std::vector<float> y(n);
-    float v = 100.0f;
+    float v = 10000.0f;
     for (std::size_t i = 0; i < n; ++i) {
-        v += std::sin(static_cast<float>(i) * 0.37f) + std::cos(static_cast<float>(i) * 0.011f);
+        v += step(rng);
         y[i] = v;
     }
     return y;
@@ -69,35 +75,62 @@ struct CandleSeries {
             open[i] = i == 0 ? close[0] : close[i - 1];
             high[i] = std::max(open[i], close[i]) + 0.5f;
             low[i] = std::min(open[i], close[i]) - 0.5f;
-            volume[i] = 1000.0f + static_cast<float>(i % 97) * 10.0f;
+            volume[i] = 1000.0f + 400.0f * std::abs(close[i] - open[i]) + static_cast<float>(i % 97) * 5.0f;
         }
     }
     std::vector<float> close, open, high, low, volume;
 };
 
-// Candles with volume bars in a linked subplot below, at the initial view (range(1) = 0)
-// or with the whole series in view (range(1) = 1). Reports the memory the plots hold per
-// candle: resident growth of the process while the plots are added (on llvmpipe the GL
-// buffers live in process memory too), the host's own series excluded.
+enum View { initial = 0, whole = 1, pan500 = 2 };
+
+// Candles with volume bars in a linked subplot below: frames at the initial view, with the
+// whole series in view, or panned by 500 candles every frame (back and forth). Reports
+// the memory the library holds per candle: resident growth while the plots are added and
+// the first frame drawn (on llvmpipe the GL buffers live in process memory too), freed
+// memory returned first, the host's own series excluded.
 void BM_CandleFrame(benchmark::State& state) {
     const std::size_t n = static_cast<std::size_t>(state.range(0));
     const CandleSeries series(n);
     Plotter plotter;
     plotter.addLinkedSubplot(0.25);
+    malloc_trim(0);
     const long before = residentBytes();
     plotter.candlestick(series.open, series.high, series.low, series.close);
     plotter.bar(series.volume, std::nullopt, 1);
     plotter._grabFrameBuffer(0, 0);
+    malloc_trim(0);
     const long after = residentBytes();
-    if (state.range(1) == 1) {
-        for (auto& subplot : implOf(plotter).activeRenderManager().linkedSubplots()) {
+    const auto& subplots = implOf(plotter).activeRenderManager().linkedSubplots();
+    if (state.range(1) == whole) {
+        for (auto& subplot : subplots) {
             subplot->camera().resetXAxis();
         }
     }
+    const double step = 500.0 / static_cast<double>(n);
+    int frame = 0;
     for (auto _ : state) {
+        if (state.range(1) == pan500) {
+            for (auto& subplot : subplots) {
+                subplot->camera().m_xMin += frame % 2 == 0 ? -step : step;
+                subplot->camera().m_xMax += frame % 2 == 0 ? -step : step;
+            }
+            ++frame;
+        }
         benchmark::DoNotOptimize(plotter._grabFrameBuffer(0, 0));
     }
     state.counters["bytes_per_candle"] = static_cast<double>(after - before) / static_cast<double>(n);
+}
+
+// The first frame: a new Plotter, candles and volume added, one frame captured.
+void BM_FirstFrame(benchmark::State& state) {
+    const CandleSeries series(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        Plotter plotter;
+        plotter.addLinkedSubplot(0.25);
+        plotter.candlestick(series.open, series.high, series.low, series.close);
+        plotter.bar(series.volume, std::nullopt, 1);
+        benchmark::DoNotOptimize(plotter._grabFrameBuffer(0, 0));
+    }
 }
 
 enum Navigation { pan = 0, crosshair = 1 };
@@ -133,9 +166,12 @@ BENCHMARK(BM_NavigationFrame)
     ->ArgsProduct({{1'000, 100'000, 1'000'000}, {pan, crosshair}})
     ->ArgNames({"candles", "crosshair"})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrame)
+    ->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)
+    ->ArgName("candles")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CandleFrame)
-    ->ArgsProduct({{1'000, 10'000, 100'000, 1'000'000}, {0, 1}})
-    ->ArgNames({"candles", "whole"})
+    ->ArgsProduct({{10'000, 100'000, 1'000'000, 10'000'000}, {initial, whole, pan500}})
+    ->ArgNames({"candles", "view"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_YFit)->ArgsProduct({{1'000, 100'000, 1'000'000}, {0, 1}})->ArgNames({"points", "whole"});
 BENCHMARK(BM_LineFrameInitialView)->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);

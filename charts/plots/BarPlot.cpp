@@ -2,17 +2,35 @@
 
 #include "charts/shaders/ScopedEnable.h"
 
+#include <cmath>
+#include <limits>
+
 BarPlot::BarPlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, BackendBarSettings settings,
                  StdPtrVector<float> y)
     : m_gl(gl),
       m_settings(std::move(settings)),
       m_program(programs.bar()),
       m_data(y, m_settings.options.minValue),
-      m_yBuffer(gl, y.data, y.size * sizeof(float), GL_STATIC_DRAW),
+      m_levels(y.size),
+      m_yBuffer(gl),
       m_barBasisBuffer(gl, m_data.m_barBasis.data(), m_data.m_barBasis.size() * sizeof(float), GL_STATIC_DRAW),
       m_lineBasisBuffer(gl, m_data.m_lineBasis.data(), m_data.m_lineBasis.size() * sizeof(float), GL_STATIC_DRAW),
       m_barsVao(gl),
       m_linesVao(gl) {
+    // An aggregate is the bar of its run that reaches farthest from the base: what the eye
+    // sees when every bar is drawn. NaN values are skipped.
+    const float base = m_data.m_minValue;
+    const auto farthest = [base](const float* run, std::size_t count) {
+        float best = std::numeric_limits<float>::quiet_NaN();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (std::isnan(best) || std::abs(run[i] - base) > std::abs(best - base)) {
+                best = std::isnan(run[i]) ? best : run[i];
+            }
+        }
+        return best;
+    };
+    const std::vector<float> values = m_levels.build<float>([&y](std::size_t i) { return y.data[i]; }, farthest);
+    m_yBuffer.upload(values.data(), values.size() * sizeof(float), GL_STATIC_DRAW);
     for (auto [vao, basis] : {std::pair{&m_barsVao, &m_barBasisBuffer}, std::pair{&m_linesVao, &m_lineBasisBuffer}}) {
         vao->setInstanceAttributes(m_yBuffer, {{0, 1, sizeof(float), 0}});
         basis->bind();
@@ -21,18 +39,20 @@ BarPlot::BarPlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, Backen
 }
 
 void BarPlot::draw(const FrameContext& frame) {
-    const IndexRange range = frame.visibleRange(m_data.m_delta, static_cast<std::size_t>(m_data.m_numDatapoints), 1);
-    if (range.empty()) {
+    // Several bars to a pixel: aggregates of them, about a pixel wide.
+    const DetailLevels::Placement bars = m_levels.place(frame, m_levels.levelFor(frame), 1);
+    const long long count = bars.range.count();
+    if (count <= 0) {
         return;
     }
     const ScopedEnable depth(m_gl, GL_DEPTH_TEST);
     m_program.bind();
-    m_program.setView(frame.projection, static_cast<float>(frame.xMin), static_cast<float>(m_data.m_delta));
+    m_program.setView(frame.projection, static_cast<float>(bars.xOffset), static_cast<float>(bars.spacing));
     m_program.setBars(m_settings.color, m_data.m_minValue, static_cast<float>(m_settings.options.widthRatio));
     // Bars are drawn from the first one in view; the shader adds the offset back.
-    m_program.setInstanceOffset(static_cast<int>(range.first));
+    m_program.setInstanceOffset(static_cast<int>(bars.range.first));
     m_program.setDrawMode(BarProgram::bars);
-    m_barsVao.drawInstances(GL_TRIANGLE_STRIP, 4, range.first, range.count());
+    m_barsVao.drawInstances(GL_TRIANGLE_STRIP, 4, bars.bufferFirst, count);
     m_program.setDrawMode(BarProgram::leftEdges);
-    m_linesVao.drawInstances(GL_LINES, 2, range.first, range.count());
+    m_linesVao.drawInstances(GL_LINES, 2, bars.bufferFirst, count);
 }

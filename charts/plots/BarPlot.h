@@ -4,6 +4,7 @@
 
 #include "charts/plots/BarData.h"
 #include "charts/plots/BasePlot.h"
+#include "charts/plots/DetailLevels.h"
 #include "charts/shaders/BufferObject.h"
 #include "charts/shaders/ShaderPrograms.h"
 #include "charts/shaders/VertexArrayObject.h"
@@ -23,7 +24,8 @@ private:
     BackendBarSettings m_settings;
     const BarProgram& m_program;
     BarData m_data;
-    BufferObject m_yBuffer;
+    DetailLevels m_levels;
+    BufferObject m_yBuffer;  // every level, the bars first
     BufferObject m_barBasisBuffer;
     BufferObject m_lineBasisBuffer;
     VertexArrayObject m_barsVao;

@@ -2,22 +2,38 @@
 
 #include "charts/shaders/ScopedEnable.h"
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
 
-constexpr int kInstanceStride = 4 * sizeof(float);  // open, close, low, high
+// One instance: what the vertex stage reads of a candle or of an aggregate of candles.
+struct Candle {
+    float open;
+    float close;
+    float low;
+    float high;
+};
 
-std::vector<float> interleave(const CandlestickData& data) {
-    const int n = data.m_numDatapoints;
-    std::vector<float> instances(static_cast<std::size_t>(n) * 4);
-    for (int i = 0; i < n; ++i) {
-        instances[4 * i] = data.m_open[i];
-        instances[4 * i + 1] = data.m_close[i];
-        instances[4 * i + 2] = data.m_low[i];
-        instances[4 * i + 3] = data.m_high[i];
+constexpr int kInstanceStride = sizeof(Candle);
+
+// First open, last close, lowest low and highest high of a run; NaN values are skipped, so
+// only a run of nothing but NaN gives NaN (and draws nothing).
+Candle merge(const Candle* run, std::size_t count) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Candle c{nan, nan, nan, nan};
+    for (std::size_t i = 0; i < count; ++i) {
+        if (std::isnan(c.open)) {
+            c.open = run[i].open;
+        }
+        if (!std::isnan(run[i].close)) {
+            c.close = run[i].close;
+        }
+        c.low = std::fmin(c.low, run[i].low);
+        c.high = std::fmax(c.high, run[i].high);
     }
-    return instances;
+    return c;
 }
 
 }  // namespace
@@ -29,6 +45,7 @@ CandlestickPlot::CandlestickPlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& 
       m_settings(std::move(settings)),
       m_mode(m_settings.options.mode),
       m_data(series),
+      m_levels(series.size()),
       m_instanceBuffer(gl),
       m_bodyBasisBuffer(gl, m_data.m_bodyBasis.data(), m_data.m_bodyBasis.size() * sizeof(float), GL_STATIC_DRAW),
       m_wickAndCapsBasisBuffer(gl, m_data.m_wickAndCapsBasis.data(), m_data.m_wickAndCapsBasis.size() * sizeof(float),
@@ -39,8 +56,12 @@ CandlestickPlot::CandlestickPlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& 
       m_wickAndCapsVao(gl),
       m_singleLineVao(gl),
       m_lineModeVao(gl) {
-    const std::vector<float> instances = interleave(m_data);
-    m_instanceBuffer.upload(instances.data(), instances.size() * sizeof(float), GL_STATIC_DRAW);
+    const std::vector<Candle> instances = m_levels.build<Candle>(
+        [this](std::size_t i) {
+            return Candle{m_data.m_open.data[i], m_data.m_close.data[i], m_data.m_low.data[i], m_data.m_high.data[i]};
+        },
+        merge);
+    m_instanceBuffer.upload(instances.data(), instances.size() * sizeof(Candle), GL_STATIC_DRAW);
 
     const std::vector<InstanceAttribute> perCandle = {{1, 2, kInstanceStride, 0},
                                                       {2, 2, kInstanceStride, 2 * sizeof(float)}};
@@ -64,10 +85,10 @@ CandlestickPlot::CandlestickPlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& 
     m_programs.candlestick(false);
 }
 
-void CandlestickPlot::setCommonUniforms(const CandlestickProgram& program, const FrameContext& frame,
-                                        int instanceOffset) const {
+void CandlestickPlot::setCommonUniforms(const CandlestickProgram& program, const FrameContext& frame, double xOffset,
+                                        double spacing, int instanceOffset) const {
     program.bind();
-    program.setView(frame.projection, static_cast<float>(frame.xMin), static_cast<float>(m_data.m_delta));
+    program.setView(frame.projection, static_cast<float>(xOffset), static_cast<float>(spacing));
     program.setInstanceOffset(instanceOffset);
     program.setColors(m_settings.upColor, m_settings.downColor);
     program.setWidthRatios(static_cast<float>(m_settings.options.candleWidthRatio),
@@ -84,28 +105,30 @@ void CandlestickPlot::draw(const FrameContext& frame) {
 }
 
 void CandlestickPlot::drawCandles(const FrameContext& frame) {
-    const IndexRange candles = frame.visibleRange(m_data.m_delta, static_cast<std::size_t>(m_data.m_numDatapoints), 1);
-    if (candles.empty()) {
+    // Several candles to a pixel: aggregates of them, about a pixel wide.
+    const DetailLevels::Placement candles = m_levels.place(frame, m_levels.levelFor(frame), 1);
+    const long long count = candles.range.count();
+    if (count <= 0) {
         return;
     }
     const CandlestickProgram& program = m_programs.candlestick(false);
     // Candles are drawn from the first one in view; the shader adds the offset back.
-    setCommonUniforms(program, frame, static_cast<int>(candles.first));
+    setCommonUniforms(program, frame, candles.xOffset, candles.spacing, static_cast<int>(candles.range.first));
     program.setDrawMode(CandlestickProgram::body);
-    m_bodyVao.drawInstances(GL_TRIANGLE_STRIP, 4, candles.first, candles.count());
+    m_bodyVao.drawInstances(GL_TRIANGLE_STRIP, 4, candles.bufferFirst, count);
     if (m_mode == CandlestickMode::full) {
         program.setDrawMode(CandlestickProgram::wickAndCaps);
-        m_wickAndCapsVao.drawInstances(GL_LINES, 6, candles.first, candles.count());
+        m_wickAndCapsVao.drawInstances(GL_LINES, 6, candles.bufferFirst, count);
         return;
     }
     program.setDrawMode(m_mode == CandlestickMode::noCaps ? CandlestickProgram::wick : CandlestickProgram::centreLine);
-    m_singleLineVao.drawInstances(GL_LINES, 2, candles.first, candles.count());
+    m_singleLineVao.drawInstances(GL_LINES, 2, candles.bufferFirst, count);
 }
 
 void CandlestickPlot::drawLine(const FrameContext& frame) {
     const bool mitred = !m_settings.options.lineModeBasicLine;
     const CandlestickProgram& program = m_programs.candlestick(mitred);
-    setCommonUniforms(program, frame, 0);
+    setCommonUniforms(program, frame, frame.xMin, m_data.m_delta, 0);
     program.setDrawMode(m_mode == CandlestickMode::lineOpen ? CandlestickProgram::openLine
                                                             : CandlestickProgram::closeLine);
     GLenum primitive = GL_LINE_STRIP;

@@ -4,6 +4,7 @@
 
 #include "charts/plots/BasePlot.h"
 #include "charts/plots/CandlestickData.h"
+#include "charts/plots/DetailLevels.h"
 #include "charts/shaders/BufferObject.h"
 #include "charts/shaders/ShaderPrograms.h"
 #include "charts/shaders/VertexArrayObject.h"
@@ -24,14 +25,17 @@ public:
 private:
     void drawCandles(const FrameContext& frame);
     void drawLine(const FrameContext& frame);
-    void setCommonUniforms(const CandlestickProgram& program, const FrameContext& frame, int instanceOffset) const;
+    // `xOffset` and `spacing` place instance j at j * spacing - xOffset.
+    void setCommonUniforms(const CandlestickProgram& program, const FrameContext& frame, double xOffset,
+                           double spacing, int instanceOffset) const;
 
     QOpenGLFunctions_3_3_Core& m_gl;
     ShaderPrograms& m_programs;
     BackendCandlestickSettings m_settings;
     CandlestickMode m_mode;
     CandlestickData m_data;
-    BufferObject m_instanceBuffer;
+    DetailLevels m_levels;
+    BufferObject m_instanceBuffer;  // every level, the candles first
     BufferObject m_bodyBasisBuffer;
     BufferObject m_wickAndCapsBasisBuffer;
     BufferObject m_singleLineBasisBuffer;

@@ -1,0 +1,34 @@
+#include "charts/plots/DetailLevels.h"
+
+#include <algorithm>
+
+DetailLevels::DetailLevels(std::size_t count) {
+    // Levels stop at a handful of aggregates: below that every view draws few anyway.
+    constexpr std::size_t kFewest = 16;
+    m_starts.push_back(0);
+    m_sizes.push_back(count);
+    while (m_sizes.back() > kFewest) {
+        m_starts.push_back(m_starts.back() + m_sizes.back());
+        m_sizes.push_back((m_sizes.back() + kFanOut - 1) / kFanOut);
+    }
+}
+
+std::size_t DetailLevels::levelFor(const FrameContext& frame) const {
+    const double perPixel = (frame.xMax - frame.xMin) / frame.xDelta / frame.plotWidth;
+    if (!(perPixel > 1.0)) {
+        return 0;
+    }
+    const double level = std::ceil(std::log(perPixel) / std::log(static_cast<double>(kFanOut)));
+    return std::min(static_cast<std::size_t>(level), levels() - 1);
+}
+
+DetailLevels::Placement DetailLevels::place(const FrameContext& frame, std::size_t level, int margin) const {
+    const double run = std::pow(static_cast<double>(kFanOut), static_cast<double>(level));
+    const double spacing = frame.xDelta * run;
+    const double middle = 0.5 * (run - 1.0) * frame.xDelta;
+    FrameContext shifted = frame;
+    shifted.xMin -= middle;
+    shifted.xMax -= middle;
+    const IndexRange range = shifted.visibleRange(spacing, size(level), margin);
+    return {spacing, frame.xMin - middle, range, static_cast<long long>(start(level)) + range.first};
+}
