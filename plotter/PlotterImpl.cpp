@@ -157,6 +157,7 @@ void Plotter::Impl::throwExpectionForFailedPlotChecks(std::size_t size, const Da
     if (size == 0) {
         throw std::invalid_argument("Cannot plot an empty series: at least one datapoint is required.");
     }
+    checkSeriesLength(size);
     const int count = static_cast<int>(activeRenderManager().numLinkedSubplots());
     if (linkedSubplotIdx >= count) {
         throw std::invalid_argument("linkedSubplotIdx: " + std::to_string(linkedSubplotIdx) +
@@ -193,6 +194,14 @@ void Plotter::Impl::throwExpectionForFailedPlotChecks(std::size_t size, const Da
     } else if (!givenStrings && dateType == SharedXData::string) {
         throw std::invalid_argument(
             "Dates are already set with string labels. Cannot now set a timepoint vector as dates.");
+    }
+}
+
+void Plotter::Impl::checkSeriesLength(std::size_t size) {
+    // Datapoints are addressed by int and drawn with 32-bit GL counts.
+    if (size > static_cast<std::size_t>(kMaxDatapoints)) {
+        throw std::invalid_argument("A series of " + std::to_string(size) + " datapoints is longer than the " +
+                                    std::to_string(kMaxDatapoints) + " a plot can hold.");
     }
 }
 
@@ -267,6 +276,7 @@ void Plotter::Impl::scatter(const ScatterX& x, const float* y, std::size_t ySize
             }
         },
         x);
+    checkSeriesLength(ySize);
     if (ySize < xSize) {
         throw std::invalid_argument("Scatter has " + std::to_string(xSize) + " x values but only " +
                                     std::to_string(ySize) + " y values.");

@@ -62,6 +62,10 @@ public:
     // Checks shared by the plots that carry x data; throw std::invalid_argument before
     // anything changes.
     void throwExpectionForFailedPlotChecks(std::size_t size, const Dates& dates, int linkedSubplotIdx);
+    // The longest series a plot takes: its datapoints are addressed by int.
+    static constexpr long long kMaxDatapoints = 2'147'483'647;
+    // Throws std::invalid_argument for a series longer than that.
+    static void checkSeriesLength(std::size_t size);
     static void throwExpectionOnInvalidColor(const std::vector<float>& color);
     static void throwExpectionOnInvalidColorOptional(const std::optional<std::vector<float>>& color);
 

@@ -6,34 +6,61 @@ LinePlot::LinePlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, Back
                    StdPtrVector<float> y)
     : m_gl(gl),
       m_settings(std::move(settings)),
-      m_program(programs.line(!m_settings.options.basicLine)),
+      m_programs(programs),
       m_data(y),
       m_vao(gl),
-      m_vertexBuffer(gl) {
+      m_vertexBuffer(gl),
+      m_envelope(y),
+      m_envelopeVao(gl),
+      m_envelopeBuffer(gl) {
     m_vao.bind();
     m_vertexBuffer.upload(y.data, y.size * sizeof(float), GL_STATIC_DRAW);
     m_vao.setVertexAttribute(0, 1);
+    m_envelopeVao.bind();
+    const std::vector<float>& points = m_envelope.points();
+    m_envelopeBuffer.upload(points.data(), points.size() * sizeof(float), GL_STATIC_DRAW);
+    m_envelopeVao.setVertexAttribute(0, 2);
+    // Compiled with the plot so the first frame does not wait for it.
+    m_programs.line(!m_settings.options.basicLine);
 }
 
 void LinePlot::draw(const FrameContext& frame) {
     const ScopedEnable depth(m_gl, GL_DEPTH_TEST);
-    m_program.bind();
-    m_program.setView(frame.projection, static_cast<float>(frame.xMin), static_cast<float>(m_data.m_delta));
-    m_program.setColor(m_settings.color);
-    GLenum primitive = GL_LINE_STRIP;
-    if (!m_settings.options.basicLine) {
-        m_program.setMitredLine({static_cast<float>(m_settings.options.width / 100.0),
-                                 static_cast<float>(m_settings.options.miterLimit),
-                                 static_cast<float>(frame.aspectRatio), static_cast<float>(frame.heightProportion),
-                                 static_cast<float>(frame.cellHeightShare), m_data.m_numDatapoints});
-        primitive = GL_LINE_STRIP_ADJACENCY;
+    const bool mitred = !m_settings.options.basicLine;
+    const LineEnvelope::Span envelope = m_envelope.spanFor(frame);
+    if (envelope.pointCount > 0) {
+        // Many points to a pixel column: the envelope's points in view, numbered from the
+        // start of their level (the attribute is pointed there).
+        m_envelopeVao.bind();
+        m_envelopeBuffer.bind();
+        m_envelopeVao.setVertexAttribute(0, 2, 0, envelope.levelStart * 2 * static_cast<long long>(sizeof(float)));
+        drawVertices(m_programs.line(mitred, true), frame, envelope.firstPoint, envelope.pointCount,
+                     envelope.levelPoints);
+        return;
     }
     // Only the datapoints in view (and their neighbours, for the joints at the edges) are
     // submitted; the shaders take each vertex's index from gl_VertexID, so positions match
     // a draw of the whole series.
     const IndexRange range = frame.visibleRange(m_data.m_delta, m_data.getYData().size, 2);
-    if (!range.empty()) {
-        m_vao.bind();
-        m_gl.glDrawArrays(primitive, static_cast<GLint>(range.first), static_cast<GLsizei>(range.count()));
+    m_vao.bind();
+    drawVertices(m_programs.line(mitred), frame, range.first, range.count(), m_data.m_numDatapoints);
+}
+
+void LinePlot::drawVertices(const LineProgram& program, const FrameContext& frame, long long first, long long count,
+                            long long numVertices) {
+    if (count <= 0) {
+        return;
     }
+    program.bind();
+    program.setView(frame.projection, static_cast<float>(frame.xMin), static_cast<float>(m_data.m_delta));
+    program.setColor(m_settings.color);
+    GLenum primitive = GL_LINE_STRIP;
+    if (!m_settings.options.basicLine) {
+        program.setMitredLine({static_cast<float>(m_settings.options.width / 100.0),
+                               static_cast<float>(m_settings.options.miterLimit), static_cast<float>(frame.aspectRatio),
+                               static_cast<float>(frame.heightProportion), static_cast<float>(frame.cellHeightShare),
+                               static_cast<int>(numVertices)});
+        primitive = GL_LINE_STRIP_ADJACENCY;
+    }
+    m_gl.glDrawArrays(primitive, static_cast<GLint>(first), static_cast<GLsizei>(count));
 }

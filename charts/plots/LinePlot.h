@@ -3,6 +3,7 @@
 
 #include "charts/plots/BasePlot.h"
 #include "charts/plots/LineData.h"
+#include "charts/plots/LineEnvelope.h"
 #include "charts/shaders/BufferObject.h"
 #include "charts/shaders/ShaderPrograms.h"
 #include "charts/shaders/VertexArrayObject.h"
@@ -20,8 +21,15 @@ public:
 private:
     QOpenGLFunctions_3_3_Core& m_gl;
     BackendLineSettings m_settings;
-    const LineProgram& m_program;
+    // Draws `count` vertices from `first` with the program bound and the vertex array set.
+    void drawVertices(const LineProgram& program, const FrameContext& frame, long long first, long long count,
+                      long long numVertices);
+
+    ShaderPrograms& m_programs;
     LineData m_data;
     VertexArrayObject m_vao;
     BufferObject m_vertexBuffer;
+    LineEnvelope m_envelope;
+    VertexArrayObject m_envelopeVao;
+    BufferObject m_envelopeBuffer;
 };

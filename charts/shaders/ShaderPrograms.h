@@ -21,7 +21,9 @@ public:
     ShaderPrograms(const ShaderPrograms&) = delete;
     ShaderPrograms& operator=(const ShaderPrograms&) = delete;
 
-    const LineProgram& line(bool mitred) { return get(mitred ? m_mitredLine : m_basicLine, mitred); }
+    const LineProgram& line(bool mitred, bool envelope = false) {
+        return get(m_lines[mitred ? 1 : 0][envelope ? 1 : 0], mitred, envelope);
+    }
     const CandlestickProgram& candlestick(bool mitred) {
         return get(mitred ? m_mitredCandlestick : m_candlestick, mitred);
     }
@@ -47,8 +49,7 @@ private:
     }
 
     QOpenGLFunctions_3_3_Core& m_gl;
-    std::optional<LineProgram> m_mitredLine;
-    std::optional<LineProgram> m_basicLine;
+    std::optional<LineProgram> m_lines[2][2];  // [mitred][envelope]
     std::optional<CandlestickProgram> m_candlestick;
     std::optional<CandlestickProgram> m_mitredCandlestick;
     std::optional<BarProgram> m_bar;

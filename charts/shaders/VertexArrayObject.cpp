@@ -18,7 +18,8 @@ VertexArrayObject::VertexArrayObject(QOpenGLFunctions_3_3_Core& gl) : m_vao(gl, 
 
 void VertexArrayObject::bind() const { m_vao.gl().glBindVertexArray(m_vao.name()); }
 
-void VertexArrayObject::setVertexAttribute(unsigned int location, int components, int strideBytes, int offsetBytes) {
+void VertexArrayObject::setVertexAttribute(unsigned int location, int components, int strideBytes,
+                                           long long offsetBytes) {
     QOpenGLFunctions_3_3_Core& gl = m_vao.gl();
     gl.glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, strideBytes, byteOffset(offsetBytes));
     gl.glEnableVertexAttribArray(location);

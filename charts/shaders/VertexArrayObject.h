@@ -23,7 +23,7 @@ public:
     unsigned int name() const { return m_vao.name(); }
 
     // With the array bound: points `location` at per-vertex floats of the bound buffer.
-    void setVertexAttribute(unsigned int location, int components, int strideBytes = 0, int offsetBytes = 0);
+    void setVertexAttribute(unsigned int location, int components, int strideBytes = 0, long long offsetBytes = 0);
     // Binds the array and sets the per-instance attributes read from `buffer` (divisor 1).
     void setInstanceAttributes(const BufferObject& buffer, std::vector<InstanceAttribute> attributes);
     // Draws `count` instances of `vertices` vertices starting at instance `first`. OpenGL 3.3
