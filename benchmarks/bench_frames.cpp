@@ -56,10 +56,14 @@ void BM_YFit(benchmark::State& state) {
     }
 }
 
-void BM_LineFrameInitialView(benchmark::State& state) {
+// A line's frame at the initial view (range(1) = 0) or with the whole series in view.
+void BM_LineFrame(benchmark::State& state) {
     const std::vector<float> y = randomWalk(static_cast<std::size_t>(state.range(0)));
     Plotter plotter;
     plotter.line(y);
+    if (state.range(1) == 1) {
+        implOf(plotter).activeRenderManager().linkedSubplot(0).camera().resetXAxis();
+    }
     for (auto _ : state) {
         benchmark::DoNotOptimize(plotter._grabFrameBuffer(0, 0));
     }
@@ -174,6 +178,9 @@ BENCHMARK(BM_CandleFrame)
     ->ArgNames({"candles", "view"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_YFit)->ArgsProduct({{1'000, 100'000, 1'000'000}, {0, 1}})->ArgNames({"points", "whole"});
-BENCHMARK(BM_LineFrameInitialView)->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineFrame)
+    ->ArgsProduct({{1'000, 100'000, 1'000'000}, {0, 1}})
+    ->ArgNames({"points", "whole"})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
