@@ -155,6 +155,26 @@ TEST(LevelOfDetail, RunsOfNaNDrawNothingAndOthersSkipIt) {
     EXPECT_GT(countNear(all, {columnOf(10'000), band.y, gapStart - columnOf(10'000), band.height}, kUp, 40), 50);
 }
 
+TEST(LevelOfDetail, CandleLineModesZoomedOutRunThroughTheAggregates) {
+    FallingCandles c(100'000);
+    Plotter plotter;
+    CandlestickSettings settings;
+    settings.mode = CandlestickMode::lineClose;
+    plotter.candlestick(c.open, c.high, c.low, c.close, settings);
+    const Frame all = wholeSeries(plotter);
+    const ViewportRect band = viewportOf(plotter).layout().linkedSubplotPlotRect(0.0, 1.0);
+    // The closes climb steadily: the line crosses the plot from bottom left to top right,
+    // in the colour of the rising aggregates.
+    int columnsWithLine = 0;
+    for (int x = band.x + 5; x < band.x + band.width - 5; x += 10) {
+        columnsWithLine += countNear(all, {x, band.y, 1, band.height}, kUp, 60) > 0;
+    }
+    EXPECT_GT(columnsWithLine, (band.width - 10) / 10 - 3);
+    const Extent e = extentOf(all, band, kUp);
+    const Camera& camera = subplot(plotter).camera();
+    EXPECT_NEAR(e.highest, rowOf(band, camera, c.close.back()), 4);
+}
+
 TEST(LevelOfDetail, SeriesLongerThanAnIntCanAddressAreRefused) {
     Plotter plotter;
     const float value = 1.0f;

@@ -17,6 +17,8 @@ struct Candle {
 };
 
 constexpr int kInstanceStride = sizeof(Candle);
+// Open and close, then low and high, of each candle.
+const InstanceAttribute kPerCandle[] = {{1, 2, kInstanceStride, 0}, {2, 2, kInstanceStride, 2 * sizeof(float)}};
 
 // First open, last close, lowest low and highest high of a run; NaN values are skipped, so
 // only a run of nothing but NaN gives NaN (and draws nothing).
@@ -63,8 +65,7 @@ CandlestickPlot::CandlestickPlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& 
         merge);
     m_instanceBuffer.upload(instances.data(), instances.size() * sizeof(Candle), GL_STATIC_DRAW);
 
-    const std::vector<InstanceAttribute> perCandle = {{1, 2, kInstanceStride, 0},
-                                                      {2, 2, kInstanceStride, 2 * sizeof(float)}};
+    const std::vector<InstanceAttribute> perCandle(std::begin(kPerCandle), std::end(kPerCandle));
     for (auto [vao, basis] : {std::pair{&m_bodyVao, &m_bodyBasisBuffer},
                               std::pair{&m_wickAndCapsVao, &m_wickAndCapsBasisBuffer},
                               std::pair{&m_singleLineVao, &m_singleLineBasisBuffer}}) {
@@ -73,12 +74,7 @@ CandlestickPlot::CandlestickPlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& 
         vao->setVertexAttribute(0, 2);
     }
 
-    // The line modes read one candle per vertex.
-    m_lineModeVao.bind();
-    m_instanceBuffer.bind();
-    for (const InstanceAttribute& a : perCandle) {
-        m_lineModeVao.setVertexAttribute(a.location, a.components, a.strideBytes, a.offsetBytes);
-    }
+    // The line modes read one candle per vertex; their attributes are set for each draw.
 
     // The candle program draws the bodies and the basic line; compiled with the plot so the
     // first frame does not wait for it.
@@ -126,9 +122,16 @@ void CandlestickPlot::drawCandles(const FrameContext& frame) {
 }
 
 void CandlestickPlot::drawLine(const FrameContext& frame) {
+    // Zoomed out, the line runs through the aggregates' opens (their first) or closes (their
+    // last), numbered from the start of their level: the attributes are pointed there.
+    const std::size_t level = m_levels.levelFor(frame);
+    const DetailLevels::Placement points = m_levels.place(frame, level, 2);
+    if (points.range.empty()) {
+        return;
+    }
     const bool mitred = !m_settings.options.lineModeBasicLine;
     const CandlestickProgram& program = m_programs.candlestick(mitred);
-    setCommonUniforms(program, frame, frame.xMin, m_data.m_delta, 0);
+    setCommonUniforms(program, frame, points.xOffset, points.spacing, 0);
     program.setDrawMode(m_mode == CandlestickMode::lineOpen ? CandlestickProgram::openLine
                                                             : CandlestickProgram::closeLine);
     GLenum primitive = GL_LINE_STRIP;
@@ -136,14 +139,16 @@ void CandlestickPlot::drawLine(const FrameContext& frame) {
         program.setMitredLine({static_cast<float>(m_settings.options.lineModeLinewidth / 100.0),
                                static_cast<float>(m_settings.options.lineModeMiterLimit),
                                static_cast<float>(frame.aspectRatio), static_cast<float>(frame.heightProportion),
-                               static_cast<float>(frame.cellHeightShare), m_data.m_numDatapoints});
+                               static_cast<float>(frame.cellHeightShare), static_cast<int>(m_levels.size(level))});
         primitive = GL_LINE_STRIP_ADJACENCY;
     }
-    const IndexRange points = frame.visibleRange(m_data.m_delta, static_cast<std::size_t>(m_data.m_numDatapoints), 2);
-    if (!points.empty()) {
-        m_lineModeVao.bind();
-        m_gl.glDrawArrays(primitive, static_cast<GLint>(points.first), static_cast<GLsizei>(points.count()));
+    m_lineModeVao.bind();
+    m_instanceBuffer.bind();
+    const long long levelOffset = static_cast<long long>(m_levels.start(level)) * kInstanceStride;
+    for (const InstanceAttribute& a : kPerCandle) {
+        m_lineModeVao.setVertexAttribute(a.location, a.components, a.strideBytes, levelOffset + a.offsetBytes);
     }
+    m_gl.glDrawArrays(primitive, static_cast<GLint>(points.range.first), static_cast<GLsizei>(points.range.count()));
 }
 
 void CandlestickPlot::cycleMode() {
