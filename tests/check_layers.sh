@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a folder includes a header of a folder above it. The layers, top down:
 # plotter/, widgets/, scene/, charts/axes/, charts/plots/, charts/ (frame context),
-# charts/shaders/, config/.
+# charts/shaders/, config/. The Python module sees only the installed public headers.
 set -u
 cd "${1:-$(dirname "$0")/..}"
 
@@ -26,6 +26,7 @@ forbid charts/plots 'charts/axes/' 'scene/' 'widgets/' 'plotter/'
 forbid charts/axes 'scene/' 'widgets/' 'plotter/'
 forbid scene 'widgets/' 'plotter/'
 forbid widgets 'plotter/'
+forbid python 'widgets/' 'scene/' 'charts/' 'plotter/PlotterImpl' 'config/Configs' 'config/Backend'
 
 [ $status -eq 0 ] && echo "layers ok"
 exit $status
