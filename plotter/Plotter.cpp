@@ -4,7 +4,11 @@
 #include "plotter/PlotterImpl.h"
 #include "scene/SharedXData.h"
 
-Plotter::Plotter(std::optional<PlotterArgs> args) : m_impl(std::make_unique<Impl>(args.value_or(PlotterArgs{}))) {}
+Plotter::Plotter(std::optional<PlotterArgs> args) {
+    const PlotterArgs checked = args.value_or(PlotterArgs{});
+    Impl::checkArgs(checked);
+    m_impl = std::make_unique<Impl>(checked);
+}
 
 Plotter::~Plotter() = default;
 

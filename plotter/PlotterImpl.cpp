@@ -1,6 +1,7 @@
 #include "plotter/PlotterImpl.h"
 
 #include "config/ColorUtils.h"
+#include "plotter/ArgumentChecks.h"
 #include "scene/LinkedSubplot.h"
 #include "scene/RenderManager.h"
 #include "widgets/CentralOpenGlWidget.h"
@@ -36,6 +37,17 @@ int& Plotter::Impl::checkedArgc(int& argc) {
             "only one Plotter may exist at a time.");
     }
     return argc;
+}
+
+void Plotter::Impl::checkArgs(const PlotterArgs& args) {
+    // Qt and the GL surface need a window of some size, and no GL texture is wider than 16384.
+    utils_checkRange("The window width", args.width, 16, 16384);
+    utils_checkRange("The window height", args.height, 16, 16384);
+    utils_checkRange("antiAliasingSamples", args.antiAliasingSamples, 0, 16);
+    utils_checkFont(args.axisTickLabelFont);
+    utils_checkRange("axisTickLabelFontSize", args.axisTickLabelFontSize, 1, 200);
+    utils_checkRange("widthMarginSize", args.widthMarginSize, 0, args.width / 2);
+    utils_checkRange("heightMarginSize", args.heightMarginSize, 0, args.height / 2);
 }
 
 Plotter::Impl::Impl(PlotterArgs args)
@@ -95,6 +107,10 @@ void Plotter::Impl::start() {
 }
 
 void Plotter::Impl::addSubplot(int row, int col, int rowSpan, int colSpan) {
+    utils_checkRange("row", row, 0, kMaxGridSize - 1);
+    utils_checkRange("col", col, 0, kMaxGridSize - 1);
+    utils_checkRange("rowSpan", rowSpan, 1, kMaxGridSize - row);
+    utils_checkRange("colSpan", colSpan, 1, kMaxGridSize - col);
     const auto it = m_cells.find({row, col});
     if (it != m_cells.end()) {
         m_gridLayout->removeWidget(it->second);
@@ -128,7 +144,11 @@ PlotWrapperWidget& Plotter::Impl::activeCell() {
 RenderManager& Plotter::Impl::activeRenderManager() { return *activeCell().glWidget()->renderManager(); }
 
 void Plotter::Impl::addLinkedSubplot(double heightAsProportion) {
-    activeRenderManager().addLinkedSubplot(heightAsProportion);
+    RenderManager& renderManager = activeRenderManager();
+    // The new band takes its height from the top one, which must keep some.
+    utils_checkRange("heightAsProportion", heightAsProportion, kMinBandHeight,
+                     renderManager.linkedSubplot(0).band().height - kMinBandHeight);
+    renderManager.addLinkedSubplot(heightAsProportion);
 }
 
 void Plotter::Impl::resizeLinkedSubplots(std::vector<double> heights) {
@@ -136,6 +156,13 @@ void Plotter::Impl::resizeLinkedSubplots(std::vector<double> heights) {
     if (heights.size() != renderManager.numLinkedSubplots()) {
         throw std::runtime_error("Number of subplot heights must match the number of subplots");
     }
+    double sum = 0.0;
+    for (double height : heights) {
+        utils_checkRange("A linked subplot height", height, kMinBandHeight, 1.0);
+        sum += height;
+    }
+    // Heights that add up to more than the whole would overlap.
+    utils_checkRange("The sum of the linked subplot heights", sum, 0.0, 1.0 + 1e-9);
     renderManager.resizeLinkedSubplots(heights);
 }
 
@@ -218,7 +245,10 @@ void Plotter::Impl::throwExpectionOnInvalidColorOptional(const std::optional<std
 void Plotter::Impl::line(const float* y, std::size_t size, Dates dates, std::optional<LineSettings> settings,
                          int linkedSubplotIdx) {
     throwExpectionForFailedPlotChecks(size, dates, linkedSubplotIdx);
+    utils_checkSeriesPointer("y", y, size);
     BackendLineSettings backend(settings.value_or(LineSettings{}));
+    utils_checkPositive("The line width", backend.options.width);
+    utils_checkPositive("The miter limit", backend.options.miterLimit);
     targetSubplot(linkedSubplotIdx).line({y, size}, dates, std::move(backend));
 }
 
@@ -229,7 +259,16 @@ void Plotter::Impl::candlestick(const float* open, std::size_t openSize, const f
         throw std::invalid_argument("Candlestick open, high, low, close vectors are not all the same size.");
     }
     throwExpectionForFailedPlotChecks(openSize, dates, linkedSubplotIdx);
+    for (const auto& [name, series] : {std::pair{"open", open}, {"high", high}, {"low", low}, {"close", close}}) {
+        utils_checkSeriesPointer(name, series, openSize);
+    }
     BackendCandlestickSettings backend(settings.value_or(CandlestickSettings{}), ColorMessages::operation);
+    const CandlestickSettings& s = backend.options;
+    utils_checkRange("The candlestick mode", static_cast<int>(s.mode), 0, 4);
+    utils_checkRange("candleWidthRatio", s.candleWidthRatio, 0.01, 1.0);
+    utils_checkRange("capWidthRatio", s.capWidthRatio, 0.0, 1.0);
+    utils_checkPositive("The line mode line width", s.lineModeLinewidth);
+    utils_checkPositive("The line mode miter limit", s.lineModeMiterLimit);
     const OhlcSeries series{{open, openSize}, {high, highSize}, {low, lowSize}, {close, closeSize}};
     targetSubplot(linkedSubplotIdx).candlestick(series, dates, std::move(backend));
 }
@@ -237,7 +276,12 @@ void Plotter::Impl::candlestick(const float* open, std::size_t openSize, const f
 void Plotter::Impl::bar(const float* y, std::size_t size, Dates dates, std::optional<BarSettings> settings,
                         int linkedSubplotIdx) {
     throwExpectionForFailedPlotChecks(size, dates, linkedSubplotIdx);
+    utils_checkSeriesPointer("y", y, size);
     BackendBarSettings backend(settings.value_or(BarSettings{}), ColorMessages::operation);
+    utils_checkRange("widthRatio", backend.options.widthRatio, 0.01, 1.0);
+    if (backend.options.minValue) {
+        utils_checkRange("minValue", *backend.options.minValue, -3.0e38, 3.0e38);
+    }
     targetSubplot(linkedSubplotIdx).bar({y, size}, dates, std::move(backend));
 }
 
@@ -249,6 +293,9 @@ void Plotter::Impl::scatter(const ScatterX& x, const float* y, std::size_t ySize
                                     ". It must be circle, triangleUp, triangleDown or cross.");
     }
     BackendScatterSettings backend(settings.value_or(ScatterSettings{}));
+    utils_checkSeriesPointer("y", y, ySize);
+    utils_checkPositive(backend.options.fixedSize ? "markerSizeFixed" : "markerSizeFree",
+                        backend.options.fixedSize ? backend.options.markerSizeFixed : backend.options.markerSizeFree);
 
     LinkedSubplot& subplot = targetSubplot(linkedSubplotIdx);
     if (!subplot.hasPlots()) {
@@ -338,6 +385,10 @@ void Plotter::Impl::setLegend(LegendLabels labels, int linkedSubplotIdx, LegendS
     }
     throwExpectionOnInvalidColorOptional(settings.fontColor);
     throwExpectionOnInvalidColor(settings.boxColor);
+    // The legend is built in the next frame: whatever would fail there is refused now.
+    utils_checkFont(settings.font);
+    utils_checkRange("The legend font size", settings.fontSize, 1, 200);
+    utils_checkPositive("legendSizeScalar", settings.legendSizeScalar);
     const int index = cell.accountForNegativeIdx(linkedSubplotIdx);
     cell.glWidget()->setLegend(std::move(labels), index, std::move(settings));
 }
@@ -463,6 +514,9 @@ void Plotter::Impl::setAxisSettings(Axis axis, const AxisSettings& settings, std
     throwExpectionOnInvalidColorOptional(settings.gridlineColor);
     throwExpectionOnInvalidColorOptional(settings.axisColor);
     throwExpectionOnInvalidColorOptional(settings.fontColor);
+    if (settings.tickLabelDecimalPlaces) {
+        utils_checkRange("tickLabelDecimalPlaces", *settings.tickLabelDecimalPlaces, 0, 10);
+    }
     const std::vector<LinkedSubplot*> targets = targetSubplots(linkedSubplotIdx);
     const BackendAxisSettings backend = activeCell().configs().convertToBackendAxisSettings(settings);
     for (LinkedSubplot* subplot : targets) {

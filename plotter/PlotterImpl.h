@@ -20,6 +20,8 @@ class RenderManager;
 
 class Plotter::Impl {
 public:
+    // Throws std::invalid_argument for construction arguments outside their ranges.
+    static void checkArgs(const PlotterArgs& args);
     explicit Impl(PlotterArgs args);
     ~Impl();
     Impl(const Impl&) = delete;
@@ -62,6 +64,9 @@ public:
     // Checks shared by the plots that carry x data; throw std::invalid_argument before
     // anything changes.
     void throwExpectionForFailedPlotChecks(std::size_t size, const Dates& dates, int linkedSubplotIdx);
+    // Grid rows and columns a window holds, and the thinnest linked subplot.
+    static constexpr int kMaxGridSize = 100;
+    static constexpr double kMinBandHeight = 0.001;
     // The longest series a plot takes: its datapoints are addressed by int.
     static constexpr long long kMaxDatapoints = 2'147'483'647;
     // Throws std::invalid_argument for a series longer than that.

@@ -63,10 +63,13 @@ void Camera::setYLimitsFromView() {
     // turn the view upside down.
     m_yMin = std::floor(std::min(lo, hi));
     m_yMax = std::ceil(std::max(lo, hi));
-    // Flat or empty visible data would give a zero-height projection.
-    if (m_yMax <= m_yMin) {
-        m_yMin -= 1.0;
-        m_yMax += 1.0;
+    // Flat or empty visible data would give a zero-height projection; so would a span that
+    // single precision (the projection's) cannot tell from zero at large values.
+    const double least = std::max(1.0, kMinRelativeHeight * std::max(std::abs(m_yMin), std::abs(m_yMax)));
+    if (m_yMax - m_yMin < least) {
+        const double middle = 0.5 * (m_yMin + m_yMax);
+        m_yMin = middle - least;
+        m_yMax = middle + least;
     }
 }
 

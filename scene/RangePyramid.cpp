@@ -6,10 +6,15 @@
 
 namespace {
 
-// NaN-skipping extremes: fmin and fmax return the other argument when one is NaN.
+// Extremes of finite values only: NaN and infinities are gaps in a series, and a range
+// reaching infinity could not be shown. fmin and fmax pass over NaN.
 void widen(float& lo, float& hi, float low, float high) {
-    lo = std::fmin(lo, low);
-    hi = std::fmax(hi, high);
+    if (std::isfinite(low)) {
+        lo = std::fmin(lo, low);
+    }
+    if (std::isfinite(high)) {
+        hi = std::fmax(hi, high);
+    }
 }
 
 }  // namespace

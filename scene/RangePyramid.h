@@ -12,8 +12,8 @@ class RangePyramid {
 public:
     // The views must outlive the pyramid or the next build.
     void build(StdPtrVector<float> lows, StdPtrVector<float> highs);
-    // (lowest, highest) of datapoints [begin, end); NaN values never count, and a run of
-    // nothing but NaN (or an empty one) gives NaN.
+    // (lowest, highest) of datapoints [begin, end); NaN and infinite values never count,
+    // and a run of nothing else (or an empty one) gives NaN.
     std::pair<float, float> range(std::size_t begin, std::size_t end) const;
 
 private:

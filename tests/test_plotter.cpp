@@ -160,9 +160,13 @@ TEST(Plotter, ResizeLinkedSubplotsNeedsOneHeightPerSubplot) {
     expectAllNear(heights(plotter), {1.0});
 
     plotter.addLinkedSubplot(0.3);
-    plotter.resizeLinkedSubplots({0.6, 0.6});  // nothing normalises the heights
-    expectAllNear(heights(plotter), {0.6, 0.6});
-    expectAllNear(bottoms(plotter), {0.6, 0.0});
+    plotter.resizeLinkedSubplots({0.5, 0.4});  // nothing normalises the heights
+    expectAllNear(heights(plotter), {0.5, 0.4});
+    expectAllNear(bottoms(plotter), {0.4, 0.0});
+    // Heights that would overlap are refused.
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.resizeLinkedSubplots({0.6, 0.6}); }),
+              "The sum of the linked subplot heights must be between 0 and 1.000000001, not 1.2.");
+    expectAllNear(heights(plotter), {0.5, 0.4});
     // The tick rule of short subplots is not re-applied on resize.
     EXPECT_EQ(implOf(plotter).activeRenderManager().linkedSubplots()[1]->yAxisSettings().options.maxNumTicks, 8);
 }

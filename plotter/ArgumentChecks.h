@@ -1,0 +1,16 @@
+// Checks of numeric arguments at the public interface: a refused value throws
+// std::invalid_argument naming the argument and the accepted range.
+#pragma once
+
+#include "config/Settings.h"
+
+#include <cstddef>
+
+// lowest <= value <= highest (NaN never is).
+void utils_checkRange(const char* name, double value, double lowest, double highest);
+// A finite number above 0.
+void utils_checkPositive(const char* name, double value);
+// A series' memory: a null pointer holds no datapoints.
+void utils_checkSeriesPointer(const char* name, const void* data, std::size_t size);
+// A value of the Font enumeration ("Invalid font." otherwise).
+void utils_checkFont(Font font);

@@ -1,0 +1,268 @@
+// Abusive calls through the public interface, each case in a process of its own (a crash
+// cannot hide the others): each ends in a clear exception or in a sound chart.
+#include "GlTestSupport.h"
+#include "ThrownMessage.h"
+
+#include "scene/LinkedSubplot.h"
+#include "scene/RenderManager.h"
+
+#include "../benchmarks/ResidentMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace {
+
+const float kInf = std::numeric_limits<float>::infinity();
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+struct Refusal {
+    const char* name;
+    std::function<void(Plotter&)> call;
+    const char* message;
+};
+
+std::ostream& operator<<(std::ostream& out, const Refusal& r) { return out << r.name; }
+
+const std::vector<float>& tenValues() {
+    static const std::vector<float> y{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    return y;
+}
+
+LineSettings lineWidth(double width) {
+    LineSettings s;
+    s.width = width;
+    return s;
+}
+
+CandlestickSettings candles(std::function<void(CandlestickSettings&)> change) {
+    CandlestickSettings s;
+    change(s);
+    return s;
+}
+
+LegendSettings legend(std::function<void(LegendSettings&)> change) {
+    LegendSettings s;
+    change(s);
+    return s;
+}
+
+class RefusedCalls : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusedCalls, ThrowAClearMessageAndLeaveTheChartAsItWas) {
+    Plotter plotter;
+    plotter.line(tenValues());
+    const Frame before = Frame::from(plotter._grabFrameBuffer(0, 0));
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { GetParam().call(plotter); }), GetParam().message);
+    const Frame after = Frame::from(plotter._grabFrameBuffer(0, 0));
+    EXPECT_EQ(before.bytes, after.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Abuse, RefusedCalls,
+    ::testing::Values(
+        Refusal{"null_series", [](Plotter& p) { p.line(nullptr, 10, std::nullopt); },
+                "y is a null pointer, but 10 datapoints were given."},
+        Refusal{"null_candles",
+                [](Plotter& p) {
+                    const float* y = tenValues().data();
+                    p.candlestick(y, 10, nullptr, 10, y, 10, y, 10, std::nullopt, std::nullopt, 0);
+                },
+                "high is a null pointer, but 10 datapoints were given."},
+        Refusal{"zero_line_width", [](Plotter& p) { p.line(tenValues(), lineWidth(0.0)); },
+                "The line width must be a finite number above 0, not 0."},
+        Refusal{"nan_line_width", [](Plotter& p) { p.line(tenValues(), lineWidth(kNaN)); },
+                "The line width must be a finite number above 0, not nan."},
+        Refusal{"negative_line_width", [](Plotter& p) { p.line(tenValues(), lineWidth(-1.0)); },
+                "The line width must be a finite number above 0, not -1."},
+        Refusal{"candle_mode",
+                [](Plotter& p) {
+                    const auto& y = tenValues();
+                    p.candlestick(y, y, y, y, candles([](auto& s) { s.mode = static_cast<CandlestickMode>(9); }));
+                },
+                "The candlestick mode must be between 0 and 4, not 9."},
+        Refusal{"candle_width_nan",
+                [](Plotter& p) {
+                    const auto& y = tenValues();
+                    p.candlestick(y, y, y, y, candles([](auto& s) { s.candleWidthRatio = kNaN; }));
+                },
+                "candleWidthRatio must be between 0.01 and 1, not nan."},
+        Refusal{"bar_width_negative",
+                [](Plotter& p) {
+                    BarSettings s;
+                    s.widthRatio = -1.0;
+                    p.bar(tenValues(), s);
+                },
+                "widthRatio must be between 0.01 and 1, not -1."},
+        Refusal{"scatter_size_nan",
+                [](Plotter& p) {
+                    ScatterSettings s;
+                    s.markerSizeFixed = kNaN;
+                    p.scatter(std::vector<int>{1}, std::vector<float>{1}, s);
+                },
+                "markerSizeFixed must be a finite number above 0, not nan."},
+        Refusal{"colour_nan",
+                [](Plotter& p) {
+                    BarSettings s;
+                    s.color = {0.5f, kNaN};
+                    p.bar(tenValues(), s);
+                },
+                "Color RGBA entries must be a value between 0 and 1."},
+        Refusal{"legend_font_size",
+                [](Plotter& p) {
+                    p.setLegend(std::vector<std::string>{"a"}, legend([](auto& s) { s.fontSize = -1; }));
+                },
+                "The legend font size must be between 1 and 200, not -1."},
+        Refusal{"legend_font",
+                [](Plotter& p) {
+                    p.setLegend(std::vector<std::string>{"a"}, legend([](auto& s) { s.font = static_cast<Font>(5); }));
+                },
+                "Invalid font."},
+        Refusal{"legend_scale",
+                [](Plotter& p) {
+                    p.setLegend(std::vector<std::string>{"a"}, legend([](auto& s) { s.legendSizeScalar = 0.0f; }));
+                },
+                "legendSizeScalar must be a finite number above 0, not 0."},
+        Refusal{"linked_height_zero", [](Plotter& p) { p.addLinkedSubplot(0.0); },
+                "heightAsProportion must be between 0.001 and 0.999, not 0."},
+        Refusal{"linked_height_nan", [](Plotter& p) { p.addLinkedSubplot(std::nan("")); },
+                "heightAsProportion must be between 0.001 and 0.999, not nan."},
+        Refusal{"linked_height_huge", [](Plotter& p) { p.addLinkedSubplot(1e9); },
+                "heightAsProportion must be between 0.001 and 0.999, not 1000000000."},
+        Refusal{"resize_negative", [](Plotter& p) { p.resizeLinkedSubplots({-0.5}); },
+                "A linked subplot height must be between 0.001 and 1, not -0.5."},
+        Refusal{"grid_row_negative", [](Plotter& p) { p.addSubplot(-1, 0, 1, 1); },
+                "row must be between 0 and 99, not -1."},
+        Refusal{"grid_span_zero", [](Plotter& p) { p.addSubplot(0, 1, 0, 1); },
+                "rowSpan must be between 1 and 100, not 0."},
+        Refusal{"grid_row_huge", [](Plotter& p) { p.addSubplot(INT_MAX, 0, 1, 1); },
+                "row must be between 0 and 99, not 2147483647."},
+        Refusal{"decimals_negative",
+                [](Plotter& p) {
+                    YAxisSettings s;
+                    s.tickLabelDecimalPlaces = -1;
+                    p.setYAxisSettings(s);
+                },
+                "tickLabelDecimalPlaces must be between 0 and 10, not -1."}),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+struct BadArgs {
+    const char* name;
+    std::function<void(PlotterArgs&)> change;
+    const char* message;
+};
+
+std::ostream& operator<<(std::ostream& out, const BadArgs& b) { return out << b.name; }
+
+class RefusedConstruction : public ::testing::TestWithParam<BadArgs> {};
+
+TEST_P(RefusedConstruction, ThrowsBeforeAWindowExistsAndAPlotterWorksAfterwards) {
+    PlotterArgs args;
+    GetParam().change(args);
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { Plotter plotter(args); }), GetParam().message);
+    Plotter plotter;
+    plotter.line(tenValues());
+    EXPECT_GT(Frame::from(plotter._grabFrameBuffer(0, 0)).width, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Abuse, RefusedConstruction,
+    ::testing::Values(BadArgs{"width_zero", [](PlotterArgs& a) { a.width = 0; },
+                              "The window width must be between 16 and 16384, not 0."},
+                      BadArgs{"height_negative", [](PlotterArgs& a) { a.height = -5; },
+                              "The window height must be between 16 and 16384, not -5."},
+                      BadArgs{"width_huge", [](PlotterArgs& a) { a.width = 20000; },
+                              "The window width must be between 16 and 16384, not 20000."},
+                      BadArgs{"samples", [](PlotterArgs& a) { a.antiAliasingSamples = 64; },
+                              "antiAliasingSamples must be between 0 and 16, not 64."},
+                      BadArgs{"tick_font_size", [](PlotterArgs& a) { a.axisTickLabelFontSize = -1; },
+                              "axisTickLabelFontSize must be between 1 and 200, not -1."},
+                      BadArgs{"tick_font", [](PlotterArgs& a) { a.axisTickLabelFont = static_cast<Font>(3); },
+                              "Invalid font."},
+                      BadArgs{"margin_negative", [](PlotterArgs& a) { a.widthMarginSize = -10; },
+                              "widthMarginSize must be between 0 and 400, not -10."}),
+    [](const ::testing::TestParamInfo<BadArgs>& info) { return std::string(info.param.name); });
+
+// Accepted values that must still chart soundly.
+const Camera& topCamera(Plotter& plotter) { return implOf(plotter).activeRenderManager().linkedSubplot(0).camera(); }
+
+int redPixels(Plotter& plotter) {
+    const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
+    return countNear(f, {0, 0, f.width, f.height}, {1, 0, 0, 1}, 40);
+}
+
+LineSettings red() {
+    LineSettings s;
+    s.color = {1.0f, 0.0f, 0.0f};
+    s.width = 1.0;
+    return s;
+}
+
+TEST(AbuseAccepted, InfinitiesAreGapsAndTheFitStaysOnTheFiniteValues) {
+    std::vector<float> y(100, 5.0f);
+    y[40] = kInf;
+    y[60] = -kInf;
+    y[99] = 7.0f;
+    Plotter plotter;
+    plotter.line(y, red());
+    EXPECT_GT(redPixels(plotter), 100);
+    EXPECT_DOUBLE_EQ(topCamera(plotter).m_yMin, 5.0);
+    EXPECT_DOUBLE_EQ(topCamera(plotter).m_yMax, 7.0);
+}
+
+TEST(AbuseAccepted, LargeFlatSeriesAreDrawnAtTheirLevel) {
+    for (const float level : {3e7f, 1e8f, 1e30f}) {
+        const std::vector<float> y(100, level);
+        Plotter plotter;
+        plotter.line(y, red());
+        EXPECT_GT(redPixels(plotter), 100) << level;
+        EXPECT_LT(topCamera(plotter).m_yMin, level);
+        EXPECT_GT(topCamera(plotter).m_yMax, level);
+    }
+}
+
+TEST(AbuseAccepted, ShortSeriesAreFittedToTheirValues) {
+    for (const std::vector<float>& y : {std::vector<float>{50.0f}, std::vector<float>{50.0f, 80.0f}}) {
+        Plotter plotter;
+        plotter.line(y, red());
+        EXPECT_LE(topCamera(plotter).m_yMin, 50.0) << y.size();
+        EXPECT_GE(topCamera(plotter).m_yMax, y.back()) << y.size();
+    }
+}
+
+TEST(AbuseAccepted, TwoHundredLinkedSubplots) {
+    Plotter plotter;
+    plotter.line(tenValues());
+    for (int i = 1; i <= 200; ++i) {
+        plotter.addLinkedSubplot(0.004);
+        plotter.bar(tenValues(), std::nullopt, i);
+    }
+    EXPECT_GT(Frame::from(plotter._grabFrameBuffer(0, 0)).width, 0);
+}
+
+TEST(AbuseAccepted, FiveHundredCapturesHoldNoMoreMemory) {
+    Plotter plotter;
+    plotter.line(tenValues());
+    for (int i = 0; i < 50; ++i) {
+        plotter._grabFrameBuffer(0, 0);
+    }
+    const long settled = residentBytes();
+    for (int i = 0; i < 500; ++i) {
+        plotter._grabFrameBuffer(0, 0);
+    }
+    EXPECT_LT(residentBytes() - settled, 8L << 20);
+}
+
+TEST(AbuseAccepted, TwentyPlotterLifetimesInOneProcess) {
+    for (int i = 0; i < 20; ++i) {
+        Plotter plotter;
+        plotter.line(tenValues(), red());
+        EXPECT_GT(redPixels(plotter), 10) << i;
+    }
+}
+
+}  // namespace
