@@ -83,6 +83,10 @@ def test_runtime_errors_and_type_errors(plotter):
         plotter.line(y, dates=["a"] * 10)  # a plain list is not taken for x labels
     with pytest.raises(RuntimeError, match="A Plotter already exists"):
         harrier.Plotter()
+    with pytest.raises(ValueError, match="The window width must be between 16 and 16384, not 0."):
+        harrier.Plotter(width=0)
+    with pytest.raises(ValueError, match="y is a null pointer|must be a finite number above 0"):
+        plotter.line(y, width=float("nan"))
 
 
 def test_a_message_with_bytes_that_are_not_utf8_arrives_escaped(plotter):
