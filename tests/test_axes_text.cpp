@@ -225,7 +225,7 @@ TEST(AxesTextLimits, LongAndNonAsciiLabelsAreDrawnWithinTheirBuffers) {
     plotter.line(y, labels);
     const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
     LinkedSubplot& s = subplot(plotter);
-    // A dozen labels of over 100 characters need more than the initial 700 characters.
+    // A dozen labels of over 100 characters need room for more than 700 characters.
     EXPECT_GT(s.tickLabels().bufferCapacityFloats(true), 21000);
     EXPECT_EQ(glFunctions(plotter).glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     const ViewportRect band = viewportOf(plotter).layout().linkedSubplotPlotRect(0.0, 1.0);

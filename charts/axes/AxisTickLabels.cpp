@@ -6,16 +6,14 @@
 
 namespace {
 
-constexpr int kInitialBufferFloats = 21000;  // 700 characters of 6 vertices of 5 floats
 constexpr int kFloatsPerVertex = 5;
 
 }  // namespace
 
-AxisTickLabels::TextBuffer::TextBuffer(QOpenGLFunctions_3_3_Core& gl)
-    : vbo(gl), vao(gl), capacity(kInitialBufferFloats) {
-    const std::vector<float> initial(kInitialBufferFloats, 1.0f);
+AxisTickLabels::TextBuffer::TextBuffer(QOpenGLFunctions_3_3_Core& gl) : vbo(gl), vao(gl), capacity(0) {
+    // The store is made by the first labels written, sized for them.
     vao.bind();
-    vbo.upload(initial.data(), initial.size() * sizeof(float), GL_DYNAMIC_DRAW);
+    vbo.bind();
     vao.setVertexAttribute(0, 3, kFloatsPerVertex * sizeof(float), 0);
     vao.setVertexAttribute(1, 2, kFloatsPerVertex * sizeof(float), 3 * sizeof(float));
     gl.glBindVertexArray(0);
@@ -87,10 +85,9 @@ int AxisTickLabels::write(TextBuffer& buffer, const std::vector<std::string>& la
     const std::vector<float> vertices = layoutLabels(labels, m_atlas.metrics(), isX, m_axisRight, written);
     const int needed = static_cast<int>(vertices.size());
     if (needed > buffer.capacity) {
-        // More text than the buffer holds: grow it rather than write past its end.
-        while (buffer.capacity < needed) {
-            buffer.capacity *= 2;
-        }
+        // More text than the buffer holds: grow it (with room for labels a little longer
+        // later) rather than write past its end.
+        buffer.capacity = std::max(needed + needed / 2, 2 * buffer.capacity);
         buffer.vbo.upload(nullptr, static_cast<std::size_t>(buffer.capacity) * sizeof(float), GL_DYNAMIC_DRAW);
     }
     buffer.vbo.bind();

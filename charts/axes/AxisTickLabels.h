@@ -41,7 +41,7 @@ private:
         explicit TextBuffer(QOpenGLFunctions_3_3_Core& gl);
         BufferObject vbo;
         VertexArrayObject vao;
-        int capacity;  // floats; grows when a frame's labels need more
+        int capacity;  // floats; made and grown when a frame's labels need more
     };
 
     // Returns the number of glyph quads written (codes the atlas lacks are skipped).
