@@ -136,6 +136,15 @@ Settings axisSettings(int minTicks, int maxTicks, int initTicks, bool showTicks,
             std::move(gridlineColor), std::move(axisColor), std::move(fontColor)};
 }
 
+// The method setting a title or an axis label from its keywords.
+template <class Settings>
+auto labelSetter(void (Plotter::*setter)(std::string, std::optional<Settings>)) {
+    return [setter](PyPlotter& p, std::string text, const std::string& fontName, std::string weight, int fontSize,
+                    OptionalColour color) {
+        (p.plotter().*setter)(std::move(text), Settings{font(fontName), std::move(weight), fontSize, std::move(color)});
+    };
+}
+
 // Library exceptions arrive with their texts; bytes that are not UTF-8 (a refused legend
 // label quotes its byte) are escaped rather than lost.
 void translateExceptions(std::exception_ptr error) {
@@ -315,30 +324,12 @@ PYBIND11_MODULE(harrier, m) {
             "min"_a = py::none(), "max"_a = py::none())
         .def(
             "link_y_axes", [](PyPlotter& p, bool on) { p.plotter().linkYAxis(on); }, "on"_a)
-        .def(
-            "set_y_label",
-            [](PyPlotter& p, std::string text, const std::string& fontName, std::string weight, int fontSize,
-               OptionalColour color) {
-                p.plotter().setYLabel(std::move(text),
-                                      AxisLabelSettings{font(fontName), std::move(weight), fontSize, std::move(color)});
-            },
-            "text"_a, "font"_a = "arial", "weight"_a = "bold", "font_size"_a = 12, "color"_a = py::none())
-        .def(
-            "set_x_label",
-            [](PyPlotter& p, std::string text, const std::string& fontName, std::string weight, int fontSize,
-               OptionalColour color) {
-                p.plotter().setXLabel(std::move(text),
-                                      AxisLabelSettings{font(fontName), std::move(weight), fontSize, std::move(color)});
-            },
-            "text"_a, "font"_a = "arial", "weight"_a = "bold", "font_size"_a = 12, "color"_a = py::none())
-        .def(
-            "set_title",
-            [](PyPlotter& p, std::string text, const std::string& fontName, std::string weight, int fontSize,
-               OptionalColour color) {
-                p.plotter().setTitle(std::move(text),
-                                     TitleLabelSettings{font(fontName), std::move(weight), fontSize, std::move(color)});
-            },
-            "text"_a, "font"_a = "arial", "weight"_a = "extrabold", "font_size"_a = 12, "color"_a = py::none())
+        .def("set_y_label", labelSetter<AxisLabelSettings>(&Plotter::setYLabel), "text"_a, "font"_a = "arial",
+             "weight"_a = "bold", "font_size"_a = 12, "color"_a = py::none())
+        .def("set_x_label", labelSetter<AxisLabelSettings>(&Plotter::setXLabel), "text"_a, "font"_a = "arial",
+             "weight"_a = "bold", "font_size"_a = 12, "color"_a = py::none())
+        .def("set_title", labelSetter<TitleLabelSettings>(&Plotter::setTitle), "text"_a, "font"_a = "arial",
+             "weight"_a = "extrabold", "font_size"_a = 12, "color"_a = py::none())
         .def(
             "set_legend",
             [](PyPlotter& p, const StringVector& labels, int idx, float sizeScalar, float xBoxPad, float yBoxPad,
