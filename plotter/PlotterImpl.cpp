@@ -209,7 +209,7 @@ void Plotter::Impl::throwExpectionForFailedPlotChecks(std::size_t size, const Da
     if (!dates) {
         return;
     }
-    const int dateType = subplot.xDataKind();
+    const int dateType = subplot.xData().getDateType();
     const bool givenStrings = dates->index() == 0;
     if (givenStrings && dateType == SharedXData::string) {
         std::cerr << "Warning: string dates already exist on the plot. Dates will be updated." << std::endl;
@@ -301,7 +301,7 @@ void Plotter::Impl::scatter(const ScatterX& x, const float* y, std::size_t ySize
     if (!subplot.hasPlots()) {
         throw std::runtime_error("`scatter` cannot be the first plot. It must be overlaid onto another plot.");
     }
-    const int dateType = subplot.xDataKind();
+    const int dateType = subplot.xData().getDateType();
     const char* const prefix = "The x-axis data must always be string, index or chrono timepoint. Currently it is ";
     if (x.index() == 1 && dateType != SharedXData::string) {
         throw std::runtime_error(std::string(prefix) + (dateType == SharedXData::index ? "an index" : "timepoint") +

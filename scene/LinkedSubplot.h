@@ -92,7 +92,6 @@ public:
     void cyclePlotModes() { m_jointPlotData.cyclePlotModes(); }
     // Gridlines of both axes on or off.
     void toggleGridlines();
-    int xDataKind() const { return m_xData.getDateType(); }
     const SharedXData& xData() const { return m_xData; }
     BandProportions band() const { return m_band; }
     Camera& camera() { return m_camera; }
