@@ -10,3 +10,6 @@
 // Throws std::runtime_error with the parser's message, which names the file, when the file
 // cannot be read as such; nothing is returned then.
 CandleDataCSV utils_readCandlesFromCsv(const std::string& path);
+
+// The same for bytes already in memory; `name` stands for the file in messages.
+CandleDataCSV utils_readCandlesFromCsvBytes(const std::string& name, const char* begin, const char* end);

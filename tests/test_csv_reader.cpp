@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -53,6 +55,37 @@ TEST(CsvReader, UnreadableFilesThrowTheParsersMessageNamingTheFile) {
         EXPECT_NE(message.find(c.fault), std::string::npos) << c.file << ": " << message;
         EXPECT_NE(message.find(path), std::string::npos) << c.file << ": " << message;
     }
+}
+
+// A last line without a line break, in a file long enough (over three 16 MB parser blocks)
+// that the byte after the data is stale, and made a '\n' there: the parser once read on past
+// the data from there and never returned.
+TEST(CsvReader, ALastLineWithoutLineBreakIsReadOnceAtAnySize) {
+    constexpr std::size_t kBlock = std::size_t{1} << 24;
+    const std::string header = "Open,High,Low,Close\n";
+    const std::string row = "1,2,0.5,1.50000\n";  // 16 bytes: divides the block size
+    const std::size_t fullRows = (3 * kBlock + 1000 - header.size()) / row.size();
+    std::string text = header;
+    text.reserve(header.size() + (fullRows + 1) * row.size());
+    for (std::size_t i = 0; i < fullRows; ++i) {
+        text += row;
+    }
+    text += "7,8,6,7.5000000";  // a row without its line break
+    ASSERT_EQ(text[2 * kBlock + (text.size() - 3 * kBlock)], '\n') << "the fixture must put a '\\n' where it is stale";
+
+    const std::string path = ::testing::TempDir() + "last_line_without_break.csv";
+    std::ofstream(path, std::ios::binary) << text;
+    const std::string small = header + "7,8,6,7.5";
+    for (const CandleDataCSV& data :
+         {utils_readCandlesFromCsv(path), utils_readCandlesFromCsvBytes("large", text.data(), text.data() + text.size()),
+          utils_readCandlesFromCsvBytes("small", small.data(), small.data() + small.size())}) {
+        ASSERT_FALSE(data.close.empty());
+        EXPECT_TRUE(data.close.size() == fullRows + 1 || data.close.size() == 1) << data.close.size();
+        EXPECT_EQ(data.open.back(), 7);
+        EXPECT_EQ(data.close.back(), 7.5f);
+        EXPECT_EQ(data.high.size(), data.close.size());
+    }
+    std::remove(path.c_str());
 }
 
 }  // namespace
