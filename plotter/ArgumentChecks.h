@@ -2,6 +2,7 @@
 // std::invalid_argument naming the argument and the accepted range.
 #pragma once
 
+#include "charts/plots/OhlcSeries.h"
 #include "config/Settings.h"
 
 #include <cstddef>
@@ -14,3 +15,6 @@ void utils_checkPositive(const char* name, double value);
 void utils_checkSeriesPointer(const char* name, const void* data, std::size_t size);
 // A value of the Font enumeration ("Invalid font." otherwise).
 void utils_checkFont(Font font);
+// Candles [from, size): each with low <= high and open and close within them. Values that
+// are not finite are gaps and pass.
+void utils_checkCandlesConsistent(const OhlcSeries& candles, std::size_t from = 0);

@@ -49,6 +49,8 @@ public:
               int linkedSubplotIdx = 0);
 
     // Candlesticks from four series of equal length; the other checks are those of line().
+    // A candle with its high below its low, or its open or close outside them, is refused
+    // (std::invalid_argument naming the candle); NaN values are gaps.
     void candlestick(const std::vector<float>& open, const std::vector<float>& high, const std::vector<float>& low,
                      const std::vector<float>& close, const std::vector<std::string>& dates,
                      std::optional<CandlestickSettings> settings = std::nullopt, int linkedSubplotIdx = 0);

@@ -270,6 +270,7 @@ void Plotter::Impl::candlestick(const float* open, std::size_t openSize, const f
     utils_checkPositive("The line mode line width", s.lineModeLinewidth);
     utils_checkPositive("The line mode miter limit", s.lineModeMiterLimit);
     const OhlcSeries series{{open, openSize}, {high, highSize}, {low, lowSize}, {close, closeSize}};
+    utils_checkCandlesConsistent(series);
     targetSubplot(linkedSubplotIdx).candlestick(series, dates, std::move(backend));
 }
 
@@ -510,6 +511,10 @@ void Plotter::Impl::setAxisSettings(Axis axis, const AxisSettings& settings, std
     if (settings.maxNumTicks > AxesObject::kMaxNumTicks) {
         throw std::invalid_argument("maxNumTicks cannot be bigger than " + std::to_string(AxesObject::kMaxNumTicks) +
                                     ".");
+    }
+    if (settings.minNumTicks > settings.maxNumTicks) {
+        throw std::invalid_argument("minNumTicks (" + std::to_string(settings.minNumTicks) +
+                                    ") cannot be bigger than maxNumTicks (" + std::to_string(settings.maxNumTicks) + ").");
     }
     throwExpectionOnInvalidColorOptional(settings.gridlineColor);
     throwExpectionOnInvalidColorOptional(settings.axisColor);

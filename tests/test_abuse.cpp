@@ -8,12 +8,17 @@
 
 #include "../benchmarks/ResidentMemory.h"
 
+#include <date/date.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -141,6 +146,35 @@ INSTANTIATE_TEST_SUITE_P(
                 "rowSpan must be between 1 and 100, not 0."},
         Refusal{"grid_row_huge", [](Plotter& p) { p.addSubplot(INT_MAX, 0, 1, 1); },
                 "row must be between 0 and 99, not 2147483647."},
+        Refusal{"candle_high_below_low",
+                [](Plotter& p) {
+                    std::vector<float> o(10, 5), h(10, 6), l(10, 4), c(10, 5);
+                    std::swap(h[1], l[1]);
+                    p.candlestick(o, h, l, c);
+                },
+                "Candle 1 has its high 4 below its low 6."},
+        Refusal{"candle_close_outside",
+                [](Plotter& p) {
+                    std::vector<float> o(10, 5), h(10, 6), l(10, 4), c(10, 5);
+                    c[2] = 7;
+                    p.candlestick(o, h, l, c);
+                },
+                "Candle 2 has its close 7 outside its low 4 and high 6."},
+        Refusal{"max_ticks_beyond",
+                [](Plotter& p) {
+                    XAxisSettings s;
+                    s.maxNumTicks = 51;
+                    p.setXAxisSettings(s);
+                },
+                "maxNumTicks cannot be bigger than 50."},
+        Refusal{"min_ticks_above_max",
+                [](Plotter& p) {
+                    YAxisSettings s;
+                    s.minNumTicks = 20;
+                    s.maxNumTicks = 10;
+                    p.setYAxisSettings(s);
+                },
+                "minNumTicks (20) cannot be bigger than maxNumTicks (10)."},
         Refusal{"decimals_negative",
                 [](Plotter& p) {
                     YAxisSettings s;
@@ -245,6 +279,9 @@ TEST(AbuseAccepted, TwoHundredLinkedSubplots) {
 }
 
 TEST(AbuseAccepted, FiveHundredCapturesHoldNoMoreMemory) {
+#ifdef KESTREL_SANITIZED
+    GTEST_SKIP() << "AddressSanitizer holds freed memory back on purpose; the plain build measures this";
+#endif
     Plotter plotter;
     plotter.line(tenValues());
     for (int i = 0; i < 50; ++i) {
@@ -256,6 +293,166 @@ TEST(AbuseAccepted, FiveHundredCapturesHoldNoMoreMemory) {
     }
     EXPECT_LT(residentBytes() - settled, 8L << 20);
 }
+
+// Accepted calls, each checked on its own chart: the capture succeeds, the view stays finite
+// and, where `inked` says so, the line is drawn.
+struct Accepted {
+    const char* name;
+    std::function<void(Plotter&)> call;
+    bool inked;
+};
+
+std::ostream& operator<<(std::ostream& out, const Accepted& a) { return out << a.name; }
+
+class AcceptedCalls : public ::testing::TestWithParam<Accepted> {};
+
+TEST_P(AcceptedCalls, ChartSoundly) {
+    Plotter plotter;
+    GetParam().call(plotter);
+    const Camera& camera = topCamera(plotter);
+    const int red = redPixels(plotter);
+    for (const double v : {camera.m_xMin, camera.m_xMax, camera.m_yMin, camera.m_yMax}) {
+        EXPECT_TRUE(std::isfinite(v)) << v;
+    }
+    EXPECT_LT(camera.m_xMin, camera.m_xMax);
+    EXPECT_LT(camera.m_yMin, camera.m_yMax);
+    if (GetParam().inked) {
+        EXPECT_GT(red, 20);
+    }
+}
+
+std::vector<float> valuesWith(std::size_t n, std::function<float(std::size_t)> at) {
+    std::vector<float> y(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        y[i] = at(i);
+    }
+    return y;
+}
+
+// Series and labels live as long as the test process: plots are views on them.
+template <typename T>
+const T& kept(T value) {
+    static std::vector<std::unique_ptr<T>> store;
+    store.push_back(std::make_unique<T>(std::move(value)));
+    return *store.back();
+}
+
+std::vector<TimePoint> timePoints(std::function<TimePoint(std::size_t)> at) {
+    std::vector<TimePoint> t(100);
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        t[i] = at(i);
+    }
+    return t;
+}
+
+const std::vector<float>& hundred() {
+    return kept(valuesWith(100, [](std::size_t i) { return static_cast<float>(i % 17); }));
+}
+
+TimePoint dayOfYear(int year, int day) {
+    return std::chrono::time_point_cast<std::chrono::microseconds>(
+        date::sys_days(date::year{year} / 1 / 1) + date::days{day});
+}
+
+const std::string invalidUtf8WithNul("a\xff\xfe\0b\xc3", 6);
+
+INSTANTIATE_TEST_SUITE_P(
+    Abuse, AcceptedCalls,
+    ::testing::Values(
+        Accepted{"nan_some",
+                 [](Plotter& p) {
+                     p.line(kept(valuesWith(100, [](std::size_t i) { return i % 7 == 3 ? kNaN : float(i); })), red());
+                 },
+                 true},
+        Accepted{"nan_leading",
+                 [](Plotter& p) {
+                     p.line(kept(valuesWith(100, [](std::size_t i) { return i < 60 ? kNaN : float(i); })), red());
+                 },
+                 true},
+        Accepted{"nan_all", [](Plotter& p) { p.line(kept(std::vector<float>(100, kNaN)), red()); }, false},
+        Accepted{"inf_all", [](Plotter& p) { p.line(kept(std::vector<float>(100, kInf)), red()); }, false},
+        Accepted{"huge_some",
+                 [](Plotter& p) {
+                     p.line(kept(valuesWith(100, [](std::size_t i) { return i == 50 ? 1e30f : float(i); })), red());
+                 },
+                 true},
+        Accepted{"float_extremes",
+                 [](Plotter& p) {
+                     const float m = std::numeric_limits<float>::max();
+                     p.line(kept(valuesWith(100, [m](std::size_t i) { return i % 2 ? m : -m; })), red());
+                 },
+                 true},
+        Accepted{"years_1_and_9999",
+                 [](Plotter& p) {
+                     p.line(hundred(), kept(timePoints([](std::size_t i) {
+                                return i < 50 ? dayOfYear(1, int(i)) : dayOfYear(9999, int(i));
+                            })),
+                            red());
+                 },
+                 true},
+        Accepted{"time_points_duplicated",
+                 [](Plotter& p) { p.line(hundred(), kept(timePoints([](std::size_t) { return dayOfYear(2024, 0); })), red()); },
+                 true},
+        Accepted{"time_points_unsorted",
+                 [](Plotter& p) {
+                     p.line(hundred(), kept(timePoints([](std::size_t i) { return dayOfYear(2024, int((i * 37) % 100)); })),
+                            red());
+                 },
+                 true},
+        Accepted{"labels_empty", [](Plotter& p) { p.line(hundred(), kept(std::vector<std::string>(100)), red()); }, true},
+        Accepted{"labels_10k_characters",
+                 [](Plotter& p) {
+                     p.line(hundred(), kept(std::vector<std::string>(100, std::string(10000, 'x'))), red());
+                     p.setTitle(std::string(10000, 't'));
+                     p.setXLabel(std::string(10000, 'x'));
+                     p.setYLabel(std::string(10000, 'y'));
+                 },
+                 true},
+        Accepted{"legend_label_10k_characters",
+                 [](Plotter& p) {
+                     p.line(hundred(), red());
+                     p.setLegend(std::vector<std::string>{std::string(10000, 'l')});
+                 },
+                 false},
+        // Titles and axis labels are Qt's text (invalid UTF-8 becomes a replacement
+        // character); x labels and legend labels take ASCII, NUL included, and refuse the
+        // rest with a message of their own (see the axis text tests).
+        Accepted{"invalid_utf8_and_nul",
+                 [](Plotter& p) {
+                     const std::string withNul("a\0b", 3);
+                     p.line(hundred(), kept(std::vector<std::string>(100, withNul)), red());
+                     p.setTitle(invalidUtf8WithNul);
+                     p.setXLabel(invalidUtf8WithNul);
+                     p.setYLabel(invalidUtf8WithNul);
+                     p.setLegend(std::vector<std::string>{withNul});
+                 },
+                 true},
+        Accepted{"legend_1000_labels",
+                 [](Plotter& p) {
+                     std::vector<std::string> labels;
+                     for (int i = 0; i < 1000; ++i) {
+                         p.line(hundred(), red());
+                         labels.push_back("series " + std::to_string(i));
+                     }
+                     p.setLegend(labels);
+                 },
+                 true},
+        Accepted{"ticks_at_limits",
+                 [](Plotter& p) {
+                     p.line(hundred(), red());
+                     XAxisSettings x;
+                     x.minNumTicks = 1;
+                     x.maxNumTicks = 50;
+                     x.initNumTicks = 50;
+                     p.setXAxisSettings(x);
+                     YAxisSettings y;
+                     y.minNumTicks = 50;
+                     y.maxNumTicks = 50;
+                     y.tickLabelDecimalPlaces = 10;
+                     p.setYAxisSettings(y);
+                 },
+                 true}),
+    [](const ::testing::TestParamInfo<Accepted>& info) { return std::string(info.param.name); });
 
 TEST(AbuseAccepted, TwentyPlotterLifetimesInOneProcess) {
     for (int i = 0; i < 20; ++i) {

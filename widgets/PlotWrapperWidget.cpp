@@ -27,6 +27,8 @@ PlotWrapperWidget::PlotWrapperWidget(QWidget* parent, Configs configs)
         label->hide();
         label->setAlignment(Qt::AlignHCenter);
         label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+        // A text wider than the cell is cut at its edges instead of widening the window.
+        label->setMinimumWidth(1);
     }
     const bool axisRight = m_configs.plotOptions.axisRight;
     m_yLabel = new VerticalLabel(this, axisRight);

@@ -23,4 +23,5 @@ QSize VerticalLabel::sizeHint() const {
     return {s.height(), s.width()};
 }
 
-QSize VerticalLabel::minimumSizeHint() const { return sizeHint(); }
+// A text taller than the cell is cut at its ends instead of pushing the plot aside.
+QSize VerticalLabel::minimumSizeHint() const { return {sizeHint().width(), 1}; }
