@@ -4,8 +4,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -59,6 +62,29 @@ std::unique_ptr<io::ByteSourceBase> bytesSource(const char* begin, const char* e
         std::make_unique<io::detail::NonOwningStringByteSource>(begin, end - begin));
 }
 
+// The text the parser's float reader is given for `field`. That reader negates the exponent
+// as an int: an exponent beyond int range wrapped (undefined behaviour) and, at the lowest
+// int, looped forever (it stops reading at the overflow). An exponent of more than nine
+// significant digits gives the float that nine nines give (infinity or zero), so such
+// fields are read with nine nines instead.
+const char* withBoundedExponent(const char* field, std::string& bounded) {
+    const char* e = std::strpbrk(field, "eE");
+    if (e == nullptr) {
+        return field;
+    }
+    const char* digits = e + 1 + (e[1] == '-' || e[1] == '+');
+    const char* significant = digits + std::strspn(digits, "0");
+    const std::size_t count = std::strspn(significant, "0123456789");
+    if (count <= 9) {
+        return field;
+    }
+    // What follows the digits stays, so a field that is no number is still refused.
+    bounded.assign(field, digits);
+    bounded += "999999999";
+    bounded += significant + count;
+    return bounded.c_str();
+}
+
 // One pass over the file: with the "Date" column required, or without reading it.
 // `makeSource` gives a fresh source of the bytes for each pass; `name` stands for them in messages.
 template <bool WithDates, typename MakeSource>
@@ -66,29 +92,52 @@ CandleDataCSV readCandles(const std::string& name, const MakeSource& makeSource)
     io::CSVReader<WithDates ? 5 : 4, io::trim_chars<' ', '\t'>, io::no_quote_escape<','>, io::throw_on_overflow,
                   io::no_comment>
         reader(name, makeSource());
+    static constexpr const char* kColumns[] = {"Open", "Close", "Low", "High"};
     CandleDataCSV data;
-    float open = 0;
-    float close = 0;
-    float low = 0;
-    float high = 0;
+    std::vector<float>* const series[] = {&data.open, &data.close, &data.low, &data.high};
+    char* fields[4] = {};
     std::string date;
+    std::string bounded;
     const auto next = [&] {
         if constexpr (WithDates) {
-            return reader.read_row(open, close, low, high, date);
+            return reader.read_row(fields[0], fields[1], fields[2], fields[3], date);
         } else {
-            return reader.read_row(open, close, low, high);
+            return reader.read_row(fields[0], fields[1], fields[2], fields[3]);
         }
     };
+    // The parser's own conversion and messages, which name the column, the text, the file
+    // and the line.
+    const auto parse = [&](int column) {
+        float value = 0;
+        try {
+            io::detail::parse<io::throw_on_overflow>(const_cast<char*>(withBoundedExponent(fields[column], bounded)),
+                                                     value);
+        } catch (io::error::base& e) {
+            if (auto* content = dynamic_cast<io::error::with_column_content*>(&e)) {
+                content->set_column_content(fields[column]);
+            }
+            if (auto* named = dynamic_cast<io::error::with_column_name*>(&e)) {
+                named->set_column_name(kColumns[column]);
+            }
+            if (auto* file = dynamic_cast<io::error::with_file_name*>(&e)) {
+                file->set_file_name(reader.get_truncated_file_name());
+            }
+            if (auto* line = dynamic_cast<io::error::with_file_line*>(&e)) {
+                line->set_file_line(reader.get_file_line());
+            }
+            throw;
+        }
+        return value;
+    };
     if constexpr (WithDates) {
-        reader.read_header(io::ignore_extra_column, "Open", "Close", "Low", "High", "Date");
+        reader.read_header(io::ignore_extra_column, kColumns[0], kColumns[1], kColumns[2], kColumns[3], "Date");
     } else {
-        reader.read_header(io::ignore_extra_column, "Open", "Close", "Low", "High");
+        reader.read_header(io::ignore_extra_column, kColumns[0], kColumns[1], kColumns[2], kColumns[3]);
     }
     while (next()) {
-        data.open.push_back(open);
-        data.close.push_back(close);
-        data.low.push_back(low);
-        data.high.push_back(high);
+        for (int column = 0; column < 4; ++column) {
+            series[column]->push_back(parse(column));
+        }
         if constexpr (WithDates) {
             data.dates.push_back(date);
         }

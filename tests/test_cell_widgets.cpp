@@ -70,7 +70,8 @@ TEST_P(CellLayout, PlacesTheYLabelOnTheAxisSideReadingTowardThePlot) {
     VerticalLabel& label = *cell.yLabel();
     const QSize textSize = QFontMetrics(label.font()).size(Qt::TextSingleLine, label.text());
     EXPECT_EQ(label.sizeHint(), QSize(textSize.height(), textSize.width()));
-    EXPECT_EQ(label.minimumSizeHint(), label.sizeHint());
+    // Its length may shrink (a long text is cut), its thickness not.
+    EXPECT_EQ(label.minimumSizeHint(), QSize(label.sizeHint().width(), 1));
 
     // A heavy first letter followed by dots shows which end the text starts at.
     label.setText("WWW . . . . . . . .");

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <limits>
+#include <utility>
 #include <stdexcept>
 #include <string>
 
@@ -86,6 +88,30 @@ TEST(CsvReader, ALastLineWithoutLineBreakIsReadOnceAtAnySize) {
         EXPECT_EQ(data.high.size(), data.close.size());
     }
     std::remove(path.c_str());
+}
+
+// Exponents beyond int range once wrapped inside the parser, and the lowest int looped for ever.
+TEST(CsvReader, ExponentsOfAnySizeReadAsTheFloatTheyDenote) {
+    const std::pair<const char*, float> cases[] = {
+        {"1e-99999999999", 0.0f},
+        {"-1e99999999999", -std::numeric_limits<float>::infinity()},
+        {"2e-2147483648", 0.0f},
+        {"1.5e0000000000002", 150.0f},
+    };
+    for (const auto& [field, expected] : cases) {
+        const std::string text = std::string("Open,High,Low,Close\n") + field + ",1,1,1\n";
+        const CandleDataCSV data = utils_readCandlesFromCsvBytes("exponent", text.data(), text.data() + text.size());
+        ASSERT_EQ(data.open.size(), 1u) << field;
+        EXPECT_EQ(data.open[0], expected) << field;
+    }
+    for (const std::string field : {"1x2e-99999999999", "1e-99999999999e3x"}) {
+        const std::string bad = "Open,High,Low,Close\n" + field + ",1,1,1\n";
+        EXPECT_NE(messageOf<std::runtime_error>([&] {
+                      utils_readCandlesFromCsvBytes("exponent.csv", bad.data(), bad.data() + bad.size());
+                  }).find("\"" + field + "\" contains an invalid digit in column \"Open\" in file \"exponent.csv\" in line \"2\""),
+                  std::string::npos)
+            << field;
+    }
 }
 
 }  // namespace

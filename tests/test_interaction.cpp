@@ -1,6 +1,7 @@
 // Keys, mouse and wheel on a real window under Xvfb: the synthesised input's effect on the
 // cameras and on captured frames, the crosshair, the value popup and drawn lines.
 #include "GlTestSupport.h"
+#include "InputDriver.h"
 
 #include "charts/plots/CandlestickPlot.h"
 #include "scene/LinkedSubplot.h"
@@ -13,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
@@ -37,7 +37,7 @@ struct Candles {
 };
 
 // Candles on top, candles (of other values) below, driven through the GL widget.
-class InteractionTest : public ::testing::Test {
+class InteractionTest : public ::testing::Test, protected InputDriver {
 protected:
     void SetUp() override {
         plotter.addLinkedSubplot(0.4);
@@ -46,7 +46,7 @@ protected:
         frame();
     }
 
-    CentralOpenGlWidget& widget() { return glWidgetAt(plotter, 0, 0); }
+    CentralOpenGlWidget& widget() override { return glWidgetAt(plotter, 0, 0); }
     LinkedSubplot& subplot(int idx) { return widget().renderManager()->linkedSubplot(static_cast<std::size_t>(idx)); }
     Camera& camera(int idx = 0) { return subplot(idx).camera(); }
     Frame frame() { return Frame::from(plotter._grabFrameBuffer(0, 0)); }
@@ -63,41 +63,6 @@ protected:
                       static_cast<int>(std::lround(l.windowHeight - up)));
     }
 
-    void key(int k, bool press, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, k, modifiers);
-        QCoreApplication::sendEvent(&widget(), &event);
-    }
-    void tap(int k) {
-        key(k, true);
-        key(k, false);
-    }
-    // The cursor moves there: the global pointer (read by keys and drags) and a move event.
-    void moveTo(QPoint p) {
-        QCursor::setPos(widget().mapToGlobal(p));
-        QMouseEvent event(QEvent::MouseMove, p, widget().mapToGlobal(p), Qt::NoButton, m_buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(&widget(), &event);
-    }
-    void button(Qt::MouseButton b, bool press) {
-        const QPoint p = widget().mapFromGlobal(QCursor::pos());
-        m_buttons = press ? (m_buttons | b) : (m_buttons & ~Qt::MouseButtons(b));
-        QMouseEvent event(press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, p, widget().mapToGlobal(p),
-                          b, m_buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(&widget(), &event);
-    }
-    void click() {
-        button(Qt::LeftButton, true);
-        button(Qt::LeftButton, false);
-    }
-    void wheel(QPoint p, int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QWheelEvent event(p, widget().mapToGlobal(p), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, modifiers,
-                          Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(&widget(), &event);
-    }
-    void enter() {
-        QEnterEvent event{QPointF(), QPointF(), QPointF()};
-        QCoreApplication::sendEvent(&widget(), &event);
-    }
-
     Plotter plotter{wide()};
     const Candles top{300};
     const Candles bottom{300};
@@ -109,7 +74,6 @@ private:
         args.height = 700;
         return args;
     }
-    Qt::MouseButtons m_buttons;
 };
 
 TEST_F(InteractionTest, HeldKeysMoveTheViewOncePerFrame) {
@@ -410,8 +374,7 @@ TEST_F(InteractionTest, TwoMClicksDrawALineThatMovesWithTheData) {
 TEST_F(InteractionTest, FocusOutReleasesHeldKeys) {
     key(Qt::Key_A, true);
     frame();
-    QFocusEvent focusOut(QEvent::FocusOut);
-    QCoreApplication::sendEvent(&widget(), &focusOut);
+    focusOut();
     const double xMin = camera().m_xMin;
     frame();
     EXPECT_DOUBLE_EQ(camera().m_xMin, xMin);
