@@ -137,6 +137,10 @@ void Plotter::setLegend(std::vector<LegendItem> items, std::optional<LegendSetti
     m_impl->setLegend(std::move(items), linkedSubplotIdx, settings.value_or(LegendSettings{}));
 }
 
+void Plotter::savePng(const std::string& path, int row, int col, int scale) { m_impl->savePng(path, row, col, scale); }
+
+void Plotter::saveWindowPng(const std::string& path, int scale) { m_impl->saveWindowPng(path, scale); }
+
 std::tuple<std::vector<unsigned char>, int, int> Plotter::_grabFrameBuffer(int row, int col) {
     return m_impl->grabFrameBuffer(row, col);
 }

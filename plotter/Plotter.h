@@ -143,6 +143,15 @@ public:
     // to bottom), width and height.
     std::tuple<std::vector<unsigned char>, int, int> _grabFrameBuffer(int row, int col);
 
+    // Saves the cell at (row, col) as a PNG file the way a user sees it (title, axis labels,
+    // ticks, legend and plots) at `scale` (1 to 4) times its size, before or after start().
+    // The file is written whole or not at all. Throws std::runtime_error when no cell is
+    // there or the file cannot be written (naming the path), std::invalid_argument for a
+    // scale outside 1 to 4.
+    void savePng(const std::string& path, int row = 0, int col = 0, int scale = 1);
+    // The same for the whole window with every cell.
+    void saveWindowPng(const std::string& path, int scale = 1);
+
 private:
     class Impl;
     // The library's own tests look inside; nothing else does.

@@ -2,6 +2,7 @@
 
 #include "config/ColorUtils.h"
 #include "plotter/ArgumentChecks.h"
+#include "plotter/PngExport.h"
 #include "scene/LinkedSubplot.h"
 #include "scene/RenderManager.h"
 #include "widgets/CentralOpenGlWidget.h"
@@ -175,6 +176,19 @@ std::tuple<std::vector<unsigned char>, int, int> Plotter::Impl::grabFrameBuffer(
     const unsigned char* bits = image.constBits();
     std::vector<unsigned char> bytes(bits, bits + image.sizeInBytes());
     return {std::move(bytes), image.size().width(), image.size().height()};
+}
+
+void Plotter::Impl::savePng(const std::string& path, int row, int col, int scale) {
+    utils_checkRange("scale", scale, 1, 4);
+    checkActiveSubplotExists(row, col);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    utils_writePng(utils_renderWidget(*m_cells.at({row, col}), scale), path);
+}
+
+void Plotter::Impl::saveWindowPng(const std::string& path, int scale) {
+    utils_checkRange("scale", scale, 1, 4);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    utils_writePng(utils_renderWidget(*m_mainWindow, scale), path);
 }
 
 LinkedSubplot& Plotter::Impl::targetSubplot(int linkedSubplotIdx) { return activeCell().linkedSubplot(linkedSubplotIdx); }

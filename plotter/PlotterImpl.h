@@ -33,6 +33,8 @@ public:
     void addLinkedSubplot(double heightAsProportion);
     void resizeLinkedSubplots(std::vector<double> heights);
     std::tuple<std::vector<unsigned char>, int, int> grabFrameBuffer(int row, int col);
+    void savePng(const std::string& path, int row, int col, int scale);
+    void saveWindowPng(const std::string& path, int scale);
 
     void candlestick(const float* open, std::size_t openSize, const float* high, std::size_t highSize,
                      const float* low, std::size_t lowSize, const float* close, std::size_t closeSize, Dates dates,

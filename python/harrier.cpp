@@ -365,6 +365,16 @@ PYBIND11_MODULE(harrier, m) {
             "add_linked_subplot", [](PyPlotter& p, double height) { p.plotter().addLinkedSubplot(height); },
             "height_as_proportion"_a)
         .def(
+            "save_png",
+            [](PyPlotter& p, const std::string& path, int row, int col, int scale) {
+                p.plotter().savePng(path, row, col, scale);
+            },
+            "path"_a, "row"_a = 0, "col"_a = 0, "scale"_a = 1)
+        .def(
+            "save_window_png",
+            [](PyPlotter& p, const std::string& path, int scale) { p.plotter().saveWindowPng(path, scale); },
+            "path"_a, "scale"_a = 1)
+        .def(
             "_grab_frame_buffer",
             [](PyPlotter& p, int row, int col) {
                 auto [bytes, width, height] = p.plotter()._grabFrameBuffer(row, col);

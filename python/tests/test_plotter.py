@@ -168,3 +168,24 @@ def test_csv_files_are_read_from_python(plotter, tmp_path):
     plotter.candlestick(data["open"], data["high"], data["low"], data["close"], dates=data["dates"])
     with pytest.raises(RuntimeError, match="no_such.csv"):
         plotter._read_data_from_csv(str(tmp_path / "no_such.csv"))
+
+
+def test_charts_are_saved_as_png_files(plotter, tmp_path):
+    plotter.line(np.arange(50, dtype=np.float32))
+    plotter.set_title("Saved")
+    plotter.save_png(str(tmp_path / "cell.png"))
+    plotter.save_png(path=str(tmp_path / "cell2.png"), row=0, col=0, scale=2)
+    plotter.save_window_png(str(tmp_path / "window.png"), scale=1)
+    sizes = {}
+    for name in ("cell.png", "cell2.png", "window.png"):
+        data = (tmp_path / name).read_bytes()
+        assert data[:8] == b"\x89PNG\r\n\x1a\n"
+        sizes[name] = (int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big"))
+    assert sizes["cell2.png"] == (2 * sizes["cell.png"][0], 2 * sizes["cell.png"][1])
+    with pytest.raises(ValueError, match="scale must be between 1 and 4, not 5"):
+        plotter.save_png(str(tmp_path / "x.png"), scale=5)
+    with pytest.raises(RuntimeError, match="it does not exist"):
+        plotter.save_png(str(tmp_path / "x.png"), row=2, col=2)
+    with pytest.raises(RuntimeError, match="missing"):
+        plotter.save_window_png(str(tmp_path / "missing" / "x.png"))
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["cell.png", "cell2.png", "window.png"]

@@ -1,0 +1,56 @@
+#include "plotter/PngExport.h"
+
+#include <QOpenGLWidget>
+#include <QPainter>
+#include <QSaveFile>
+#include <QWidget>
+
+#include <stdexcept>
+
+namespace {
+
+// A frame as the screen shows it. The framebuffer's alpha channel is what blending left
+// there (below 1 at the edges of text), which the screen ignores but QWidget::render would
+// composite with, leaving hollow glyphs.
+QImage opaqueFrame(QOpenGLWidget& gl) {
+    QImage frame = gl.grabFramebuffer();
+    if (frame.format() == QImage::Format_ARGB32_Premultiplied || frame.format() == QImage::Format_ARGB32) {
+        frame.reinterpretAsFormat(QImage::Format_RGB32);
+        return frame;
+    }
+    return frame.convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+QImage utils_renderWidget(QWidget& widget, int scale) {
+    QImage image(widget.size() * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::white);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (QOpenGLWidget* gl : widget.findChildren<QOpenGLWidget*>()) {
+        if (gl->isVisible()) {
+            painter.drawImage(QRect(gl->mapTo(&widget, QPoint(0, 0)), gl->size()), opaqueFrame(*gl));
+        }
+    }
+    return image;
+}
+
+void utils_writePng(const QImage& image, const std::string& path) {
+    const auto failure = [&](const QString& reason) {
+        return std::runtime_error("Cannot write the PNG file \"" + path + "\": " + reason.toStdString());
+    };
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw failure(file.errorString());
+    }
+    if (!image.save(&file, "PNG")) {
+        file.cancelWriting();
+        throw failure("the image could not be encoded");
+    }
+    if (!file.commit()) {
+        throw failure(file.errorString());
+    }
+}

@@ -1,0 +1,15 @@
+// Widgets saved as PNG files: Qt's text and the OpenGL frames inside them, as shown.
+#pragma once
+
+#include <QImage>
+
+#include <string>
+
+class QWidget;
+
+// `widget` drawn at `scale` times its size: Qt's own text and shapes drawn at that size,
+// OpenGL frames resampled to it.
+QImage utils_renderWidget(QWidget& widget, int scale);
+// Writes `image` through a temporary file in the same folder that replaces `path` only when
+// complete: a failed write leaves nothing behind. Throws std::runtime_error naming the path.
+void utils_writePng(const QImage& image, const std::string& path);
