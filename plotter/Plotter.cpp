@@ -137,6 +137,11 @@ void Plotter::setLegend(std::vector<LegendItem> items, std::optional<LegendSetti
     m_impl->setLegend(std::move(items), linkedSubplotIdx, settings.value_or(LegendSettings{}));
 }
 
+void Plotter::updateSeries(const std::vector<std::vector<const float*>>& plots, std::size_t size,
+                           std::size_t changedFrom, Dates dates, int linkedSubplotIdx) {
+    m_impl->updateSeries(plots, size, changedFrom, dates, linkedSubplotIdx);
+}
+
 void Plotter::savePng(const std::string& path, int row, int col, int scale) { m_impl->savePng(path, row, col, scale); }
 
 void Plotter::saveWindowPng(const std::string& path, int scale) { m_impl->saveWindowPng(path, scale); }

@@ -143,6 +143,21 @@ public:
     // to bottom), width and height.
     std::tuple<std::vector<unsigned char>, int, int> _grabFrameBuffer(int row, int col);
 
+    // Live data. The series of the plots of a linked subplot of the active cell now hold
+    // `size` datapoints, those from `changedFrom` on new or changed (a new candle, new values
+    // of the last one), and the host's arrays may have moved: `plots` gives every plot's
+    // arrays in the order the plots were added (one for a line or bar plot; open, high, low
+    // and close for a candlestick plot; none for a scatter plot, whose markers stay). When
+    // the x axis has labels, `dates` are the labels of all `size` datapoints. Only what
+    // changed is uploaded and aggregated again; a view that showed the newest datapoint
+    // keeps showing it, a view panned elsewhere stays. The arrays are not copied and must
+    // outlive the plots. Throws std::invalid_argument, changing nothing, for a bad index, a
+    // count of arrays other than a plot takes, a null array, a size below the current one or
+    // beyond the limit, a changedFrom past the current size, dates of the wrong length or
+    // kind, and inconsistent candles.
+    void updateSeries(const std::vector<std::vector<const float*>>& plots, std::size_t size, std::size_t changedFrom,
+                      Dates dates = std::nullopt, int linkedSubplotIdx = 0);
+
     // Saves the cell at (row, col) as a PNG file the way a user sees it (title, axis labels,
     // ticks, legend and plots) at `scale` (1 to 4) times its size, before or after start().
     // The file is written whole or not at all. Throws std::runtime_error when no cell is

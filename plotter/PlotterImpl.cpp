@@ -178,6 +178,71 @@ std::tuple<std::vector<unsigned char>, int, int> Plotter::Impl::grabFrameBuffer(
     return {std::move(bytes), image.size().width(), image.size().height()};
 }
 
+void Plotter::Impl::updateSeries(const std::vector<std::vector<const float*>>& plots, std::size_t size,
+                                 std::size_t changedFrom, const Dates& dates, int linkedSubplotIdx) {
+    LinkedSubplot& subplot = targetSubplot(linkedSubplotIdx);
+    if (!subplot.hasPlots()) {
+        throw std::invalid_argument("The linked subplot has no plots to update.");
+    }
+    const auto& existing = subplot.plots().plots();
+    if (plots.size() != existing.size()) {
+        throw std::invalid_argument(fmt::format("updateSeries was given the arrays of {} plots, but the linked "
+                                                "subplot has {}.",
+                                                plots.size(), existing.size()));
+    }
+    checkSeriesLength(size);
+    const auto held = static_cast<std::size_t>(subplot.numDatapoints());
+    if (size < held) {
+        throw std::invalid_argument(
+            fmt::format("A series cannot shrink: the linked subplot holds {} datapoints, not {}.", held, size));
+    }
+    if (changedFrom > held) {
+        throw std::invalid_argument(fmt::format(
+            "changedFrom {} lies past the {} datapoints the linked subplot held.", changedFrom, held));
+    }
+    for (std::size_t p = 0; p < plots.size(); ++p) {
+        const std::size_t takes = existing[p]->seriesArrays();
+        if (plots[p].size() != takes) {
+            throw std::invalid_argument(
+                fmt::format("Plot {} takes {} arrays, not {}.", p, takes, plots[p].size()));
+        }
+        for (std::size_t a = 0; a < takes; ++a) {
+            utils_checkSeriesPointer(fmt::format("Array {} of plot {}", a, p).c_str(), plots[p][a], size);
+        }
+        if (takes == 4) {
+            utils_checkCandlesConsistent(
+                {{plots[p][0], size}, {plots[p][1], size}, {plots[p][2], size}, {plots[p][3], size}}, changedFrom);
+        }
+    }
+    const int dateType = subplot.xData().getDateType();
+    if (dates) {
+        const std::size_t numDates = std::visit([](const auto& ref) { return ref.get().size(); }, *dates);
+        if (numDates != size) {
+            throw std::invalid_argument("Size of dates: " + std::to_string(numDates) +
+                                        " is different from the data size: " + std::to_string(size));
+        }
+        const int given = dates->index() == 0 ? SharedXData::string : SharedXData::timePoint;
+        if (dateType != SharedXData::index && given != dateType) {
+            throw std::invalid_argument(dateType == SharedXData::string
+                                            ? "Dates are already set with string labels. Cannot now set a "
+                                              "timepoint vector as dates."
+                                            : "Dates are already set with timepoint labels. Cannot now set a "
+                                              "string vector as dates.");
+        }
+    } else if (dateType != SharedXData::index && size != held) {
+        throw std::invalid_argument(fmt::format(
+            "The x axis has labels: updateSeries must be given the labels of all {} datapoints.", size));
+    }
+
+    subplot.updateSeries(plots, size, changedFrom, dates);
+    // Set x limits were taken from the top subplot's datapoints and stay on them.
+    Configs& configs = activeCell().configs();
+    if (configs.xLimitsSet && size != held && &subplot == &activeRenderManager().linkedSubplot(0)) {
+        const double factor = static_cast<double>(held) / static_cast<double>(size);
+        configs.xLimits = {configs.xLimits[0] * factor, configs.xLimits[1] * factor};
+    }
+}
+
 void Plotter::Impl::savePng(const std::string& path, int row, int col, int scale) {
     utils_checkRange("scale", scale, 1, 4);
     checkActiveSubplotExists(row, col);

@@ -33,6 +33,8 @@ public:
     void addLinkedSubplot(double heightAsProportion);
     void resizeLinkedSubplots(std::vector<double> heights);
     std::tuple<std::vector<unsigned char>, int, int> grabFrameBuffer(int row, int col);
+    void updateSeries(const std::vector<std::vector<const float*>>& plots, std::size_t size, std::size_t changedFrom,
+                      const Dates& dates, int linkedSubplotIdx);
     void savePng(const std::string& path, int row, int col, int scale);
     void saveWindowPng(const std::string& path, int scale);
 

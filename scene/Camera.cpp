@@ -45,6 +45,18 @@ Camera::XBounds Camera::xBounds() const {
     return {0.0, m_data.getDataMaxX(), m_configs.xPadding * delta};
 }
 
+void Camera::seriesGrew(std::size_t before, std::size_t count) {
+    double first = m_xMin * static_cast<double>(before);
+    double last = m_xMax * static_cast<double>(before);
+    if (last >= static_cast<double>(before - 1)) {
+        const double added = static_cast<double>(count - before);
+        first += added;
+        last += added;
+    }
+    m_xMin = first / static_cast<double>(count);
+    m_xMax = last / static_cast<double>(count);
+}
+
 void Camera::setupView() {
     const double width = m_configs.initialVisiblePoints * m_data.getDelta();
     if (m_configs.plotOptions.axisRight) {

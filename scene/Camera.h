@@ -39,6 +39,10 @@ public:
     void fixZoomToEdge(bool on, bool rightButtonDown);
     void ensureZoomSwitchedModeOff();
     void resetXAxis();
+    // The series grew from `before` to `count` datapoints (x coordinates are proportions of
+    // the count). A view that showed the newest datapoint moves on with it, as many
+    // datapoints wide, as a trading chart does; any other view stays on its datapoints.
+    void seriesGrew(std::size_t before, std::size_t count);
     void resetYAxis();
 
     double getXValueUnderMouse(double xProportion) const;

@@ -18,8 +18,10 @@ void JointPlotData::addPlot(std::unique_ptr<BasePlot> plot) {
         }
     }
     m_plotVector.push_back(std::move(plot));
-    recomputeMinMax();
+    recomputeMinMax(0);
 }
+
+void JointPlotData::seriesUpdated(std::size_t from) { recomputeMinMax(from); }
 
 int JointPlotData::getNumDatapoints() const {
     return m_plotVector.empty() ? 0 : m_plotVector.front()->getPlotData().m_numDatapoints;
@@ -31,7 +33,7 @@ double JointPlotData::getDelta() const {
 
 double JointPlotData::getDataMaxX() const { return m_plotVector.empty() ? 0.0 : 1.0 - getDelta(); }
 
-void JointPlotData::recomputeMinMax() {
+void JointPlotData::recomputeMinMax(std::size_t from) {
     const BasePlotData& first = m_plotVector.front()->getPlotData();
     if (m_plotVector.size() == 1) {
         m_minView = first.getMinVector();
@@ -42,15 +44,19 @@ void JointPlotData::recomputeMinMax() {
         }
         const StdPtrVector<float>& firstMin = first.getMinVector();
         const StdPtrVector<float>& firstMax = first.getMaxVector();
-        m_jointMin.assign(firstMin.data, firstMin.data + firstMin.size);
-        m_jointMax.assign(firstMax.data, firstMax.data + firstMax.size);
+        // A plot added later changes every entry; an update only those from `from` on.
+        from = std::min<std::size_t>(from, m_jointMin.size());
+        m_jointMin.resize(firstMin.size);
+        m_jointMax.resize(firstMax.size);
+        std::copy(firstMin.data + from, firstMin.data + firstMin.size, m_jointMin.begin() + from);
+        std::copy(firstMax.data + from, firstMax.data + firstMax.size, m_jointMax.begin() + from);
         for (std::size_t p = 1; p < m_plotVector.size(); ++p) {
-            m_plotVector[p]->getPlotData().extendJointRange(m_jointMin, m_jointMax);
+            m_plotVector[p]->getPlotData().extendJointRange(m_jointMin, m_jointMax, from);
         }
         m_minView = {m_jointMin.data(), m_jointMin.size()};
         m_maxView = {m_jointMax.data(), m_jointMax.size()};
     }
-    m_range.build(m_minView, m_maxView);
+    m_range.refresh(m_minView, m_maxView, from);
     const auto [lo, hi] = m_range.range(0, m_minView.size);
     m_dataMinY = lo;
     m_dataMaxY = hi;

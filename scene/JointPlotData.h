@@ -18,7 +18,9 @@ public:
 
     void addPlot(std::unique_ptr<BasePlot> plot);
     int getNumDatapoints() const;
-    void recomputeMinMax();
+    // The plots' series (already updated) now hold `count` datapoints, those from `from` on
+    // new or changed: the joint range is brought up to date over those only.
+    void seriesUpdated(std::size_t from);
     // Last added first, so the most recent plot ends on top.
     void draw(const FrameContext& frame);
 
@@ -38,6 +40,8 @@ public:
     const StdPtrVector<float>& maxView() const { return m_maxView; }
 
 private:
+    void recomputeMinMax(std::size_t from);
+
     std::vector<std::unique_ptr<BasePlot>> m_plotVector;
     std::vector<float> m_jointMin;
     std::vector<float> m_jointMax;

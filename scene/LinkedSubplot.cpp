@@ -133,6 +133,35 @@ void LinkedSubplot::plotAdded(std::unique_ptr<BasePlot> plot) {
     }
 }
 
+void LinkedSubplot::updateSeries(const std::vector<std::vector<const float*>>& arrays, std::size_t count,
+                                 std::size_t from, const OptionalDates& dates) {
+    if (dates) {
+        if (m_xData.getDateType() == SharedXData::index) {
+            m_xData.handleNewXDataVector(*dates);
+        } else {
+            m_xData.updateXData(*dates, from);
+        }
+    }
+    const auto before = static_cast<std::size_t>(numDatapoints());
+    const auto& plots = m_jointPlotData.plots();
+    for (std::size_t p = 0; p < plots.size(); ++p) {
+        plots[p]->updateSeries(arrays[p], count, from);
+    }
+    m_jointPlotData.seriesUpdated(from);
+    if (count != before) {
+        // X coordinates are proportions of the count: what is drawn in them follows.
+        const double factor = static_cast<double>(before) / static_cast<double>(count);
+        m_camera.seriesGrew(before, count);
+        m_axes.scaleX(factor);
+        for (const auto& line : m_drawLines) {
+            line->scaleX(factor);
+        }
+    }
+    if (m_cameraSettings.yAxisMode == YAxisMode::unpinned) {
+        updateYAxisLimits();
+    }
+}
+
 void LinkedSubplot::updateYAxisLimits() {
     const double min = m_jointPlotData.getDataMinY();
     const double max = m_jointPlotData.getDataMaxY();

@@ -63,6 +63,11 @@ public:
     // Throws std::invalid_argument for a label or time point not on the x axis.
     void scatter(const ScatterX& x, StdPtrVector<float> y, BackendScatterSettings settings);
     // Fixed y limits; a missing side is open.
+    // Live data: the plots' series (the arrays of each plot, in the order they were added)
+    // now hold `count` datapoints, those from `from` on new or changed; so do the x labels
+    // when given. Checked by the caller.
+    void updateSeries(const std::vector<std::vector<const float*>>& arrays, std::size_t count, std::size_t from,
+                      const OptionalDates& dates);
     void setYLimits(std::optional<float> min, std::optional<float> max);
     // Moves the x view in one step; the x ticks start afresh for it.
     void setXView(double xMin, double xMax);

@@ -20,22 +20,39 @@ void widen(float& lo, float& hi, float low, float high) {
 }  // namespace
 
 void RangePyramid::build(StdPtrVector<float> lows, StdPtrVector<float> highs) {
-    m_lows = lows;
-    m_highs = highs;
     m_blockLows.clear();
     m_blockHighs.clear();
-    Level below = level(0);
-    while (below.size > kFanOut) {
+    refresh(lows, highs, 0);
+}
+
+void RangePyramid::refresh(StdPtrVector<float> lows, StdPtrVector<float> highs, std::size_t from) {
+    m_lows = lows;
+    m_highs = highs;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::size_t index = 0;
+    for (Level below = level(0); below.size > kFanOut; below = level(++index)) {
         const std::size_t blocks = (below.size + kFanOut - 1) / kFanOut;
-        std::vector<float> blockLows(blocks, std::numeric_limits<float>::quiet_NaN());
-        std::vector<float> blockHighs(blocks, std::numeric_limits<float>::quiet_NaN());
-        for (std::size_t i = 0; i < below.size; ++i) {
-            widen(blockLows[i / kFanOut], blockHighs[i / kFanOut], below.lows[i], below.highs[i]);
+        if (index == m_blockLows.size()) {
+            m_blockLows.emplace_back();
+            m_blockHighs.emplace_back();
         }
-        m_blockLows.push_back(std::move(blockLows));
-        m_blockHighs.push_back(std::move(blockHighs));
-        below = level(m_blockLows.size());
+        std::vector<float>& blockLows = m_blockLows[index];
+        std::vector<float>& blockHighs = m_blockHighs[index];
+        blockLows.resize(blocks);
+        blockHighs.resize(blocks);
+        from /= kFanOut;
+        for (std::size_t block = from; block < blocks; ++block) {
+            float lo = nan;
+            float hi = nan;
+            for (std::size_t i = block * kFanOut; i < std::min(below.size, (block + 1) * kFanOut); ++i) {
+                widen(lo, hi, below.lows[i], below.highs[i]);
+            }
+            blockLows[block] = lo;
+            blockHighs[block] = hi;
+        }
     }
+    m_blockLows.resize(index);
+    m_blockHighs.resize(index);
 }
 
 RangePyramid::Level RangePyramid::level(std::size_t index) const {

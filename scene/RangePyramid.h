@@ -12,6 +12,9 @@ class RangePyramid {
 public:
     // The views must outlive the pyramid or the next build.
     void build(StdPtrVector<float> lows, StdPtrVector<float> highs);
+    // The views now are `lows` and `highs` (as long as before or longer), their values from
+    // `from` on new or changed: only the blocks over those are made again.
+    void refresh(StdPtrVector<float> lows, StdPtrVector<float> highs, std::size_t from);
     // (lowest, highest) of datapoints [begin, end); NaN and infinite values never count,
     // and a run of nothing else (or an empty one) gives NaN.
     std::pair<float, float> range(std::size_t begin, std::size_t end) const;

@@ -144,6 +144,20 @@ void SharedXData::handleNewXDataVector(DatesRef dates) {
     m_xData = dates;
 }
 
+void SharedXData::updateXData(DatesRef dates, std::size_t from) {
+    std::visit(
+        [&](auto& map) {
+            using Map = std::decay_t<decltype(map)>;
+            using Label = typename Map::key_type;
+            const auto& values = std::get<std::reference_wrapper<const std::vector<Label>>>(dates).get();
+            for (std::size_t i = from; i < values.size(); ++i) {
+                map[values[i]] = static_cast<int>(i);
+            }
+        },
+        m_indexMap);
+    m_xData = dates;
+}
+
 int SharedXData::getDateType() const {
     if (!m_xData) {
         return DateType::index;

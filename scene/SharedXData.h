@@ -41,6 +41,9 @@ public:
     SharedXData& operator=(const SharedXData&) = delete;
 
     void handleNewXDataVector(DatesRef dates);
+    // The labels now are `dates` (of the same kind, as many as before or more), those from
+    // `from` on new or changed.
+    void updateXData(DatesRef dates, std::size_t from);
     int getDateType() const;
     std::size_t size() const;
 

@@ -26,6 +26,9 @@ public:
     }
     const OneValueData& getPlotData() const override { return m_data; }
     glm::vec4 getPlotColor() const override { return {1, 0, 0, 1}; }
+    void updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t) override {
+        m_data.setSeries({arrays[0], count});
+    }
 
 private:
     LineData m_data;
@@ -42,6 +45,11 @@ public:
     }
     const StdPtrVector<float>& getMinVector() const override { return m_low; }
     const StdPtrVector<float>& getMaxVector() const override { return m_high; }
+    void setSeries(const float* low, const float* high, std::size_t count) {
+        m_low = {low, count};
+        m_high = {high, count};
+        setCount(count);
+    }
 
 private:
     StdPtrVector<float> m_low;
@@ -54,6 +62,10 @@ public:
     void draw(const FrameContext&) override {}
     const FourValueData& getPlotData() const override { return m_data; }
     std::pair<glm::vec4, glm::vec4> getPlotColor() const override { return {}; }
+    // Low and high.
+    void updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t) override {
+        m_data.setSeries(arrays[0], arrays[1], count);
+    }
 
 private:
     FakeCandleData m_data;

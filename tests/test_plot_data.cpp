@@ -123,6 +123,9 @@ public:
     void draw(const FrameContext&) override {}
     const BasePlotData& getPlotData() const override { return m_line.getPlotData(); }
     std::pair<glm::vec4, glm::vec4> legendColors() const override { return {{0, 0, 1, 1}, {0, 1, 0, 1}}; }
+    void updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) override {
+        m_line.updateSeries(arrays, count, from);
+    }
 
 private:
     FakeLinePlot m_line;

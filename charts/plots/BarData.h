@@ -8,6 +8,8 @@
 class BarData : public OneValueData {
 public:
     BarData(StdPtrVector<float> y, std::optional<float> minValue);
+    // The series now is `y`, its values from `from` on new or changed.
+    void setSeries(StdPtrVector<float> y, std::size_t from);
 
     HoverValue getDataUnderMouse(int index, double yMouse, double tolerance, bool alwaysReturn,
                                  std::optional<double> xMouse) const override;

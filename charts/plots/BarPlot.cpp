@@ -11,36 +11,43 @@ BarPlot::BarPlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, Backen
       m_settings(std::move(settings)),
       m_program(programs.bar()),
       m_data(y, m_settings.options.minValue),
-      m_levels(y.size),
-      m_yBuffer(gl),
+      m_levels(gl),
       m_barBasisBuffer(gl, m_data.m_barBasis.data(), m_data.m_barBasis.size() * sizeof(float), GL_STATIC_DRAW),
       m_lineBasisBuffer(gl, m_data.m_lineBasis.data(), m_data.m_lineBasis.size() * sizeof(float), GL_STATIC_DRAW),
       m_barsVao(gl),
       m_linesVao(gl) {
-    // An aggregate is the bar of its run that reaches farthest from the base: what the eye
-    // sees when every bar is drawn. NaN values are skipped.
-    const float base = m_data.m_minValue;
-    const auto farthest = [base](const float* run, std::size_t count) {
-        float best = std::numeric_limits<float>::quiet_NaN();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (std::isnan(best) || std::abs(run[i] - base) > std::abs(best - base)) {
-                best = std::isnan(run[i]) ? best : run[i];
-            }
-        }
-        return best;
-    };
-    const std::vector<float> values = m_levels.build<float>([&y](std::size_t i) { return y.data[i]; }, farthest);
-    m_yBuffer.upload(values.data(), values.size() * sizeof(float), GL_STATIC_DRAW);
+    m_levels.build(
+        y.size, [&y](std::size_t i) { return y.data[i]; },
+        [this](const float* run, std::size_t count) { return farthest(run, count); });
     for (auto [vao, basis] : {std::pair{&m_barsVao, &m_barBasisBuffer}, std::pair{&m_linesVao, &m_lineBasisBuffer}}) {
-        vao->setInstanceAttributes(m_yBuffer, {{0, 1, sizeof(float), 0}});
+        vao->setInstanceAttributes(m_levels.buffer(), {{0, 1, sizeof(float), 0}});
         basis->bind();
         vao->setVertexAttribute(1, 2);
     }
 }
 
+float BarPlot::farthest(const float* run, std::size_t count) const {
+    const float base = m_data.m_minValue;
+    float best = std::numeric_limits<float>::quiet_NaN();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (std::isnan(best) || std::abs(run[i] - base) > std::abs(best - base)) {
+            best = std::isnan(run[i]) ? best : run[i];
+        }
+    }
+    return best;
+}
+
+void BarPlot::updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) {
+    const StdPtrVector<float> y{arrays[0], count};
+    m_data.setSeries(y, from);
+    m_levels.update(
+        count, from, [&y](std::size_t i) { return y.data[i]; },
+        [this](const float* run, std::size_t n) { return farthest(run, n); });
+}
+
 void BarPlot::draw(const FrameContext& frame) {
     // Several bars to a pixel: aggregates of them, about a pixel wide.
-    const DetailLevels::Placement bars = m_levels.place(frame, m_levels.levelFor(frame), 1);
+    const DetailLevels::Placement bars = m_levels.layout().place(frame, m_levels.layout().levelFor(frame), 1);
     const long long count = bars.range.count();
     if (count <= 0) {
         return;

@@ -4,7 +4,7 @@
 
 #include "charts/plots/BarData.h"
 #include "charts/plots/BasePlot.h"
-#include "charts/plots/DetailLevels.h"
+#include "charts/plots/LevelBuffer.h"
 #include "charts/shaders/BufferObject.h"
 #include "charts/shaders/ShaderPrograms.h"
 #include "charts/shaders/VertexArrayObject.h"
@@ -16,6 +16,8 @@ public:
             StdPtrVector<float> y);
 
     void draw(const FrameContext& frame) override;
+    std::size_t seriesArrays() const override { return 1; }
+    void updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) override;
     const OneValueData& getPlotData() const override { return m_data; }
     glm::vec4 getPlotColor() const override { return m_settings.color; }
 
@@ -23,9 +25,12 @@ private:
     QOpenGLFunctions_3_3_Core& m_gl;
     BackendBarSettings m_settings;
     const BarProgram& m_program;
+    // An aggregate is the bar of its run that reaches farthest from the base: what the eye
+    // sees when every bar is drawn. NaN values are skipped.
+    float farthest(const float* run, std::size_t count) const;
+
     BarData m_data;
-    DetailLevels m_levels;
-    BufferObject m_yBuffer;  // every level, the bars first
+    LevelBuffer<float> m_levels;  // the bars, then their aggregates
     BufferObject m_barBasisBuffer;
     BufferObject m_lineBasisBuffer;
     VertexArrayObject m_barsVao;

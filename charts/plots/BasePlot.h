@@ -6,7 +6,9 @@
 
 #include <glm/vec4.hpp>
 
+#include <cstddef>
 #include <utility>
+#include <vector>
 
 class BasePlot {
 public:
@@ -20,6 +22,11 @@ public:
     virtual bool isOverlay() const { return false; }
     // Steps a plot with display modes to its next one.
     virtual void cycleMode() {}
+    // Live data: the arrays its series is made of (none for an overlay, whose points stay).
+    virtual std::size_t seriesArrays() const { return 0; }
+    // Its series now holds `count` datapoints at `arrays` (the host's, perhaps moved), those
+    // from `from` on new or changed. An overlay only learns the subplot's new count.
+    virtual void updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) = 0;
 };
 
 class OneValuePlot : public BasePlot {

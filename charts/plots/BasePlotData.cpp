@@ -13,11 +13,12 @@ void BasePlotData::extendAt(std::vector<float>& jointMin, std::vector<float>& jo
     }
 }
 
-void BasePlotData::extendJointRange(std::vector<float>& jointMin, std::vector<float>& jointMax) const {
+void BasePlotData::extendJointRange(std::vector<float>& jointMin, std::vector<float>& jointMax,
+                                    std::size_t from) const {
     const StdPtrVector<float>& lo = getMinVector();
     const StdPtrVector<float>& hi = getMaxVector();
     const std::size_t n = std::min<std::size_t>(jointMin.size(), lo.size);
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = from; i < n; ++i) {
         extendAt(jointMin, jointMax, i, lo.data[i], hi.data[i]);
     }
 }

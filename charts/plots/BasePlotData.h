@@ -33,7 +33,14 @@ public:
     virtual const StdPtrVector<float>& getMaxVector() const = 0;
     // Widens the joint per-datapoint range of a subplot by this plot's values; NaN never
     // wins, and an entry that is NaN so far takes the plot's value.
-    virtual void extendJointRange(std::vector<float>& jointMin, std::vector<float>& jointMax) const;
+    // Entries from `from` on only.
+    virtual void extendJointRange(std::vector<float>& jointMin, std::vector<float>& jointMax,
+                                  std::size_t from = 0) const;
+    // The series now holds `count` datapoints.
+    void setCount(std::size_t count) {
+        m_numDatapoints = static_cast<int>(count);
+        m_delta = 1.0 / static_cast<double>(m_numDatapoints);
+    }
 
     int m_numDatapoints;
     double m_delta;

@@ -7,6 +7,14 @@ CandlestickData::CandlestickData(const OhlcSeries& series)
       m_low(series.low),
       m_close(series.close) {}
 
+void CandlestickData::setSeries(const OhlcSeries& series) {
+    m_open = series.open;
+    m_high = series.high;
+    m_low = series.low;
+    m_close = series.close;
+    setCount(series.size());
+}
+
 HoverValue CandlestickData::getDataUnderMouse(int index, double yMouse, double tolerance, bool alwaysReturn,
                                               std::optional<double>) const {
     const double low = m_low[index];

@@ -9,6 +9,7 @@
 class CandlestickData : public FourValueData {
 public:
     explicit CandlestickData(const OhlcSeries& series);
+    void setSeries(const OhlcSeries& series);
 
     HoverValue getDataUnderMouse(int index, double yMouse, double tolerance, bool alwaysReturn,
                                  std::optional<double> xMouse) const override;

@@ -8,21 +8,15 @@
 
 namespace {
 
-// One instance: what the vertex stage reads of a candle or of an aggregate of candles.
-struct Candle {
-    float open;
-    float close;
-    float low;
-    float high;
-};
-
-constexpr int kInstanceStride = sizeof(Candle);
+constexpr int kInstanceStride = 4 * sizeof(float);
 // Open and close, then low and high, of each candle.
 const InstanceAttribute kPerCandle[] = {{1, 2, kInstanceStride, 0}, {2, 2, kInstanceStride, 2 * sizeof(float)}};
 
+}  // namespace
+
 // First open, last close, lowest low and highest high of a run; NaN values are skipped, so
 // only a run of nothing but NaN gives NaN (and draws nothing).
-Candle merge(const Candle* run, std::size_t count) {
+CandlestickPlot::Candle CandlestickPlot::merge(const Candle* run, std::size_t count) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     Candle c{nan, nan, nan, nan};
     for (std::size_t i = 0; i < count; ++i) {
@@ -38,8 +32,6 @@ Candle merge(const Candle* run, std::size_t count) {
     return c;
 }
 
-}  // namespace
-
 CandlestickPlot::CandlestickPlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs,
                                  BackendCandlestickSettings settings, const OhlcSeries& series)
     : m_gl(gl),
@@ -47,8 +39,7 @@ CandlestickPlot::CandlestickPlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& 
       m_settings(std::move(settings)),
       m_mode(m_settings.options.mode),
       m_data(series),
-      m_levels(series.size()),
-      m_instanceBuffer(gl),
+      m_levels(gl),
       m_bodyBasisBuffer(gl, m_data.m_bodyBasis.data(), m_data.m_bodyBasis.size() * sizeof(float), GL_STATIC_DRAW),
       m_wickAndCapsBasisBuffer(gl, m_data.m_wickAndCapsBasis.data(), m_data.m_wickAndCapsBasis.size() * sizeof(float),
                                GL_STATIC_DRAW),
@@ -58,18 +49,13 @@ CandlestickPlot::CandlestickPlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& 
       m_wickAndCapsVao(gl),
       m_singleLineVao(gl),
       m_lineModeVao(gl) {
-    const std::vector<Candle> instances = m_levels.build<Candle>(
-        [this](std::size_t i) {
-            return Candle{m_data.m_open.data[i], m_data.m_close.data[i], m_data.m_low.data[i], m_data.m_high.data[i]};
-        },
-        merge);
-    m_instanceBuffer.upload(instances.data(), instances.size() * sizeof(Candle), GL_STATIC_DRAW);
+    m_levels.build(series.size(), [this](std::size_t i) { return candleAt(i); }, merge);
 
     const std::vector<InstanceAttribute> perCandle(std::begin(kPerCandle), std::end(kPerCandle));
     for (auto [vao, basis] : {std::pair{&m_bodyVao, &m_bodyBasisBuffer},
                               std::pair{&m_wickAndCapsVao, &m_wickAndCapsBasisBuffer},
                               std::pair{&m_singleLineVao, &m_singleLineBasisBuffer}}) {
-        vao->setInstanceAttributes(m_instanceBuffer, perCandle);
+        vao->setInstanceAttributes(m_levels.buffer(), perCandle);
         basis->bind();
         vao->setVertexAttribute(0, 2);
     }
@@ -79,6 +65,11 @@ CandlestickPlot::CandlestickPlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& 
     // The candle program draws the bodies and the basic line; compiled with the plot so the
     // first frame does not wait for it.
     m_programs.candlestick(false);
+}
+
+void CandlestickPlot::updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) {
+    m_data.setSeries({{arrays[0], count}, {arrays[1], count}, {arrays[2], count}, {arrays[3], count}});
+    m_levels.update(count, from, [this](std::size_t i) { return candleAt(i); }, merge);
 }
 
 void CandlestickPlot::setCommonUniforms(const CandlestickProgram& program, const FrameContext& frame, double xOffset,
@@ -102,7 +93,7 @@ void CandlestickPlot::draw(const FrameContext& frame) {
 
 void CandlestickPlot::drawCandles(const FrameContext& frame) {
     // Several candles to a pixel: aggregates of them, about a pixel wide.
-    const DetailLevels::Placement candles = m_levels.place(frame, m_levels.levelFor(frame), 1);
+    const DetailLevels::Placement candles = m_levels.layout().place(frame, m_levels.layout().levelFor(frame), 1);
     const long long count = candles.range.count();
     if (count <= 0) {
         return;
@@ -124,8 +115,8 @@ void CandlestickPlot::drawCandles(const FrameContext& frame) {
 void CandlestickPlot::drawLine(const FrameContext& frame) {
     // Zoomed out, the line runs through the aggregates' opens (their first) or closes (their
     // last), numbered from the start of their level: the attributes are pointed there.
-    const std::size_t level = m_levels.levelFor(frame);
-    const DetailLevels::Placement points = m_levels.place(frame, level, 2);
+    const std::size_t level = m_levels.layout().levelFor(frame);
+    const DetailLevels::Placement points = m_levels.layout().place(frame, level, 2);
     if (points.range.empty()) {
         return;
     }
@@ -139,12 +130,12 @@ void CandlestickPlot::drawLine(const FrameContext& frame) {
         program.setMitredLine({static_cast<float>(m_settings.options.lineModeLinewidth / 100.0),
                                static_cast<float>(m_settings.options.lineModeMiterLimit),
                                static_cast<float>(frame.aspectRatio), static_cast<float>(frame.heightProportion),
-                               static_cast<float>(frame.cellHeightShare), static_cast<int>(m_levels.size(level))});
+                               static_cast<float>(frame.cellHeightShare), static_cast<int>(m_levels.layout().size(level))});
         primitive = GL_LINE_STRIP_ADJACENCY;
     }
     m_lineModeVao.bind();
-    m_instanceBuffer.bind();
-    const long long levelOffset = static_cast<long long>(m_levels.start(level)) * kInstanceStride;
+    m_levels.buffer().bind();
+    const long long levelOffset = static_cast<long long>(m_levels.layout().start(level)) * kInstanceStride;
     for (const InstanceAttribute& a : kPerCandle) {
         m_lineModeVao.setVertexAttribute(a.location, a.components, a.strideBytes, levelOffset + a.offsetBytes);
     }

@@ -4,7 +4,7 @@
 
 #include "charts/plots/BasePlot.h"
 #include "charts/plots/CandlestickData.h"
-#include "charts/plots/DetailLevels.h"
+#include "charts/plots/LevelBuffer.h"
 #include "charts/shaders/BufferObject.h"
 #include "charts/shaders/ShaderPrograms.h"
 #include "charts/shaders/VertexArrayObject.h"
@@ -19,10 +19,25 @@ public:
     // full -> noCaps -> bodyOnly -> lineOpen -> lineClose -> full.
     void cycleMode() override;
     CandlestickMode mode() const { return m_mode; }
+    std::size_t seriesArrays() const override { return 4; }
+    // Open, high, low and close.
+    void updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) override;
     const FourValueData& getPlotData() const override { return m_data; }
     std::pair<glm::vec4, glm::vec4> getPlotColor() const override { return {m_settings.upColor, m_settings.downColor}; }
 
 private:
+    // One instance: what the vertex stage reads of a candle or of an aggregate of candles.
+    struct Candle {
+        float open;
+        float close;
+        float low;
+        float high;
+    };
+    Candle candleAt(std::size_t i) const {
+        return {m_data.m_open.data[i], m_data.m_close.data[i], m_data.m_low.data[i], m_data.m_high.data[i]};
+    }
+    static Candle merge(const Candle* run, std::size_t count);
+
     void drawCandles(const FrameContext& frame);
     void drawLine(const FrameContext& frame);
     // `xOffset` and `spacing` place instance j at j * spacing - xOffset.
@@ -34,8 +49,7 @@ private:
     BackendCandlestickSettings m_settings;
     CandlestickMode m_mode;
     CandlestickData m_data;
-    DetailLevels m_levels;
-    BufferObject m_instanceBuffer;  // every level, the candles first
+    LevelBuffer<Candle> m_levels;  // the candles, then their aggregates
     BufferObject m_bodyBasisBuffer;
     BufferObject m_wickAndCapsBasisBuffer;
     BufferObject m_singleLineBasisBuffer;

@@ -2,14 +2,23 @@
 
 #include <algorithm>
 
-DetailLevels::DetailLevels(std::size_t count) {
+DetailLevels::DetailLevels(std::size_t count, std::size_t capacity) {
     // Levels stop at a handful of aggregates: below that every view draws few anyway.
     constexpr std::size_t kFewest = 16;
     m_starts.push_back(0);
-    m_sizes.push_back(count);
-    while (m_sizes.back() > kFewest) {
-        m_starts.push_back(m_starts.back() + m_sizes.back());
-        m_sizes.push_back((m_sizes.back() + kFanOut - 1) / kFanOut);
+    m_capacities.push_back(std::max(count, capacity));
+    while (m_capacities.back() > kFewest) {
+        m_starts.push_back(m_starts.back() + m_capacities.back());
+        m_capacities.push_back((m_capacities.back() + kFanOut - 1) / kFanOut);
+    }
+    resize(count);
+}
+
+void DetailLevels::resize(std::size_t count) {
+    m_sizes.clear();
+    for (std::size_t level = 0; level < m_capacities.size(); ++level) {
+        m_sizes.push_back(count);
+        count = (count + kFanOut - 1) / kFanOut;
     }
 }
 

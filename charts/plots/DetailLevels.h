@@ -14,12 +14,18 @@ class DetailLevels {
 public:
     static constexpr std::size_t kFanOut = 4;
 
-    explicit DetailLevels(std::size_t count);
+    // Levels laid out for up to `capacity` datapoints (at least `count`), so a series that
+    // grows within it keeps every level where it is.
+    explicit DetailLevels(std::size_t count, std::size_t capacity = 0);
 
     std::size_t levels() const { return m_sizes.size(); }
     std::size_t start(std::size_t level) const { return m_starts[level]; }
     std::size_t size(std::size_t level) const { return m_sizes[level]; }
-    std::size_t total() const { return m_starts.back() + m_sizes.back(); }
+    std::size_t capacity(std::size_t level = 0) const { return m_capacities[level]; }
+    // Entries of the layout: every level at its capacity.
+    std::size_t total() const { return m_starts.back() + m_capacities.back(); }
+    // The series now holds `count` datapoints (at most the capacity).
+    void resize(std::size_t count);
 
     // Level 0 while datapoints are at least a pixel wide, else the first level whose
     // aggregates are.
@@ -40,22 +46,34 @@ public:
     template <class T, class Datapoint, class Merge>
     std::vector<T> build(Datapoint datapoint, Merge merge) const {
         std::vector<T> all(total());
-        for (std::size_t i = 0; i < size(0); ++i) {
+        refresh(all, 0, datapoint, merge, [](std::size_t, std::size_t) {});
+        return all;
+    }
+
+    // Brings `all` (a build of an earlier state of the series) up to date when datapoints
+    // from `from` on are new or changed: those, and the aggregates over them at each level,
+    // in O(changed + levels). `changed(first, count)` is told each run of entries rewritten.
+    template <class T, class Datapoint, class Merge, class Changed>
+    void refresh(std::vector<T>& all, std::size_t from, Datapoint datapoint, Merge merge, Changed changed) const {
+        for (std::size_t i = from; i < size(0); ++i) {
             all[i] = datapoint(i);
         }
+        changed(from, size(0) - std::min(from, size(0)));
         for (std::size_t level = 1; level < levels(); ++level) {
+            from /= kFanOut;
             const T* below = all.data() + start(level - 1);
             const std::size_t belowSize = size(level - 1);
             T* out = all.data() + start(level);
-            for (std::size_t j = 0; j < size(level); ++j) {
+            for (std::size_t j = from; j < size(level); ++j) {
                 const std::size_t first = j * kFanOut;
                 out[j] = merge(below + first, std::min(kFanOut, belowSize - first));
             }
+            changed(start(level) + from, size(level) - std::min(from, size(level)));
         }
-        return all;
     }
 
 private:
     std::vector<std::size_t> m_starts;
     std::vector<std::size_t> m_sizes;
+    std::vector<std::size_t> m_capacities;
 };

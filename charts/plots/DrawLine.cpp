@@ -18,6 +18,16 @@ DrawLine::DrawLine(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, floa
 void DrawLine::handleMouseMove(float x, float y) {
     m_points[2] = x;
     m_points[3] = y;
+    upload();
+}
+
+void DrawLine::scaleX(double factor) {
+    m_points[0] = static_cast<float>(m_points[0] * factor);
+    m_points[2] = static_cast<float>(m_points[2] * factor);
+    upload();
+}
+
+void DrawLine::upload() {
     m_buffer.bind();
     m_gl.glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(m_points), m_points.data());
 }

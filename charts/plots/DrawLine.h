@@ -19,6 +19,8 @@ public:
 
     // Moves the end point.
     void handleMouseMove(float x, float y);
+    // Scales both ends' x: x coordinates are proportions of the datapoint count, which changed.
+    void scaleX(double factor);
     void draw(const FrameContext& frame);
     // The line's value at x when x lies strictly between the start and the end (in that
     // order) and, unless `alwaysReturn`, y is within `tolerance` of it.
@@ -27,6 +29,8 @@ public:
     std::array<float, 4> points() const { return m_points; }
 
 private:
+    void upload();
+
     QOpenGLFunctions_3_3_Core& m_gl;
     const DrawLineProgram& m_program;
     BackendDrawLineSettings m_settings;

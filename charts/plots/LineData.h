@@ -6,6 +6,10 @@
 class LineData : public OneValueData {
 public:
     explicit LineData(StdPtrVector<float> y);
+    void setSeries(StdPtrVector<float> y) {
+        m_y = y;
+        setCount(y.size);
+    }
 
     // Linear interpolation between the datapoints around xMouse. Nothing for a cursor
     // outside -delta ... N * delta; throws std::bad_optional_access without an x.

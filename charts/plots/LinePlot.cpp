@@ -10,6 +10,7 @@ LinePlot::LinePlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, Back
       m_data(y),
       m_vao(gl),
       m_vertexBuffer(gl),
+      m_vertexCapacity(y.size),
       m_envelope(y),
       m_envelopeVao(gl),
       m_envelopeBuffer(gl) {
@@ -22,6 +23,26 @@ LinePlot::LinePlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, Back
     m_envelopeVao.setVertexAttribute(0, 2);
     // Compiled with the plot so the first frame does not wait for it.
     m_programs.line(!m_settings.options.basicLine);
+}
+
+void LinePlot::updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) {
+    const StdPtrVector<float> y{arrays[0], count};
+    m_data.setSeries(y);
+    // Room to grow, so that appending datapoints rewrites only them.
+    if (count > m_vertexCapacity) {
+        m_vertexCapacity = count + count / 2;
+        m_vertexBuffer.upload(nullptr, m_vertexCapacity * sizeof(float), GL_DYNAMIC_DRAW);
+        from = 0;
+    }
+    m_vertexBuffer.uploadRange(from * sizeof(float), y.data + from, (count - from) * sizeof(float));
+    constexpr std::size_t kPairBytes = 2 * sizeof(float);
+    const std::vector<float>& points = m_envelope.points();
+    const bool laidOut = m_envelope.update(y, from, [&](long long firstPair, long long pairs) {
+        m_envelopeBuffer.uploadRange(firstPair * kPairBytes, points.data() + 2 * firstPair, pairs * kPairBytes);
+    });
+    if (laidOut) {
+        m_envelopeBuffer.upload(points.data(), points.size() * sizeof(float), GL_DYNAMIC_DRAW);
+    }
 }
 
 void LinePlot::draw(const FrameContext& frame) {

@@ -15,6 +15,8 @@ public:
              StdPtrVector<float> y);
 
     void draw(const FrameContext& frame) override;
+    std::size_t seriesArrays() const override { return 1; }
+    void updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) override;
     const OneValueData& getPlotData() const override { return m_data; }
     glm::vec4 getPlotColor() const override { return m_settings.color; }
 
@@ -29,6 +31,7 @@ private:
     LineData m_data;
     VertexArrayObject m_vao;
     BufferObject m_vertexBuffer;
+    std::size_t m_vertexCapacity;
     LineEnvelope m_envelope;
     VertexArrayObject m_envelopeVao;
     BufferObject m_envelopeBuffer;

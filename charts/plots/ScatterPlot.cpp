@@ -50,13 +50,7 @@ ScatterPlot::ScatterPlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs
       m_pointBuffer(gl),
       m_quadBuffer(gl, kQuadCorners, sizeof(kQuadCorners), GL_STATIC_DRAW),
       m_textures{Texture(gl), Texture(gl), Texture(gl), Texture(gl)} {
-    const StdPtrVector<int>& xIndices = m_data.xIndices();
-    std::vector<float> points(xIndices.size * 2);
-    for (std::uint64_t j = 0; j < xIndices.size; ++j) {
-        points[2 * j] = static_cast<float>(xIndices.data[j] * xDelta);
-        points[2 * j + 1] = y.data[j];
-    }
-    m_pointBuffer.upload(points.data(), points.size() * sizeof(float), GL_STATIC_DRAW);
+    uploadPoints();
     m_vao.setInstanceAttributes(m_pointBuffer, {{0, 2, 2 * sizeof(float), 0}});
     m_quadBuffer.bind();
     m_vao.setVertexAttribute(1, 2);
@@ -91,6 +85,22 @@ void ScatterPlot::loadTexture(const Texture& texture, const std::string& path) {
     m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+void ScatterPlot::uploadPoints() {
+    const StdPtrVector<int>& xIndices = m_data.xIndices();
+    const StdPtrVector<float>& y = m_data.getYData();
+    std::vector<float> points(xIndices.size * 2);
+    for (std::uint64_t j = 0; j < xIndices.size; ++j) {
+        points[2 * j] = static_cast<float>(xIndices.data[j] * m_xDelta);
+        points[2 * j + 1] = y.data[j];
+    }
+    m_pointBuffer.upload(points.data(), points.size() * sizeof(float), GL_STATIC_DRAW);
+}
+
+void ScatterPlot::updateSeries(const std::vector<const float*>&, std::size_t count, std::size_t) {
+    m_xDelta = 1.0 / static_cast<double>(count);
+    uploadPoints();
 }
 
 void ScatterPlot::draw(const FrameContext& frame) {

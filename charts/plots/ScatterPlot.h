@@ -22,6 +22,8 @@ public:
                 ScatterIndices indices, StdPtrVector<float> y, double xDelta);
 
     void draw(const FrameContext& frame) override;
+    // The markers stay at their datapoints as the subplot's count changes.
+    void updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) override;
     const ScatterplotData& getPlotData() const override { return m_data; }
     glm::vec4 getPlotColor() const override { return m_settings.color; }
     bool isOverlay() const override { return true; }
@@ -29,6 +31,8 @@ public:
 
 private:
     void loadTexture(const Texture& texture, const std::string& path);
+    // Marker positions at the current datapoint spacing.
+    void uploadPoints();
 
     QOpenGLFunctions_3_3_Core& m_gl;
     BackendScatterSettings m_settings;

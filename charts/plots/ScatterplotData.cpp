@@ -10,11 +10,12 @@ ScatterplotData::ScatterplotData(ScatterIndices indices, StdPtrVector<float> y) 
     m_indexSet.insert(m_xIndices.data, m_xIndices.data + m_xIndices.size);
 }
 
-void ScatterplotData::extendJointRange(std::vector<float>& jointMin, std::vector<float>& jointMax) const {
+void ScatterplotData::extendJointRange(std::vector<float>& jointMin, std::vector<float>& jointMax,
+                                       std::size_t from) const {
     for (std::uint64_t j = 0; j < m_xIndices.size; ++j) {
         const int k = m_xIndices.data[j];
         // Refused by the plotting interface; never written outside the vectors.
-        if (k >= 0 && static_cast<std::size_t>(k) < jointMin.size()) {
+        if (k >= 0 && static_cast<std::size_t>(k) >= from && static_cast<std::size_t>(k) < jointMin.size()) {
             extendAt(jointMin, jointMax, static_cast<std::size_t>(k), m_y.data[j], m_y.data[j]);
         }
     }

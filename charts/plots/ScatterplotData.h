@@ -22,7 +22,8 @@ public:
     const StdPtrVector<float>& getMinVector() const override { return m_y; }
     const StdPtrVector<float>& getMaxVector() const override { return m_y; }
     // Each point widens the range at its own datapoint only.
-    void extendJointRange(std::vector<float>& jointMin, std::vector<float>& jointMax) const override;
+    void extendJointRange(std::vector<float>& jointMin, std::vector<float>& jointMax,
+                          std::size_t from = 0) const override;
     const StdPtrVector<int>& xIndices() const { return m_xIndices; }
 
 private:

@@ -19,3 +19,11 @@ void BufferObject::upload(const void* data, std::size_t bytes, unsigned int usag
 }
 
 void BufferObject::bind() const { m_buffer.gl().glBindBuffer(GL_ARRAY_BUFFER, m_buffer.name()); }
+
+void BufferObject::uploadRange(std::size_t offset, const void* data, std::size_t bytes) {
+    if (bytes == 0) {
+        return;
+    }
+    bind();
+    m_buffer.gl().glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
+}

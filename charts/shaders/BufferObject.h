@@ -13,6 +13,8 @@ public:
 
     // Binds it as GL_ARRAY_BUFFER and replaces its store with the bytes.
     void upload(const void* data, std::size_t bytes, unsigned int usage);
+    // Binds it and rewrites `bytes` of its store from `offset` on.
+    void uploadRange(std::size_t offset, const void* data, std::size_t bytes);
     void bind() const;
     unsigned int name() const { return m_buffer.name(); }
 
