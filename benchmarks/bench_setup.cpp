@@ -1,5 +1,6 @@
 // What building a chart costs: reading candles from CSV, the time to add a candlestick
-// plot, and the memory a plot holds when it has a subplot of its own. Run under Xvfb:
+// plot, the memory a plot holds when it has a subplot of its own, and a live update of the
+// newest candle. Run under Xvfb:
 // scripts/bench.sh
 #include "plotter/CandleCsvReader.h"
 #include "plotter/Plotter.h"
@@ -121,10 +122,36 @@ void BM_MemoryPerSubplotPlot(benchmark::State& state) {
 
 }  // namespace
 
+// Live data: one trade changes the newest of `n` candles, which the chart is told of (CPU
+// time of the update; the next frame draws it). The first update, which lays the levels out
+// with room to grow, is made before the timing.
+void BM_UpdateLastCandle(benchmark::State& state) {
+    const std::size_t n = static_cast<std::size_t>(state.range(0));
+    std::vector<float> low = ramp(n, 10.0f);
+    std::vector<float> open = ramp(n, 11.0f);
+    std::vector<float> close = ramp(n, 12.0f);
+    std::vector<float> high = ramp(n, 13.0f);
+    Plotter plotter;
+    plotter.candlestick(open, high, low, close);
+    plotter._grabFrameBuffer(0, 0);
+    const auto update = [&] {
+        plotter.updateSeries({{open.data(), high.data(), low.data(), close.data()}}, n, n - 1);
+    };
+    update();
+    const float low0 = low.back();
+    const float high0 = high.back();
+    for (auto _ : state) {
+        close.back() = close.back() + 0.01f > high0 ? low0 : close.back() + 0.01f;
+        update();
+    }
+    plotter._grabFrameBuffer(0, 0);
+}
+
 BENCHMARK(BM_ReadCsv)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddCandlestickPlot)->Arg(1'000)->Iterations(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemoryPerSubplotPlot)->Arg(line)->Arg(candles)->Arg(bars)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+BENCHMARK(BM_UpdateLastCandle)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CandleSubplotFrame)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,7 +1,8 @@
 // The living reference of what libkestrel can do. Run without arguments to open the
 // window; with --capture PATH it renders off-screen and writes the frame to a PNG.
 // --csv FILE charts the candles of a CSV file instead of the synthetic ones;
-// --write-csv FILE writes the synthetic candles as such a file and exits.
+// --write-csv FILE writes the synthetic candles as such a file and exits;
+// --live feeds the chart a toy market: a few trades a second, a new candle every few seconds.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
@@ -82,6 +83,55 @@ Candles syntheticCandles(int count, int window) {
     return c;
 }
 
+// A toy market feed for the chart: trades move the newest candle, and every 30th trade
+// opens a new one. The vectors grow as a host's would (they may move; the chart is told).
+class ToyFeed {
+public:
+    explicit ToyFeed(Candles& candles) : m_c(candles) {}
+
+    void trade(Plotter& plotter) {
+        const std::size_t from = m_c.close.size() - 1;
+        if (++m_trades % 30 == 0) {
+            openCandle();
+        }
+        const float price = m_c.close.back() + m_move(m_rng);
+        m_c.close.back() = price;
+        m_c.high.back() = std::max(m_c.high.back(), price);
+        m_c.low.back() = std::min(m_c.low.back(), price);
+        m_c.volume.back() += m_size(m_rng);
+        const std::size_t n = m_c.close.size();
+        constexpr std::size_t kWindow = 20;
+        float sum = 0.0f;
+        for (std::size_t i = n - kWindow; i < n; ++i) {
+            sum += m_c.close[i];
+        }
+        m_c.movingAverage.back() = sum / kWindow;
+        // Candles, average (the markers stay), then the volumes below.
+        plotter.updateSeries({{m_c.open.data(), m_c.high.data(), m_c.low.data(), m_c.close.data()},
+                              {m_c.movingAverage.data()},
+                              {},
+                              {}},
+                             n, from, m_c.dates);
+        plotter.updateSeries({{m_c.volume.data()}}, n, from, m_c.dates, 1);
+    }
+
+private:
+    void openCandle() {
+        const float last = m_c.close.back();
+        m_c.dates.push_back(m_c.dates.back() + std::chrono::hours(24));
+        for (auto* series : {&m_c.open, &m_c.close, &m_c.high, &m_c.low, &m_c.movingAverage}) {
+            series->push_back(last);
+        }
+        m_c.volume.push_back(0.0f);
+    }
+
+    Candles& m_c;
+    int m_trades = 0;
+    std::mt19937 m_rng{11};
+    std::normal_distribution<float> m_move{0.0f, 0.3f};
+    std::uniform_real_distribution<float> m_size{50.0f, 400.0f};
+};
+
 date::sys_days dayOf(TimePoint t) { return date::floor<date::days>(t); }
 
 bool writeCsv(const std::string& path, const Candles& c) {
@@ -112,6 +162,7 @@ int main(int argc, char** argv) {
     std::string capturePath;
     std::string csvPath;
     std::string sampleCsvPath;
+    bool live = false;
     PlotterArgs args;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--capture") == 0 && i + 1 < argc) {
@@ -120,16 +171,18 @@ int main(int argc, char** argv) {
             csvPath = argv[++i];
         } else if (std::strcmp(argv[i], "--write-csv") == 0 && i + 1 < argc) {
             sampleCsvPath = argv[++i];
+        } else if (std::strcmp(argv[i], "--live") == 0) {
+            live = true;
         } else if (std::strcmp(argv[i], "--dark") == 0) {
             args.colorMode = ColorMode::dark;
         } else {
             std::cerr << "usage: " << argv[0]
-                      << " [--dark] [--capture PATH.png] [--csv FILE.csv | --write-csv FILE.csv]\n";
+                      << " [--dark] [--live] [--capture PATH.png] [--csv FILE.csv | --write-csv FILE.csv]\n";
             return 2;
         }
     }
 
-    const Candles candles = syntheticCandles(400, 20);
+    Candles candles = syntheticCandles(400, 20);
     if (!sampleCsvPath.empty()) {
         if (!writeCsv(sampleCsvPath, candles)) {
             std::cerr << "could not write " << sampleCsvPath << "\n";
@@ -189,5 +242,15 @@ int main(int argc, char** argv) {
     plotter.setLegend(std::vector<std::string>{"Price", "20-day average", "Recent high", "Recent low"}, legend, 0);
     plotter.setLegend(std::vector<std::string>{"Volume"}, legend, 1);
 
+    ToyFeed feed(candles);
+    if (live) {
+        if (!capturePath.empty()) {
+            // Off-screen: ten seconds of trading at once, then the frame.
+            for (int i = 0; i < 100; ++i) {
+                feed.trade(plotter);
+            }
+        }
+        plotter.addTimer(100, [&] { feed.trade(plotter); });
+    }
     return show(plotter, capturePath);
 }

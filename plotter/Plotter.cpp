@@ -142,6 +142,10 @@ void Plotter::updateSeries(const std::vector<std::vector<const float*>>& plots, 
     m_impl->updateSeries(plots, size, changedFrom, dates, linkedSubplotIdx);
 }
 
+void Plotter::addTimer(int intervalMs, std::function<void()> callback) {
+    m_impl->addTimer(intervalMs, std::move(callback));
+}
+
 void Plotter::savePng(const std::string& path, int row, int col, int scale) { m_impl->savePng(path, row, col, scale); }
 
 void Plotter::saveWindowPng(const std::string& path, int scale) { m_impl->saveWindowPng(path, scale); }

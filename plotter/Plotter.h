@@ -158,6 +158,12 @@ public:
     void updateSeries(const std::vector<std::vector<const float*>>& plots, std::size_t size, std::size_t changedFrom,
                       Dates dates = std::nullopt, int linkedSubplotIdx = 0);
 
+    // Calls `callback` every `intervalMs` milliseconds (1 to 3600000) on the window's thread
+    // while start() shows the window, so a host can feed live data into an open chart
+    // (updateSeries). An exception the callback throws stops its timer and is reported on
+    // the standard error. Throws std::invalid_argument for an interval out of range.
+    void addTimer(int intervalMs, std::function<void()> callback);
+
     // Saves the cell at (row, col) as a PNG file the way a user sees it (title, axis labels,
     // ticks, legend and plots) at `scale` (1 to 4) times its size, before or after start().
     // The file is written whole or not at all. Throws std::runtime_error when no cell is

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QSurfaceFormat>
+#include <QTimer>
 
 #include <fmt/format.h>
 
@@ -235,12 +236,29 @@ void Plotter::Impl::updateSeries(const std::vector<std::vector<const float*>>& p
     }
 
     subplot.updateSeries(plots, size, changedFrom, dates);
+    activeCell().glWidget()->update();
     // Set x limits were taken from the top subplot's datapoints and stay on them.
     Configs& configs = activeCell().configs();
     if (configs.xLimitsSet && size != held && &subplot == &activeRenderManager().linkedSubplot(0)) {
         const double factor = static_cast<double>(held) / static_cast<double>(size);
         configs.xLimits = {configs.xLimits[0] * factor, configs.xLimits[1] * factor};
     }
+}
+
+void Plotter::Impl::addTimer(int intervalMs, std::function<void()> callback) {
+    utils_checkRange("intervalMs", intervalMs, 1, 3'600'000);
+    // The window owns the timer: it runs while start() shows it.
+    auto* timer = new QTimer(m_mainWindow);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, callback = std::move(callback)] {
+        // Nothing may be thrown through Qt's event loop.
+        try {
+            callback();
+        } catch (const std::exception& e) {
+            timer->stop();
+            std::cerr << "A timer callback threw, and its timer stopped: " << e.what() << std::endl;
+        }
+    });
+    timer->start(intervalMs);
 }
 
 void Plotter::Impl::savePng(const std::string& path, int row, int col, int scale) {

@@ -35,6 +35,7 @@ public:
     std::tuple<std::vector<unsigned char>, int, int> grabFrameBuffer(int row, int col);
     void updateSeries(const std::vector<std::vector<const float*>>& plots, std::size_t size, std::size_t changedFrom,
                       const Dates& dates, int linkedSubplotIdx);
+    void addTimer(int intervalMs, std::function<void()> callback);
     void savePng(const std::string& path, int row, int col, int scale);
     void saveWindowPng(const std::string& path, int scale);
 

@@ -6,6 +6,7 @@
 #include "python/ToyCandlestickData.h"
 
 #include <pybind11/chrono.h>
+#include <pybind11/functional.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -92,10 +93,14 @@ public:
 
     Plotter& plotter() { return m_plotter; }
     void keep(py::object object) { m_kept.push_back(std::move(object)); }
+    // What the latest live update of a linked subplot views; the arrays of the one before
+    // are viewed no more.
+    void keepLive(int linkedSubplotIdx, py::object objects) { m_live[linkedSubplotIdx] = std::move(objects); }
 
 private:
     Plotter m_plotter;
     std::vector<py::object> m_kept;
+    std::map<int, py::object> m_live;
 };
 
 // Dates as the library takes them, from None, a StringVector or a DatetimeVector.
@@ -364,6 +369,41 @@ PYBIND11_MODULE(harrier, m) {
         .def(
             "add_linked_subplot", [](PyPlotter& p, double height) { p.plotter().addLinkedSubplot(height); },
             "height_as_proportion"_a)
+        .def(
+            "update_series",
+            [](PyPlotter& p, const py::sequence& plots, std::size_t size, std::size_t changedFrom,
+               const py::object& dates, int idx) {
+                std::vector<std::vector<const float*>> arrays;
+                py::list kept;
+                for (std::size_t plot = 0; plot < plots.size(); ++plot) {
+                    std::vector<const float*>& pointers = arrays.emplace_back();
+                    const py::sequence plotArrays = plots[plot];
+                    for (std::size_t a = 0; a < plotArrays.size(); ++a) {
+                        const std::string name = "Array " + std::to_string(a) + " of plot " + std::to_string(plot);
+                        const FloatArray values = series(FloatArray::ensure(plotArrays[a]), name.c_str());
+                        if (!values) {
+                            throw py::value_error(name + " is not an array of numbers.");
+                        }
+                        // Arrays may hold room for later datapoints, never fewer than `size`.
+                        if (static_cast<std::size_t>(values.shape(0)) < size) {
+                            throw py::value_error(name + " holds " + std::to_string(values.shape(0)) +
+                                                  " values, fewer than the size " + std::to_string(size) + ".");
+                        }
+                        pointers.push_back(values.data());
+                        kept.append(values);
+                    }
+                }
+                kept.append(dates);
+                p.plotter().updateSeries(arrays, size, changedFrom, datesOf(dates), idx);
+                p.keepLive(idx, kept);
+            },
+            "plots"_a, "size"_a, "changed_from"_a, "dates"_a = py::none(), "linked_subplot_idx"_a = 0)
+        .def(
+            "add_timer",
+            [](PyPlotter& p, int intervalMs, std::function<void()> callback) {
+                p.plotter().addTimer(intervalMs, std::move(callback));
+            },
+            "interval_ms"_a, "callback"_a)
         .def(
             "save_png",
             [](PyPlotter& p, const std::string& path, int row, int col, int scale) {

@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -273,6 +277,42 @@ TEST(LiveData, LabelsGrowWithTheSeries) {
     plotter.updateSeries(arrays, 51, 50, labels);
     EXPECT_EQ(subplot(plotter, 0).xData().indexOf(std::string("day 50")), 50);
     EXPECT_EQ(subplot(plotter, 0).xData().getSingleFormattedLabel(50), "day 50");
+}
+
+// Qt's timers run whenever events are processed: start() does so until the window closes.
+void processEventsFor(std::chrono::milliseconds duration) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < duration.count()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+TEST(LiveData, TimersFeedAnOpenChartAndAThrowingCallbackStopsOnlyItsTimer) {
+    Market market(100);
+    Plotter plotter(window());
+    plotter.candlestick(market.open, market.high, market.low, market.close);
+    int feeds = 0;
+    plotter.addTimer(10, [&] {
+        const std::size_t from = market.close.size();
+        market.append();
+        plotter.updateSeries({market.top()[0]}, market.close.size(), from);
+        ++feeds;
+    });
+    int throws = 0;
+    plotter.addTimer(10, [&] {
+        ++throws;
+        throw std::runtime_error("feed lost");
+    });
+    testing::internal::CaptureStderr();
+    processEventsFor(std::chrono::milliseconds(200));
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_GE(feeds, 3);
+    EXPECT_EQ(subplot(plotter, 0).numDatapoints(), 100 + feeds);
+    EXPECT_EQ(throws, 1);
+    EXPECT_NE(errors.find("A timer callback threw, and its timer stopped: feed lost"), std::string::npos) << errors;
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.addTimer(0, [] {}); }),
+              "intervalMs must be between 1 and 3600000, not 0.");
 }
 
 }  // namespace

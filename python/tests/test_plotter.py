@@ -189,3 +189,39 @@ def test_charts_are_saved_as_png_files(plotter, tmp_path):
     with pytest.raises(RuntimeError, match="missing"):
         plotter.save_window_png(str(tmp_path / "missing" / "x.png"))
     assert sorted(p.name for p in tmp_path.iterdir()) == ["cell.png", "cell2.png", "window.png"]
+
+
+def test_live_updates_view_the_latest_arrays_only(plotter):
+    import weakref
+
+    n = 200
+    close = np.linspace(10, 20, n, dtype=np.float32)
+    plotter.candlestick(close, close + 1, close - 1, close)
+    plotter.line(close)
+    first = [np.append(close, 21).astype(np.float32) for _ in range(2)]
+    plotter.update_series([(first[0], first[0] + 1, first[0] - 1, first[0]), (first[1],)], size=n + 1,
+                          changed_from=n)
+    watched = weakref.ref(first[0])
+    del first
+    gc.collect()
+    assert watched() is not None  # still viewed by the chart
+    # Room for later datapoints is fine; the update views these arrays from now on.
+    roomy = np.zeros(n + 10, dtype=np.float32)
+    roomy[: n + 2] = np.append(close, [21, 22])
+    plotter.update_series([(roomy, roomy + 1, roomy - 1, roomy), [roomy]], n + 2, n + 1)
+    gc.collect()
+    assert watched() is None
+    assert plotter._grab_frame_buffer(0, 0)[1] > 0
+
+    with pytest.raises(ValueError, match="Array 0 of plot 1 holds 5 values, fewer than the size 203"):
+        plotter.update_series([(roomy, roomy, roomy, roomy), [roomy[:5]]], n + 3, n + 2)
+    with pytest.raises(ValueError, match="A series cannot shrink"):
+        plotter.update_series([(roomy, roomy + 1, roomy - 1, roomy), [roomy]], n, n)
+
+
+def test_timers_take_a_callable_and_a_sane_interval(plotter):
+    plotter.add_timer(interval_ms=100, callback=lambda: None)
+    with pytest.raises(ValueError, match="intervalMs must be between 1 and 3600000, not 0"):
+        plotter.add_timer(0, lambda: None)
+    with pytest.raises(TypeError):
+        plotter.add_timer(100, 5)
