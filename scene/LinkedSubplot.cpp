@@ -190,7 +190,10 @@ void LinkedSubplot::setXView(double xMin, double xMax) {
     m_camera.m_xMin = xMin;
     m_camera.m_xMax = xMax;
     if (hasPlots()) {
-        m_axes.initXTicks(frameContext());
+        // The y range fitted to the new view may differ by far from the last one.
+        const FrameContext frame = frameContext();
+        m_axes.initXTicks(frame);
+        m_axes.initYTicks(frame);
     }
 }
 

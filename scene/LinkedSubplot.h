@@ -69,7 +69,7 @@ public:
     void updateSeries(const std::vector<std::vector<const float*>>& arrays, std::size_t count, std::size_t from,
                       const OptionalDates& dates);
     void setYLimits(std::optional<float> min, std::optional<float> max);
-    // Moves the x view in one step; the x ticks start afresh for it.
+    // A view set in one step: its x and y ticks are laid out for it at once.
     void setXView(double xMin, double xMax);
     // The y ticks start afresh for the current view.
     void resetYTicks();

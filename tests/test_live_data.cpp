@@ -96,12 +96,11 @@ struct View {
     double xMax;
 };
 
-// Ticks depend on the views a chart went through; laid out afresh for `view`, two charts of
-// the same data in it draw the same.
+// Ticks depend on the views a chart went through; a view set in one step lays them out
+// afresh, so two charts of the same data in it draw the same.
 void setView(Plotter& plotter, View view) {
     for (std::size_t i = 0; i < 2; ++i) {
         subplot(plotter, i).setXView(view.xMin, view.xMax);
-        subplot(plotter, i).resetYTicks();
     }
 }
 
