@@ -152,7 +152,9 @@ TEST(LiveData, TenHertzForAThousandStepsDrawsWhatAFreshChartDrawsAndHoldsMemory)
         // The host's arrays moved as they grew; the first update made room to grow in place.
         grown = residentBytes() - settled;
     }
+#ifndef KESTREL_SANITIZED  // AddressSanitizer holds freed memory back on purpose
     EXPECT_LT(grown, 24L << 20);
+#endif
 
     // Only one Plotter lives at a time: the same feed replayed for a chart built afresh at
     // each checkpoint.
