@@ -260,6 +260,34 @@ INSTANTIATE_TEST_SUITE_P(
                   nullptr}),
     [](const ::testing::TestParamInfo<BadUpdate>& info) { return std::string(info.param.name); });
 
+TEST(LiveData, MarkersStayOnTheirDatapointsAsTheSeriesGrows) {
+    const std::vector<int> at{10, 250};
+    const std::vector<float> y{105.0f, 95.0f};
+    const auto withMarkers = [&](Plotter& plotter, const Market& m) {
+        plotter.candlestick(m.open, m.high, m.low, m.close);
+        plotter.scatter(at, y);
+    };
+    const View view{0.0, 0.8};
+    std::vector<Frame> grown;
+    {
+        Market market(300);
+        Plotter live(window());
+        withMarkers(live, market);
+        for (int i = 0; i < 50; ++i) {
+            const std::size_t from = market.close.size();
+            market.append();
+            live.updateSeries({market.top()[0], {}}, market.close.size(), from);
+        }
+        subplot(live, 0).setXView(view.xMin, view.xMax);
+        grown.push_back(Frame::from(live._grabFrameBuffer(0, 0)));
+    }
+    Market market(350);
+    Plotter fresh(window());
+    withMarkers(fresh, market);
+    subplot(fresh, 0).setXView(view.xMin, view.xMax);
+    EXPECT_TRUE(Frame::from(fresh._grabFrameBuffer(0, 0)).bytes == grown[0].bytes);
+}
+
 TEST(LiveData, LabelsGrowWithTheSeries) {
     Market market(50);
     std::vector<std::string> labels;
