@@ -1,6 +1,7 @@
 #include "plotter/PngExport.h"
 
-#include <QOpenGLWidget>
+#include "widgets/CentralOpenGlWidget.h"
+
 #include <QPainter>
 #include <QSaveFile>
 #include <QWidget>
@@ -9,11 +10,11 @@
 
 namespace {
 
-// A frame as the screen shows it. The framebuffer's alpha channel is what blending left
-// there (below 1 at the edges of text), which the screen ignores but QWidget::render would
-// composite with, leaving hollow glyphs.
-QImage opaqueFrame(QOpenGLWidget& gl) {
-    QImage frame = gl.grabFramebuffer();
+// A frame as the screen shows it, drawn at `scale`. The framebuffer's alpha channel is what
+// blending left there (below 1 at the edges of text), which the screen ignores but
+// QWidget::render would composite with, leaving hollow glyphs.
+QImage opaqueFrame(CentralOpenGlWidget& gl, int scale) {
+    QImage frame = gl.grabScaled(scale);
     if (frame.format() == QImage::Format_ARGB32_Premultiplied || frame.format() == QImage::Format_ARGB32) {
         frame.reinterpretAsFormat(QImage::Format_RGB32);
         return frame;
@@ -30,9 +31,9 @@ QImage utils_renderWidget(QWidget& widget, int scale) {
     widget.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (QOpenGLWidget* gl : widget.findChildren<QOpenGLWidget*>()) {
+    for (CentralOpenGlWidget* gl : widget.findChildren<CentralOpenGlWidget*>()) {
         if (gl->isVisible()) {
-            painter.drawImage(QRect(gl->mapTo(&widget, QPoint(0, 0)), gl->size()), opaqueFrame(*gl));
+            painter.drawImage(QRect(gl->mapTo(&widget, QPoint(0, 0)), gl->size()), opaqueFrame(*gl, scale));
         }
     }
     return image;

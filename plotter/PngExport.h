@@ -7,8 +7,8 @@
 
 class QWidget;
 
-// `widget` drawn at `scale` times its size: Qt's own text and shapes drawn at that size,
-// OpenGL frames resampled to it.
+// `widget` drawn at `scale` times its size: Qt's own text and shapes, and the charts' frames
+// (drawn afresh at that size, their text too).
 QImage utils_renderWidget(QWidget& widget, int scale);
 // Writes `image` through a temporary file in the same folder that replaces `path` only when
 // complete: a failed write leaves nothing behind. Throws std::runtime_error naming the path.

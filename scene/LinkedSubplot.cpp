@@ -238,6 +238,14 @@ HoverValue LinkedSubplot::valueUnderMouse(double x, double y, int tickIndex, int
     return std::nullopt;
 }
 
+void LinkedSubplot::pixelRatioChanged() {
+    const double ratio = m_viewport.pixelRatio();
+    m_axisTickLabels.setFontPixelSize(static_cast<int>(ratio * m_configs.plotOptions.axisTickLabelFontSize));
+    if (m_legend && m_legend->pixelRatio() != ratio) {
+        m_legend = std::make_unique<Legend>(m_gl, m_programs, ratio, m_legend->items(), m_legend->settings());
+    }
+}
+
 void LinkedSubplot::setLegend(const LegendLabels& labels, BackendLegendSettings settings) {
     std::vector<LegendItemGlm> items;
     if (const auto* explicitItems = std::get_if<std::vector<LegendItem>>(&labels)) {

@@ -97,6 +97,9 @@ public:
     void cyclePlotModes() { m_jointPlotData.cyclePlotModes(); }
     // Gridlines of both axes on or off.
     void toggleGridlines();
+    // The viewport's pixel ratio changed (a frame drawn larger for an image file, or back):
+    // tick labels and the legend are made again at it.
+    void pixelRatioChanged();
     const SharedXData& xData() const { return m_xData; }
     BandProportions band() const { return m_band; }
     Camera& camera() { return m_camera; }

@@ -13,6 +13,22 @@ RenderManager::RenderManager(const QWidget& widget, Configs& configs, QOpenGLFun
                                                                configs.yAxisSettings, BandProportions{0.0, 1.0}));
 }
 
+void RenderManager::paintScaled(int scale) {
+    const int width = m_viewport.windowWidth();
+    const int height = m_viewport.windowHeight();
+    setRenderScale(scale, width * scale, height * scale);
+    paint();
+    setRenderScale(1, width, height);
+}
+
+void RenderManager::setRenderScale(int scale, int width, int height) {
+    m_viewport.setRenderScale(scale);
+    updateWindowSize(width, height);
+    for (auto& subplot : m_linkedSubplots) {
+        subplot->pixelRatioChanged();
+    }
+}
+
 void RenderManager::paint() {
     // The overlays' QPainter shares the context: set what the frame relies on.
     m_gl.glDisable(GL_SCISSOR_TEST);

@@ -23,6 +23,9 @@ public:
     RenderManager& operator=(const RenderManager&) = delete;
 
     void paint();
+    // Draws one frame into the bound framebuffer at `scale` times the window's size in
+    // device pixels (text made at that size too), then returns to the window's size.
+    void paintScaled(int scale);
     void addLinkedSubplot(double heightAsProportion);
     void resizeLinkedSubplots(const std::vector<double>& heights);
     void updateWindowSize(int width, int height);
@@ -36,6 +39,7 @@ public:
 private:
     LinkedSubplot::Shared shared() { return {m_configs, m_gl, m_programs, m_viewport, m_sharedXData}; }
     void recomputeBottoms();
+    void setRenderScale(int scale, int width, int height);
 
     Configs& m_configs;
     QOpenGLFunctions_3_3_Core& m_gl;

@@ -18,7 +18,7 @@ void WindowViewportObject::fitYAxisMargin(double devicePixels) {
     m_yAxisMargin = std::max(m_yAxisMargin, static_cast<int>(std::ceil(devicePixels / pixelRatio())));
 }
 
-double WindowViewportObject::pixelRatio() const { return m_widget.devicePixelRatioF(); }
+double WindowViewportObject::pixelRatio() const { return m_widget.devicePixelRatioF() * m_renderScale; }
 
 double WindowViewportObject::yMarginAsProportion() const {
     return static_cast<double>(m_configs.plotOptions.heightMarginSize) / m_widget.geometry().height();

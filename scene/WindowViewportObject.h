@@ -29,7 +29,10 @@ public:
     // not jitter as labels change while the user pans.
     void fitYAxisMargin(double devicePixels);
 
+    // Device pixels per logical pixel: the screen's, times the scale of a frame drawn larger
+    // for an image file.
     double pixelRatio() const;
+    void setRenderScale(int scale) { m_renderScale = scale; }
     double yMarginAsProportion() const;
     // The cell's share of its window's width and height.
     std::pair<double, double> subplotSizePercent() const;
@@ -50,4 +53,5 @@ private:
     int m_windowWidth;
     int m_windowHeight;
     int m_yAxisMargin;  // logical pixels, at least the configured margin
+    int m_renderScale = 1;
 };

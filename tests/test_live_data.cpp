@@ -20,6 +20,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -104,13 +105,15 @@ void setView(Plotter& plotter, View view) {
     }
 }
 
-// The frames of a chart in its own view and zoomed out to every datapoint (which draws the
-// aggregates).
-std::vector<Frame> framesOf(Plotter& plotter, View view) {
-    std::vector<Frame> frames;
+// Fingerprints of the frames of a chart in its own view and zoomed out to every datapoint
+// (which draws the aggregates): frames themselves would weigh on the memory measured.
+std::vector<std::size_t> framesOf(Plotter& plotter, View view) {
+    std::vector<std::size_t> frames;
     for (const View v : {view, View{0.0, 1.0}}) {
         setView(plotter, v);
-        frames.push_back(Frame::from(plotter._grabFrameBuffer(0, 0)));
+        const Frame frame = Frame::from(plotter._grabFrameBuffer(0, 0));
+        frames.push_back(std::hash<std::string_view>{}(
+            std::string_view(reinterpret_cast<const char*>(frame.bytes.data()), frame.bytes.size())));
     }
     setView(plotter, view);
     return frames;
@@ -122,7 +125,7 @@ TEST(LiveData, TenHertzForAThousandStepsDrawsWhatAFreshChartDrawsAndHoldsMemory)
     struct Checkpoint {
         int step;
         View view;
-        std::vector<Frame> frames;
+        std::vector<std::size_t> frames;
     };
     std::vector<Checkpoint> checkpoints;
     long grown = 0;
@@ -142,7 +145,7 @@ TEST(LiveData, TenHertzForAThousandStepsDrawsWhatAFreshChartDrawsAndHoldsMemory)
             if (step == 100) {
                 settled = residentBytes();
             }
-            if (step % 250 == 0) {
+            if (step % 50 == 0) {
                 const Camera& c = subplot(live, 0).camera();
                 const View view{c.m_xMin, c.m_xMax};
                 checkpoints.push_back({step, view, framesOf(live, view)});
@@ -166,9 +169,9 @@ TEST(LiveData, TenHertzForAThousandStepsDrawsWhatAFreshChartDrawsAndHoldsMemory)
         }
         Plotter fresh(window());
         chart(fresh, market);
-        const std::vector<Frame> frames = framesOf(fresh, checkpoint.view);
+        const std::vector<std::size_t> frames = framesOf(fresh, checkpoint.view);
         for (std::size_t i = 0; i < frames.size(); ++i) {
-            EXPECT_TRUE(frames[i].bytes == checkpoint.frames[i].bytes) << "step " << step << ", view " << i;
+            EXPECT_EQ(frames[i], checkpoint.frames[i]) << "step " << step << ", view " << i;
         }
     }
 }

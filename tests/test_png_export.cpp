@@ -61,6 +61,21 @@ int inkIn(const QImage& png, const QRect& region) {
     return ink;
 }
 
+// Among the pixels of text (darker than the background), the share of edge pixels: neither
+// background nor the text's own colour.
+double blurredShare(const QImage& image) {
+    int ink = 0;
+    int edges = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int gray = qGray(image.pixel(x, y));
+            ink += gray < 235;
+            edges += gray < 235 && gray > 120;
+        }
+    }
+    return ink == 0 ? 1.0 : static_cast<double>(edges) / ink;
+}
+
 class PngExport : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -103,11 +118,20 @@ TEST_F(PngExport, ACellHoldsItsLabelsAndItsFrameAndScaleTwoDoublesIt) {
     plotter.savePng(path("cell@2.png"), 0, 0, 2);
     const QImage twice(QString::fromStdString(path("cell@2.png")));
     EXPECT_EQ(twice.size(), cell.size() * 2);
-    // The title's text is drawn at the larger size, not resampled: as much ink, four times over.
+    // The title's text is drawn at the larger size: as much ink, four times over.
     const QRect title = cell.titleLabel()->geometry();
     const double inkRatio = double(inkIn(twice, QRect(title.topLeft() * 2, title.size() * 2))) / inkIn(png, title);
     EXPECT_GT(inkRatio, 3.0);
     EXPECT_LT(inkRatio, 5.5);
+    // So is the chart's own text (the y tick labels): its glyph edges stay as sharp as at
+    // the screen's size, where a frame resampled to twice its size blurs them.
+    const QRect labels(glRect.right() - 55, glRect.top() + 10, 55, glRect.height() - 40);
+    const QImage screen(frame.bytes.data(), frame.width, frame.height, QImage::Format_ARGB32);
+    const QImage resampled =
+        screen.copy(labels.translated(-glRect.topLeft())).scaled(labels.size() * 2, Qt::IgnoreAspectRatio,
+                                                                   Qt::SmoothTransformation);
+    const QImage drawn = twice.copy(QRect(labels.topLeft() * 2, labels.size() * 2));
+    EXPECT_LT(blurredShare(drawn), 0.85 * blurredShare(resampled));
     EXPECT_EQ(filesLeft(), (QStringList{"cell.png", "cell@2.png"}));
 }
 

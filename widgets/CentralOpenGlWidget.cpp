@@ -1,5 +1,7 @@
 #include "widgets/CentralOpenGlWidget.h"
 
+#include <QOpenGLFramebufferObject>
+
 #include "config/Configs.h"
 
 #include "widgets/CursorOverlay.h"
@@ -90,6 +92,32 @@ void CentralOpenGlWidget::resizeGL(int w, int h) {
     const int height = static_cast<int>(std::round(h * ratio));
     m_renderManager->updateWindowSize(width, height);
     m_gl->glViewport(0, 0, width, height);
+}
+
+QImage CentralOpenGlWidget::grabScaled(int scale) {
+    // A first capture sets the context up and runs the queued GL work.
+    QImage frame = grabFramebuffer();
+    if (scale == 1) {
+        return frame;
+    }
+    makeCurrent();
+    while (!m_glTasks.empty()) {
+        std::function<void()> task = std::move(m_glTasks.front());
+        m_glTasks.pop_front();
+        task();
+    }
+    QOpenGLFramebufferObjectFormat format;
+    format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+    format.setSamples(this->format().samples());
+    const double ratio = devicePixelRatioF();
+    QOpenGLFramebufferObject target(static_cast<int>(std::round(width() * ratio)) * scale,
+                                    static_cast<int>(std::round(height() * ratio)) * scale, format);
+    target.bind();
+    m_renderManager->paintScaled(scale);
+    frame = target.toImage();
+    m_gl->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    doneCurrent();
+    return frame;
 }
 
 void CentralOpenGlWidget::paintGL() {

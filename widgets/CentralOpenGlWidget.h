@@ -60,6 +60,9 @@ public:
     int popupPlotSelector() const { return m_popupPlotSelector; }
     // The popup's text for the cursor as it is now; empty when it shows nothing.
     QString valuePopupText();
+    // A frame of the plots (no cursor overlays) drawn off-screen at `scale` times the
+    // widget's size, text and all made at that size.
+    QImage grabScaled(int scale);
 
 protected:
     void initializeGL() override;

@@ -24,9 +24,18 @@ AxisTickLabels::AxisTickLabels(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& pr
     : m_gl(gl),
       m_program(programs.tickLabels()),
       m_axisRight(axisRight),
-      m_atlas(gl, GL_TEXTURE0 + TickLabelProgram::kTextureUnit, font, fontPixelSize),
+      m_font(font),
       m_x(gl),
-      m_y(gl) {}
+      m_y(gl) {
+    setFontPixelSize(fontPixelSize);
+}
+
+void AxisTickLabels::setFontPixelSize(int fontPixelSize) {
+    if (!m_atlas || m_atlas->fontPixelSize() != fontPixelSize) {
+        m_atlas.reset();
+        m_atlas.emplace(m_gl, GL_TEXTURE0 + TickLabelProgram::kTextureUnit, m_font, fontPixelSize);
+    }
+}
 
 std::vector<float> AxisTickLabels::layoutLabels(const std::vector<std::string>& labels, const GlyphMetrics& metrics,
                                                 bool isX, bool axisRight, int& written) {
@@ -64,7 +73,7 @@ std::vector<float> AxisTickLabels::layoutLabels(const std::vector<std::string>& 
 }
 
 double AxisTickLabels::widestLabel(const std::vector<std::string>& labels) const {
-    const GlyphMetrics metrics = m_atlas.metrics();
+    const GlyphMetrics metrics = m_atlas->metrics();
     double widest = 0.0;
     for (const std::string& label : labels) {
         int pen = 0;
@@ -82,7 +91,7 @@ double AxisTickLabels::widestLabel(const std::vector<std::string>& labels) const
 
 int AxisTickLabels::write(TextBuffer& buffer, const std::vector<std::string>& labels, bool isX) {
     int written = 0;
-    const std::vector<float> vertices = layoutLabels(labels, m_atlas.metrics(), isX, m_axisRight, written);
+    const std::vector<float> vertices = layoutLabels(labels, m_atlas->metrics(), isX, m_axisRight, written);
     const int needed = static_cast<int>(vertices.size());
     if (needed > buffer.capacity) {
         // More text than the buffer holds: grow it (with room for labels a little longer
@@ -109,7 +118,7 @@ void AxisTickLabels::draw(const FrameContext& frame, const glm::mat4& transform,
     pixelProjection[3][3] = 1.0f;
 
     const ScopedEnable blend(m_gl, GL_BLEND);
-    m_atlas.activateAndBind();
+    m_atlas->activateAndBind();
     m_program.bind();
     m_program.setTransform(transform);
     m_program.setPlacement(placement);

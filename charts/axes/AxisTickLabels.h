@@ -10,6 +10,7 @@
 
 #include <glm/mat4x4.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,11 @@ public:
     // Width in pixels of the widest label: from its anchor to its far end.
     double widestLabel(const std::vector<std::string>& labels) const;
 
+    // Glyphs made again at another size (a frame drawn at another pixel ratio).
+    void setFontPixelSize(int fontPixelSize);
+
     int bufferCapacityFloats(bool isX) const { return (isX ? m_x : m_y).capacity; }
-    const CharTextureAtlas& atlas() const { return m_atlas; }
+    const CharTextureAtlas& atlas() const { return *m_atlas; }
 
 private:
     struct TextBuffer {
@@ -50,7 +54,8 @@ private:
     QOpenGLFunctions_3_3_Core& m_gl;
     const TickLabelProgram& m_program;
     bool m_axisRight;
-    CharTextureAtlas m_atlas;
+    Font m_font;
+    std::optional<CharTextureAtlas> m_atlas;
     TextBuffer m_x;
     TextBuffer m_y;
 };

@@ -21,6 +21,7 @@ Legend::Legend(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, double p
       m_textProgram(programs.legendText()),
       m_items(std::move(items)),
       m_settings(std::move(settings)),
+      m_pixelRatio(pixelRatio),
       m_atlas(gl, GL_TEXTURE0 + LegendTextProgram::kTextureUnit, m_settings.options.font,
               static_cast<int>(pixelRatio * m_settings.options.fontSize)),
       m_boxVBO(gl, kBox, sizeof(kBox), GL_STATIC_DRAW),
@@ -73,7 +74,14 @@ void Legend::writeLabels() {
         totalChars += item.label.size();
     }
     std::cout << "NUM LABELS: " << labels.size() << std::endl;
-    const std::vector<float> vertices = layoutLabels(labels, m_atlas.metrics(), m_numChars, m_labelExtent);
+    std::vector<float> vertices = layoutLabels(labels, m_atlas.metrics(), m_numChars, m_labelExtent);
+    // The glyphs are made in device pixels; the box is laid out in logical ones.
+    const float toLogical = static_cast<float>(1.0 / m_pixelRatio);
+    for (std::size_t v = 0; v + 1 < vertices.size(); v += kFloatsPerVertex) {
+        vertices[v] *= toLogical;
+        vertices[v + 1] *= toLogical;
+    }
+    m_labelExtent *= toLogical;
     // Sized for the labels it holds (at least the customary 33 characters).
     std::vector<float> store(std::max<std::size_t>(totalChars, 33) * kFloatsPerChar, 0.0f);
     std::copy(vertices.begin(), vertices.end(), store.begin());
@@ -86,9 +94,10 @@ void Legend::writeLabels() {
 
 void Legend::draw(const FrameContext& frame) {
     const LegendSettings& s = m_settings.options;
-    const float xs = 2.0f / static_cast<float>(frame.plotWidth) * s.legendSizeScalar;
-    const float ys =
-        2.0f / static_cast<float>(frame.plotHeight) / static_cast<float>(frame.heightProportion) * s.legendSizeScalar;
+    // NDC per logical pixel.
+    const float scale = s.legendSizeScalar * static_cast<float>(m_pixelRatio);
+    const float xs = 2.0f / static_cast<float>(frame.plotWidth) * scale;
+    const float ys = 2.0f / static_cast<float>(frame.plotHeight) / static_cast<float>(frame.heightProportion) * scale;
     const ScopedEnable blend(m_gl, GL_BLEND);
 
     m_boxVAO.bind();

@@ -17,7 +17,7 @@
 
 class Legend {
 public:
-    // `pixelRatio` scales the font to device pixels.
+    // `pixelRatio` scales the font to device pixels; the settings' sizes are logical pixels.
     Legend(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, double pixelRatio, std::vector<LegendItemGlm> items,
            BackendLegendSettings settings);
     Legend(const Legend&) = delete;
@@ -33,6 +33,9 @@ public:
                                            int& written, glm::vec2& extent);
 
     const std::vector<LegendItemGlm>& items() const { return m_items; }
+    const BackendLegendSettings& settings() const { return m_settings; }
+    double pixelRatio() const { return m_pixelRatio; }
+    // In logical pixels.
     glm::vec2 boxPixels() const { return m_box; }
     float labelHeight() const { return m_labelExtent.y; }
 
@@ -45,6 +48,7 @@ private:
     const LegendTextProgram& m_textProgram;
     std::vector<LegendItemGlm> m_items;
     BackendLegendSettings m_settings;
+    double m_pixelRatio;
     CharTextureAtlas m_atlas;
     BufferObject m_boxVBO;
     BufferObject m_textVBO;
