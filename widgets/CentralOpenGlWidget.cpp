@@ -101,11 +101,6 @@ QImage CentralOpenGlWidget::grabScaled(int scale) {
         return frame;
     }
     makeCurrent();
-    while (!m_glTasks.empty()) {
-        std::function<void()> task = std::move(m_glTasks.front());
-        m_glTasks.pop_front();
-        task();
-    }
     QOpenGLFramebufferObjectFormat format;
     format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
     format.setSamples(this->format().samples());
