@@ -52,7 +52,7 @@ void BM_YFit(benchmark::State& state) {
     }
     for (auto _ : state) {
         camera.setYLimitsFromView();
-        benchmark::DoNotOptimize(camera.m_yMax);
+        benchmark::DoNotOptimize(camera.yMax());
     }
 }
 
@@ -110,13 +110,13 @@ void BM_CandleFrame(benchmark::State& state) {
             subplot->camera().resetXAxis();
         }
     }
-    const double step = 500.0 / static_cast<double>(n);
     int frame = 0;
     for (auto _ : state) {
         if (state.range(1) == pan500) {
+            const double step = frame % 2 == 0 ? -500.0 : 500.0;
             for (auto& subplot : subplots) {
-                subplot->camera().m_xMin += frame % 2 == 0 ? -step : step;
-                subplot->camera().m_xMax += frame % 2 == 0 ? -step : step;
+                Camera& camera = subplot->camera();
+                camera.setXView(camera.xMin() + step, camera.xMax() + step);
             }
             ++frame;
         }
@@ -171,10 +171,10 @@ BENCHMARK(BM_NavigationFrame)
     ->ArgNames({"candles", "crosshair"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstFrame)
-    ->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)
+    ->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Arg(100'000'000)
     ->ArgName("candles")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CandleFrame)
-    ->ArgsProduct({{10'000, 100'000, 1'000'000, 10'000'000}, {initial, whole, pan500}})
+    ->ArgsProduct({{10'000, 100'000, 1'000'000, 10'000'000, 100'000'000}, {initial, whole, pan500}})
     ->ArgNames({"candles", "view"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_YFit)->ArgsProduct({{1'000, 100'000, 1'000'000}, {0, 1}})->ArgNames({"points", "whole"});

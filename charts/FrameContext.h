@@ -1,9 +1,15 @@
 // What one frame of one linked subplot gives the renderers and axes that draw in it.
+//
+// x is a datapoint index (datapoint i at x = i), y a value of the series; both are held in
+// double. The GPU gets positions relative to an origin near the view (`xOrigin`, `yOrigin`)
+// so that single precision is spent on what is on screen, whatever the series' length or
+// the values' magnitude.
 #pragma once
 
 #include <glm/mat4x4.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 
@@ -16,11 +22,13 @@ struct IndexRange {
 };
 
 struct FrameContext {
-    glm::mat4 projection{1.0f};  // the view box to the band's normalised coordinates
-    double xMin = 0.0;           // the view box, in data units
+    double xMin = 0.0;  // the view box: datapoint indices and values
     double xMax = 0.0;
     double yMin = 0.0;
     double yMax = 0.0;
+    int xOrigin = 0;        // an index at or left of the view; the GPU sees x - xOrigin
+    float yOrigin = 0.0f;   // a value near the view; the GPU sees y - yOrigin
+    glm::mat4 projection{1.0f};  // (x - xOrigin, y - yOrigin) to the band's normalised coordinates
     double aspectRatio = 1.0;       // plot-area width over band height, in pixels
     double heightProportion = 1.0;  // the band's share of the plot stack
     double cellHeightShare = 1.0;   // the cell's share of its window's height
@@ -29,15 +37,41 @@ struct FrameContext {
     double plotWidth = 0.0;         // the plot area beside the y-axis margin, device pixels
     double plotHeight = 0.0;        // the plot stack above the x-axis margin, device pixels
     int bandHeight = 0;             // this band's part of the plot stack, device pixels
-    double xDelta = 0.0;            // datapoint spacing of the subplot's series
     int numDatapoints = 0;
 
-    // Datapoints [first, end) of a series of `count` with spacing `delta` that touch the
-    // view, widened by `margin` on each side and clipped to the series.
-    IndexRange visibleRange(double delta, std::size_t count, int margin) const {
+    // Sets the view box, picks the origins for it and builds the projection.
+    void setView(double xLow, double xHigh, double yLow, double yHigh) {
+        xMin = xLow;
+        xMax = xHigh;
+        yMin = yLow;
+        yMax = yHigh;
+        const double xFloor = std::floor(xMin);
+        xOrigin = std::isfinite(xFloor) ? static_cast<int>(std::clamp(xFloor, double{INT_MIN}, double{INT_MAX})) : 0;
+        yOrigin = std::isfinite(yMin) ? static_cast<float>(yMin) : 0.0f;
+        const double xScale = 2.0 / (xMax - xMin);
+        const double yScale = 2.0 / (yMax - yMin);
+        projection = glm::mat4(0.0f);
+        projection[0][0] = static_cast<float>(xScale);
+        projection[1][1] = static_cast<float>(yScale);
+        projection[2][2] = -1.0f;
+        projection[3][0] = static_cast<float>(-1.0 - (xMin - xOrigin) * xScale);
+        projection[3][1] = static_cast<float>(-1.0 - (yMin - static_cast<double>(yOrigin)) * yScale);
+        projection[3][3] = 1.0f;
+    }
+
+    // x of index `x` relative to the origin, for the GPU.
+    float relativeX(double x) const { return static_cast<float>(x - xOrigin); }
+    float relativeY(double y) const { return static_cast<float>(y - static_cast<double>(yOrigin)); }
+
+    // Datapoints [first, end) of a series of `count` spaced `spacing` apart (datapoint j at
+    // x = j * spacing + shift) that touch the view, widened by `margin` on each side and
+    // clipped to the series.
+    IndexRange visibleRange(std::size_t count, int margin, double spacing = 1.0, double shift = 0.0) const {
         const long long n = static_cast<long long>(count);
-        const long long first = static_cast<long long>(std::floor(xMin / delta)) - margin;
-        const long long end = static_cast<long long>(std::ceil(xMax / delta)) + 1 + margin;
-        return {std::clamp(first, 0LL, n), std::clamp(end, 0LL, n)};
+        const double first = std::floor((xMin - shift) / spacing) - margin;
+        const double end = std::ceil((xMax - shift) / spacing) + 1 + margin;
+        const double limit = static_cast<double>(n);
+        return {static_cast<long long>(std::clamp(first, 0.0, limit)),
+                static_cast<long long>(std::clamp(end, 0.0, limit))};
     }
 };

@@ -237,12 +237,6 @@ void Plotter::Impl::updateSeries(const std::vector<std::vector<const float*>>& p
 
     subplot.updateSeries(plots, size, changedFrom, dates);
     activeCell().glWidget()->update();
-    // Set x limits were taken from the top subplot's datapoints and stay on them.
-    Configs& configs = activeCell().configs();
-    if (configs.xLimitsSet && size != held && &subplot == &activeRenderManager().linkedSubplot(0)) {
-        const double factor = static_cast<double>(held) / static_cast<double>(size);
-        configs.xLimits = {configs.xLimits[0] * factor, configs.xLimits[1] * factor};
-    }
 }
 
 void Plotter::Impl::addTimer(int intervalMs, std::function<void()> callback) {
@@ -592,10 +586,9 @@ void Plotter::Impl::setXLimits(const XLimit& min, const XLimit& max) {
         throw std::invalid_argument("The x limits must be in order: the min (datapoint " + std::to_string(low) +
                                     ") must come before the max (datapoint " + std::to_string(high) + ").");
     }
-    const double delta = first.plots().getDelta();
     Configs& configs = activeCell().configs();
     configs.xLimitsSet = true;
-    configs.xLimits = {low * delta, high * delta};
+    configs.xLimits = {static_cast<double>(low), static_cast<double>(high)};
     for (const auto& subplot : renderManager.linkedSubplots()) {
         subplot->setXView(configs.xLimits[0], configs.xLimits[1]);
     }

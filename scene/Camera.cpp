@@ -38,27 +38,22 @@ Camera::Camera(Configs& configs, BackendCameraSettings& settings, const double& 
       m_xData(xData) {}
 
 Camera::XBounds Camera::xBounds() const {
-    const double delta = m_data.getDelta();
     if (m_configs.xLimitsSet) {
-        return {m_configs.xLimits[0], m_configs.xLimits[1], 0.5 * delta};
+        return {m_configs.xLimits[0], m_configs.xLimits[1], 0.5};
     }
-    return {0.0, m_data.getDataMaxX(), m_configs.xPadding * delta};
+    return {0.0, m_data.getDataMaxX(), m_configs.xPadding};
 }
 
-void Camera::seriesGrew(std::size_t before, std::size_t count) {
-    double first = m_xMin * static_cast<double>(before);
-    double last = m_xMax * static_cast<double>(before);
-    if (last >= static_cast<double>(before - 1)) {
+void Camera::followNewData(std::size_t before, std::size_t count) {
+    if (before > 0 && m_xMax >= static_cast<double>(before - 1)) {
         const double added = static_cast<double>(count - before);
-        first += added;
-        last += added;
+        m_xMin += added;
+        m_xMax += added;
     }
-    m_xMin = first / static_cast<double>(count);
-    m_xMax = last / static_cast<double>(count);
 }
 
 void Camera::setupView() {
-    const double width = m_configs.initialVisiblePoints * m_data.getDelta();
+    const double width = m_configs.initialVisiblePoints;
     if (m_configs.plotOptions.axisRight) {
         m_xMax = m_data.getDataMaxX();
         m_xMin = m_xMax - width;
@@ -83,23 +78,6 @@ void Camera::setYLimitsFromView() {
         m_yMin = middle - least;
         m_yMax = middle + least;
     }
-}
-
-glm::mat4 Camera::getNDCMatrix() {
-    if (yIsPinned()) {
-        setYLimitsFromView();
-    }
-    const float width = static_cast<float>(m_xMax) - static_cast<float>(m_xMin);
-    const float yMax = static_cast<float>(m_yMax);
-    const float yMin = static_cast<float>(m_yMin);
-    glm::mat4 m(0.0f);
-    m[0][0] = 2.0f / width;
-    m[1][1] = 2.0f / (yMax - yMin);
-    m[2][2] = -1.0f;
-    m[3][0] = -1.0f;
-    m[3][1] = -(yMax + yMin) / (yMax - yMin);
-    m[3][3] = 1.0f;
-    return m;
 }
 
 void Camera::panX(double proportion) {
@@ -150,7 +128,7 @@ void Camera::zoomX(double requestedFactor, double centre, double proportion) {
             anchorLeft = m_xMin < b.lo + m && m_xMax + m <= b.hi;
         }
     }
-    if (factor > 1.0 && m_xMax - m_xMin < m_data.getDelta()) {
+    if (factor > 1.0 && m_xMax - m_xMin < 1.0) {
         return;  // never narrower than one datapoint
     }
     if (anchorRight) {
@@ -305,7 +283,7 @@ void Camera::ensureZoomSwitchedModeOff() {
 }
 
 void Camera::resetXAxis() {
-    const double pad = m_configs.xPadding * m_data.getDelta();
+    const double pad = m_configs.xPadding;
     m_xMin = -pad;
     m_xMax = m_data.getDataMaxX() + pad;
 }
@@ -328,7 +306,7 @@ int Camera::tickIndexUnderMouse(double xProportion) const {
     if (m_data.getNumDatapoints() == 0) {
         return 0;
     }
-    const double index = std::round(getXValueUnderMouse(xProportion) / m_data.getDelta());
+    const double index = std::round(getXValueUnderMouse(xProportion));
     const int last = m_data.getNumDatapoints() - 1;
     return static_cast<int>(std::clamp(index, 0.0, static_cast<double>(last)));
 }

@@ -1,9 +1,8 @@
-// The visible data box of one linked subplot, its projection and all navigation.
+// The visible data box of one linked subplot and all navigation. x is a datapoint index
+// (datapoint i at x = i), y a value; both in double.
 #pragma once
 
 #include "config/BackendSettings.h"
-
-#include <glm/mat4x4.hpp>
 
 #include <optional>
 #include <string>
@@ -23,8 +22,25 @@ public:
     Camera& operator=(const Camera&) = delete;
 
     void setupView();
+    // Fits y to the data in view (a step of every frame for a pinned y axis).
     void setYLimitsFromView();
-    glm::mat4 getNDCMatrix();
+    void fitPinnedY() {
+        if (yIsPinned()) {
+            setYLimitsFromView();
+        }
+    }
+    void setXView(double xMin, double xMax) {
+        m_xMin = xMin;
+        m_xMax = xMax;
+    }
+    void setYView(double yMin, double yMax) {
+        m_yMin = yMin;
+        m_yMax = yMax;
+    }
+    double xMin() const { return m_xMin; }
+    double xMax() const { return m_xMax; }
+    double yMin() const { return m_yMin; }
+    double yMax() const { return m_yMax; }
 
     void panX(double proportion);
     void zoomX(double factor, double centre, double proportion);
@@ -39,10 +55,9 @@ public:
     void fixZoomToEdge(bool on, bool rightButtonDown);
     void ensureZoomSwitchedModeOff();
     void resetXAxis();
-    // The series grew from `before` to `count` datapoints (x coordinates are proportions of
-    // the count). A view that showed the newest datapoint moves on with it, as many
-    // datapoints wide, as a trading chart does; any other view stays on its datapoints.
-    void seriesGrew(std::size_t before, std::size_t count);
+    // The series grew from `before` to `count` datapoints. A view that showed the newest
+    // datapoint moves on with it, as a trading chart does; any other view stays.
+    void followNewData(std::size_t before, std::size_t count);
     void resetYAxis();
 
     double getXValueUnderMouse(double xProportion) const;
@@ -53,11 +68,6 @@ public:
     double getAspectRatio() const;
 
     bool zoomSwitchedMode() const { return m_zoomSwitchedMode; }
-
-    double m_xMin = 0.0;
-    double m_xMax = 0.0;
-    double m_yMax = 0.0;
-    double m_yMin = 0.0;
 
 private:
     struct XBounds {
@@ -80,4 +90,8 @@ private:
     double m_clickYValue = 0.0;
     bool m_zoomSwitchedMode = false;
     bool m_fixZoomKeyHeld = false;
+    double m_xMin = 0.0;
+    double m_xMax = 0.0;
+    double m_yMin = 0.0;
+    double m_yMax = 0.0;
 };

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 
 
@@ -27,11 +29,22 @@ int JointPlotData::getNumDatapoints() const {
     return m_plotVector.empty() ? 0 : m_plotVector.front()->getPlotData().m_numDatapoints;
 }
 
-double JointPlotData::getDelta() const {
-    return m_plotVector.empty() ? 0.0 : m_plotVector.front()->getPlotData().m_delta;
+JointPlotData::ValueRange JointPlotData::Ranges::datapoint(std::size_t i) const {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float low = lows.data[i];
+    const float high = highs.data[i];
+    return {std::isfinite(low) ? low : nan, std::isfinite(high) ? high : nan};
 }
 
-double JointPlotData::getDataMaxX() const { return m_plotVector.empty() ? 0.0 : 1.0 - getDelta(); }
+// fmin and fmax pass over NaN.
+JointPlotData::ValueRange JointPlotData::Ranges::merge(const ValueRange* run, std::size_t count) {
+    ValueRange range = run[0];
+    for (std::size_t i = 1; i < count; ++i) {
+        range.low = std::fmin(range.low, run[i].low);
+        range.high = std::fmax(range.high, run[i].high);
+    }
+    return range;
+}
 
 void JointPlotData::recomputeMinMax(std::size_t from) {
     const BasePlotData& first = m_plotVector.front()->getPlotData();
@@ -56,10 +69,16 @@ void JointPlotData::recomputeMinMax(std::size_t from) {
         m_minView = {m_jointMin.data(), m_jointMin.size()};
         m_maxView = {m_jointMax.data(), m_jointMax.size()};
     }
-    m_range.refresh(m_minView, m_maxView, from);
-    const auto [lo, hi] = m_range.range(0, m_minView.size);
-    m_dataMinY = lo;
-    m_dataMaxY = hi;
+    const std::size_t count = m_minView.size;
+    if (count > m_range.layout().capacity() || from == 0) {
+        // Room to grow, so that appending datapoints rewrites only what changed.
+        m_range.build(count, from == 0 ? count : count + count / 2, ranges());
+    } else {
+        m_range.refresh(count, from, ranges(), [](std::size_t, std::size_t) {});
+    }
+    const std::optional<ValueRange> all = m_range.over(0, count, ranges());
+    m_dataMinY = all ? all->low : std::numeric_limits<double>::quiet_NaN();
+    m_dataMaxY = all ? all->high : std::numeric_limits<double>::quiet_NaN();
 }
 
 void JointPlotData::draw(const FrameContext& frame) {
@@ -69,24 +88,23 @@ void JointPlotData::draw(const FrameContext& frame) {
 }
 
 std::pair<double, double> JointPlotData::getMinMaxInViewRange(double xMin, double xMax) const {
-    const double delta = getDelta();
-    if (m_plotVector.empty() || delta <= 0.0) {
+    if (m_plotVector.empty()) {
         return {0.0, 0.0};
     }
     // Datapoints from the one at or left of xMin to the last at or left of xMax; the
     // tolerance keeps a datapoint exactly at an edge from being lost to rounding.
     constexpr double kEdge = 1e-6;
-    const double first = std::max(std::floor(xMin / delta + kEdge), 0.0);
-    const double last = std::min(std::floor(xMax / delta + kEdge), static_cast<double>(getNumDatapoints() - 1));
+    const double first = std::max(std::floor(xMin + kEdge), 0.0);
+    const double last = std::min(std::floor(xMax + kEdge), static_cast<double>(getNumDatapoints() - 1));
     if (!(first <= last)) {
         return {0.0, 0.0};
     }
-    const auto [lo, hi] =
-        m_range.range(static_cast<std::size_t>(first), static_cast<std::size_t>(last) + 1);
-    if (std::isnan(lo) || std::isnan(hi)) {
+    const std::optional<ValueRange> range =
+        m_range.over(static_cast<std::size_t>(first), static_cast<std::size_t>(last) + 1, ranges());
+    if (!range || std::isnan(range->low) || std::isnan(range->high)) {
         return {0.0, 0.0};
     }
-    return {lo, hi};
+    return {range->low, range->high};
 }
 
 void JointPlotData::cyclePlotModes() {

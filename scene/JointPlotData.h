@@ -4,8 +4,9 @@
 #include "charts/FrameContext.h"
 #include "charts/plots/BasePlot.h"
 #include "charts/plots/StdPtrVector.h"
-#include "scene/RangePyramid.h"
+#include "charts/plots/AggregateLevels.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -24,9 +25,9 @@ public:
     // Last added first, so the most recent plot ends on top.
     void draw(const FrameContext& frame);
 
-    double getDelta() const;
+    // x of the first and last datapoint: their indices.
     double getDataMinX() const { return 0.0; }
-    double getDataMaxX() const;
+    double getDataMaxX() const { return std::max(getNumDatapoints() - 1, 0); }
     double getDataMinY() const { return m_dataMinY; }
     double getDataMaxY() const { return m_dataMaxY; }
     // (min, max) of the datapoints from the one at or left of xMin to the last one at or
@@ -40,6 +41,20 @@ public:
     const StdPtrVector<float>& maxView() const { return m_maxView; }
 
 private:
+    // The lowest and highest value of a run of datapoints; NaN where it has none.
+    struct ValueRange {
+        float low;
+        float high;
+    };
+    // The joint per-datapoint range: NaN and infinite values never count (they are gaps, and
+    // a range reaching infinity could not be shown).
+    struct Ranges {
+        StdPtrVector<float> lows;
+        StdPtrVector<float> highs;
+        ValueRange datapoint(std::size_t i) const;
+        static ValueRange merge(const ValueRange* run, std::size_t count);
+    };
+    Ranges ranges() const { return {m_minView, m_maxView}; }
     void recomputeMinMax(std::size_t from);
 
     std::vector<std::unique_ptr<BasePlot>> m_plotVector;
@@ -47,7 +62,8 @@ private:
     std::vector<float> m_jointMax;
     StdPtrVector<float> m_minView;
     StdPtrVector<float> m_maxView;
-    RangePyramid m_range;
+    // Levels 0 and 1 are read from the views: the stored levels cost under a byte a datapoint.
+    AggregateLevels<ValueRange> m_range{2};
     double m_dataMinY = 0.0;
     double m_dataMaxY = 0.0;
 };

@@ -37,13 +37,9 @@ LinkedSubplot::LinkedSubplot(const Shared& shared, BackendCameraSettings cameraS
     }
 }
 
-FrameContext LinkedSubplot::frameContext() {
+FrameContext LinkedSubplot::frameContext() const {
     FrameContext frame;
-    frame.projection = m_camera.getNDCMatrix();
-    frame.xMin = m_camera.m_xMin;
-    frame.xMax = m_camera.m_xMax;
-    frame.yMin = m_camera.m_yMin;
-    frame.yMax = m_camera.m_yMax;
+    frame.setView(m_camera.xMin(), m_camera.xMax(), m_camera.yMin(), m_camera.yMax());
     frame.aspectRatio = m_camera.getAspectRatio();
     frame.heightProportion = m_band.height;
     frame.cellHeightShare = m_viewport.subplotSizePercent().second;
@@ -53,7 +49,6 @@ FrameContext LinkedSubplot::frameContext() {
     frame.plotWidth = layout.windowWidth - layout.widthMargin();
     frame.plotHeight = layout.availableHeight();
     frame.bandHeight = layout.linkedSubplotPlotRect(m_band.bottom, m_band.height).height;
-    frame.xDelta = m_jointPlotData.getDelta();
     frame.numDatapoints = m_jointPlotData.getNumDatapoints();
     return frame;
 }
@@ -62,6 +57,7 @@ double LinkedSubplot::prepareFrame(bool drawsSharedXAxis) {
     if (!hasPlots()) {
         return 0.0;
     }
+    m_camera.fitPinnedY();
     const FrameContext frame = frameContext();
     if (drawsSharedXAxis) {
         m_axes.updateXTicks(frame);
@@ -114,8 +110,7 @@ void LinkedSubplot::bar(StdPtrVector<float> y, OptionalDates dates, BackendBarSe
 
 void LinkedSubplot::scatter(const ScatterX& x, StdPtrVector<float> y, BackendScatterSettings settings) {
     ScatterIndices indices = m_xData.scatterIndices(x);
-    plotAdded(std::make_unique<ScatterPlot>(m_gl, m_programs, std::move(settings), std::move(indices), y,
-                                            m_jointPlotData.getDelta()));
+    plotAdded(std::make_unique<ScatterPlot>(m_gl, m_programs, std::move(settings), std::move(indices), y));
 }
 
 void LinkedSubplot::plotAdded(std::unique_ptr<BasePlot> plot) {
@@ -148,15 +143,7 @@ void LinkedSubplot::updateSeries(const std::vector<std::vector<const float*>>& a
         plots[p]->updateSeries(arrays[p], count, from);
     }
     m_jointPlotData.seriesUpdated(from);
-    if (count != before) {
-        // X coordinates are proportions of the count: what is drawn in them follows.
-        const double factor = static_cast<double>(before) / static_cast<double>(count);
-        m_camera.seriesGrew(before, count);
-        m_axes.scaleX(factor);
-        for (const auto& line : m_drawLines) {
-            line->scaleX(factor);
-        }
-    }
+    m_camera.followNewData(before, count);
     if (m_cameraSettings.yAxisMode == YAxisMode::unpinned) {
         updateYAxisLimits();
     }
@@ -174,23 +161,22 @@ void LinkedSubplot::setYLimits(std::optional<float> min, std::optional<float> ma
     m_cameraSettings.yAxisMode = YAxisMode::fixedLimits;
     if (min) {
         m_cameraSettings.yMinLimit = *min;
-        m_camera.m_yMin = *min;
     } else {
         m_cameraSettings.yMinLimit = std::numeric_limits<double>::lowest();
     }
     if (max) {
         m_cameraSettings.yMaxLimit = *max;
-        m_camera.m_yMax = *max;
     } else {
         m_cameraSettings.yMaxLimit = std::numeric_limits<double>::max();
     }
+    m_camera.setYView(min ? *min : m_camera.yMin(), max ? *max : m_camera.yMax());
 }
 
 void LinkedSubplot::setXView(double xMin, double xMax) {
-    m_camera.m_xMin = xMin;
-    m_camera.m_xMax = xMax;
+    m_camera.setXView(xMin, xMax);
     if (hasPlots()) {
         // The y range fitted to the new view may differ by far from the last one.
+        m_camera.fitPinnedY();
         const FrameContext frame = frameContext();
         m_axes.initXTicks(frame);
         m_axes.initYTicks(frame);
@@ -212,18 +198,18 @@ void LinkedSubplot::toggleGridlines() {
 
 void LinkedSubplot::startLineDraw(double x, double y, const BackendDrawLineSettings& settings) {
     m_drawLines.push_back(
-        std::make_unique<DrawLine>(m_gl, m_programs, static_cast<float>(x), static_cast<float>(y), settings));
+        std::make_unique<DrawLine>(m_gl, m_programs, x, y, settings));
     m_isDrawingLine = true;
 }
 
 void LinkedSubplot::mouseMoveLineDrawA(double x, double y) {
     if (m_isDrawingLine) {
-        m_drawLines.back()->handleMouseMove(static_cast<float>(x), static_cast<float>(y));
+        m_drawLines.back()->handleMouseMove(x, y);
     }
 }
 
 HoverValue LinkedSubplot::valueUnderMouse(double x, double y, int tickIndex, int newest, bool alwaysReturn) const {
-    const double tolerance = 0.025 * (m_camera.m_yMax - m_camera.m_yMin);
+    const double tolerance = 0.025 * (m_camera.yMax() - m_camera.yMin());
     for (auto it = m_drawLines.rbegin(); it != m_drawLines.rend(); ++it) {
         if (HoverValue value = (*it)->getDataUnderMouse(x, y, tolerance, false)) {
             return value;

@@ -47,8 +47,8 @@ public:
     LinkedSubplot(const LinkedSubplot&) = delete;
     LinkedSubplot& operator=(const LinkedSubplot&) = delete;
 
-    // Moves the ticks with this frame's view: the y ticks, and the x ticks when this
-    // subplot draws the shared x axis. Returns the y-axis margin, in device pixels, that
+    // Fits a pinned y view to the data in view and moves the ticks with this frame's view:
+    // the y ticks, and the x ticks when this subplot draws the shared x axis. Returns the y-axis margin, in device pixels, that
     // its y labels need.
     double prepareFrame(bool drawsSharedXAxis);
     // The shared x axis (drawn by the first subplot for the whole stack).
@@ -110,9 +110,9 @@ public:
     const BackendAxisSettings& xAxisSettings() const { return m_xAxisSettings; }
     const BackendAxisSettings& yAxisSettings() const { return m_yAxisSettings; }
     const BackendCameraSettings& cameraSettings() const { return m_cameraSettings; }
-    // What the renderers of this band need for a frame drawn now; a pinned y view is
-    // fitted to the visible data first, as every frame does.
-    FrameContext frameContext();
+    // What the renderers of this band need for a frame drawn now (a pinned y view is fitted
+    // at the start of each frame, by prepareFrame).
+    FrameContext frameContext() const;
 
 private:
     // Shared tail of adding a plot: first-plot set-up (not for overlays), y fit, y limits.

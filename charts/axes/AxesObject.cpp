@@ -108,12 +108,11 @@ void AxesObject::updateXTicks(const FrameContext& frame) {
         initXTicks(frame);
         return;
     }
-    // Zoom: keep the tick count within its limits, in whole datapoint spacings.
-    const double s = frame.xDelta;
+    // Zoom: keep the tick count within its limits, in whole datapoints.
     if (n > m_xSettings.options.maxNumTicks) {
-        m_xTickDelta = std::floor(2.0 * m_xTickDelta / s) * s;
-    } else if (n < m_xSettings.options.minNumTicks && s <= m_xTickDelta / 2.0) {
-        m_xTickDelta = std::floor((m_xTickDelta / 2.0) / s) * s;
+        m_xTickDelta = std::floor(2.0 * m_xTickDelta);
+    } else if (n < m_xSettings.options.minNumTicks && m_xTickDelta >= 2.0) {
+        m_xTickDelta = std::floor(m_xTickDelta / 2.0);
     }
     // Pan: move the first tick by whole tick spacings so it stays at the view's edge.
     const double d = m_xTickDelta;
@@ -180,14 +179,13 @@ void AxesObject::drawYAxis(const FrameContext& frame, const glm::mat4& transform
 std::vector<std::string> AxesObject::xTickLabels(const FrameContext& frame) const {
     const int n = xTicksShown(frame);
     const double dir = m_axisRight ? -1.0 : 1.0;
-    const double s = frame.xDelta;
 
     std::vector<int> labelled;
     std::vector<bool> hasLabel(static_cast<std::size_t>(n), false);
     for (int i = 0; i < n; ++i) {
-        const int index = static_cast<int>(std::round(m_xTickStart / s + (m_xTickDelta / s) * i * dir));
+        const double index = std::round(m_xTickStart + m_xTickDelta * i * dir);
         if (index >= 0 && index < frame.numDatapoints) {
-            labelled.push_back(index);
+            labelled.push_back(static_cast<int>(index));
             hasLabel[i] = true;
         }
     }
@@ -241,15 +239,14 @@ double AxesObject::yAxisMarginNeeded(const FrameContext& frame) const {
 }
 
 void AxesObject::initXTicks(const FrameContext& frame) {
-    const double s = frame.xDelta;
     const double width = frame.xMax - frame.xMin;
-    m_xTickDelta = std::floor((width / m_xSettings.options.initNumTicks) / s) * s;
-    // Fewer spacings in view than ticks asked for: one datapoint apart at least.
-    m_xTickDelta = std::max(m_xTickDelta, s);
+    m_xTickDelta = std::floor(width / m_xSettings.options.initNumTicks);
+    // Fewer datapoints in view than ticks asked for: one datapoint apart at least.
+    m_xTickDelta = std::max(m_xTickDelta, 1.0);
     // The ticks are anchored at the data's far end (axis on the right) or its start, and
     // counted from the one at the view's edge, so a view set in one step is ticked at once.
     if (m_axisRight) {
-        const double end = s * frame.numDatapoints;
+        const double end = frame.numDatapoints;
         m_xTickStart = end + std::floor((frame.xMax - end) / m_xTickDelta) * m_xTickDelta;
     } else {
         m_xTickStart = std::ceil(frame.xMin / m_xTickDelta) * m_xTickDelta;

@@ -65,12 +65,6 @@ public:
     int xTicksShown(const FrameContext& frame) const;
     int yTicksShown(const FrameContext& frame) const;
 
-    // X coordinates are proportions of the datapoint count, which changed: the ticks stay on
-    // their datapoints.
-    void scaleX(double factor) {
-        m_xTickStart *= factor;
-        m_xTickDelta *= factor;
-    }
     double xTickStart() const { return m_xTickStart; }
     double xTickDelta() const { return m_xTickDelta; }
     double yTickStart() const { return m_yTickStart; }

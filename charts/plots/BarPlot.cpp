@@ -16,9 +16,7 @@ BarPlot::BarPlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, Backen
       m_lineBasisBuffer(gl, m_data.m_lineBasis.data(), m_data.m_lineBasis.size() * sizeof(float), GL_STATIC_DRAW),
       m_barsVao(gl),
       m_linesVao(gl) {
-    m_levels.build(
-        y.size, [&y](std::size_t i) { return y.data[i]; },
-        [this](const float* run, std::size_t count) { return farthest(run, count); });
+    m_levels.build(y.size, Bars{y.data, m_data.m_minValue});
     for (auto [vao, basis] : {std::pair{&m_barsVao, &m_barBasisBuffer}, std::pair{&m_linesVao, &m_lineBasisBuffer}}) {
         vao->setInstanceAttributes(m_levels.buffer(), {{0, 1, sizeof(float), 0}});
         basis->bind();
@@ -26,8 +24,7 @@ BarPlot::BarPlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, Backen
     }
 }
 
-float BarPlot::farthest(const float* run, std::size_t count) const {
-    const float base = m_data.m_minValue;
+float BarPlot::Bars::merge(const float* run, std::size_t count) const {
     float best = std::numeric_limits<float>::quiet_NaN();
     for (std::size_t i = 0; i < count; ++i) {
         if (std::isnan(best) || std::abs(run[i] - base) > std::abs(best - base)) {
@@ -40,9 +37,7 @@ float BarPlot::farthest(const float* run, std::size_t count) const {
 void BarPlot::updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) {
     const StdPtrVector<float> y{arrays[0], count};
     m_data.setSeries(y, from);
-    m_levels.update(
-        count, from, [&y](std::size_t i) { return y.data[i]; },
-        [this](const float* run, std::size_t n) { return farthest(run, n); });
+    m_levels.update(count, from, Bars{y.data, m_data.m_minValue});
 }
 
 void BarPlot::draw(const FrameContext& frame) {
@@ -54,10 +49,9 @@ void BarPlot::draw(const FrameContext& frame) {
     }
     const ScopedEnable depth(m_gl, GL_DEPTH_TEST);
     m_program.bind();
-    m_program.setView(frame.projection, static_cast<float>(bars.xOffset), static_cast<float>(bars.spacing));
+    m_program.setView(frame.projection, frame.xOrigin, frame.yOrigin);
+    m_program.setPlacement({bars.firstX, bars.spacing, 0});
     m_program.setBars(m_settings.color, m_data.m_minValue, static_cast<float>(m_settings.options.widthRatio));
-    // Bars are drawn from the first one in view; the shader adds the offset back.
-    m_program.setInstanceOffset(static_cast<int>(bars.range.first));
     m_program.setDrawMode(BarProgram::bars);
     m_barsVao.drawInstances(GL_TRIANGLE_STRIP, 4, bars.bufferFirst, count);
     m_program.setDrawMode(BarProgram::leftEdges);

@@ -25,9 +25,14 @@ private:
     QOpenGLFunctions_3_3_Core& m_gl;
     BackendBarSettings m_settings;
     const BarProgram& m_program;
-    // An aggregate is the bar of its run that reaches farthest from the base: what the eye
-    // sees when every bar is drawn. NaN values are skipped.
-    float farthest(const float* run, std::size_t count) const;
+    // The bars of the series; an aggregate is the bar of its run that reaches farthest from
+    // the base: what the eye sees when every bar is drawn. NaN values are skipped.
+    struct Bars {
+        const float* y;
+        float base;
+        float datapoint(std::size_t i) const { return y[i]; }
+        float merge(const float* run, std::size_t count) const;
+    };
 
     BarData m_data;
     LevelBuffer<float> m_levels;  // the bars, then their aggregates

@@ -21,11 +21,10 @@ using HoverValue = std::optional<std::variant<OhlcValues, double>>;
 // pointer, so the family has no virtual destructor.
 class BasePlotData {
 public:
-    explicit BasePlotData(std::size_t count)
-        : m_numDatapoints(static_cast<int>(count)), m_delta(1.0 / static_cast<double>(m_numDatapoints)) {}
+    explicit BasePlotData(std::size_t count) : m_numDatapoints(static_cast<int>(count)) {}
 
     // Arguments: datapoint index, mouse y, hit tolerance (data units), return without
-    // testing the mouse y, mouse x in data x units (line plots only).
+    // testing the mouse y, mouse x as a datapoint index (line plots only).
     virtual HoverValue getDataUnderMouse(int index, double yMouse, double tolerance, bool alwaysReturn,
                                          std::optional<double> xMouse) const = 0;
     // Lowest and highest value at each datapoint.
@@ -37,13 +36,9 @@ public:
     virtual void extendJointRange(std::vector<float>& jointMin, std::vector<float>& jointMax,
                                   std::size_t from = 0) const;
     // The series now holds `count` datapoints.
-    void setCount(std::size_t count) {
-        m_numDatapoints = static_cast<int>(count);
-        m_delta = 1.0 / static_cast<double>(m_numDatapoints);
-    }
+    void setCount(std::size_t count) { m_numDatapoints = static_cast<int>(count); }
 
     int m_numDatapoints;
-    double m_delta;
 
 protected:
     ~BasePlotData() = default;

@@ -16,7 +16,7 @@ const InstanceAttribute kPerCandle[] = {{1, 2, kInstanceStride, 0}, {2, 2, kInst
 
 // First open, last close, lowest low and highest high of a run; NaN values are skipped, so
 // only a run of nothing but NaN gives NaN (and draws nothing).
-CandlestickPlot::Candle CandlestickPlot::merge(const Candle* run, std::size_t count) {
+CandlestickPlot::Candle CandlestickPlot::Candles::merge(const Candle* run, std::size_t count) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     Candle c{nan, nan, nan, nan};
     for (std::size_t i = 0; i < count; ++i) {
@@ -49,7 +49,7 @@ CandlestickPlot::CandlestickPlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& 
       m_wickAndCapsVao(gl),
       m_singleLineVao(gl),
       m_lineModeVao(gl) {
-    m_levels.build(series.size(), [this](std::size_t i) { return candleAt(i); }, merge);
+    m_levels.build(series.size(), Candles{m_data});
 
     const std::vector<InstanceAttribute> perCandle(std::begin(kPerCandle), std::end(kPerCandle));
     for (auto [vao, basis] : {std::pair{&m_bodyVao, &m_bodyBasisBuffer},
@@ -69,14 +69,14 @@ CandlestickPlot::CandlestickPlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& 
 
 void CandlestickPlot::updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) {
     m_data.setSeries({{arrays[0], count}, {arrays[1], count}, {arrays[2], count}, {arrays[3], count}});
-    m_levels.update(count, from, [this](std::size_t i) { return candleAt(i); }, merge);
+    m_levels.update(count, from, Candles{m_data});
 }
 
-void CandlestickPlot::setCommonUniforms(const CandlestickProgram& program, const FrameContext& frame, double xOffset,
-                                        double spacing, int instanceOffset) const {
+void CandlestickPlot::setCommonUniforms(const CandlestickProgram& program, const FrameContext& frame,
+                                        const EvenPlacement& placement) const {
     program.bind();
-    program.setView(frame.projection, static_cast<float>(xOffset), static_cast<float>(spacing));
-    program.setInstanceOffset(instanceOffset);
+    program.setView(frame.projection, frame.xOrigin, frame.yOrigin);
+    program.setPlacement(placement);
     program.setColors(m_settings.upColor, m_settings.downColor);
     program.setWidthRatios(static_cast<float>(m_settings.options.candleWidthRatio),
                            static_cast<float>(m_settings.options.capWidthRatio));
@@ -99,8 +99,7 @@ void CandlestickPlot::drawCandles(const FrameContext& frame) {
         return;
     }
     const CandlestickProgram& program = m_programs.candlestick(false);
-    // Candles are drawn from the first one in view; the shader adds the offset back.
-    setCommonUniforms(program, frame, candles.xOffset, candles.spacing, static_cast<int>(candles.range.first));
+    setCommonUniforms(program, frame, {candles.firstX, candles.spacing, 0});
     program.setDrawMode(CandlestickProgram::body);
     m_bodyVao.drawInstances(GL_TRIANGLE_STRIP, 4, candles.bufferFirst, count);
     if (m_mode == CandlestickMode::full) {
@@ -122,7 +121,7 @@ void CandlestickPlot::drawLine(const FrameContext& frame) {
     }
     const bool mitred = !m_settings.options.lineModeBasicLine;
     const CandlestickProgram& program = m_programs.candlestick(mitred);
-    setCommonUniforms(program, frame, points.xOffset, points.spacing, 0);
+    setCommonUniforms(program, frame, {points.firstX, points.spacing, static_cast<int>(points.range.first)});
     program.setDrawMode(m_mode == CandlestickMode::lineOpen ? CandlestickProgram::openLine
                                                             : CandlestickProgram::closeLine);
     GLenum primitive = GL_LINE_STRIP;

@@ -33,16 +33,19 @@ private:
         float low;
         float high;
     };
-    Candle candleAt(std::size_t i) const {
-        return {m_data.m_open.data[i], m_data.m_close.data[i], m_data.m_low.data[i], m_data.m_high.data[i]};
-    }
-    static Candle merge(const Candle* run, std::size_t count);
+    // The candles of the series and how a run of them merges into one.
+    struct Candles {
+        const CandlestickData& data;
+        Candle datapoint(std::size_t i) const {
+            return {data.m_open.data[i], data.m_close.data[i], data.m_low.data[i], data.m_high.data[i]};
+        }
+        static Candle merge(const Candle* run, std::size_t count);
+    };
 
     void drawCandles(const FrameContext& frame);
     void drawLine(const FrameContext& frame);
-    // `xOffset` and `spacing` place instance j at j * spacing - xOffset.
-    void setCommonUniforms(const CandlestickProgram& program, const FrameContext& frame, double xOffset,
-                           double spacing, int instanceOffset) const;
+    void setCommonUniforms(const CandlestickProgram& program, const FrameContext& frame,
+                           const EvenPlacement& placement) const;
 
     QOpenGLFunctions_3_3_Core& m_gl;
     ShaderPrograms& m_programs;

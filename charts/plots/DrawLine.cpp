@@ -2,7 +2,7 @@
 
 #include "charts/shaders/ScopedEnable.h"
 
-DrawLine::DrawLine(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, float x, float y,
+DrawLine::DrawLine(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, double x, double y,
                    BackendDrawLineSettings settings)
     : m_gl(gl),
       m_program(programs.drawLine()),
@@ -11,31 +11,23 @@ DrawLine::DrawLine(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, floa
       m_vao(gl),
       m_buffer(gl) {
     m_vao.bind();
-    m_buffer.upload(m_points.data(), sizeof(m_points), GL_DYNAMIC_DRAW);
+    m_buffer.upload(nullptr, 4 * sizeof(float), GL_DYNAMIC_DRAW);
     m_vao.setVertexAttribute(0, 2);
 }
 
-void DrawLine::handleMouseMove(float x, float y) {
+void DrawLine::handleMouseMove(double x, double y) {
     m_points[2] = x;
     m_points[3] = y;
-    upload();
-}
-
-void DrawLine::scaleX(double factor) {
-    m_points[0] = static_cast<float>(m_points[0] * factor);
-    m_points[2] = static_cast<float>(m_points[2] * factor);
-    upload();
-}
-
-void DrawLine::upload() {
-    m_buffer.bind();
-    m_gl.glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(m_points), m_points.data());
 }
 
 void DrawLine::draw(const FrameContext& frame) {
+    // The ends relative to this frame's origin: exact wherever the view is.
+    const float ends[] = {frame.relativeX(m_points[0]), frame.relativeY(m_points[1]), frame.relativeX(m_points[2]),
+                          frame.relativeY(m_points[3])};
+    m_buffer.uploadRange(0, ends, sizeof(ends));
     const ScopedEnable blend(m_gl, GL_BLEND);
     m_program.bind();
-    m_program.setView(frame.projection, static_cast<float>(frame.xMin), static_cast<float>(frame.xDelta));
+    m_program.setView(frame.projection, frame.xOrigin, frame.yOrigin);
     m_program.setMitredLine({static_cast<float>(m_settings.options.linewidth / 100.0), 0.0f,
                              static_cast<float>(frame.aspectRatio), static_cast<float>(frame.heightProportion),
                              static_cast<float>(frame.cellHeightShare), 2});

@@ -1,5 +1,5 @@
-// A straight line the user drew on a linked subplot, held in data coordinates so it stays
-// on the data as the view pans and zooms.
+// A straight line the user drew on a linked subplot, held in data coordinates (datapoint
+// index, value) so it stays on the data as the view pans and zooms.
 #pragma once
 
 #include "charts/FrameContext.h"
@@ -14,27 +14,23 @@
 class DrawLine {
 public:
     // Both ends start at (x, y).
-    DrawLine(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, float x, float y,
+    DrawLine(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, double x, double y,
              BackendDrawLineSettings settings);
 
     // Moves the end point.
-    void handleMouseMove(float x, float y);
-    // Scales both ends' x: x coordinates are proportions of the datapoint count, which changed.
-    void scaleX(double factor);
+    void handleMouseMove(double x, double y);
     void draw(const FrameContext& frame);
     // The line's value at x when x lies strictly between the start and the end (in that
     // order) and, unless `alwaysReturn`, y is within `tolerance` of it.
     HoverValue getDataUnderMouse(double x, double y, double tolerance, bool alwaysReturn) const;
 
-    std::array<float, 4> points() const { return m_points; }
+    std::array<double, 4> points() const { return m_points; }
 
 private:
-    void upload();
-
     QOpenGLFunctions_3_3_Core& m_gl;
     const DrawLineProgram& m_program;
     BackendDrawLineSettings m_settings;
-    std::array<float, 4> m_points;  // start x, start y, end x, end y
+    std::array<double, 4> m_points;  // start x, start y, end x, end y
     VertexArrayObject m_vao;
     BufferObject m_buffer;
 };

@@ -12,7 +12,7 @@ public:
     }
 
     // Linear interpolation between the datapoints around xMouse. Nothing for a cursor
-    // outside -delta ... N * delta; throws std::bad_optional_access without an x.
+    // outside -1 ... N; throws std::bad_optional_access without an x.
     HoverValue getDataUnderMouse(int index, double yMouse, double tolerance, bool alwaysReturn,
                                  std::optional<double> xMouse) const override;
     const StdPtrVector<float>& getYData() const override { return m_y; }

@@ -11,16 +11,11 @@ LinePlot::LinePlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, Back
       m_vao(gl),
       m_vertexBuffer(gl),
       m_vertexCapacity(y.size),
-      m_envelope(y),
-      m_envelopeVao(gl),
-      m_envelopeBuffer(gl) {
+      m_envelope(gl, y),
+      m_envelopeVao(gl) {
     m_vao.bind();
     m_vertexBuffer.upload(y.data, y.size * sizeof(float), GL_STATIC_DRAW);
     m_vao.setVertexAttribute(0, 1);
-    m_envelopeVao.bind();
-    const std::vector<float>& points = m_envelope.points();
-    m_envelopeBuffer.upload(points.data(), points.size() * sizeof(float), GL_STATIC_DRAW);
-    m_envelopeVao.setVertexAttribute(0, 2);
     // Compiled with the plot so the first frame does not wait for it.
     m_programs.line(!m_settings.options.basicLine);
 }
@@ -35,14 +30,7 @@ void LinePlot::updateSeries(const std::vector<const float*>& arrays, std::size_t
         from = 0;
     }
     m_vertexBuffer.uploadRange(from * sizeof(float), y.data + from, (count - from) * sizeof(float));
-    constexpr std::size_t kPairBytes = 2 * sizeof(float);
-    const std::vector<float>& points = m_envelope.points();
-    const bool laidOut = m_envelope.update(y, from, [&](long long firstPair, long long pairs) {
-        m_envelopeBuffer.uploadRange(firstPair * kPairBytes, points.data() + 2 * firstPair, pairs * kPairBytes);
-    });
-    if (laidOut) {
-        m_envelopeBuffer.upload(points.data(), points.size() * sizeof(float), GL_DYNAMIC_DRAW);
-    }
+    m_envelope.update(y, from);
 }
 
 void LinePlot::draw(const FrameContext& frame) {
@@ -52,9 +40,11 @@ void LinePlot::draw(const FrameContext& frame) {
     if (envelope.pointCount > 0) {
         // Many points to a pixel column: the envelope's points in view, numbered from the
         // start of their level (the attribute is pointed there).
+        constexpr int kStride = sizeof(LineEnvelope::Point);
         m_envelopeVao.bind();
-        m_envelopeBuffer.bind();
-        m_envelopeVao.setVertexAttribute(0, 2, 0, envelope.levelStart * 2 * static_cast<long long>(sizeof(float)));
+        m_envelope.buffer().bind();
+        m_envelopeVao.setIntVertexAttribute(0, 1, kStride, envelope.levelStartBytes);
+        m_envelopeVao.setVertexAttribute(1, 1, kStride, envelope.levelStartBytes + sizeof(std::int32_t));
         drawVertices(m_programs.line(mitred, true), frame, envelope.firstPoint, envelope.pointCount,
                      envelope.levelPoints);
         return;
@@ -62,7 +52,7 @@ void LinePlot::draw(const FrameContext& frame) {
     // Only the datapoints in view (and their neighbours, for the joints at the edges) are
     // submitted; the shaders take each vertex's index from gl_VertexID, so positions match
     // a draw of the whole series.
-    const IndexRange range = frame.visibleRange(m_data.m_delta, m_data.getYData().size, 2);
+    const IndexRange range = frame.visibleRange(m_data.getYData().size, 2);
     m_vao.bind();
     drawVertices(m_programs.line(mitred), frame, range.first, range.count(), m_data.m_numDatapoints);
 }
@@ -73,7 +63,7 @@ void LinePlot::drawVertices(const LineProgram& program, const FrameContext& fram
         return;
     }
     program.bind();
-    program.setView(frame.projection, static_cast<float>(frame.xMin), static_cast<float>(m_data.m_delta));
+    program.setView(frame.projection, frame.xOrigin, frame.yOrigin);
     program.setColor(m_settings.color);
     GLenum primitive = GL_LINE_STRIP;
     if (!m_settings.options.basicLine) {

@@ -34,5 +34,4 @@ private:
     std::size_t m_vertexCapacity;
     LineEnvelope m_envelope;
     VertexArrayObject m_envelopeVao;
-    BufferObject m_envelopeBuffer;
 };

@@ -15,7 +15,9 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
+#include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -40,20 +42,30 @@ std::string utils_scatterShapeEnumToStr(ScatterShape shape) {
 }
 
 ScatterPlot::ScatterPlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, BackendScatterSettings settings,
-                         ScatterIndices indices, StdPtrVector<float> y, double xDelta)
+                         ScatterIndices indices, StdPtrVector<float> y)
     : m_gl(gl),
       m_settings(std::move(settings)),
       m_program(programs.scatter()),
       m_data(std::move(indices), y),
-      m_xDelta(xDelta),
       m_vao(gl),
       m_pointBuffer(gl),
       m_quadBuffer(gl, kQuadCorners, sizeof(kQuadCorners), GL_STATIC_DRAW),
       m_textures{Texture(gl), Texture(gl), Texture(gl), Texture(gl)} {
-    uploadPoints();
-    m_vao.setInstanceAttributes(m_pointBuffer, {{0, 2, 2 * sizeof(float), 0}});
+    // Each marker as the GPU reads it: its datapoint index (exact at any length) and value.
+    struct Point {
+        std::int32_t index;
+        float value;
+    };
+    const StdPtrVector<int>& xIndices = m_data.xIndices();
+    std::vector<Point> points(xIndices.size);
+    for (std::size_t j = 0; j < points.size(); ++j) {
+        points[j] = {xIndices.data[j], m_data.getYData().data[j]};
+    }
+    m_pointBuffer.upload(points.data(), points.size() * sizeof(Point), GL_STATIC_DRAW);
+    m_vao.setInstanceAttributes(m_pointBuffer, {{0, 1, sizeof(Point), 0, true},
+                                                {1, 1, sizeof(Point), sizeof(std::int32_t)}});
     m_quadBuffer.bind();
-    m_vao.setVertexAttribute(1, 2);
+    m_vao.setVertexAttribute(2, 2);
 
     for (int shape = 0; shape < 4; ++shape) {
         loadTexture(m_textures[shape], std::string(kTexturePrefix) + kTextureFiles[shape]);
@@ -87,26 +99,10 @@ void ScatterPlot::loadTexture(const Texture& texture, const std::string& path) {
     m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
-void ScatterPlot::uploadPoints() {
-    const StdPtrVector<int>& xIndices = m_data.xIndices();
-    const StdPtrVector<float>& y = m_data.getYData();
-    std::vector<float> points(xIndices.size * 2);
-    for (std::uint64_t j = 0; j < xIndices.size; ++j) {
-        points[2 * j] = static_cast<float>(xIndices.data[j] * m_xDelta);
-        points[2 * j + 1] = y.data[j];
-    }
-    m_pointBuffer.upload(points.data(), points.size() * sizeof(float), GL_STATIC_DRAW);
-}
-
-void ScatterPlot::updateSeries(const std::vector<const float*>&, std::size_t count, std::size_t) {
-    m_xDelta = 1.0 / static_cast<double>(count);
-    uploadPoints();
-}
-
 void ScatterPlot::draw(const FrameContext& frame) {
     const ScopedEnable depth(m_gl, GL_DEPTH_TEST);
     m_program.bind();
-    m_program.setView(frame.projection, static_cast<float>(frame.xMin), static_cast<float>(m_xDelta));
+    m_program.setView(frame.projection, frame.xOrigin, frame.yOrigin);
     m_program.setMarkers(m_settings.color, m_settings.options.fixedSize,
                          static_cast<float>(m_settings.options.markerSizeFixed),
                          static_cast<float>(m_settings.options.markerSizeFree), static_cast<float>(frame.aspectRatio));

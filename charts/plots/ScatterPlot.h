@@ -17,13 +17,12 @@ std::string utils_scatterShapeEnumToStr(ScatterShape shape);
 
 class ScatterPlot : public OneValuePlot {
 public:
-    // `xDelta` is the datapoint spacing of the subplot the markers are laid over.
     ScatterPlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, BackendScatterSettings settings,
-                ScatterIndices indices, StdPtrVector<float> y, double xDelta);
+                ScatterIndices indices, StdPtrVector<float> y);
 
     void draw(const FrameContext& frame) override;
     // The markers stay at their datapoints as the subplot's count changes.
-    void updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) override;
+    void updateSeries(const std::vector<const float*>&, std::size_t, std::size_t) override {}
     const ScatterplotData& getPlotData() const override { return m_data; }
     glm::vec4 getPlotColor() const override { return m_settings.color; }
     bool isOverlay() const override { return true; }
@@ -31,14 +30,11 @@ public:
 
 private:
     void loadTexture(const Texture& texture, const std::string& path);
-    // Marker positions at the current datapoint spacing.
-    void uploadPoints();
 
     QOpenGLFunctions_3_3_Core& m_gl;
     BackendScatterSettings m_settings;
     const ScatterProgram& m_program;
     ScatterplotData m_data;
-    double m_xDelta;
     VertexArrayObject m_vao;
     BufferObject m_pointBuffer;
     BufferObject m_quadBuffer;

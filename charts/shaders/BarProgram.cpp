@@ -5,7 +5,6 @@ BarProgram::BarProgram(QOpenGLFunctions_3_3_Core& gl)
       m_color(uniformLocation("color")),
       m_base(uniformLocation("minValue")),
       m_widthRatio(uniformLocation("widthRatio")),
-      m_instanceOffset(uniformLocation("instanceOffset")),
       m_drawMode(uniformLocation("drawMode")) {}
 
 void BarProgram::setBars(const glm::vec4& color, float base, float widthRatio) const {

@@ -10,13 +10,11 @@ public:
     explicit BarProgram(QOpenGLFunctions_3_3_Core& gl);
 
     void setBars(const glm::vec4& color, float base, float widthRatio) const;
-    void setInstanceOffset(int firstInstance) const { set(m_instanceOffset, firstInstance); }
     void setDrawMode(DrawMode mode) const { set(m_drawMode, static_cast<int>(mode)); }
 
 private:
     int m_color;
     int m_base;
     int m_widthRatio;
-    int m_instanceOffset;
     int m_drawMode;
 };

@@ -8,10 +8,8 @@ CandlestickProgram::CandlestickProgram(QOpenGLFunctions_3_3_Core& gl, bool mitre
       m_downColor(uniformLocation("downColor")),
       m_candleWidthRatio(uniformLocation("candleWidthRatio")),
       m_capWidthRatio(uniformLocation("capWidthRatio")),
-      m_instanceOffset(uniformLocation("instanceOffset")),
       m_drawMode(uniformLocation("drawMode")) {
     // Constant for every draw: plain colours, and the geometry stage takes each vertex's colour.
-    set(uniformLocation("lampMode"), 0);
     set(uniformLocation("useColor"), 1);
 }
 

@@ -14,7 +14,6 @@ public:
 
     void setColors(const glm::vec4& up, const glm::vec4& down) const;
     void setWidthRatios(float candle, float cap) const;
-    void setInstanceOffset(int firstInstance) const { set(m_instanceOffset, firstInstance); }
     void setDrawMode(DrawMode mode) const { set(m_drawMode, static_cast<int>(mode)); }
 
 private:
@@ -22,6 +21,5 @@ private:
     int m_downColor;
     int m_candleWidthRatio;
     int m_capWidthRatio;
-    int m_instanceOffset;
     int m_drawMode;
 };

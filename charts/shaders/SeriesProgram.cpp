@@ -4,8 +4,11 @@ SeriesProgram::SeriesProgram(QOpenGLFunctions_3_3_Core& gl, const std::string& v
                              const std::string& fragmentFile, const std::string& geometryFile)
     : Program(gl, vertexFile, fragmentFile, geometryFile),
       m_projection(uniformLocation("NDCMatrix")),
-      m_offset(uniformLocation("offset")),
-      m_xDelta(uniformLocation("xDelta")),
+      m_xOrigin(uniformLocation("xOrigin")),
+      m_yOrigin(uniformLocation("yOrigin")),
+      m_firstX(uniformLocation("firstX")),
+      m_spacing(uniformLocation("spacing")),
+      m_firstVertex(uniformLocation("firstVertex")),
       m_width(uniformLocation("width")),
       m_miterLimit(uniformLocation("miterLimit")),
       m_aspectRatio(uniformLocation("aspectRatio")),
@@ -13,10 +16,16 @@ SeriesProgram::SeriesProgram(QOpenGLFunctions_3_3_Core& gl, const std::string& v
       m_cellHeightShare(uniformLocation("subplotHeightProportion")),
       m_numVertices(uniformLocation("numVertices")) {}
 
-void SeriesProgram::setView(const glm::mat4& projection, float xMin, float xDelta) const {
+void SeriesProgram::setView(const glm::mat4& projection, int xOrigin, float yOrigin) const {
     set(m_projection, projection);
-    set(m_offset, xMin);
-    set(m_xDelta, xDelta);
+    set(m_xOrigin, xOrigin);
+    set(m_yOrigin, yOrigin);
+}
+
+void SeriesProgram::setPlacement(const EvenPlacement& placement) const {
+    set(m_firstX, placement.firstX);
+    set(m_spacing, placement.spacing);
+    set(m_firstVertex, placement.firstVertex);
 }
 
 void SeriesProgram::setMitredLine(const MitredLine& line) const {

@@ -1,6 +1,7 @@
-// Base of the programs that place datapoints: datapoint i of a series sits at x = i * delta,
-// shifted by the view's x minimum and projected into the band. The mitred-line geometry
-// stage that the line and candlestick line modes share is set up here too.
+// Base of the programs that place datapoints: positions reach the GPU relative to an origin
+// near the view (an index for x, a value for y) and are projected into the band. The
+// mitred-line geometry stage that the line and candlestick line modes share is set up here
+// too.
 #pragma once
 
 #include "charts/shaders/Program.h"
@@ -15,18 +16,31 @@ struct MitredLine {
     int numVertices;
 };
 
+// Where the k-th instance (or vertex) of an evenly spaced draw stands: at firstX + k *
+// spacing, relative to the view's origin; line modes count k from `firstVertex`.
+struct EvenPlacement {
+    float firstX;
+    float spacing;
+    int firstVertex;
+};
+
 class SeriesProgram : public Program {
 public:
     SeriesProgram(QOpenGLFunctions_3_3_Core& gl, const std::string& vertexFile, const std::string& fragmentFile,
                   const std::string& geometryFile = {});
 
-    void setView(const glm::mat4& projection, float xMin, float xDelta) const;
+    // The projection of relative positions, and the origin they are relative to.
+    void setView(const glm::mat4& projection, int xOrigin, float yOrigin) const;
+    void setPlacement(const EvenPlacement& placement) const;
     void setMitredLine(const MitredLine& line) const;
 
 private:
     int m_projection;
-    int m_offset;
-    int m_xDelta;
+    int m_xOrigin;
+    int m_yOrigin;
+    int m_firstX;
+    int m_spacing;
+    int m_firstVertex;
     int m_width;
     int m_miterLimit;
     int m_aspectRatio;

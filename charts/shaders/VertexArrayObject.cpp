@@ -25,6 +25,13 @@ void VertexArrayObject::setVertexAttribute(unsigned int location, int components
     gl.glEnableVertexAttribArray(location);
 }
 
+void VertexArrayObject::setIntVertexAttribute(unsigned int location, int components, int strideBytes,
+                                              long long offsetBytes) {
+    QOpenGLFunctions_3_3_Core& gl = m_vao.gl();
+    gl.glVertexAttribIPointer(location, components, GL_INT, strideBytes, byteOffset(offsetBytes));
+    gl.glEnableVertexAttribArray(location);
+}
+
 void VertexArrayObject::setInstanceAttributes(const BufferObject& buffer, std::vector<InstanceAttribute> attributes) {
     m_instanceBuffer = buffer.name();
     m_instanceAttributes = std::move(attributes);
@@ -40,8 +47,12 @@ void VertexArrayObject::pointInstanceAttributesAt(long long first) {
     QOpenGLFunctions_3_3_Core& gl = m_vao.gl();
     gl.glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
     for (const InstanceAttribute& a : m_instanceAttributes) {
-        gl.glVertexAttribPointer(a.location, a.components, GL_FLOAT, GL_FALSE, a.strideBytes,
-                                 byteOffset(first * a.strideBytes + a.offsetBytes));
+        const void* offset = byteOffset(first * a.strideBytes + a.offsetBytes);
+        if (a.integer) {
+            gl.glVertexAttribIPointer(a.location, a.components, GL_INT, a.strideBytes, offset);
+        } else {
+            gl.glVertexAttribPointer(a.location, a.components, GL_FLOAT, GL_FALSE, a.strideBytes, offset);
+        }
     }
 }
 

@@ -7,12 +7,14 @@
 
 #include <vector>
 
-// A per-instance float attribute read from an instance buffer.
+// A per-instance attribute read from an instance buffer: floats, or 32-bit integers that
+// reach the shader as integers.
 struct InstanceAttribute {
     unsigned int location;
     int components;
     int strideBytes;
     int offsetBytes;
+    bool integer = false;
 };
 
 class VertexArrayObject {
@@ -24,6 +26,8 @@ public:
 
     // With the array bound: points `location` at per-vertex floats of the bound buffer.
     void setVertexAttribute(unsigned int location, int components, int strideBytes = 0, long long offsetBytes = 0);
+    // The same for 32-bit integers that reach the shader as integers.
+    void setIntVertexAttribute(unsigned int location, int components, int strideBytes = 0, long long offsetBytes = 0);
     // Binds the array and sets the per-instance attributes read from `buffer` (divisor 1).
     void setInstanceAttributes(const BufferObject& buffer, std::vector<InstanceAttribute> attributes);
     // Draws `count` instances of `vertices` vertices starting at instance `first`. OpenGL 3.3

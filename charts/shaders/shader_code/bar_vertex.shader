@@ -2,20 +2,21 @@
 layout (location = 0) in float yData;
 layout (location = 1) in vec2 barVertex;
 
-uniform float xDelta;
+// Bar k of a draw stands at x = firstX + k * spacing, relative to the frame's origin; values
+// are taken relative to yOrigin before they are scaled.
+uniform float firstX;
+uniform float spacing;
+uniform float yOrigin;
 uniform float minValue;
 uniform int drawMode;
 uniform mat4 NDCMatrix;
-uniform float offset;
 uniform float widthRatio;
-// Index of the first bar of an instanced draw that starts inside the series.
-uniform int instanceOffset;
 
 void main() {
-    float centre = xDelta * (gl_InstanceID + instanceOffset);
-    float barWidth = xDelta * widthRatio;
-    float y = yData * barVertex.y + minValue;
-    float x = centre - offset - barWidth / 2.0;
+    float centre = firstX + float(gl_InstanceID) * spacing;
+    float barWidth = spacing * widthRatio;
+    float y = yData * barVertex.y + (minValue - yOrigin);
+    float x = centre - barWidth / 2.0;
     if (drawMode == 0) {
         x += barVertex.x * barWidth;
     }

@@ -1,7 +1,6 @@
 #version 330 core
 in vec4 Color;
 in vec4 FragPos;
-uniform int lampMode;
 out vec4 FragColor;
 
 void main() {

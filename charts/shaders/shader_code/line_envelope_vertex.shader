@@ -1,10 +1,11 @@
 #version 330 core
 // A point of a line's envelope: the datapoint index it stands at and its value.
-layout (location = 0) in vec2 point;
+layout (location = 0) in int index;
+layout (location = 1) in float value;
 
-uniform float xDelta;
+uniform int xOrigin;
+uniform float yOrigin;
 uniform mat4 NDCMatrix;
-uniform float offset;
 uniform vec4 color;
 
 flat out int vIndex;
@@ -13,8 +14,7 @@ out vec4 Color;
 out vec4 FragPos;
 
 void main() {
-    float x = xDelta * point.x - offset;
-    gl_Position = NDCMatrix * vec4(x, point.y, 0.0, 1.0);
+    gl_Position = NDCMatrix * vec4(float(index - xOrigin), value - yOrigin, 0.0, 1.0);
     vIndex = gl_VertexID;
     Color = color;
 }

@@ -1,9 +1,10 @@
 #version 330 core
 layout (location = 0) in float data;
 
-uniform float xDelta;
+// Datapoint i stands at x = i; the GPU sees it relative to the frame's origin.
+uniform int xOrigin;
+uniform float yOrigin;
 uniform mat4 NDCMatrix;
-uniform float offset;
 uniform vec4 color;
 
 flat out int vIndex;
@@ -12,8 +13,7 @@ out vec4 Color;
 out vec4 FragPos;
 
 void main() {
-    float x = xDelta * gl_VertexID - offset;
-    gl_Position = NDCMatrix * vec4(x, data, 0.0, 1.0);
+    gl_Position = NDCMatrix * vec4(float(gl_VertexID - xOrigin), data - yOrigin, 0.0, 1.0);
     vIndex = gl_VertexID;
     Color = color;
 }

@@ -1,10 +1,11 @@
 #version 330 core
-layout (location = 0) in vec2 data;        // x as index * delta, and y
-layout (location = 1) in vec2 quadOffset;  // a corner of the marker quad, each component -1 or 1
+layout (location = 0) in int index;        // the datapoint the marker stands at
+layout (location = 1) in float value;
+layout (location = 2) in vec2 quadOffset;  // a corner of the marker quad, each component -1 or 1
 
-uniform float xDelta;
+uniform int xOrigin;
+uniform float yOrigin;
 uniform mat4 NDCMatrix;
-uniform float offset;
 uniform int fixedSize;
 uniform float markerSizeFixed;
 uniform float markerSizeFree;
@@ -22,12 +23,12 @@ void main() {
         yOffset = quadOffset.y < 0.0 ? -markerSizeFixed : markerSizeFixed;
     } else {
         // markerSizeFree datapoint spacings on the x scale: markers follow the x zoom.
-        xOffset = (NDCMatrix * vec4(quadOffset.x * xDelta * markerSizeFree, 0.0, 0.0, 0.0)).x;
-        yOffset = (NDCMatrix * vec4(quadOffset.y * xDelta * markerSizeFree, 0.0, 0.0, 0.0)).x;
+        xOffset = (NDCMatrix * vec4(quadOffset.x * markerSizeFree, 0.0, 0.0, 0.0)).x;
+        yOffset = (NDCMatrix * vec4(quadOffset.y * markerSizeFree, 0.0, 0.0, 0.0)).x;
     }
     yOffset *= aspectRatio;
 
-    gl_Position = NDCMatrix * vec4(data.x - offset, data.y, 0.0, 1.0);
+    gl_Position = NDCMatrix * vec4(float(index - xOrigin), value - yOrigin, 0.0, 1.0);
     gl_Position.x += xOffset;
     gl_Position.y += yOffset;
     FragPos = gl_Position;

@@ -1,10 +1,9 @@
 #version 330 core
-// A drawn line's two end points, in data units.
+// A drawn line's two end points, relative to the frame's origin.
 layout (location = 0) in vec2 data;
 
 uniform mat4 NDCMatrix;
-uniform float offset;
 
 void main() {
-    gl_Position = NDCMatrix * vec4(data.x - offset, data.y, 0.0, 1.0);
+    gl_Position = NDCMatrix * vec4(data, 0.0, 1.0);
 }

@@ -1,0 +1,113 @@
+// A series' aggregates at every level of detail, generic over what an aggregate is and how
+// a run merges into one: candles (first open, highest high, lowest low, last close), bars
+// (the one farthest from their base), line envelopes (first, lowest, highest and last point)
+// and value ranges (lowest and highest) all use it.
+//
+// A `Source` gives `T datapoint(std::size_t i) const` and `T merge(const T* run,
+// std::size_t count) const`, which makes one aggregate of a run of consecutive ones.
+#pragma once
+
+#include "charts/plots/DetailLevels.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+template <class T>
+class AggregateLevels {
+public:
+    static constexpr std::size_t kFanOut = DetailLevels::kFanOut;
+
+    // Levels below `firstStored` are not kept: they are merged from the series when read.
+    explicit AggregateLevels(std::size_t firstStored = 0) : m_layout(0, 0, firstStored) {}
+
+    const DetailLevels& layout() const { return m_layout; }
+    // The stored levels, one after another (see DetailLevels::start).
+    const std::vector<T>& values() const { return m_values; }
+    // Frees the stored levels once they are copied elsewhere (a GPU buffer); build again
+    // before the next refresh or query.
+    void releaseValues() { std::vector<T>().swap(m_values); }
+
+    // Lays the levels out for `count` datapoints with room for `capacity` and makes every
+    // stored aggregate.
+    template <class Source>
+    void build(std::size_t count, std::size_t capacity, const Source& source) {
+        m_layout = DetailLevels(count, capacity, m_layout.firstStored());
+        m_values.assign(m_layout.total(), T{});
+        refresh(count, 0, source, [](std::size_t, std::size_t) {});
+    }
+
+    // The series now holds `count` datapoints (at most the capacity), those from `from` on
+    // new or changed: their aggregates at each level are made again, in O(changed + levels).
+    // `changed(first, count)` is told each run of stored entries rewritten.
+    template <class Source, class Changed>
+    void refresh(std::size_t count, std::size_t from, const Source& source, Changed changed) {
+        m_layout.resize(count);
+        for (std::size_t level = 0; level < m_layout.levels(); ++level, from /= kFanOut) {
+            if (!m_layout.stored(level) || from >= m_layout.size(level)) {
+                continue;
+            }
+            T* out = m_values.data() + m_layout.start(level);
+            for (std::size_t j = from; j < m_layout.size(level); ++j) {
+                out[j] = level == 0 ? source.datapoint(j) : mergeChildren(level, j, source);
+            }
+            changed(m_layout.start(level) + from, m_layout.size(level) - from);
+        }
+    }
+
+    // Aggregate j of a level, stored or merged from the levels below.
+    template <class Source>
+    T aggregate(std::size_t level, std::size_t j, const Source& source) const {
+        if (level == 0) {
+            return source.datapoint(j);
+        }
+        if (m_layout.stored(level)) {
+            return m_values[m_layout.start(level) + j];
+        }
+        return mergeChildren(level, j, source);
+    }
+
+    // One aggregate of datapoints [begin, end) in O(log N) reads, for merges in which order
+    // does not matter; nothing for an empty run.
+    template <class Source>
+    std::optional<T> over(std::size_t begin, std::size_t end, const Source& source) const {
+        end = std::min(end, m_layout.size(0));
+        std::optional<T> result;
+        const auto take = [&](const T& part) {
+            if (result) {
+                const std::array<T, 2> pair{*result, part};
+                result = source.merge(pair.data(), 2);
+            } else {
+                result = part;
+            }
+        };
+        // Whole runs are read one level up; only the ragged ends are read at each level.
+        for (std::size_t level = 0; begin < end; ++level, begin /= kFanOut, end /= kFanOut) {
+            const bool top = level + 1 == m_layout.levels();
+            while (begin < end && (top || begin % kFanOut != 0)) {
+                take(aggregate(level, begin++, source));
+            }
+            while (begin < end && end % kFanOut != 0) {
+                take(aggregate(level, --end, source));
+            }
+        }
+        return result;
+    }
+
+private:
+    template <class Source>
+    T mergeChildren(std::size_t level, std::size_t j, const Source& source) const {
+        const std::size_t first = j * kFanOut;
+        const std::size_t count = std::min(kFanOut, m_layout.size(level - 1) - first);
+        std::array<T, kFanOut> run{};
+        for (std::size_t k = 0; k < count; ++k) {
+            run[k] = aggregate(level - 1, first + k, source);
+        }
+        return source.merge(run.data(), count);
+    }
+
+    DetailLevels m_layout;
+    std::vector<T> m_values;
+};
