@@ -27,7 +27,7 @@ struct FrameContext {
     double yMin = 0.0;
     double yMax = 0.0;
     int xOrigin = 0;        // an index at or left of the view; the GPU sees x - xOrigin
-    float yOrigin = 0.0f;   // a value near the view; the GPU sees y - yOrigin
+    float yOrigin = 0.0f;   // a value in the view; the GPU sees y - yOrigin
     glm::mat4 projection{1.0f};  // (x - xOrigin, y - yOrigin) to the band's normalised coordinates
     double aspectRatio = 1.0;       // plot-area width over band height, in pixels
     double heightProportion = 1.0;  // the band's share of the plot stack
@@ -47,7 +47,10 @@ struct FrameContext {
         yMax = yHigh;
         const double xFloor = std::floor(xMin);
         xOrigin = std::isfinite(xFloor) ? static_cast<int>(std::clamp(xFloor, double{INT_MIN}, double{INT_MAX})) : 0;
-        yOrigin = std::isfinite(yMin) ? static_cast<float>(yMin) : 0.0f;
+        // The middle of the view: no value in view is farther from it than half the view,
+        // so even values near the float limits stay finite once taken relative to it.
+        const double yMiddle = 0.5 * yMin + 0.5 * yMax;
+        yOrigin = std::isfinite(yMiddle) ? static_cast<float>(yMiddle) : 0.0f;
         const double xScale = 2.0 / (xMax - xMin);
         const double yScale = 2.0 / (yMax - yMin);
         projection = glm::mat4(0.0f);

@@ -119,10 +119,13 @@ void Camera::zoomX(double requestedFactor, double centre, double proportion) {
         anchorRight = axisRight;
         anchorLeft = !axisRight;
     } else {
-        const double m = 0.01 * (b.hi - b.lo);
+        // The cursor within a hundredth of the plot's width of its edge, and the view within
+        // a hundredth of the data's span of the data's edge.
+        constexpr double kEdgeShare = 0.01;
+        const double m = kEdgeShare * (b.hi - b.lo);
         if (proportion >= 0.0) {
-            anchorRight = proportion > 1.0 - m && m_xMax + m > b.hi;
-            anchorLeft = proportion < m && m_xMin < b.lo + m;
+            anchorRight = proportion > 1.0 - kEdgeShare && m_xMax + m > b.hi;
+            anchorLeft = proportion < kEdgeShare && m_xMin < b.lo + m;
         } else {
             anchorRight = m_xMin >= b.lo + m && m_xMax + m > b.hi;
             anchorLeft = m_xMin < b.lo + m && m_xMax + m <= b.hi;

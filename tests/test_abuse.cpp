@@ -244,8 +244,8 @@ TEST(AbuseAccepted, InfinitiesAreGapsAndTheFitStaysOnTheFiniteValues) {
     Plotter plotter;
     plotter.line(y, red());
     EXPECT_GT(redPixels(plotter), 100);
-    EXPECT_DOUBLE_EQ(topCamera(plotter).m_yMin, 5.0);
-    EXPECT_DOUBLE_EQ(topCamera(plotter).m_yMax, 7.0);
+    EXPECT_DOUBLE_EQ(topCamera(plotter).yMin(), 5.0);
+    EXPECT_DOUBLE_EQ(topCamera(plotter).yMax(), 7.0);
 }
 
 TEST(AbuseAccepted, LargeFlatSeriesAreDrawnAtTheirLevel) {
@@ -254,8 +254,8 @@ TEST(AbuseAccepted, LargeFlatSeriesAreDrawnAtTheirLevel) {
         Plotter plotter;
         plotter.line(y, red());
         EXPECT_GT(redPixels(plotter), 100) << level;
-        EXPECT_LT(topCamera(plotter).m_yMin, level);
-        EXPECT_GT(topCamera(plotter).m_yMax, level);
+        EXPECT_LT(topCamera(plotter).yMin(), level);
+        EXPECT_GT(topCamera(plotter).yMax(), level);
     }
 }
 
@@ -263,8 +263,8 @@ TEST(AbuseAccepted, ShortSeriesAreFittedToTheirValues) {
     for (const std::vector<float>& y : {std::vector<float>{50.0f}, std::vector<float>{50.0f, 80.0f}}) {
         Plotter plotter;
         plotter.line(y, red());
-        EXPECT_LE(topCamera(plotter).m_yMin, 50.0) << y.size();
-        EXPECT_GE(topCamera(plotter).m_yMax, y.back()) << y.size();
+        EXPECT_LE(topCamera(plotter).yMin(), 50.0) << y.size();
+        EXPECT_GE(topCamera(plotter).yMax(), y.back()) << y.size();
     }
 }
 
@@ -311,11 +311,11 @@ TEST_P(AcceptedCalls, ChartSoundly) {
     GetParam().call(plotter);
     const Camera& camera = topCamera(plotter);
     const int red = redPixels(plotter);
-    for (const double v : {camera.m_xMin, camera.m_xMax, camera.m_yMin, camera.m_yMax}) {
+    for (const double v : {camera.xMin(), camera.xMax(), camera.yMin(), camera.yMax()}) {
         EXPECT_TRUE(std::isfinite(v)) << v;
     }
-    EXPECT_LT(camera.m_xMin, camera.m_xMax);
-    EXPECT_LT(camera.m_yMin, camera.m_yMax);
+    EXPECT_LT(camera.xMin(), camera.xMax());
+    EXPECT_LT(camera.yMin(), camera.yMax());
     if (GetParam().inked) {
         EXPECT_GT(red, 20);
     }

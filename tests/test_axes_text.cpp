@@ -132,11 +132,10 @@ TEST_F(AxesFrames, XTicksFollowPansByWholeSpacings) {
     const double start = axes.xTickStart();
     const double delta = axes.xTickDelta();
     ASSERT_GT(delta, 0.0);
-    EXPECT_LE(start, camera.m_xMax);
-    EXPECT_GT(start + delta, camera.m_xMax);
+    EXPECT_LE(start, camera.xMax());
+    EXPECT_GT(start + delta, camera.xMax());
 
-    camera.m_xMin -= 2 * delta;
-    camera.m_xMax -= 2 * delta;
+    camera.setXView(camera.xMin() - 2 * delta, camera.xMax() - 2 * delta);
     frame();  // a start beyond the right edge comes back one spacing per frame
     frame();
     EXPECT_NEAR(axes.xTickStart(), start - 2 * delta, 1e-12);

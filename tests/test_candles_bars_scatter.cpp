@@ -39,10 +39,10 @@ struct PixelMap {
           band(viewportOf(plotter).layout().linkedSubplotPlotRect(s.band().bottom, s.band().height)) {}
 
     int column(double x) const {
-        return band.x + static_cast<int>((x - camera.m_xMin) / (camera.m_xMax - camera.m_xMin) * band.width);
+        return band.x + static_cast<int>((x - camera.xMin()) / (camera.xMax() - camera.xMin()) * band.width);
     }
     int row(double y) const {
-        return band.y + static_cast<int>((y - camera.m_yMin) / (camera.m_yMax - camera.m_yMin) * band.height);
+        return band.y + static_cast<int>((y - camera.yMin()) / (camera.yMax() - camera.yMin()) * band.height);
     }
 
     const Camera& camera;
@@ -90,22 +90,21 @@ TEST_F(CandleFrames, BodiesTakeTheUpOrDownColourAndWicksReachHighAndLow) {
     addCandles(CandlestickMode::full);
     const Frame f = frame();
     const PixelMap map(plotter, subplot(plotter));
-    const double delta = 1.0 / 300;
-    EXPECT_DOUBLE_EQ(map.camera.m_yMin, 8.0);
-    EXPECT_DOUBLE_EQ(map.camera.m_yMax, 16.0);
+    EXPECT_DOUBLE_EQ(map.camera.yMin(), 8.0);
+    EXPECT_DOUBLE_EQ(map.camera.yMax(), 16.0);
     for (int i : {200, 201, 250, 251}) {
         const glm::vec4 expected = i % 2 == 0 ? kUp : kDown;
-        const int column = map.column(i * delta);
+        const int column = map.column(i);
         EXPECT_TRUE(near(f.atGl(column, map.row(12.0)), toBytes(expected), 3)) << "body of candle " << i;
         EXPECT_TRUE(colourNear(f, column, map.row(15.7), expected)) << "upper wick of candle " << i;
         EXPECT_TRUE(colourNear(f, column, map.row(8.3), expected)) << "lower wick of candle " << i;
         // The caps span half the body width at the high and the low.
-        const int capEdge = map.column(i * delta + 0.3 * 0.75 * 0.5 * delta);
+        const int capEdge = map.column(i + 0.3 * 0.75 * 0.5);
         EXPECT_TRUE(near(f.atGl(capEdge, map.row(16.0) - 1), toBytes(expected), 3) ||
                     near(f.atGl(capEdge, map.row(16.0)), toBytes(expected), 3))
             << "cap of candle " << i;
         // Between two candles there is background.
-        const int gap = map.column((i + 0.5) * delta);
+        const int gap = map.column(i + 0.5);
         EXPECT_TRUE(near(f.atGl(gap, map.row(12.0)), toBytes(implOf(plotter).configs().backgroundColor), 1));
     }
 }
@@ -114,7 +113,7 @@ TEST_F(CandleFrames, BodyOnlyDrawsNoWickBeyondTheBody) {
     addCandles(CandlestickMode::bodyOnly);
     const Frame f = frame();
     const PixelMap map(plotter, subplot(plotter));
-    const int column = map.column(200.0 / 300);
+    const int column = map.column(200.0);
     EXPECT_TRUE(near(f.atGl(column, map.row(12.0)), toBytes(kUp), 3));
     EXPECT_FALSE(colourNear(f, column, map.row(15.5), kUp));
     EXPECT_FALSE(colourNear(f, column, map.row(8.5), kUp));
@@ -126,8 +125,8 @@ TEST_F(CandleFrames, EqualOpenAndCloseCountsAsFalling) {
     addCandles(CandlestickMode::full);
     const Frame f = frame();
     const PixelMap map(plotter, subplot(plotter));
-    EXPECT_TRUE(colourNear(f, map.column(200.0 / 300), map.row(14.0), kDown));
-    EXPECT_FALSE(colourNear(f, map.column(200.0 / 300), map.row(14.0), kUp));
+    EXPECT_TRUE(colourNear(f, map.column(200.0), map.row(14.0), kDown));
+    EXPECT_FALSE(colourNear(f, map.column(200.0), map.row(14.0), kUp));
 }
 
 TEST_F(CandleFrames, CloseLinePassesThroughTheCloses) {
@@ -138,7 +137,7 @@ TEST_F(CandleFrames, CloseLinePassesThroughTheCloses) {
     const Frame f = frame();
     const PixelMap map(plotter, subplot(plotter));
     for (int i : {160, 200, 251, 290}) {
-        const int column = map.column(i / 300.0);
+        const int column = map.column(i);
         EXPECT_TRUE(colourNear(f, column, map.row(12.0), kUp)) << "close of candle " << i;
         // No bodies or wicks in the line modes.
         EXPECT_FALSE(colourNear(f, column, map.row(11.0), kUp)) << "body of candle " << i;
@@ -199,16 +198,16 @@ TEST(Bars, ReachTheirValueFromTheirBaseWithAnEdgeLine) {
     const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
     const PixelMap map(plotter, subplot(plotter));
     // The base 0 is part of the fitted range.
-    EXPECT_DOUBLE_EQ(map.camera.m_yMin, 0.0);
-    EXPECT_DOUBLE_EQ(map.camera.m_yMax, 4.0);
+    EXPECT_DOUBLE_EQ(map.camera.yMin(), 0.0);
+    EXPECT_DOUBLE_EQ(map.camera.yMax(), 4.0);
     const glm::vec4 blue{0, 0, 1, 1};
-    const int odd = map.column(151.0 / 200);
+    const int odd = map.column(151.0);
     EXPECT_TRUE(near(f.atGl(odd, map.row(0.1)), toBytes(blue), 3));
     EXPECT_TRUE(near(f.atGl(odd, map.row(1.9)), toBytes(blue), 3));
     EXPECT_FALSE(near(f.atGl(odd, map.row(2.2)), toBytes(blue), 3));
-    EXPECT_TRUE(near(f.atGl(map.column(150.0 / 200), map.row(3.9)), toBytes(blue), 3));
+    EXPECT_TRUE(near(f.atGl(map.column(150.0), map.row(3.9)), toBytes(blue), 3));
     // Bars are 0.75 of a spacing wide: the middle between two bars is background.
-    EXPECT_FALSE(near(f.atGl(map.column(150.5 / 200), map.row(1.0)), toBytes(blue), 3));
+    EXPECT_FALSE(near(f.atGl(map.column(150.5), map.row(1.0)), toBytes(blue), 3));
 }
 
 TEST(Bars, MinimumValueRaisesTheBase) {
@@ -220,10 +219,10 @@ TEST(Bars, MinimumValueRaisesTheBase) {
     plotter.bar(y, settings);
     const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
     const PixelMap map(plotter, subplot(plotter));
-    EXPECT_DOUBLE_EQ(map.camera.m_yMin, 3.0);  // the fit spans the base 10 and the values 3
-    EXPECT_DOUBLE_EQ(map.camera.m_yMax, 10.0);
+    EXPECT_DOUBLE_EQ(map.camera.yMin(), 3.0);  // the fit spans the base 10 and the values 3
+    EXPECT_DOUBLE_EQ(map.camera.yMax(), 10.0);
     // The bars run from 10 to 13, above the fitted range: nothing of them shows.
-    EXPECT_FALSE(near(f.atGl(map.column(150.0 / 200), map.row(6.0)), toBytes({0, 0, 1, 1}), 3));
+    EXPECT_FALSE(near(f.atGl(map.column(150.0), map.row(6.0)), toBytes({0, 0, 1, 1}), 3));
 }
 
 TEST(Bars, ColourCheckAndDefaults) {
@@ -251,7 +250,7 @@ TEST(VolumeBars, SitInTheirOwnBandBelowTheCandles) {
     const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
     const PixelMap top(plotter, subplot(plotter, 0));
     const PixelMap bottom(plotter, subplot(plotter, 1));
-    const int column = top.column(200.0 / 300);
+    const int column = top.column(200.0);
     EXPECT_TRUE(near(f.atGl(column, top.row(12.0)), toBytes(kUp), 3));
     EXPECT_TRUE(near(f.atGl(column, bottom.row(50.0)), toBytes({0, 0, 1, 1}), 3));
     EXPECT_LT(bottom.band.y + bottom.band.height, top.band.y + 2);
@@ -281,7 +280,7 @@ TEST_P(Markers, CoverTheirCentreAndLeaveTheirCornersTransparent) {
     LinkedSubplot& s = subplot(plotter);
     const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
     const PixelMap map(plotter, s);
-    const int cx = map.column(150.0 / 200);
+    const int cx = map.column(150.0);
     const int cy = map.row(0.5);
     const int halfX = static_cast<int>(0.2 / 2.0 * map.band.width);
     const int halfY = static_cast<int>(0.2 * s.camera().getAspectRatio() / 2.0 * map.band.height);
@@ -326,9 +325,9 @@ TEST(Scatter, FreeSizedMarkersFollowTheXSpacing) {
     const PixelMap map(plotter, subplot(plotter));
     const glm::ivec4 red{255, 0, 0, 255};
     const int cy = map.row(0.5);
-    EXPECT_TRUE(near(f.atGl(map.column(147.0 / 200), cy), red, 3));
-    EXPECT_TRUE(near(f.atGl(map.column(153.0 / 200), cy), red, 3));
-    EXPECT_FALSE(near(f.atGl(map.column(154.5 / 200), cy), red, 3));
+    EXPECT_TRUE(near(f.atGl(map.column(147.0), cy), red, 3));
+    EXPECT_TRUE(near(f.atGl(map.column(153.0), cy), red, 3));
+    EXPECT_FALSE(near(f.atGl(map.column(154.5), cy), red, 3));
 }
 
 TEST(Scatter, PointsEnterTheJointRangeAtTheirIndex) {

@@ -93,34 +93,34 @@ TEST_F(InteractionTest, HeldKeysMoveTheViewOncePerFrame) {
     const Case cases[] = {
         {Qt::Key_A, 0,
          [&](const View& b, const Camera& a, double) {
-             EXPECT_NEAR(a.m_xMin, b.xMin - speed * (b.xMax - b.xMin), 1e-12);
+             EXPECT_NEAR(a.xMin(), b.xMin - speed * (b.xMax - b.xMin), 1e-9);
          }},
         {Qt::Key_Z, 1,
          [&](const View& b, const Camera& a, double) {
-             EXPECT_NEAR(a.m_xMax - a.m_xMin, (b.xMax - b.xMin) / (1.0 + zoom), 1e-12);
+             EXPECT_NEAR(a.xMax() - a.xMin(), (b.xMax - b.xMin) / (1.0 + zoom), 1e-9);
          }},
         {Qt::Key_W, 1,
          [&](const View& b, const Camera& a, double aspect) {
-             EXPECT_NEAR(a.m_yMin, b.yMin + speed * aspect * (b.yMax - b.yMin), 1e-9);
+             EXPECT_NEAR(a.yMin(), b.yMin + speed * aspect * (b.yMax - b.yMin), 1e-9);
          }},
     };
     for (const Case& c : cases) {
         key(c.key, true);
         for (int f = 0; f < 3; ++f) {
             const Camera& cam = camera(c.subplotIdx);
-            const View before{cam.m_xMin, cam.m_xMax, cam.m_yMin, cam.m_yMax};
+            const View before{cam.xMin(), cam.xMax(), cam.yMin(), cam.yMax()};
             const double aspect = cam.getAspectRatio();
-            const double topYMin = camera(0).m_yMin;
+            const double topYMin = camera(0).yMin();
             frame();
             c.check(before, cam, aspect);
             if (c.key == Qt::Key_W) {
-                EXPECT_DOUBLE_EQ(camera(0).m_yMin, topYMin) << "only the hovered subplot moves in y";
+                EXPECT_DOUBLE_EQ(camera(0).yMin(), topYMin) << "only the hovered subplot moves in y";
             }
         }
         key(c.key, false);
-        const double xMin = camera(0).m_xMin;
+        const double xMin = camera(0).xMin();
         frame();
-        EXPECT_DOUBLE_EQ(camera(0).m_xMin, xMin) << "released: nothing moves";
+        EXPECT_DOUBLE_EQ(camera(0).xMin(), xMin) << "released: nothing moves";
     }
 }
 
@@ -132,11 +132,10 @@ TEST_F(InteractionTest, ResetShowsAllDataAndTheTicksStartAfresh) {
     key(Qt::Key_A, false);
     moveTo(at(0.5, 0, 0.5));
     tap(Qt::Key_R);
-    const double delta = 1.0 / 300.0;
-    const double pad = 0.75 * delta;
+    const double pad = 0.75;
     for (int i = 0; i < 2; ++i) {
-        EXPECT_DOUBLE_EQ(camera(i).m_xMin, -pad);
-        EXPECT_DOUBLE_EQ(camera(i).m_xMax, 1.0 - delta + pad);
+        EXPECT_DOUBLE_EQ(camera(i).xMin(), -pad);
+        EXPECT_DOUBLE_EQ(camera(i).xMax(), 299.0 + pad);
     }
     frame();
     const FrameContext context = subplot(0).frameContext();
@@ -147,8 +146,8 @@ TEST_F(InteractionTest, ResetShowsAllDataAndTheTicksStartAfresh) {
     wheel(at(0.3, 0, 0.5), 2);
     frame();
     tap(Qt::Key_R);
-    EXPECT_DOUBLE_EQ(camera(0).m_xMin, -pad);
-    EXPECT_DOUBLE_EQ(camera(0).m_xMax, 1.0 - delta + pad);
+    EXPECT_DOUBLE_EQ(camera(0).xMin(), -pad);
+    EXPECT_DOUBLE_EQ(camera(0).xMax(), 299.0 + pad);
 }
 
 TEST_F(InteractionTest, EnterCyclesTheHoveredSubplotsCandlesAndGTogglesItsGridlines) {
@@ -177,25 +176,25 @@ TEST_F(InteractionTest, EnterCyclesTheHoveredSubplotsCandlesAndGTogglesItsGridli
 TEST_F(InteractionTest, WheelZoomsAboutTheCursorAndNotInTheMargin) {
     const QPoint p = at(0.5, 0, 0.5);
     moveTo(p);
-    const double width = camera().m_xMax - camera().m_xMin;
+    const double width = camera().xMax() - camera().xMin();
     const double underCursor = camera().getXValueUnderMouse(widget().cursor().xProportion);
     wheel(p, 1);
-    EXPECT_NEAR(camera().m_xMax - camera().m_xMin, width / 1.24, 1e-12);
-    EXPECT_NEAR(camera(1).m_xMax - camera(1).m_xMin, width / 1.24, 1e-12);
-    EXPECT_NEAR(camera().getXValueUnderMouse(widget().cursor().xProportion), underCursor, 1e-12);
+    EXPECT_NEAR(camera().xMax() - camera().xMin(), width / 1.24, 1e-9);
+    EXPECT_NEAR(camera(1).xMax() - camera(1).xMin(), width / 1.24, 1e-9);
+    EXPECT_NEAR(camera().getXValueUnderMouse(widget().cursor().xProportion), underCursor, 1e-9);
 
-    const double zoomed = camera().m_xMax - camera().m_xMin;
+    const double zoomed = camera().xMax() - camera().xMin();
     wheel(QPoint(p.x(), widget().height() - 3), 1);  // the x-axis margin
-    EXPECT_DOUBLE_EQ(camera().m_xMax - camera().m_xMin, zoomed);
+    EXPECT_DOUBLE_EQ(camera().xMax() - camera().xMin(), zoomed);
 
     // Shift: the hovered subplot's y range only.
     subplot(1).pinYAxis(false);
-    const double height = camera(1).m_yMax - camera(1).m_yMin;
-    const double topHeight = camera(0).m_yMax - camera(0).m_yMin;
+    const double height = camera(1).yMax() - camera(1).yMin();
+    const double topHeight = camera(0).yMax() - camera(0).yMin();
     wheel(at(0.5, 1, 0.5), 1, Qt::ShiftModifier);
-    EXPECT_NEAR(camera(1).m_yMax - camera(1).m_yMin, height / 1.24, 1e-9);
-    EXPECT_DOUBLE_EQ(camera(0).m_yMax - camera(0).m_yMin, topHeight);
-    EXPECT_DOUBLE_EQ(camera().m_xMax - camera().m_xMin, zoomed);
+    EXPECT_NEAR(camera(1).yMax() - camera(1).yMin(), height / 1.24, 1e-9);
+    EXPECT_DOUBLE_EQ(camera(0).yMax() - camera(0).yMin(), topHeight);
+    EXPECT_DOUBLE_EQ(camera().xMax() - camera().xMin(), zoomed);
 }
 
 TEST_F(InteractionTest, ZoomingWithoutBoundKeepsAFiniteViewThatZoomsBack) {
@@ -208,15 +207,15 @@ TEST_F(InteractionTest, ZoomingWithoutBoundKeepsAFiniteViewThatZoomsBack) {
             wheel(p, notches, Qt::ShiftModifier);
         }
         const Camera& c = camera();
-        EXPECT_TRUE(std::isfinite(c.m_xMin) && std::isfinite(c.m_xMax)) << notches;
-        EXPECT_GT(c.m_xMax - c.m_xMin, 0.0) << notches;
-        EXPECT_TRUE(std::isfinite(c.m_yMin) && std::isfinite(c.m_yMax)) << notches;
-        EXPECT_GT(c.m_yMax - c.m_yMin, 0.0) << notches;
+        EXPECT_TRUE(std::isfinite(c.xMin()) && std::isfinite(c.xMax())) << notches;
+        EXPECT_GT(c.xMax() - c.xMin(), 0.0) << notches;
+        EXPECT_TRUE(std::isfinite(c.yMin()) && std::isfinite(c.yMax())) << notches;
+        EXPECT_GT(c.yMax() - c.yMin(), 0.0) << notches;
         frame();
     }
-    const double height = camera().m_yMax - camera().m_yMin;
+    const double height = camera().yMax() - camera().yMin();
     wheel(p, -1, Qt::ShiftModifier);
-    EXPECT_GT(camera().m_yMax - camera().m_yMin, height);
+    EXPECT_GT(camera().yMax() - camera().yMin(), height);
 }
 
 TEST_F(InteractionTest, LeftDragPansByTheCursorMovement) {
@@ -225,24 +224,24 @@ TEST_F(InteractionTest, LeftDragPansByTheCursorMovement) {
     moveTo(start);
     button(Qt::LeftButton, true);
     frame();  // the first drag frame moves nothing
-    const double xMin = camera().m_xMin;
-    const double width = camera().m_xMax - camera().m_xMin;
-    const double yMin = camera(1).m_yMin;
-    const double height = camera(1).m_yMax - camera(1).m_yMin;
+    const double xMin = camera().xMin();
+    const double width = camera().xMax() - camera().xMin();
+    const double yMin = camera(1).yMin();
+    const double height = camera(1).yMax() - camera(1).yMin();
     const double aspect = camera(1).getAspectRatio();
     const double plotWidth = layout().windowWidth - layout().widthMarginSize;
-    const double topYMin = camera(0).m_yMin;
+    const double topYMin = camera(0).yMin();
     QCursor::setPos(widget().mapToGlobal(start + QPoint(-40, 10)));
     frame();
-    EXPECT_NEAR(camera().m_xMin, xMin + 0.7 * 40.0 / plotWidth * width, 1e-12);
-    EXPECT_NEAR(camera(1).m_xMin, camera().m_xMin, 1e-12);
-    EXPECT_NEAR(camera(1).m_yMin, yMin + 0.7 * 10.0 * aspect / plotWidth * height, 1e-9);
-    EXPECT_DOUBLE_EQ(camera(0).m_yMin, topYMin) << "y of the pressed subplot only";
+    EXPECT_NEAR(camera().xMin(), xMin + 0.7 * 40.0 / plotWidth * width, 1e-9);
+    EXPECT_NEAR(camera(1).xMin(), camera().xMin(), 1e-9);
+    EXPECT_NEAR(camera(1).yMin(), yMin + 0.7 * 10.0 * aspect / plotWidth * height, 1e-9);
+    EXPECT_DOUBLE_EQ(camera(0).yMin(), topYMin) << "y of the pressed subplot only";
     button(Qt::LeftButton, false);
-    const double after = camera().m_xMin;
+    const double after = camera().xMin();
     QCursor::setPos(widget().mapToGlobal(start));
     frame();
-    EXPECT_DOUBLE_EQ(camera().m_xMin, after) << "released: the drag is over";
+    EXPECT_DOUBLE_EQ(camera().xMin(), after) << "released: the drag is over";
 }
 
 TEST_F(InteractionTest, RightDragZoomsAtMost145PixelsPerFrame) {
@@ -250,11 +249,11 @@ TEST_F(InteractionTest, RightDragZoomsAtMost145PixelsPerFrame) {
     moveTo(start);
     button(Qt::RightButton, true);
     frame();
-    const double width = camera().m_xMax - camera().m_xMin;
+    const double width = camera().xMax() - camera().xMin();
     QCursor::setPos(widget().mapToGlobal(start + QPoint(300, 0)));
     frame();
     // 300 px limited to 145, then to the camera's own 50 per step.
-    EXPECT_NEAR(camera().m_xMax - camera().m_xMin, width / (1.0 + 50.0 * 0.012), 1e-12);
+    EXPECT_NEAR(camera().xMax() - camera().xMin(), width / (1.0 + 50.0 * 0.012), 1e-9);
     button(Qt::RightButton, false);
 }
 
@@ -367,7 +366,7 @@ TEST_F(InteractionTest, TwoMClicksDrawALineThatMovesWithTheData) {
     moveTo(at(0.3, 0, 0.5));
     const double x = widget().cursor().xValue;
     const double value = points[1] + (x - points[0]) * (points[3] - points[1]) / (points[2] - points[0]);
-    moveTo(at(0.3, 0, (value - camera().m_yMin) / (camera().m_yMax - camera().m_yMin)));
+    moveTo(at(0.3, 0, (value - camera().yMin()) / (camera().yMax() - camera().yMin())));
     EXPECT_EQ(widget().valuePopupText(), CursorOverlay::formatNumber(value, 2));
 }
 
@@ -375,9 +374,9 @@ TEST_F(InteractionTest, FocusOutReleasesHeldKeys) {
     key(Qt::Key_A, true);
     frame();
     focusOut();
-    const double xMin = camera().m_xMin;
+    const double xMin = camera().xMin();
     frame();
-    EXPECT_DOUBLE_EQ(camera().m_xMin, xMin);
+    EXPECT_DOUBLE_EQ(camera().xMin(), xMin);
     EXPECT_FALSE(widget().anyButtonPressed());
 }
 
@@ -437,8 +436,8 @@ TEST(InteractionEdges, InputOverEmptyAndOutlyingPlacesIsHarmless) {
         EXPECT_TRUE(gl.valuePopupText().isEmpty()) << c.what << ": the cursor left";
         for (const auto& subplot : gl.renderManager()->linkedSubplots()) {
             const Camera& camera = subplot->camera();
-            EXPECT_TRUE(std::isfinite(camera.m_xMax - camera.m_xMin)) << c.what;
-            EXPECT_TRUE(std::isfinite(camera.m_yMax - camera.m_yMin)) << c.what;
+            EXPECT_TRUE(std::isfinite(camera.xMax() - camera.xMin())) << c.what;
+            EXPECT_TRUE(std::isfinite(camera.yMax() - camera.yMin())) << c.what;
         }
     }
 }

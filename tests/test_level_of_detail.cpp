@@ -44,7 +44,7 @@ Extent extentOf(const Frame& f, const ViewportRect& band, glm::vec4 color) {
 
 // The frame row of a value in a band, as the projection places it.
 int rowOf(const ViewportRect& band, const Camera& camera, double value) {
-    return band.y + static_cast<int>((value - camera.m_yMin) / (camera.m_yMax - camera.m_yMin) * band.height);
+    return band.y + static_cast<int>((value - camera.yMin()) / (camera.yMax() - camera.yMin()) * band.height);
 }
 
 Frame wholeSeries(Plotter& plotter) {
@@ -83,8 +83,8 @@ TEST(LevelOfDetail, AggregatedCandlesKeepTheExtremesAndTakeTheirOwnColours) {
 
     const Frame all = wholeSeries(plotter);
     const Camera& camera = subplot(plotter).camera();
-    ASSERT_DOUBLE_EQ(camera.m_yMax, 2000.0);
-    ASSERT_DOUBLE_EQ(camera.m_yMin, -500.0);
+    ASSERT_DOUBLE_EQ(camera.yMax(), 2000.0);
+    ASSERT_DOUBLE_EQ(camera.yMin(), -500.0);
     // Aggregates rise, the wicks reach the spikes.
     EXPECT_GT(countNear(all, band, kUp, 40), 200);
     const Extent e = extentOf(all, band, kUp);
@@ -126,8 +126,8 @@ TEST(LevelOfDetail, ALineEnvelopeKeepsItsShapeAndItsExtremes) {
     EXPECT_NEAR(e.highest, rowOf(band, camera, 3.0), 3);
     EXPECT_NEAR(e.lowest, rowOf(band, camera, -3.0), 3);
     // The sine's crest is drawn where it is: a little over a third of the way across.
-    const int crestColumn = band.x + static_cast<int>((std::acos(0.0) / 0.0001 / y.size() - camera.m_xMin) /
-                                                      (camera.m_xMax - camera.m_xMin) * band.width);
+    const int crestColumn = band.x + static_cast<int>((std::acos(0.0) / 0.0001 - camera.xMin()) /
+                                                      (camera.xMax() - camera.xMin()) * band.width);
     EXPECT_GT(countNear(all, {crestColumn - 2, rowOf(band, camera, 1.0) - 3, 5, 7}, {1, 0, 0, 1}, 40), 0);
 }
 
@@ -146,7 +146,7 @@ TEST(LevelOfDetail, RunsOfNaNDrawNothingAndOthersSkipIt) {
     const ViewportRect band = viewportOf(plotter).layout().linkedSubplotPlotRect(0.0, 1.0);
     const Camera& camera = subplot(plotter).camera();
     const auto columnOf = [&](double index) {
-        return band.x + static_cast<int>((index / 100'000.0 - camera.m_xMin) / (camera.m_xMax - camera.m_xMin) *
+        return band.x + static_cast<int>((index - camera.xMin()) / (camera.xMax() - camera.xMin()) *
                                          band.width);
     };
     const int gapStart = columnOf(41'000);

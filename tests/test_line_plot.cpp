@@ -144,15 +144,15 @@ TEST(LineFrames, ALineIsDrawnWhereTheCameraPutsItWithItsWidthAndColour) {
     plotter.line(y, coloured({1.0f, 0.0f, 0.0f}, 5.0));
     LinkedSubplot& s = subplot(plotter, 0);
     // Right-aligned initial view of 150 spacings, y fitted to whole units.
-    EXPECT_DOUBLE_EQ(s.camera().m_xMax, 0.99);
-    EXPECT_DOUBLE_EQ(s.camera().m_xMin, 0.99 - 1.5);
+    EXPECT_DOUBLE_EQ(s.camera().xMax(), 99.0);
+    EXPECT_DOUBLE_EQ(s.camera().xMin(), 99.0 - 150.0);
 
     const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
     const ViewportLayout l = viewportOf(plotter).layout();
     ASSERT_EQ(l.windowWidth, f.width);
     const ViewportRect band = l.linkedSubplotPlotRect(0.0, 1.0);
-    EXPECT_DOUBLE_EQ(s.camera().m_yMin, 2.0);
-    EXPECT_DOUBLE_EQ(s.camera().m_yMax, 3.0);
+    EXPECT_DOUBLE_EQ(s.camera().yMin(), 2.0);
+    EXPECT_DOUBLE_EQ(s.camera().yMax(), 3.0);
 
     const PixelRun run = runInColumn(f, band.width / 2, kRed);
     EXPECT_NEAR(run.centre(), rowOf(l, 0.0, 1.0, 2.5, 2.0, 3.0), 1.0);
@@ -212,13 +212,13 @@ TEST(LineFrames, TheMostRecentPlotIsOnTop) {
     plotter.line(falling, coloured({0.0f, 0.0f, 1.0f}, 8.0));
     const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
 
-    // The lines cross at x = 0.45; both are wide there, the later one wins.
+    // The lines cross at x = 4.5; both are wide there, the later one wins.
     LinkedSubplot& s = subplot(plotter, 0);
     const ViewportRect band = viewportOf(plotter).layout().linkedSubplotPlotRect(0.0, 1.0);
     const int crossColumn =
-        static_cast<int>((0.45 - s.camera().m_xMin) / (s.camera().m_xMax - s.camera().m_xMin) * band.width);
+        static_cast<int>((4.5 - s.camera().xMin()) / (s.camera().xMax() - s.camera().xMin()) * band.width);
     const int crossRow =
-        static_cast<int>(rowOf(viewportOf(plotter).layout(), 0.0, 1.0, 4.5, s.camera().m_yMin, s.camera().m_yMax));
+        static_cast<int>(rowOf(viewportOf(plotter).layout(), 0.0, 1.0, 4.5, s.camera().yMin(), s.camera().yMax()));
     EXPECT_TRUE(near(f.atGl(crossColumn, crossRow), kBlue, 8)) << describe(f.atGl(crossColumn, crossRow));
     EXPECT_GT(countPixels(f, kRed), 100);
 }

@@ -109,7 +109,8 @@ void setView(Plotter& plotter, View view) {
 // (which draws the aggregates): frames themselves would weigh on the memory measured.
 std::vector<std::size_t> framesOf(Plotter& plotter, View view) {
     std::vector<std::size_t> frames;
-    for (const View v : {view, View{0.0, 1.0}}) {
+    const double count = subplot(plotter, 0).numDatapoints();
+    for (const View v : {view, View{0.0, count}}) {
         setView(plotter, v);
         const Frame frame = Frame::from(plotter._grabFrameBuffer(0, 0));
         frames.push_back(std::hash<std::string_view>{}(
@@ -147,7 +148,7 @@ TEST(LiveData, TenHertzForAThousandStepsDrawsWhatAFreshChartDrawsAndHoldsMemory)
             }
             if (step % 50 == 0) {
                 const Camera& c = subplot(live, 0).camera();
-                const View view{c.m_xMin, c.m_xMax};
+                const View view{c.xMin(), c.xMax()};
                 checkpoints.push_back({step, view, framesOf(live, view)});
             }
         }
@@ -182,24 +183,23 @@ TEST(LiveData, AViewOnTheNewestDataFollowsItAndAPannedViewStays) {
     chart(plotter, market);
     plotter._grabFrameBuffer(0, 0);
     const Camera& camera = subplot(plotter, 0).camera();
-    const auto inDatapoints = [&](double x) { return x * static_cast<double>(market.close.size()); };
-    const double width = inDatapoints(camera.m_xMax) - inDatapoints(camera.m_xMin);
-    const double fromEnd = inDatapoints(camera.m_xMax) - static_cast<double>(market.close.size());
+    const double width = camera.xMax() - camera.xMin();
+    const double fromEnd = camera.xMax() - static_cast<double>(market.close.size());
 
     for (int i = 0; i < 5; ++i) {
         const std::size_t from = market.close.size();
         market.append();
         plotter.updateSeries(market.top(), market.close.size(), from);
     }
-    EXPECT_NEAR(inDatapoints(camera.m_xMax) - static_cast<double>(market.close.size()), fromEnd, 1e-6);
-    EXPECT_NEAR(inDatapoints(camera.m_xMax) - inDatapoints(camera.m_xMin), width, 1e-6);
+    EXPECT_NEAR(camera.xMax() - static_cast<double>(market.close.size()), fromEnd, 1e-9);
+    EXPECT_NEAR(camera.xMax() - camera.xMin(), width, 1e-9);
 
-    subplot(plotter, 0).setXView(100.0 / market.close.size(), 200.0 / market.close.size());
+    subplot(plotter, 0).setXView(100.0, 200.0);
     const std::size_t from = market.close.size();
     market.append();
     plotter.updateSeries(market.top(), market.close.size(), from);
-    EXPECT_NEAR(inDatapoints(camera.m_xMin), 100.0, 1e-6);
-    EXPECT_NEAR(inDatapoints(camera.m_xMax), 200.0, 1e-6);
+    EXPECT_DOUBLE_EQ(camera.xMin(), 100.0);
+    EXPECT_DOUBLE_EQ(camera.xMax(), 200.0);
 }
 
 struct BadUpdate {

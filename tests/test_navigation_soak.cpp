@@ -134,11 +134,11 @@ protected:
         RenderManager& manager = *widget().renderManager();
         for (std::size_t i = 0; i < manager.numLinkedSubplots(); ++i) {
             const Camera& c = manager.linkedSubplot(i).camera();
-            const bool sound = std::isfinite(c.m_xMin) && std::isfinite(c.m_xMax) && std::isfinite(c.m_yMin) &&
-                               std::isfinite(c.m_yMax) && c.m_xMin < c.m_xMax && c.m_yMin < c.m_yMax &&
-                               std::abs(c.m_yMin) < 1e30 && std::abs(c.m_yMax) < 1e30;
+            const bool sound = std::isfinite(c.xMin()) && std::isfinite(c.xMax()) && std::isfinite(c.yMin()) &&
+                               std::isfinite(c.yMax()) && c.xMin() < c.xMax() && c.yMin() < c.yMax() &&
+                               std::abs(c.yMin()) < 1e30 && std::abs(c.yMax()) < 1e30;
             ASSERT_TRUE(sound) << "subplot " << i << " after step " << stepNumber << " (" << after << "): x "
-                               << c.m_xMin << ".." << c.m_xMax << ", y " << c.m_yMin << ".." << c.m_yMax;
+                               << c.xMin() << ".." << c.xMax() << ", y " << c.yMin() << ".." << c.yMax();
         }
     }
 

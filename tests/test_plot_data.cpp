@@ -29,14 +29,12 @@ TEST(JointPlotData, OnePlotViewsItsOwnValues) {
 TEST(JointPlotData, EmptyAndFourPointExtents) {
     JointPlotData data;
     EXPECT_EQ(data.getNumDatapoints(), 0);
-    EXPECT_DOUBLE_EQ(data.getDelta(), 0.0);
     EXPECT_DOUBLE_EQ(data.getDataMaxX(), 0.0);
     EXPECT_EQ(data.getMinMaxInViewRange(0.0, 1.0), (std::pair<double, double>{0.0, 0.0}));
 
     const std::vector<float> y{1, 2, 3, 4};
     data.addPlot(std::make_unique<FakeLinePlot>(y));
-    EXPECT_DOUBLE_EQ(data.getDelta(), 0.25);
-    EXPECT_DOUBLE_EQ(data.getDataMaxX(), 0.75);
+    EXPECT_DOUBLE_EQ(data.getDataMaxX(), 3.0);
     EXPECT_DOUBLE_EQ(data.getDataMinX(), 0.0);
 }
 
@@ -78,12 +76,12 @@ TEST(JointPlotData, LeadingNaNDoesNotHideTheRange) {
     data.addPlot(std::make_unique<FakeLinePlot>(average));
     EXPECT_DOUBLE_EQ(data.getDataMinY(), 1.0);
     EXPECT_DOUBLE_EQ(data.getDataMaxY(), 3.0);
-    EXPECT_EQ(data.getMinMaxInViewRange(0.0, 1.0), (std::pair<double, double>{1.0, 3.0}));
-    EXPECT_EQ(data.getMinMaxInViewRange(0.0, 0.2), (std::pair<double, double>{0.0, 0.0}));
+    EXPECT_EQ(data.getMinMaxInViewRange(0.0, 5.0), (std::pair<double, double>{1.0, 3.0}));
+    EXPECT_EQ(data.getMinMaxInViewRange(0.0, 1.0), (std::pair<double, double>{0.0, 0.0}));
 }
 
 TEST(JointPlotData, VisibleRangeHoldsBothEdgesAndIsClipped) {
-    const std::vector<float> y{5, 1, 9, 4, 7, 3, 8, 2, 6, 0};  // delta 0.1
+    const std::vector<float> y{5, 1, 9, 4, 7, 3, 8, 2, 6, 0};
     JointPlotData data;
     data.addPlot(std::make_unique<FakeLinePlot>(y));
     struct Case {
@@ -91,13 +89,13 @@ TEST(JointPlotData, VisibleRangeHoldsBothEdgesAndIsClipped) {
         std::pair<double, double> expected;
     };
     const Case cases[] = {
-        {0.2, 0.5, {3, 9}},    // datapoints 2 to 5: the one at the right edge counts
-        {0.45, 0.5, {3, 7}},   // datapoints 4 and 5: the one left of the view's edge too
-        {-3.0, 0.2, {1, 9}},   // starts at datapoint 0
-        {0.75, 9.0, {0, 6}},   // datapoints 7 to 9: stops at the last one
-        {0.5, 0.5, {3, 3}},    // one datapoint
-        {0.6, 0.2, {0, 0}},    // reversed
-        {1.5, 2.5, {0, 0}},    // right of the data
+        {2.0, 5.0, {3, 9}},    // datapoints 2 to 5: the one at the right edge counts
+        {4.5, 5.0, {3, 7}},    // datapoints 4 and 5: the one left of the view's edge too
+        {-30.0, 2.0, {1, 9}},  // starts at datapoint 0
+        {7.5, 90.0, {0, 6}},   // datapoints 7 to 9: stops at the last one
+        {5.0, 5.0, {3, 3}},    // one datapoint
+        {6.0, 2.0, {0, 0}},    // reversed
+        {15.0, 25.0, {0, 0}},  // right of the data
     };
     for (const Case& c : cases) {
         EXPECT_EQ(data.getMinMaxInViewRange(c.xMin, c.xMax), c.expected) << c.xMin << " " << c.xMax;
@@ -153,17 +151,17 @@ TEST(JointPlotDataDeathTest, MismatchedDatapointCountEndsTheProcess) {
 }
 
 TEST(LineData, InterpolatesBetweenNeighbouringDatapoints) {
-    const std::vector<float> y{0, 10, 20, 30, 50};  // delta 0.2
+    const std::vector<float> y{0, 10, 20, 30, 50};
     const LineData data({y.data(), y.size()});
     const auto value = [&](double x) { return std::get<double>(*data.getDataUnderMouse(0, 0.0, 0.0, true, x)); };
-    EXPECT_DOUBLE_EQ(value(0.6), 30.0);       // exactly at datapoint 3
-    EXPECT_DOUBLE_EQ(value(0.7), 40.0);       // halfway between 3 and 4
-    EXPECT_DOUBLE_EQ(value(0.8), 50.0);       // last datapoint: next is clamped
-    EXPECT_DOUBLE_EQ(value(0.9), 50.0);       // still inside the last spacing
-    EXPECT_DOUBLE_EQ(value(-0.1), 0.0);       // inside the first spacing before the data
+    EXPECT_DOUBLE_EQ(value(3.0), 30.0);       // exactly at datapoint 3
+    EXPECT_DOUBLE_EQ(value(3.5), 40.0);       // halfway between 3 and 4
+    EXPECT_DOUBLE_EQ(value(4.0), 50.0);       // last datapoint: next is clamped
+    EXPECT_DOUBLE_EQ(value(4.5), 50.0);       // still inside the last spacing
+    EXPECT_DOUBLE_EQ(value(-0.5), 0.0);       // inside the first spacing before the data
 
-    EXPECT_FALSE(data.getDataUnderMouse(0, 0.0, 0.0, true, 1.0).has_value());
-    EXPECT_FALSE(data.getDataUnderMouse(0, 0.0, 0.0, true, -0.3).has_value());
+    EXPECT_FALSE(data.getDataUnderMouse(0, 0.0, 0.0, true, 5.0).has_value());
+    EXPECT_FALSE(data.getDataUnderMouse(0, 0.0, 0.0, true, -1.5).has_value());
     EXPECT_FALSE(data.getDataUnderMouse(0, 0.0, 0.0, true, std::nan("")).has_value());
     EXPECT_THROW(data.getDataUnderMouse(0, 0.0, 0.0, true, std::nullopt), std::bad_optional_access);
 }
@@ -171,7 +169,7 @@ TEST(LineData, InterpolatesBetweenNeighbouringDatapoints) {
 TEST(LineData, ToleranceDecidesUnlessAlwaysReturning) {
     const std::vector<float> y{0, 10, 20};
     const LineData data({y.data(), y.size()});
-    const double x = 1.0 / 3.0;  // datapoint 1
+    const double x = 1.0;  // datapoint 1
     EXPECT_TRUE(data.getDataUnderMouse(0, 10.5, 1.0, false, x).has_value());
     EXPECT_FALSE(data.getDataUnderMouse(0, 11.5, 1.0, false, x).has_value());
     EXPECT_TRUE(data.getDataUnderMouse(0, 11.5, 1.0, true, x).has_value());
@@ -190,7 +188,7 @@ TEST(CandlestickData, HoverFindsTheCandleBetweenLowAndHigh) {
     const CandlestickData data(OhlcSeries{{open.data(), 2}, {high.data(), 2}, {low.data(), 2}, {close.data(), 2}});
     EXPECT_EQ(data.getMinVector().data, low.data());
     EXPECT_EQ(data.getMaxVector().data, high.data());
-    EXPECT_DOUBLE_EQ(data.m_delta, 0.5);
+    EXPECT_EQ(data.m_numDatapoints, 2);
 
     const HoverValue inside = data.getDataUnderMouse(0, 15.4, 0.5, false, std::nullopt);
     ASSERT_TRUE(inside.has_value());
@@ -263,7 +261,6 @@ TEST(JointPlotData, VisibleRangeEqualsAScan) {
         }
         JointPlotData data;
         data.addPlot(std::make_unique<FakeCandlePlot>(lows, highs));
-        const double delta = 1.0 / static_cast<double>(n);
         std::uniform_int_distribution<std::size_t> index(0, n - 1);
         for (int view = 0; view < 200; ++view) {
             std::size_t a = index(rng);
@@ -279,7 +276,7 @@ TEST(JointPlotData, VisibleRangeEqualsAScan) {
             }
             const std::pair<double, double> expected =
                 std::isnan(lo) ? std::pair<double, double>{0.0, 0.0} : std::pair<double, double>{lo, hi};
-            EXPECT_EQ(data.getMinMaxInViewRange(a * delta, b * delta), expected) << n << ": " << a << " to " << b;
+            EXPECT_EQ(data.getMinMaxInViewRange(static_cast<double>(a), static_cast<double>(b)), expected) << n << ": " << a << " to " << b;
         }
     }
 }

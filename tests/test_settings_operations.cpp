@@ -136,10 +136,10 @@ TEST_F(SettingsTest, XLimitsShowTheirDatapointsAndBoundNavigation) {
                                    {std::string("d5"), std::string("d25")}}) {
         plotter.setXLimits(min, max);
         for (int i = 0; i < 2; ++i) {
-            EXPECT_DOUBLE_EQ(subplot(plotter, i).camera().m_xMin, 0.05);
-            EXPECT_DOUBLE_EQ(subplot(plotter, i).camera().m_xMax, 0.25);
+            EXPECT_DOUBLE_EQ(subplot(plotter, i).camera().xMin(), 5.0);
+            EXPECT_DOUBLE_EQ(subplot(plotter, i).camera().xMax(), 25.0);
         }
-        EXPECT_EQ(implOf(plotter).activeCell().configs().xLimits, (std::vector<double>{0.05, 0.25}));
+        EXPECT_EQ(implOf(plotter).activeCell().configs().xLimits, (std::vector<double>{5.0, 25.0}));
     }
     // The ticks start afresh for the new view: evenly spaced, within the tick limits, at
     // datapoints of the view.
@@ -156,13 +156,13 @@ TEST_F(SettingsTest, XLimitsShowTheirDatapointsAndBoundNavigation) {
     }
     // Panning and zooming out stay within the limits (and half a spacing of padding).
     top.camera().panX(-5.0);
-    top.camera().zoomX(4.0, 0.5, 0.5);
-    EXPECT_GE(top.camera().m_xMin, 0.05 - 0.005 - 1e-12);
-    EXPECT_LE(top.camera().m_xMax, 0.25 + 0.005 + 1e-12);
+    top.camera().zoomX(4.0, 50.0, 0.5);
+    EXPECT_GE(top.camera().xMin(), 5.0 - 0.5 - 1e-9);
+    EXPECT_LE(top.camera().xMax(), 25.0 + 0.5 + 1e-9);
 
     plotter.setXLimits(std::nullopt, std::nullopt);
-    EXPECT_DOUBLE_EQ(top.camera().m_xMin, 0.0);
-    EXPECT_DOUBLE_EQ(top.camera().m_xMax, 0.99);
+    EXPECT_DOUBLE_EQ(top.camera().xMin(), 0.0);
+    EXPECT_DOUBLE_EQ(top.camera().xMax(), 99.0);
 }
 
 TEST(SettingsOperations, XLimitsByTimePoint) {
@@ -174,8 +174,8 @@ TEST(SettingsOperations, XLimitsByTimePoint) {
     }
     plotter.line(y, dates);
     plotter.setXLimits(dates[10], std::nullopt);
-    EXPECT_DOUBLE_EQ(subplot(plotter).camera().m_xMin, 10.0 / 50.0);
-    EXPECT_DOUBLE_EQ(subplot(plotter).camera().m_xMax, 49.0 / 50.0);
+    EXPECT_DOUBLE_EQ(subplot(plotter).camera().xMin(), 10.0);
+    EXPECT_DOUBLE_EQ(subplot(plotter).camera().xMax(), 49.0);
 }
 
 TEST_F(SettingsTest, YLimitsFixOneSubplotWhileTheOthersKeepFitting) {
@@ -183,8 +183,8 @@ TEST_F(SettingsTest, YLimitsFixOneSubplotWhileTheOthersKeepFitting) {
     frame(plotter);
     const Camera& bars = subplot(plotter, 1).camera();
     EXPECT_EQ(subplot(plotter, 1).cameraSettings().yAxisMode, YAxisMode::fixedLimits);
-    EXPECT_DOUBLE_EQ(bars.m_yMin, -100.0);
-    EXPECT_DOUBLE_EQ(bars.m_yMax, 300.0);
+    EXPECT_DOUBLE_EQ(bars.yMin(), -100.0);
+    EXPECT_DOUBLE_EQ(bars.yMax(), 300.0);
     // Its ticks were found for the new range; the labels stay inside it.
     LinkedSubplot& lower = subplot(plotter, 1);
     const std::vector<std::string> labels = lower.axes().yTickLabels(lower.frameContext());
@@ -196,8 +196,8 @@ TEST_F(SettingsTest, YLimitsFixOneSubplotWhileTheOthersKeepFitting) {
     // The prices still fit their visible data.
     const Camera& prices = subplot(plotter, 0).camera();
     EXPECT_EQ(subplot(plotter, 0).cameraSettings().yAxisMode, YAxisMode::pinned);
-    EXPECT_DOUBLE_EQ(prices.m_yMin, 10.0);
-    EXPECT_DOUBLE_EQ(prices.m_yMax, 30.0);
+    EXPECT_DOUBLE_EQ(prices.yMin(), 10.0);
+    EXPECT_DOUBLE_EQ(prices.yMax(), 30.0);
 
     // Camera settings leave the fixed limits in force.
     CameraSettings fast;
