@@ -344,10 +344,10 @@ TEST_F(InteractionTest, TwoMClicksDrawALineThatMovesWithTheData) {
     frame();
     ASSERT_EQ(subplot(0).drawLines().size(), 1u);
     const auto points = subplot(0).drawLines().front()->points();
-    EXPECT_FLOAT_EQ(points[0], static_cast<float>(atA.xValue));
-    EXPECT_FLOAT_EQ(points[1], static_cast<float>(atA.yValue));
-    EXPECT_FLOAT_EQ(points[2], static_cast<float>(atB.xValue));
-    EXPECT_FLOAT_EQ(points[3], static_cast<float>(atB.yValue));
+    EXPECT_DOUBLE_EQ(points[0], atA.xValue);
+    EXPECT_DOUBLE_EQ(points[1], atA.yValue);
+    EXPECT_DOUBLE_EQ(points[2], atB.xValue);
+    EXPECT_DOUBLE_EQ(points[3], atB.yValue);
 
     const glm::vec4 green{0.0f, 0.8f, 0.0f, 1.0f};
     const int midX = static_cast<int>((a.x() + b.x()) / 2 * widget().devicePixelRatioF());
