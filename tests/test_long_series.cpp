@@ -334,8 +334,14 @@ TEST_P(LongSeries, ALiveAppendIsFollowedExactly) {
     expectCandlesAndBarsExact(size - kShown, "after the append");
 }
 
+#ifdef KESTREL_SANITIZED
+// The sanitizers look for memory faults, which the short series reaches on the same paths.
+INSTANTIATE_TEST_SUITE_P(Lengths, LongSeries, ::testing::Values(10'000),
+                         [](const auto& info) { return "n" + std::to_string(info.param); });
+#else
 INSTANTIATE_TEST_SUITE_P(Lengths, LongSeries, ::testing::Values(10'000, 10'000'000),
                          [](const auto& info) { return "n" + std::to_string(info.param); });
+#endif
 // Several GB of host arrays and a few seconds each: run by scripts/test_long.sh.
 INSTANTIATE_TEST_SUITE_P(DISABLED_HundredMillion, LongSeries, ::testing::Values(100'000'000),
                          [](const auto& info) { return "n" + std::to_string(info.param); });
