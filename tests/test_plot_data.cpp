@@ -2,12 +2,16 @@
 // value. No GL needed: the renderers are stand-ins around real data objects.
 #include "FakePlots.h"
 
+#include "charts/plots/AggregateLevels.h"
 #include "scene/JointPlotData.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <numeric>
+#include <optional>
+#include <random>
 
 namespace {
 
@@ -277,6 +281,76 @@ TEST(JointPlotData, VisibleRangeEqualsAScan) {
             const std::pair<double, double> expected =
                 std::isnan(lo) ? std::pair<double, double>{0.0, 0.0} : std::pair<double, double>{lo, hi};
             EXPECT_EQ(data.getMinMaxInViewRange(static_cast<double>(a), static_cast<double>(b)), expected) << n << ": " << a << " to " << b;
+        }
+    }
+}
+
+// Aggregates of whole numbers: the sum of a run (exact in float), and its first and last
+// datapoint, so a run merged from the wrong children or in the wrong order shows.
+struct SumRun {
+    float sum = 0.0f;
+    float first = 0.0f;
+    float last = 0.0f;
+    bool operator==(const SumRun& o) const { return sum == o.sum && first == o.first && last == o.last; }
+};
+struct SumRuns {
+    const std::vector<float>& values;
+    SumRun datapoint(std::size_t i) const { return {values[i], values[i], values[i]}; }
+    SumRun merge(const SumRun* run, std::size_t count) const {
+        SumRun r{0.0f, run[0].first, run[count - 1].last};
+        for (std::size_t i = 0; i < count; ++i) {
+            r.sum += run[i].sum;
+        }
+        return r;
+    }
+};
+
+TEST(AggregateLevels, KeptUpToDateInPlaceTheyEqualLevelsBuiltAfresh) {
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> digit(0, 9);
+    for (const std::size_t firstStored : {0, 1, 2}) {
+        for (const std::size_t start : {1, 17, 1000}) {
+            std::vector<float> values(start);
+            for (float& v : values) {
+                v = static_cast<float>(digit(rng));
+            }
+            AggregateLevels<SumRun> live(firstStored);
+            live.build(values.size(), 3 * start + 100, SumRuns{values});
+            // Appends, and a change of the newest datapoint, as a live feed makes them.
+            for (int step = 0; step < 60; ++step) {
+                const std::size_t from = step % 3 == 0 ? values.size() - 1 : values.size();
+                if (step % 3 == 0) {
+                    values.back() = static_cast<float>(digit(rng));
+                } else {
+                    values.push_back(static_cast<float>(digit(rng)));
+                }
+                std::size_t rewritten = 0;
+                live.refresh(values.size(), from, SumRuns{values}, [&](std::size_t, std::size_t n) { rewritten += n; });
+                EXPECT_LT(rewritten, 2 * live.layout().levels()) << "only what changed";
+            }
+            AggregateLevels<SumRun> fresh(firstStored);
+            fresh.build(values.size(), values.size(), SumRuns{values});
+            for (std::size_t level = 0; level < fresh.layout().levels(); ++level) {
+                ASSERT_EQ(live.layout().size(level), fresh.layout().size(level));
+                for (std::size_t j = 0; j < fresh.layout().size(level); ++j) {
+                    ASSERT_TRUE(live.aggregate(level, j, SumRuns{values}) == fresh.aggregate(level, j, SumRuns{values}))
+                        << "stored from " << firstStored << ", level " << level << ", aggregate " << j;
+                }
+            }
+            // Any run of datapoints, read from the levels, sums what it holds.
+            std::uniform_int_distribution<std::size_t> index(0, values.size());
+            for (int q = 0; q < 100; ++q) {
+                std::size_t a = index(rng);
+                std::size_t b = index(rng);
+                if (a > b) {
+                    std::swap(a, b);
+                }
+                const std::optional<SumRun> run = live.over(a, b, SumRuns{values});
+                ASSERT_EQ(run.has_value(), a < b);
+                if (run) {
+                    EXPECT_EQ(run->sum, std::accumulate(values.begin() + a, values.begin() + b, 0.0f)) << a << " " << b;
+                }
+            }
         }
     }
 }
