@@ -174,8 +174,14 @@ BENCHMARK(BM_FirstFrame)
     ->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Arg(100'000'000)
     ->ArgName("candles")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CandleFrame)
-    ->ArgsProduct({{10'000, 100'000, 1'000'000, 10'000'000, 100'000'000}, {initial, whole, pan500}})
+    ->ArgsProduct({{10'000, 100'000, 1'000'000, 10'000'000}, {initial, whole, pan500}})
     ->ArgNames({"candles", "view"})
+    ->Unit(benchmark::kMillisecond);
+// Set up once each: finding an iteration count would chart 1e8 candles several times over.
+BENCHMARK(BM_CandleFrame)
+    ->ArgsProduct({{100'000'000}, {initial, whole, pan500}})
+    ->ArgNames({"candles", "view"})
+    ->Iterations(200)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_YFit)->ArgsProduct({{1'000, 100'000, 1'000'000}, {0, 1}})->ArgNames({"points", "whole"});
 BENCHMARK(BM_LineFrame)

@@ -24,19 +24,33 @@ public:
     explicit AggregateLevels(std::size_t firstStored = 0) : m_layout(0, 0, firstStored) {}
 
     const DetailLevels& layout() const { return m_layout; }
-    // The stored levels, one after another (see DetailLevels::start).
+    // The stored levels, one after another (see DetailLevels::start), when kept here.
     const std::vector<T>& values() const { return m_values; }
-    // Frees the stored levels once they are copied elsewhere (a GPU buffer); build again
-    // before the next refresh or query.
-    void releaseValues() { std::vector<T>().swap(m_values); }
 
     // Lays the levels out for `count` datapoints with room for `capacity` and makes every
-    // stored aggregate.
+    // stored aggregate, kept here.
     template <class Source>
     void build(std::size_t count, std::size_t capacity, const Source& source) {
         m_layout = DetailLevels(count, capacity, m_layout.firstStored());
         m_values.assign(m_layout.total(), T{});
+        m_storage = m_values.data();
         refresh(count, 0, source, [](std::size_t, std::size_t) {});
+    }
+
+    // The layout `build` would make, for making the stored aggregates elsewhere.
+    static DetailLevels layoutFor(std::size_t count, std::size_t firstStored) {
+        return DetailLevels(count, count, firstStored);
+    }
+    // Makes every stored aggregate of `count` datapoints in `storage` (layoutFor(count).total()
+    // entries, readable and writable; a mapped GPU buffer, say), which the caller keeps: the
+    // levels then hold nothing until the next build.
+    template <class Source>
+    void buildInto(T* storage, std::size_t count, const Source& source) {
+        m_layout = layoutFor(count, m_layout.firstStored());
+        std::vector<T>().swap(m_values);
+        m_storage = storage;
+        refresh(count, 0, source, [](std::size_t, std::size_t) {});
+        m_storage = nullptr;
     }
 
     // The series now holds `count` datapoints (at most the capacity), those from `from` on
@@ -49,7 +63,7 @@ public:
             if (!m_layout.stored(level) || from >= m_layout.size(level)) {
                 continue;
             }
-            T* out = m_values.data() + m_layout.start(level);
+            T* out = m_storage + m_layout.start(level);
             for (std::size_t j = from; j < m_layout.size(level); ++j) {
                 out[j] = level == 0 ? source.datapoint(j) : mergeChildren(level, j, source);
             }
@@ -64,7 +78,7 @@ public:
             return source.datapoint(j);
         }
         if (m_layout.stored(level)) {
-            return m_values[m_layout.start(level) + j];
+            return m_storage[m_layout.start(level) + j];
         }
         return mergeChildren(level, j, source);
     }
@@ -110,4 +124,5 @@ private:
 
     DetailLevels m_layout;
     std::vector<T> m_values;
+    T* m_storage = nullptr;  // where the stored levels are made and read
 };

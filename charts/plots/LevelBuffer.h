@@ -5,6 +5,7 @@
 #include "charts/shaders/BufferObject.h"
 
 #include <cstddef>
+#include <vector>
 
 template <class T>
 class LevelBuffer {
@@ -15,13 +16,21 @@ public:
     const DetailLevels& layout() const { return m_levels.layout(); }
     const BufferObject& buffer() const { return m_buffer; }
 
-    // Every level of `count` datapoints, laid out for exactly that many. Only the GPU keeps
-    // them until the series changes.
+    // Every level of `count` datapoints, laid out for exactly that many and made in the GPU
+    // buffer itself, so a long series is written once: no copy is kept until the series
+    // changes.
     template <class Source>
     void build(std::size_t count, const Source& source) {
-        m_levels.build(count, count, source);
-        upload(GL_STATIC_DRAW);
-        m_levels.releaseValues();
+        m_live = false;
+        const std::size_t bytes = AggregateLevels<T>::layoutFor(count, m_levels.layout().firstStored()).total() * sizeof(T);
+        const bool made = m_buffer.fillInPlace(bytes, GL_STATIC_DRAW, [&](void* store) {
+            m_levels.buildInto(static_cast<T*>(store), count, source);
+        });
+        if (!made) {
+            std::vector<T> values(bytes / sizeof(T));
+            m_levels.buildInto(values.data(), count, source);
+            m_buffer.upload(values.data(), bytes, GL_STATIC_DRAW);
+        }
     }
 
     // The series now holds `count` datapoints, those from `from` on new or changed. The first
