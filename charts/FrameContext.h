@@ -73,8 +73,9 @@ struct FrameContext {
         const long long n = static_cast<long long>(count);
         const double first = std::floor((xMin - shift) / spacing) - margin;
         const double end = std::ceil((xMax - shift) / spacing) + 1 + margin;
+        // fmax and fmin pass over NaN: a view that is not a number shows nothing.
         const double limit = static_cast<double>(n);
-        return {static_cast<long long>(std::clamp(first, 0.0, limit)),
-                static_cast<long long>(std::clamp(end, 0.0, limit))};
+        return {static_cast<long long>(std::fmin(std::fmax(first, 0.0), limit)),
+                static_cast<long long>(std::fmin(std::fmax(end, 0.0), limit))};
     }
 };

@@ -206,10 +206,9 @@ std::vector<std::string> AxesObject::yTickLabels(const FrameContext& frame) cons
     const int decimals = m_ySettings.options.tickLabelDecimalPlaces.value_or(2);
     std::vector<std::string> labels;
     labels.reserve(static_cast<std::size_t>(n));
-    const float start = static_cast<float>(m_yTickStart);
-    const float delta = static_cast<float>(m_yTickDelta);
+    // In double: a label near a million must not lose the cents a float cannot hold there.
     for (int i = 0; i < n; ++i) {
-        labels.push_back(fmt::format("{:.{}f}", start + delta * static_cast<float>(i), decimals));
+        labels.push_back(fmt::format("{:.{}f}", m_yTickStart + m_yTickDelta * i, decimals));
     }
     return labels;
 }
