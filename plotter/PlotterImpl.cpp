@@ -47,6 +47,9 @@ void Plotter::Impl::checkArgs(const PlotterArgs& args) {
     utils_checkRange("The window height", args.height, 16, 16384);
     utils_checkRange("antiAliasingSamples", args.antiAliasingSamples, 0, 16);
     utils_checkFont(args.axisTickLabelFont);
+    if (args.colorMode != ColorMode::light && args.colorMode != ColorMode::dark) {
+        throw std::invalid_argument("Invalid color mode.");
+    }
     utils_checkRange("axisTickLabelFontSize", args.axisTickLabelFontSize, 1, 200);
     utils_checkRange("widthMarginSize", args.widthMarginSize, 0, args.width / 2);
     utils_checkRange("heightMarginSize", args.heightMarginSize, 0, args.height / 2);
@@ -624,6 +627,8 @@ void Plotter::Impl::setAxisSettings(Axis axis, const AxisSettings& settings, std
 }
 
 void Plotter::Impl::setCrosshairSettings(CrosshairSettings settings) {
+    // Checked here: the first hover would otherwise meet it.
+    utils_checkFont(settings.font);
     throwExpectionOnInvalidColorOptional(settings.lineColor);
     throwExpectionOnInvalidColorOptional(settings.backgroundColor);
     throwExpectionOnInvalidColorOptional(settings.fontColor);
@@ -631,6 +636,7 @@ void Plotter::Impl::setCrosshairSettings(CrosshairSettings settings) {
 }
 
 void Plotter::Impl::setHoverValueSettings(HoverValueSettings settings) {
+    utils_checkFont(settings.font);
     throwExpectionOnInvalidColorOptional(settings.fontColor);
     throwExpectionOnInvalidColorOptional(settings.backgroundColor);
     throwExpectionOnInvalidColorOptional(settings.borderColor);

@@ -127,6 +127,20 @@ INSTANTIATE_TEST_SUITE_P(
                     p.setLegend(std::vector<std::string>{"a"}, legend([](auto& s) { s.font = static_cast<Font>(5); }));
                 },
                 "Invalid font."},
+        Refusal{"crosshair_font",
+                [](Plotter& p) {
+                    CrosshairSettings s;
+                    s.font = static_cast<Font>(7);
+                    p.setCrosshairSettings(s);
+                },
+                "Invalid font."},
+        Refusal{"hover_font",
+                [](Plotter& p) {
+                    HoverValueSettings s;
+                    s.font = static_cast<Font>(-1);
+                    p.setHoverValueSettings(s);
+                },
+                "Invalid font."},
         Refusal{"legend_scale",
                 [](Plotter& p) {
                     p.setLegend(std::vector<std::string>{"a"}, legend([](auto& s) { s.legendSizeScalar = 0.0f; }));
@@ -217,6 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "axisTickLabelFontSize must be between 1 and 200, not -1."},
                       BadArgs{"tick_font", [](PlotterArgs& a) { a.axisTickLabelFont = static_cast<Font>(3); },
                               "Invalid font."},
+                      BadArgs{"color_mode", [](PlotterArgs& a) { a.colorMode = static_cast<ColorMode>(2); },
+                              "Invalid color mode."},
                       BadArgs{"margin_negative", [](PlotterArgs& a) { a.widthMarginSize = -10; },
                               "widthMarginSize must be between 0 and 400, not -10."}),
     [](const ::testing::TestParamInfo<BadArgs>& info) { return std::string(info.param.name); });
