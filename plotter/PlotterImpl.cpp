@@ -6,16 +6,19 @@
 #include "scene/LinkedSubplot.h"
 #include "scene/RenderManager.h"
 #include "widgets/CentralOpenGlWidget.h"
+#include "widgets/EglContext.h"
 #include "widgets/PlotWrapperWidget.h"
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <QTimer>
 
 #include <fmt/format.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <limits>
 #include <stdexcept>
@@ -28,6 +31,41 @@ PlotOptions plotOptionsFrom(const PlotterArgs& a) {
 }
 
 char kEmptyArgument[] = "";
+char kPlatformFlag[] = "-platform";
+
+bool isSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// Qt's platforms in the order to try them: the host's choice, or the display servers that
+// are set; offscreen last, so that a missing or unreachable display leaves a plotter that
+// draws off-screen instead of Qt ending the process.
+std::string platformChoice() {
+    std::string platforms;
+    if (isSet("QT_QPA_PLATFORM")) {
+        platforms = std::string(std::getenv("QT_QPA_PLATFORM")) + ";";
+    } else {
+        if (isSet("WAYLAND_DISPLAY")) {
+            platforms += "wayland;";
+        }
+        if (isSet("DISPLAY")) {
+            platforms += "xcb;";
+        }
+    }
+    return platforms + "offscreen";
+}
+
+// Whether Qt's platform can make OpenGL contexts for widgets; offscreen and minimal have
+// no window system to show them in.
+bool platformHasOpenGl() {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == "offscreen" || platform == "minimal") {
+        return false;
+    }
+    QOpenGLContext probe;
+    return probe.create();
+}
 
 }  // namespace
 
@@ -56,11 +94,17 @@ void Plotter::Impl::checkArgs(const PlotterArgs& args) {
 }
 
 Plotter::Impl::Impl(PlotterArgs args)
-    : m_argc(0),
-      m_argv{kEmptyArgument},
+    : m_platforms(platformChoice()),
+      m_argc(3),
+      m_argv{kEmptyArgument, kPlatformFlag, m_platforms.data(), nullptr},
       m_app(checkedArgc(m_argc), m_argv.data()),
+      m_headless(!platformHasOpenGl()),
       m_configs(plotOptionsFrom(args)),
       m_args(args) {
+    if (m_headless) {
+        // Fails here, naming what is missing, rather than at the first plotting call.
+        const EglContext probe;
+    }
     m_cells.max_load_factor(1.0f);
     setupWindow();
 }
@@ -72,7 +116,9 @@ Plotter::Impl::~Impl() {
     QCoreApplication::quit();
 }
 
-PlotWrapperWidget* Plotter::Impl::createCell() { return new PlotWrapperWidget(m_mainWindow.data(), m_configs); }
+PlotWrapperWidget* Plotter::Impl::createCell() {
+    return new PlotWrapperWidget(m_mainWindow.data(), m_configs, m_headless);
+}
 
 void Plotter::Impl::setupWindow() {
     QSurfaceFormat format;
@@ -100,6 +146,12 @@ void Plotter::Impl::setupWindow() {
 }
 
 void Plotter::Impl::start() {
+    if (m_headless) {
+        throw std::runtime_error(
+            "No display is available, so start() cannot show a window (no X11 or Wayland display, or Qt's "
+            "offscreen platform was chosen); the chart can still be captured and saved with savePng or "
+            "saveWindowPng.");
+    }
     m_mainWindow->hide();
     m_mainWindow->setAttribute(Qt::WA_DontShowOnScreen, false);
     m_mainWindow->show();
@@ -142,7 +194,7 @@ void Plotter::Impl::setActiveSubplot(int row, int col) {
 
 PlotWrapperWidget& Plotter::Impl::activeCell() {
     PlotWrapperWidget* cell = m_cells.at(m_activeSubKey);
-    cell->glWidget()->makeCurrent();
+    cell->glWidget()->makeGlCurrent();
     return *cell;
 }
 
@@ -176,7 +228,7 @@ std::tuple<std::vector<unsigned char>, int, int> Plotter::Impl::grabFrameBuffer(
     // Cells added or moved since the last event loop have not been laid out yet; the
     // capture shows each at the size the grid gives it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    const QImage image = m_cells.at({row, col})->glWidget()->grabFramebuffer();
+    const QImage image = m_cells.at({row, col})->glWidget()->grabFrame();
     const unsigned char* bits = image.constBits();
     std::vector<unsigned char> bytes(bits, bits + image.sizeInBytes());
     return {std::move(bytes), image.size().width(), image.size().height()};

@@ -94,6 +94,7 @@ public:
     SubKey activeSubKey() const { return m_activeSubKey; }
     const std::unordered_map<SubKey, PlotWrapperWidget*, SubKeyHash>& cells() const { return m_cells; }
     const Configs& configs() const { return m_configs; }
+    bool headless() const { return m_headless; }
 
 private:
     static int& checkedArgc(int& argc);
@@ -103,9 +104,13 @@ private:
     void setupWindow();
     PlotWrapperWidget* createCell();
 
+    // Qt's command line: the platforms to try (Qt keeps pointers into it).
+    std::string m_platforms;
     int m_argc = 0;
     std::vector<char*> m_argv;
     QApplication m_app;
+    // No window system with OpenGL: every cell draws through an off-screen context.
+    bool m_headless;
     Configs m_configs;
     SubKey m_activeSubKey;
     std::unordered_map<SubKey, PlotWrapperWidget*, SubKeyHash> m_cells;

@@ -12,7 +12,6 @@
 LinkedSubplot::LinkedSubplot(const Shared& shared, BackendCameraSettings cameraSettings,
                              BackendAxisSettings xAxisSettings, BackendAxisSettings yAxisSettings, BandProportions band)
     : m_configs(shared.configs),
-      m_gl(shared.gl),
       m_programs(shared.programs),
       m_viewport(shared.viewport),
       m_xData(shared.xData),
@@ -21,10 +20,10 @@ LinkedSubplot::LinkedSubplot(const Shared& shared, BackendCameraSettings cameraS
       m_xAxisSettings(std::move(xAxisSettings)),
       m_yAxisSettings(std::move(yAxisSettings)),
       m_camera(shared.configs, m_cameraSettings, m_band.height, shared.viewport, m_jointPlotData, shared.xData),
-      m_axisTickLabels(shared.gl, shared.programs, shared.configs.plotOptions.axisTickLabelFont,
+      m_axisTickLabels(shared.programs, shared.configs.plotOptions.axisTickLabelFont,
                        static_cast<int>(shared.viewport.pixelRatio() * shared.configs.plotOptions.axisTickLabelFontSize),
                        shared.configs.plotOptions.axisRight),
-      m_axes(shared.gl, shared.programs, shared.configs.plotOptions.axisRight, m_xAxisSettings, m_yAxisSettings,
+      m_axes(shared.programs, shared.configs.plotOptions.axisRight, m_xAxisSettings, m_yAxisSettings,
              shared.xData, m_axisTickLabels) {
     // Short subplots get fewer y ticks.
     AxisSettings& y = m_yAxisSettings.options;
@@ -95,22 +94,22 @@ void LinkedSubplot::takeDates(const OptionalDates& dates) {
 
 void LinkedSubplot::candlestick(const OhlcSeries& series, OptionalDates dates, BackendCandlestickSettings settings) {
     takeDates(dates);
-    plotAdded(std::make_unique<CandlestickPlot>(m_gl, m_programs, std::move(settings), series));
+    plotAdded(std::make_unique<CandlestickPlot>(m_programs, std::move(settings), series));
 }
 
 void LinkedSubplot::line(StdPtrVector<float> y, OptionalDates dates, BackendLineSettings settings) {
     takeDates(dates);
-    plotAdded(std::make_unique<LinePlot>(m_gl, m_programs, std::move(settings), y));
+    plotAdded(std::make_unique<LinePlot>(m_programs, std::move(settings), y));
 }
 
 void LinkedSubplot::bar(StdPtrVector<float> y, OptionalDates dates, BackendBarSettings settings) {
     takeDates(dates);
-    plotAdded(std::make_unique<BarPlot>(m_gl, m_programs, std::move(settings), y));
+    plotAdded(std::make_unique<BarPlot>(m_programs, std::move(settings), y));
 }
 
 void LinkedSubplot::scatter(const ScatterX& x, StdPtrVector<float> y, BackendScatterSettings settings) {
     ScatterIndices indices = m_xData.scatterIndices(x);
-    plotAdded(std::make_unique<ScatterPlot>(m_gl, m_programs, std::move(settings), std::move(indices), y));
+    plotAdded(std::make_unique<ScatterPlot>(m_programs, std::move(settings), std::move(indices), y));
 }
 
 void LinkedSubplot::plotAdded(std::unique_ptr<BasePlot> plot) {
@@ -198,7 +197,7 @@ void LinkedSubplot::toggleGridlines() {
 
 void LinkedSubplot::startLineDraw(double x, double y, const BackendDrawLineSettings& settings) {
     m_drawLines.push_back(
-        std::make_unique<DrawLine>(m_gl, m_programs, x, y, settings));
+        std::make_unique<DrawLine>(m_programs, x, y, settings));
     m_isDrawingLine = true;
 }
 
@@ -228,7 +227,7 @@ void LinkedSubplot::pixelRatioChanged() {
     const double ratio = m_viewport.pixelRatio();
     m_axisTickLabels.setFontPixelSize(static_cast<int>(ratio * m_configs.plotOptions.axisTickLabelFontSize));
     if (m_legend && m_legend->pixelRatio() != ratio) {
-        m_legend = std::make_unique<Legend>(m_gl, m_programs, ratio, m_legend->items(), m_legend->settings());
+        m_legend = std::make_unique<Legend>(m_programs, ratio, m_legend->items(), m_legend->settings());
     }
 }
 
@@ -245,6 +244,6 @@ void LinkedSubplot::setLegend(const LegendLabels& labels, BackendLegendSettings 
             items.emplace_back(texts[i], *plots[i]);
         }
     }
-    m_legend = std::make_unique<Legend>(m_gl, m_programs, m_viewport.pixelRatio(), std::move(items),
+    m_legend = std::make_unique<Legend>(m_programs, m_viewport.pixelRatio(), std::move(items),
                                         std::move(settings));
 }

@@ -36,7 +36,6 @@ public:
     // The cell-wide collaborators outlive the subplot; the settings are its own copies.
     struct Shared {
         Configs& configs;
-        QOpenGLFunctions_3_3_Core& gl;
         ShaderPrograms& programs;
         WindowViewportObject& viewport;
         SharedXData& xData;
@@ -121,7 +120,6 @@ private:
     void updateYAxisLimits();
 
     Configs& m_configs;
-    QOpenGLFunctions_3_3_Core& m_gl;
     ShaderPrograms& m_programs;
     WindowViewportObject& m_viewport;
     SharedXData& m_xData;

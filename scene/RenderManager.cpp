@@ -6,8 +6,8 @@
 
 int qInitResources_resources();
 
-RenderManager::RenderManager(const QWidget& widget, Configs& configs, QOpenGLFunctions_3_3_Core& gl)
-    : m_configs(configs), m_gl(gl), m_programs(gl), m_viewport(configs, widget, gl) {
+RenderManager::RenderManager(const QWidget& widget, Configs& configs)
+    : m_configs(configs), m_viewport(configs, widget) {
     qInitResources_resources();
     m_linkedSubplots.push_back(std::make_unique<LinkedSubplot>(shared(), configs.cameraSettings, configs.xAxisSettings,
                                                                configs.yAxisSettings, BandProportions{0.0, 1.0}));
@@ -31,17 +31,17 @@ void RenderManager::setRenderScale(int scale, int width, int height) {
 
 void RenderManager::paint() {
     // The overlays' QPainter shares the context: set what the frame relies on.
-    m_gl.glDisable(GL_SCISSOR_TEST);
-    m_gl.glDisable(GL_STENCIL_TEST);
-    m_gl.glDisable(GL_DEPTH_TEST);
-    m_gl.glDisable(GL_BLEND);
-    m_gl.glDisable(GL_CULL_FACE);
-    m_gl.glDepthFunc(GL_LESS);
-    m_gl.glDepthMask(GL_TRUE);
-    m_gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     const glm::vec4& background = m_configs.backgroundColor;
-    m_gl.glClearColor(background.r, background.g, background.b, background.a);
-    m_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearColor(background.r, background.g, background.b, background.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!m_linkedSubplots.front()->hasPlots()) {
         return;
     }
@@ -52,7 +52,7 @@ void RenderManager::paint() {
     }
     m_viewport.fitYAxisMargin(margin);
     // Text and legends blend wherever they switch blending on.
-    m_gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     m_linkedSubplots.front()->drawSharedXAxis();
     for (auto& subplot : m_linkedSubplots) {
         subplot->draw();

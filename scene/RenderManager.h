@@ -7,7 +7,7 @@
 #include "scene/SharedXData.h"
 #include "scene/WindowViewportObject.h"
 
-#include <QOpenGLFunctions_3_3_Core>
+#include <epoxy/gl.h>
 #include <QWidget>
 
 #include <memory>
@@ -18,7 +18,7 @@ class Configs;
 class RenderManager {
 public:
     // `widget` is the cell's GL surface; its context is current.
-    RenderManager(const QWidget& widget, Configs& configs, QOpenGLFunctions_3_3_Core& gl);
+    RenderManager(const QWidget& widget, Configs& configs);
     RenderManager(const RenderManager&) = delete;
     RenderManager& operator=(const RenderManager&) = delete;
 
@@ -37,12 +37,11 @@ public:
     const ShaderPrograms& programs() const { return m_programs; }
 
 private:
-    LinkedSubplot::Shared shared() { return {m_configs, m_gl, m_programs, m_viewport, m_sharedXData}; }
+    LinkedSubplot::Shared shared() { return {m_configs, m_programs, m_viewport, m_sharedXData}; }
     void recomputeBottoms();
     void setRenderScale(int scale, int width, int height);
 
     Configs& m_configs;
-    QOpenGLFunctions_3_3_Core& m_gl;
     // Before the subplots: their renderers refer to these and go first.
     ShaderPrograms m_programs;
     WindowViewportObject m_viewport;

@@ -5,11 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-WindowViewportObject::WindowViewportObject(const Configs& configs, const QWidget& widget,
-                                           QOpenGLFunctions_3_3_Core& gl)
+WindowViewportObject::WindowViewportObject(const Configs& configs, const QWidget& widget)
     : m_configs(configs),
       m_widget(widget),
-      m_gl(gl),
       m_windowWidth(widget.width()),
       m_windowHeight(widget.height()),
       m_yAxisMargin(configs.plotOptions.widthMarginSize) {}
@@ -36,7 +34,7 @@ ViewportLayout WindowViewportObject::layout() const {
 }
 
 void WindowViewportObject::setViewport(const ViewportRect& rect) {
-    m_gl.glViewport(rect.x, rect.y, rect.width, rect.height);
+    glViewport(rect.x, rect.y, rect.width, rect.height);
 }
 
 glm::mat4 WindowViewportObject::setForSharedXAxis() {

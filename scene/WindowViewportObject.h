@@ -6,7 +6,7 @@
 
 #include <glm/mat4x4.hpp>
 
-#include <QOpenGLFunctions_3_3_Core>
+#include <epoxy/gl.h>
 #include <QWidget>
 
 #include <utility>
@@ -16,7 +16,7 @@ class Configs;
 class WindowViewportObject : public ViewportGeometry {
 public:
     // `widget` is the cell's GL surface; its parent is the cell.
-    WindowViewportObject(const Configs& configs, const QWidget& widget, QOpenGLFunctions_3_3_Core& gl);
+    WindowViewportObject(const Configs& configs, const QWidget& widget);
     WindowViewportObject(const WindowViewportObject&) = delete;
     WindowViewportObject& operator=(const WindowViewportObject&) = delete;
 
@@ -49,7 +49,6 @@ private:
 
     const Configs& m_configs;
     const QWidget& m_widget;
-    QOpenGLFunctions_3_3_Core& m_gl;
     int m_windowWidth;
     int m_windowHeight;
     int m_yAxisMargin;  // logical pixels, at least the configured margin

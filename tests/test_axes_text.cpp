@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QOpenGLVersionFunctionsFactory>
 
 #include <regex>
 #include <stdexcept>
@@ -38,10 +37,10 @@ void changeYAxis(LinkedSubplot& s, Change change) {
     s.setYAxisSettings(settings);
 }
 
-QOpenGLFunctions_3_3_Core& glFunctions(Plotter& plotter) {
-    CentralOpenGlWidget& widget = glWidgetAt(plotter, 0, 0);
-    widget.makeCurrent();
-    return *QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(widget.context());
+// The GL error flag of the cell's context.
+GLenum glErrorOf(Plotter& plotter) {
+    glWidgetAt(plotter, 0, 0).makeGlCurrent();
+    return glGetError();
 }
 
 std::vector<float> wave(int n) {
@@ -177,16 +176,15 @@ TEST_F(AxesFrames, FiftyTicksAndEmptyRangesKeepDrawing) {
     changeXAxis(subplot(plotter), [](AxisSettings& a) { a.maxNumTicks = 50; });
     changeYAxis(subplot(plotter), [](AxisSettings& a) { a.maxNumTicks = 50; });
     frame();
-    QOpenGLFunctions_3_3_Core& gl = glFunctions(plotter);
-    EXPECT_EQ(gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(glErrorOf(plotter), static_cast<GLenum>(GL_NO_ERROR));
 
     // An empty y range still gives a usable, non-zero spacing.
     FrameContext flat = context();
     flat.yMin = flat.yMax = 5.0;
-    ShaderPrograms programs(gl);
+    ShaderPrograms programs;
     const SharedXData xData;
-    AxisTickLabels tickLabels(gl, programs, Font::arial, 12, true);
-    AxesObject axes(gl, programs, true, subplot(plotter).xAxisSettings(), subplot(plotter).yAxisSettings(), xData,
+    AxisTickLabels tickLabels(programs, Font::arial, 12, true);
+    AxesObject axes(programs, true, subplot(plotter).xAxisSettings(), subplot(plotter).yAxisSettings(), xData,
                     tickLabels);
     ::testing::internal::CaptureStderr();
     axes.initYTicks(flat);
@@ -226,7 +224,7 @@ TEST(AxesTextLimits, LongAndNonAsciiLabelsAreDrawnWithinTheirBuffers) {
     LinkedSubplot& s = subplot(plotter);
     // A dozen labels of over 100 characters need room for more than 700 characters.
     EXPECT_GT(s.tickLabels().bufferCapacityFloats(true), 21000);
-    EXPECT_EQ(glFunctions(plotter).glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(glErrorOf(plotter), static_cast<GLenum>(GL_NO_ERROR));
     const ViewportRect band = viewportOf(plotter).layout().linkedSubplotPlotRect(0.0, 1.0);
     EXPECT_GT(countInk(f, {0, 0, band.width, band.y - 4}, implOf(plotter).configs().backgroundColor), 100);
 }
@@ -301,7 +299,7 @@ TEST_F(LegendFrames, EachSetLegendReplacesThePreviousOne) {
 TEST_F(LegendFrames, LongLabelsFitTheirBuffer) {
     plotter.setLegend(std::vector<std::string>{std::string(120, 'W')});
     frame();
-    EXPECT_EQ(glFunctions(plotter).glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(glErrorOf(plotter), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_GT(subplot(plotter).legend()->boxPixels().x, 1000.0f);
 }
 
@@ -368,8 +366,8 @@ TEST(LabelOperations, DefaultsAndColourChecks) {
 
 TEST(GlyphAtlas, HoldsCodes0To127SideBySide) {
     Plotter plotter;
-    QOpenGLFunctions_3_3_Core& gl = glFunctions(plotter);
-    const CharTextureAtlas atlas(gl, GL_TEXTURE0, Font::consola, 20);
+    glWidgetAt(plotter, 0, 0).makeGlCurrent();
+    const CharTextureAtlas atlas(GL_TEXTURE0, Font::consola, 20);
     const auto& chars = atlas.characters();
     ASSERT_EQ(chars.size(), 128u);
     EXPECT_EQ(chars.begin()->first, 0);
@@ -391,9 +389,9 @@ TEST(GlyphAtlas, HoldsCodes0To127SideBySide) {
     EXPECT_EQ(chars.at('i').advance, chars.at('W').advance);
 
     int alignment = 0;
-    gl.glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     EXPECT_EQ(alignment, 4);
-    EXPECT_THROW(CharTextureAtlas(gl, GL_TEXTURE0, static_cast<Font>(2), 12), std::invalid_argument);
+    EXPECT_THROW(CharTextureAtlas(GL_TEXTURE0, static_cast<Font>(2), 12), std::invalid_argument);
 
     ::testing::internal::CaptureStderr();
     const Character missing = atlas.getCharacter(static_cast<char>(0xc3));

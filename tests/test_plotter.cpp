@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <QTest>
 #include <QTimer>
@@ -252,7 +251,7 @@ TEST(FrameLoop, DeferredTasksRunInOrderWithTheContextCurrent) {
     bool contextWasCurrent = true;
     const auto record = [&](const std::string& name) {
         ran.push_back(name);
-        contextWasCurrent = contextWasCurrent && QOpenGLContext::currentContext() == gl.context();
+        contextWasCurrent = contextWasCurrent && gl.glIsCurrent();
     };
     gl.submitGlTask([&] { record("a"); });
     gl.submitGlTask([&] {

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QOpenGLVersionFunctionsFactory>
 
 #include <utility>
 
@@ -18,8 +17,8 @@ namespace {
 // A program type the way the library writes them: the location looked up once.
 class ColorProgram : public Program {
 public:
-    ColorProgram(QOpenGLFunctions_3_3_Core& gl, const std::string& fragment, const std::string& geometry = {})
-        : Program(gl, "test_vertex.shader", fragment, geometry),
+    ColorProgram(const std::string& fragment, const std::string& geometry = {})
+        : Program("test_vertex.shader", fragment, geometry),
           m_color(uniformLocation("color")),
           m_missing(uniformLocation("noSuchUniform")) {}
     void setColor(const glm::vec4& color) const { set(m_color, color); }
@@ -35,47 +34,44 @@ class ShaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         widget = &glWidgetAt(plotter, 0, 0);
-        widget->makeCurrent();
-        gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(widget->context());
-        ASSERT_NE(gl, nullptr);
+        widget->makeGlCurrent();
     }
 
     int currentProgram() const {
         int program = 0;
-        gl->glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
         return program;
     }
 
     int attachedShaders(const Program& program) const {
         int count = 0;
-        gl->glGetProgramiv(program.name(), GL_ATTACHED_SHADERS, &count);
+        glGetProgramiv(program.name(), GL_ATTACHED_SHADERS, &count);
         return count;
     }
 
     Plotter plotter;
     CentralOpenGlWidget* widget = nullptr;
-    QOpenGLFunctions_3_3_Core* gl = nullptr;
 };
 
 TEST_F(ShaderTest, LinksTwoOrThreeStagesAndLeavesTheProgramBound) {
-    const Program twoStages(*gl, "test_vertex.shader", "test_fragment.shader");
+    const Program twoStages("test_vertex.shader", "test_fragment.shader");
     EXPECT_NE(twoStages.name(), 0u);
     EXPECT_EQ(currentProgram(), static_cast<int>(twoStages.name()));
     EXPECT_EQ(attachedShaders(twoStages), 2);
 
-    const Program threeStages(*gl, "test_vertex.shader", "test_geometry_fragment.shader", "test_geometry.shader");
+    const Program threeStages("test_vertex.shader", "test_geometry_fragment.shader", "test_geometry.shader");
     EXPECT_EQ(currentProgram(), static_cast<int>(threeStages.name()));
     EXPECT_EQ(attachedShaders(threeStages), 3);
 
     twoStages.bind();
     EXPECT_EQ(currentProgram(), static_cast<int>(twoStages.name()));
-    EXPECT_EQ(gl->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(ShaderTest, LinkFailurePrintsTheLogOnceAndCarriesOn) {
-    gl->glUseProgram(0);
+    glUseProgram(0);
     ::testing::internal::CaptureStdout();
-    const Program program(*gl, "test_vertex.shader", "test_mismatch_fragment.shader");
+    const Program program("test_vertex.shader", "test_mismatch_fragment.shader");
     const std::string out = ::testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(out.rfind("ERROR IN PROGRAM LINKING: ", 0), 0u) << out;
@@ -87,47 +83,47 @@ TEST_F(ShaderTest, LinkFailurePrintsTheLogOnceAndCarriesOn) {
 TEST_F(ShaderTest, OneOwnerFreesTheNameOnceAfterMoves) {
     unsigned int name = 0;
     {
-        Program first(*gl, "test_vertex.shader", "test_fragment.shader");
+        Program first("test_vertex.shader", "test_fragment.shader");
         name = first.name();
         Program second = std::move(first);
         EXPECT_EQ(first.name(), 0u);
         EXPECT_EQ(second.name(), name);
-        Program third(*gl, "test_vertex.shader", "test_fragment.shader");
+        Program third("test_vertex.shader", "test_fragment.shader");
         const unsigned int replaced = third.name();
-        gl->glUseProgram(0);  // GL keeps a deleted program while it is in use
+        glUseProgram(0);  // GL keeps a deleted program while it is in use
         third = std::move(second);
-        EXPECT_FALSE(gl->glIsProgram(replaced));
-        EXPECT_TRUE(gl->glIsProgram(name));
+        EXPECT_FALSE(glIsProgram(replaced));
+        EXPECT_TRUE(glIsProgram(name));
     }
-    EXPECT_FALSE(gl->glIsProgram(name));
-    EXPECT_EQ(gl->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_FALSE(glIsProgram(name));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(ShaderTest, UnknownUniformIsIgnoredSilently) {
-    const ColorProgram program(*gl, "test_fragment.shader");
+    const ColorProgram program("test_fragment.shader");
     EXPECT_EQ(program.missingLocation(), -1);
     EXPECT_NE(program.uniformLocation("color"), -1);
     program.setMissing(1.0f);
-    EXPECT_EQ(gl->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(ShaderTest, DrawsThroughTheGeometryStageWithUniformsSetByLocation) {
-    const ColorProgram program(*gl, "test_geometry_fragment.shader", "test_geometry.shader");
+    const ColorProgram program("test_geometry_fragment.shader", "test_geometry.shader");
     program.setColor({0.0f, 1.0f, 0.0f, 1.0f});
 
     const float triangle[] = {-1.0f, -1.0f, 3.0f, -1.0f, -1.0f, 3.0f};  // covers the viewport
-    VertexArrayObject vao(*gl);
+    VertexArrayObject vao;
     vao.bind();
-    BufferObject buffer(*gl, triangle, sizeof(triangle), GL_STATIC_DRAW);
+    BufferObject buffer(triangle, sizeof(triangle), GL_STATIC_DRAW);
     vao.setVertexAttribute(0, 2);
 
-    gl->glViewport(0, 0, 4, 4);
-    gl->glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
-    gl->glClear(GL_COLOR_BUFFER_BIT);
-    gl->glDrawArrays(GL_TRIANGLES, 0, 3);
+    glViewport(0, 0, 4, 4);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     unsigned char pixel[4] = {};
-    gl->glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    EXPECT_EQ(gl->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(pixel[0], 0);
     EXPECT_EQ(pixel[1], 255);
     EXPECT_NE(vao.name(), 0u);
@@ -135,20 +131,20 @@ TEST_F(ShaderTest, DrawsThroughTheGeometryStageWithUniformsSetByLocation) {
 }
 
 TEST_F(ShaderTest, ProgramsAreCompiledOncePerContextOnDemand) {
-    ShaderPrograms programs(*gl);
+    ShaderPrograms programs;
     EXPECT_EQ(programs.count(), 0);
     const BarProgram& bar = programs.bar();
     EXPECT_EQ(&programs.bar(), &bar);
     EXPECT_NE(&programs.line(true), &programs.line(false));
     EXPECT_EQ(&programs.candlestick(false), &programs.candlestick(false));
     EXPECT_EQ(programs.count(), 4);
-    EXPECT_EQ(gl->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(ShaderTest, MissingShaderResourceEndsTheProcess) {
     // The GL driver runs threads, so the child must start afresh rather than fork.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(Program(*gl, "no_such_vertex.shader", "test_fragment.shader"), ::testing::ExitedWithCode(1),
+    EXPECT_EXIT(Program("no_such_vertex.shader", "test_fragment.shader"), ::testing::ExitedWithCode(1),
                 "CRITICAL ERROR: Failed to open shader from QFile \\(qrc\\)\\.");
 }
 

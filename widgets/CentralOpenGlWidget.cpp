@@ -1,23 +1,27 @@
+#include <epoxy/gl.h>
+
 #include "widgets/CentralOpenGlWidget.h"
 
-#include <QOpenGLFramebufferObject>
-
+#include "charts/shaders/FramebufferObject.h"
 #include "config/Configs.h"
-
 #include "widgets/CursorOverlay.h"
+#include "widgets/HeadlessGlSurface.h"
+#include "widgets/WindowGlSurface.h"
 
 #include <QCursor>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QOpenGLVersionFunctionsFactory>
 #include <QPainter>
+#include <QSurfaceFormat>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 
-CentralOpenGlWidget::CentralOpenGlWidget(QWidget* parent, Configs& configs)
-    : QOpenGLWidget(parent),
+CentralOpenGlWidget::CentralOpenGlWidget(QWidget* parent, Configs& configs, bool headless)
+    : QWidget(parent),
+      m_headless(headless),
       m_configs(configs),
       m_crosshairSettings(configs.crosshairSettings),
       m_hoverValueSettings(configs.hoverValueSettings),
@@ -32,15 +36,31 @@ CentralOpenGlWidget::CentralOpenGlWidget(QWidget* parent, Configs& configs)
                         Qt::Key_D, Qt::Key_Z, Qt::Key_X, Qt::Key_C};
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_MouseTracking);
-    connect(m_repaintTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    const GlSurface::Hooks hooks{[this] { initializeFrames(); },
+                                 [this](int width, int height) { resizeFrames(width, height); },
+                                 [this] { drawFrame(); }, [this](QPainter& painter) { paintOverlays(painter); }};
+    const int samples = QSurfaceFormat::defaultFormat().samples();
+    if (m_headless) {
+        m_surface = std::make_unique<HeadlessGlSurface>(*this, hooks, std::max(samples, 0));
+    } else {
+        auto* window = new WindowGlSurface(this, hooks);
+        auto* layout = new QGridLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(window);
+        m_surface.reset(window);
+    }
+    connect(m_repaintTimer, &QTimer::timeout, this, [this] { m_surface->requestFrame(); });
 }
 
 CentralOpenGlWidget::~CentralOpenGlWidget() {
+    if (!m_renderManager) {
+        return;
+    }
     // The renderers free their GL names, so the context must be current while they go.
-    makeCurrent();
+    m_surface->makeCurrent();
     m_glTasks.clear();
     m_renderManager.reset();
-    doneCurrent();
+    m_surface->doneCurrent();
 }
 
 void CentralOpenGlWidget::setLegend(LegendLabels labels, int linkedSubplotIdx, LegendSettings settings) {
@@ -78,44 +98,37 @@ double CentralOpenGlWidget::getXMousePositionAsProportion(double x) const {
     return (x - leftMargin) / (layout.windowWidth - margin);
 }
 
-void CentralOpenGlWidget::initializeGL() {
-    m_gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(context());
-    m_gl->initializeOpenGLFunctions();
-    m_renderManager = std::make_unique<RenderManager>(*this, m_configs, *m_gl);
+void CentralOpenGlWidget::initializeFrames() {
+    m_renderManager = std::make_unique<RenderManager>(*this, m_configs);
     m_repaintTimer->start(16);
     QTimer::singleShot(500, this, [this] { m_repaintTimer->stop(); });
 }
 
-void CentralOpenGlWidget::resizeGL(int w, int h) {
-    const double ratio = devicePixelRatioF();
-    const int width = static_cast<int>(std::round(w * ratio));
-    const int height = static_cast<int>(std::round(h * ratio));
+void CentralOpenGlWidget::resizeFrames(int width, int height) {
     m_renderManager->updateWindowSize(width, height);
-    m_gl->glViewport(0, 0, width, height);
+    glViewport(0, 0, width, height);
 }
 
 QImage CentralOpenGlWidget::grabScaled(int scale) {
     // A first capture sets the context up and runs the queued GL work.
-    QImage frame = grabFramebuffer();
+    QImage frame = m_surface->grabFrame();
     if (scale == 1) {
         return frame;
     }
-    makeCurrent();
-    QOpenGLFramebufferObjectFormat format;
-    format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-    format.setSamples(this->format().samples());
+    m_surface->makeCurrent();
     const double ratio = devicePixelRatioF();
-    QOpenGLFramebufferObject target(static_cast<int>(std::round(width() * ratio)) * scale,
-                                    static_cast<int>(std::round(height() * ratio)) * scale, format);
-    target.bind();
-    m_renderManager->paintScaled(scale);
-    frame = target.toImage();
-    m_gl->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
-    doneCurrent();
+    {
+        const FramebufferObject target(static_cast<int>(std::round(width() * ratio)) * scale,
+                                       static_cast<int>(std::round(height() * ratio)) * scale, m_surface->samples());
+        m_renderManager->paintScaled(scale);
+        frame = target.toImage();
+    }
+    m_surface->bindFrameTarget();
+    m_surface->doneCurrent();
     return frame;
 }
 
-void CentralOpenGlWidget::paintGL() {
+void CentralOpenGlWidget::drawFrame() {
     while (!m_glTasks.empty()) {
         // A task may queue more tasks, so take it off the queue before running it.
         std::function<void()> task = std::move(m_glTasks.front());
@@ -125,7 +138,6 @@ void CentralOpenGlWidget::paintGL() {
     applyDrag();
     applyHeldKeys();
     m_renderManager->paint();
-    paintOverlays();
 }
 
 void CentralOpenGlWidget::applyDrag() {
@@ -228,8 +240,8 @@ void CentralOpenGlWidget::keyPressEvent(QKeyEvent* event) {
     if ((event->modifiers() & Qt::ControlModifier) && key == Qt::Key_S) {
         ++m_popupPlotSelector;
     }
-    QOpenGLWidget::keyPressEvent(event);
-    update();
+    QWidget::keyPressEvent(event);
+    m_surface->requestFrame();
 }
 
 void CentralOpenGlWidget::keyReleaseEvent(QKeyEvent* event) {
@@ -241,7 +253,7 @@ void CentralOpenGlWidget::keyReleaseEvent(QKeyEvent* event) {
     if (key == Qt::Key_Control) {
         forEachCamera([this](Camera& camera) { camera.fixZoomToEdge(false, m_rightButtonDown); });
     }
-    QOpenGLWidget::keyReleaseEvent(event);
+    QWidget::keyReleaseEvent(event);
 }
 
 void CentralOpenGlWidget::focusOutEvent(QFocusEvent* event) {
@@ -252,7 +264,7 @@ void CentralOpenGlWidget::focusOutEvent(QFocusEvent* event) {
             keyReleaseEvent(&release);
         }
     }
-    QOpenGLWidget::focusOutEvent(event);
+    QWidget::focusOutEvent(event);
 }
 
 void CentralOpenGlWidget::wheelEvent(QWheelEvent* event) {
@@ -271,8 +283,8 @@ void CentralOpenGlWidget::wheelEvent(QWheelEvent* event) {
         const double xProportion = getXMousePositionAsProportion(position.x() * devicePixelRatioF());
         forEachCamera([&](Camera& camera) { camera.wheelScrollZoom(delta, xProportion, std::nullopt); });
     }
-    update();
-    QOpenGLWidget::wheelEvent(event);
+    m_surface->requestFrame();
+    QWidget::wheelEvent(event);
 }
 
 void CentralOpenGlWidget::mousePressEvent(QMouseEvent* event) {
@@ -296,7 +308,7 @@ void CentralOpenGlWidget::mousePressEvent(QMouseEvent* event) {
     // The overlays stay hidden while a button is down.
     m_showValuePopup = false;
     m_showCrosshair = false;
-    QOpenGLWidget::mousePressEvent(event);
+    QWidget::mousePressEvent(event);
 }
 
 void CentralOpenGlWidget::mouseReleaseEvent(QMouseEvent* event) {
@@ -314,7 +326,7 @@ void CentralOpenGlWidget::mouseReleaseEvent(QMouseEvent* event) {
     m_showValuePopup = true;
     m_showCrosshair = true;
     startRepaintsFor(750);
-    QOpenGLWidget::mouseReleaseEvent(event);
+    QWidget::mouseReleaseEvent(event);
     m_lastCursorPos.reset();
 }
 
@@ -342,23 +354,23 @@ void CentralOpenGlWidget::mouseMoveEvent(QMouseEvent* event) {
             }
         });
     }
-    update();
-    QOpenGLWidget::mouseMoveEvent(event);
+    m_surface->requestFrame();
+    QWidget::mouseMoveEvent(event);
 }
 
 void CentralOpenGlWidget::enterEvent(QEnterEvent* event) {
     m_showValuePopup = true;
     m_showCrosshair = true;
-    QOpenGLWidget::enterEvent(event);
-    update();
+    QWidget::enterEvent(event);
+    m_surface->requestFrame();
 }
 
 void CentralOpenGlWidget::leaveEvent(QEvent* event) {
     m_cursor.hoveredLinkedSubplot = -1;
     m_showValuePopup = false;
     m_showCrosshair = false;
-    update();
-    QOpenGLWidget::leaveEvent(event);
+    m_surface->requestFrame();
+    QWidget::leaveEvent(event);
 }
 
 void CentralOpenGlWidget::handleDrawModeClick() {
@@ -394,13 +406,12 @@ QString CentralOpenGlWidget::valuePopupText() {
     return value ? CursorOverlay::popupText(*value) : QString();
 }
 
-void CentralOpenGlWidget::paintOverlays() {
+void CentralOpenGlWidget::paintOverlays(QPainter& painter) {
     const bool popup = m_showValuePopup && m_hoverValueSettings.options.displayMode != DisplayMode::off;
     const bool crosshair = m_showCrosshair && m_crosshairSettings.options.on;
     if (!popup && !crosshair) {
         return;
     }
-    QPainter painter(this);
     if (popup) {
         const QString text = valuePopupText();
         if (!text.isEmpty()) {

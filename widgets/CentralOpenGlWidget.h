@@ -1,17 +1,18 @@
-// The OpenGL surface of one grid cell: owns the render manager, runs the frame loop, turns
-// keys, mouse and wheel into navigation, paints the crosshair and the value popup, and
-// draws lines the user places with M and two clicks.
+// The chart area of one grid cell: owns the render manager and the GL surface it draws on
+// (a window's OpenGL widget, or an off-screen context without a window system), runs the
+// frame loop, turns keys, mouse and wheel into navigation, paints the crosshair and the
+// value popup, and draws lines the user places with M and two clicks.
 #pragma once
 
 #include "config/BackendSettings.h"
 #include "scene/RenderManager.h"
 #include "widgets/CursorState.h"
+#include "widgets/GlSurface.h"
 
 #include <QList>
-#include <QOpenGLFunctions_3_3_Core>
-#include <QOpenGLWidget>
 #include <QPoint>
 #include <QTimer>
+#include <QWidget>
 
 #include <deque>
 #include <functional>
@@ -22,15 +23,26 @@
 #include <utility>
 
 class Configs;
+class QPainter;
 
-class CentralOpenGlWidget : public QOpenGLWidget {
+class CentralOpenGlWidget : public QWidget {
     Q_OBJECT
 
 public:
-    CentralOpenGlWidget(QWidget* parent, Configs& configs);
+    // `headless`: draw through an off-screen context of its own instead of a window's
+    // OpenGL widget.
+    CentralOpenGlWidget(QWidget* parent, Configs& configs, bool headless);
     ~CentralOpenGlWidget() override;
 
-    // Queues GL work from outside a frame; it runs at the start of the next paintGL.
+    // The context made current (set up on first use); throws std::runtime_error when an
+    // off-screen context cannot be made.
+    void makeGlCurrent() { m_surface->makeCurrent(); }
+    bool glIsCurrent() const { return m_surface->isCurrent(); }
+    // A frame drawn now as shown, crosshair and popup included.
+    QImage grabFrame() { return m_surface->grabFrame(); }
+    bool headless() const { return m_headless; }
+
+    // Queues GL work from outside a frame; it runs at the start of the next frame.
     void submitGlTask(std::function<void()> task) { m_glTasks.push_back(std::move(task)); }
 
     // Converts the settings now and builds the legend at the start of the next frame.
@@ -65,10 +77,6 @@ public:
     QImage grabScaled(int scale);
 
 protected:
-    void initializeGL() override;
-    void resizeGL(int w, int h) override;
-    void paintGL() override;
-
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -85,7 +93,11 @@ private:
     // Mouse drags and held navigation keys move the cameras once per frame.
     void applyDrag();
     void applyHeldKeys();
-    void paintOverlays();
+    // The surface's hooks: set up, size and draw the frame, then the overlays over it.
+    void initializeFrames();
+    void resizeFrames(int width, int height);
+    void drawFrame();
+    void paintOverlays(QPainter& painter);
     bool held(int key) const;
     void forEachCamera(const std::function<void(Camera&)>& action);
     // The subplot under the global cursor, for key handling.
@@ -94,12 +106,14 @@ private:
     void handleDrawModeClick();
     void startRepaintsFor(int milliseconds);
 
+    bool m_headless;
+    // Before the render manager: its context must outlive the renderers' GL names.
+    std::unique_ptr<GlSurface> m_surface;
     std::unique_ptr<RenderManager> m_renderManager;
     Configs& m_configs;
     BackendCrosshairSettings m_crosshairSettings;
     BackendHoverValueSettings m_hoverValueSettings;
     BackendDrawLineSettings m_drawLineSettings;
-    QOpenGLFunctions_3_3_Core* m_gl = nullptr;
     std::optional<QPoint> m_lastCursorPos;
     QTimer* m_repaintTimer;
     CursorState m_cursor;

@@ -10,7 +10,7 @@
 
 #include <stdexcept>
 
-PlotWrapperWidget::PlotWrapperWidget(QWidget* parent, Configs configs)
+PlotWrapperWidget::PlotWrapperWidget(QWidget* parent, Configs configs, bool headless)
     : QWidget(parent), m_configs(std::move(configs)), m_backgroundColor(m_configs.backgroundColor) {
     setStyleSheet(utils_glmBackgroundColorToQtStylesheet(m_backgroundColor));
 
@@ -18,7 +18,7 @@ PlotWrapperWidget::PlotWrapperWidget(QWidget* parent, Configs configs)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_glWidget = new CentralOpenGlWidget(this, m_configs);
+    m_glWidget = new CentralOpenGlWidget(this, m_configs, headless);
     m_glWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     m_titleLabel = new QLabel(this);

@@ -19,7 +19,8 @@ class PlotWrapperWidget : public QWidget {
     Q_OBJECT
 
 public:
-    PlotWrapperWidget(QWidget* parent, Configs configs);
+    // `headless`: the chart draws off-screen, with no window system (see CentralOpenGlWidget).
+    PlotWrapperWidget(QWidget* parent, Configs configs, bool headless);
     ~PlotWrapperWidget() override;
 
     void setTitle(std::string text, TitleLabelSettings settings);

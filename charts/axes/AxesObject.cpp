@@ -21,20 +21,16 @@ std::vector<float> tickVertices() {
 
 }  // namespace
 
-AxesObject::AxesObject(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, bool axisRight,
+AxesObject::AxesObject(ShaderPrograms& programs, bool axisRight,
                        const BackendAxisSettings& xSettings, const BackendAxisSettings& ySettings,
                        const XTickLabelSource& xLabels, AxisTickLabels& tickLabels)
-    : m_gl(gl),
-      m_programs(programs),
+    : m_programs(programs),
       m_axisRight(axisRight),
       m_xSettings(xSettings),
       m_ySettings(ySettings),
       m_xLabels(xLabels),
       m_tickLabels(tickLabels),
-      m_axesVBO(gl, kAxesVertices, sizeof(kAxesVertices), GL_STATIC_DRAW),
-      m_tickVBO(gl),
-      m_axesVAO(gl),
-      m_tickVAO(gl) {
+      m_axesVBO(kAxesVertices, sizeof(kAxesVertices), GL_STATIC_DRAW) {
     m_axesVAO.bind();
     m_axesVBO.bind();
     m_axesVAO.setVertexAttribute(0, 2);
@@ -43,7 +39,7 @@ AxesObject::AxesObject(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, 
     m_tickVAO.bind();
     m_tickVBO.upload(ticks.data(), ticks.size() * sizeof(float), GL_STATIC_DRAW);
     m_tickVAO.setVertexAttribute(0, 2);
-    m_gl.glBindVertexArray(0);
+    glBindVertexArray(0);
 }
 
 void AxesObject::drawAxisLine(const glm::mat4& transform, Axis axis) {
@@ -53,9 +49,9 @@ void AxesObject::drawAxisLine(const glm::mat4& transform, Axis axis) {
     program.bind();
     program.setTransform(transform);
     program.setLineColor(settings.axisColor);
-    m_gl.glLineWidth(settings.options.axisLinewidth);
+    glLineWidth(settings.options.axisLinewidth);
     const int first = axis == Axis::x ? 2 : (m_axisRight ? 4 : 0);
-    m_gl.glDrawArrays(GL_LINES, first, 2);
+    glDrawArrays(GL_LINES, first, 2);
 }
 
 void AxesObject::drawTicksAndGridlines(const glm::mat4& transform, const TickPlacement& placement,
@@ -71,13 +67,13 @@ void AxesObject::drawTicksAndGridlines(const glm::mat4& transform, const TickPla
     const int count = 2 * std::clamp(s.maxNumTicks + 5, 0, kMaxTicks);
     if (s.showGridline) {
         program.setLines(settings.gridlineColor, true);
-        m_gl.glLineWidth(s.gridlineWidth);
-        m_gl.glDrawArrays(GL_LINES, 0, count);
+        glLineWidth(s.gridlineWidth);
+        glDrawArrays(GL_LINES, 0, count);
     }
     if (s.showTicks) {
         program.setLines(settings.axisColor, false);
-        m_gl.glLineWidth(s.tickLinewidth);
-        m_gl.glDrawArrays(GL_LINES, 0, count);
+        glLineWidth(s.tickLinewidth);
+        glDrawArrays(GL_LINES, 0, count);
     }
 }
 

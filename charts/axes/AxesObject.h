@@ -33,7 +33,7 @@ public:
     static constexpr int kMaxTicks = kMaxNumTicks + 5;
 
     // The settings belong to the linked subplot and are read live.
-    AxesObject(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, bool axisRight,
+    AxesObject(ShaderPrograms& programs, bool axisRight,
                const BackendAxisSettings& xSettings, const BackendAxisSettings& ySettings,
                const XTickLabelSource& xLabels, AxisTickLabels& tickLabels);
     AxesObject(const AxesObject&) = delete;
@@ -80,8 +80,6 @@ private:
     // A view that moved in one step (a reset, a large zoom or pan) leaves the tick count far
     // outside its limits; its ticks start afresh rather than walk there frame by frame.
     static bool jumped(int shown, const AxisSettings& settings);
-
-    QOpenGLFunctions_3_3_Core& m_gl;
     ShaderPrograms& m_programs;
     bool m_axisRight;
     const BackendAxisSettings& m_xSettings;

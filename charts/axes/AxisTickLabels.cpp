@@ -10,30 +10,27 @@ constexpr int kFloatsPerVertex = 5;
 
 }  // namespace
 
-AxisTickLabels::TextBuffer::TextBuffer(QOpenGLFunctions_3_3_Core& gl) : vbo(gl), vao(gl), capacity(0) {
+AxisTickLabels::TextBuffer::TextBuffer() : vbo(), vao(), capacity(0) {
     // The store is made by the first labels written, sized for them.
     vao.bind();
     vbo.bind();
     vao.setVertexAttribute(0, 3, kFloatsPerVertex * sizeof(float), 0);
     vao.setVertexAttribute(1, 2, kFloatsPerVertex * sizeof(float), 3 * sizeof(float));
-    gl.glBindVertexArray(0);
+    glBindVertexArray(0);
 }
 
-AxisTickLabels::AxisTickLabels(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, Font font, int fontPixelSize,
+AxisTickLabels::AxisTickLabels(ShaderPrograms& programs, Font font, int fontPixelSize,
                                bool axisRight)
-    : m_gl(gl),
-      m_program(programs.tickLabels()),
+    : m_program(programs.tickLabels()),
       m_axisRight(axisRight),
-      m_font(font),
-      m_x(gl),
-      m_y(gl) {
+      m_font(font) {
     setFontPixelSize(fontPixelSize);
 }
 
 void AxisTickLabels::setFontPixelSize(int fontPixelSize) {
     if (!m_atlas || m_atlas->fontPixelSize() != fontPixelSize) {
         m_atlas.reset();
-        m_atlas.emplace(m_gl, GL_TEXTURE0 + TickLabelProgram::kTextureUnit, m_font, fontPixelSize);
+        m_atlas.emplace(GL_TEXTURE0 + TickLabelProgram::kTextureUnit, m_font, fontPixelSize);
     }
 }
 
@@ -100,7 +97,7 @@ int AxisTickLabels::write(TextBuffer& buffer, const std::vector<std::string>& la
         buffer.vbo.upload(nullptr, static_cast<std::size_t>(buffer.capacity) * sizeof(float), GL_DYNAMIC_DRAW);
     }
     buffer.vbo.bind();
-    m_gl.glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
                          vertices.data());
     return written;
 }
@@ -117,13 +114,13 @@ void AxisTickLabels::draw(const FrameContext& frame, const glm::mat4& transform,
     pixelProjection[2][2] = 1.0f;
     pixelProjection[3][3] = 1.0f;
 
-    const ScopedEnable blend(m_gl, GL_BLEND);
+    const ScopedEnable blend(GL_BLEND);
     m_atlas->activateAndBind();
     m_program.bind();
     m_program.setTransform(transform);
     m_program.setPlacement(placement);
     m_program.setText(pixelProjection, color, placement.isX ? 1.0f : static_cast<float>(frame.heightProportion));
     buffer.vao.bind();
-    m_gl.glDrawArrays(GL_TRIANGLES, 0, 6 * numChars);
-    m_gl.glBindVertexArray(0);
+    glDrawArrays(GL_TRIANGLES, 0, 6 * numChars);
+    glBindVertexArray(0);
 }

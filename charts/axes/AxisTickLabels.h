@@ -16,7 +16,7 @@
 
 class AxisTickLabels {
 public:
-    AxisTickLabels(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, Font font, int fontPixelSize,
+    AxisTickLabels(ShaderPrograms& programs, Font font, int fontPixelSize,
                    bool axisRight);
     AxisTickLabels(const AxisTickLabels&) = delete;
     AxisTickLabels& operator=(const AxisTickLabels&) = delete;
@@ -42,7 +42,7 @@ public:
 
 private:
     struct TextBuffer {
-        explicit TextBuffer(QOpenGLFunctions_3_3_Core& gl);
+        TextBuffer();
         BufferObject vbo;
         VertexArrayObject vao;
         int capacity;  // floats; made and grown when a frame's labels need more
@@ -50,8 +50,6 @@ private:
 
     // Returns the number of glyph quads written (codes the atlas lacks are skipped).
     int write(TextBuffer& buffer, const std::vector<std::string>& labels, bool isX);
-
-    QOpenGLFunctions_3_3_Core& m_gl;
     const TickLabelProgram& m_program;
     bool m_axisRight;
     Font m_font;

@@ -47,9 +47,9 @@ void utils_appendGlyphQuad(std::vector<float>& vertices, float left, float botto
     vertices.insert(vertices.end(), std::begin(quad), std::end(quad));
 }
 
-CharTextureAtlas::CharTextureAtlas(QOpenGLFunctions_3_3_Core& gl, unsigned int textureUnit, Font font,
+CharTextureAtlas::CharTextureAtlas(unsigned int textureUnit, Font font,
                                    int fontPixelSize)
-    : m_gl(gl), m_textureUnit(textureUnit), m_fontName(fontName(font)), m_fontPixelSize(fontPixelSize), m_texture(gl) {
+    : m_textureUnit(textureUnit), m_fontName(fontName(font)), m_fontPixelSize(fontPixelSize) {
     setupCharTextureAtlas();
 }
 
@@ -81,10 +81,10 @@ void CharTextureAtlas::setupCharTextureAtlas() {
         m_atlasHeight = std::max(m_atlasHeight, face->glyph->bitmap.rows);
     }
 
-    m_gl.glActiveTexture(m_textureUnit);
+    glActiveTexture(m_textureUnit);
     m_texture.bind();
-    m_gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    m_gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, static_cast<GLsizei>(m_atlasWidth),
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, static_cast<GLsizei>(m_atlasWidth),
                       static_cast<GLsizei>(m_atlasHeight), 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
 
     int penX = 0;
@@ -94,7 +94,7 @@ void CharTextureAtlas::setupCharTextureAtlas() {
         const int width = static_cast<int>(glyph->bitmap.width);
         const int rows = static_cast<int>(glyph->bitmap.rows);
         if (width > 0 && rows > 0) {
-            m_gl.glTexSubImage2D(GL_TEXTURE_2D, 0, penX, 0, width, rows, GL_RED, GL_UNSIGNED_BYTE,
+            glTexSubImage2D(GL_TEXTURE_2D, 0, penX, 0, width, rows, GL_RED, GL_UNSIGNED_BYTE,
                                  glyph->bitmap.buffer);
         }
         m_characters.emplace(static_cast<char>(c),
@@ -109,18 +109,18 @@ void CharTextureAtlas::setupCharTextureAtlas() {
     loadGlyph(face, '1', "ERROR::FREETYPE: Failed to load Glyph");
     m_digitHeight = static_cast<int>(face->glyph->bitmap.rows);
 
-    m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
     FT_Done_Face(face);
     FT_Done_FreeType(library);
-    m_gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
 void CharTextureAtlas::activateAndBind() {
-    m_gl.glActiveTexture(m_textureUnit);
+    glActiveTexture(m_textureUnit);
     m_texture.bind();
 }
 

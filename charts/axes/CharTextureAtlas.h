@@ -7,7 +7,7 @@
 
 #include <glm/vec2.hpp>
 
-#include <QOpenGLFunctions_3_3_Core>
+#include <epoxy/gl.h>
 
 #include <map>
 #include <string>
@@ -43,7 +43,7 @@ void utils_appendGlyphQuad(std::vector<float>& vertices, float left, float botto
 class CharTextureAtlas {
 public:
     // Throws std::invalid_argument("Invalid font.") for a value outside the enumeration.
-    CharTextureAtlas(QOpenGLFunctions_3_3_Core& gl, unsigned int textureUnit, Font font, int fontPixelSize);
+    CharTextureAtlas(unsigned int textureUnit, Font font, int fontPixelSize);
     CharTextureAtlas(const CharTextureAtlas&) = delete;
     CharTextureAtlas& operator=(const CharTextureAtlas&) = delete;
 
@@ -61,8 +61,6 @@ public:
 
 private:
     void setupCharTextureAtlas();
-
-    QOpenGLFunctions_3_3_Core& m_gl;
     unsigned int m_textureUnit;
     std::string m_fontName;
     int m_fontPixelSize;

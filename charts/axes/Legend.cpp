@@ -14,20 +14,16 @@ const float kBox[] = {0, 0, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 1, 1};
 
 }  // namespace
 
-Legend::Legend(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, double pixelRatio,
+Legend::Legend(ShaderPrograms& programs, double pixelRatio,
                std::vector<LegendItemGlm> items, BackendLegendSettings settings)
-    : m_gl(gl),
-      m_boxProgram(programs.legendBox()),
+    : m_boxProgram(programs.legendBox()),
       m_textProgram(programs.legendText()),
       m_items(std::move(items)),
       m_settings(std::move(settings)),
       m_pixelRatio(pixelRatio),
-      m_atlas(gl, GL_TEXTURE0 + LegendTextProgram::kTextureUnit, m_settings.options.font,
+      m_atlas(GL_TEXTURE0 + LegendTextProgram::kTextureUnit, m_settings.options.font,
               static_cast<int>(pixelRatio * m_settings.options.fontSize)),
-      m_boxVBO(gl, kBox, sizeof(kBox), GL_STATIC_DRAW),
-      m_textVBO(gl),
-      m_boxVAO(gl),
-      m_textVAO(gl) {
+      m_boxVBO(kBox, sizeof(kBox), GL_STATIC_DRAW) {
     m_boxVAO.bind();
     m_boxVBO.bind();
     m_boxVAO.setVertexAttribute(0, 2, 3 * sizeof(float), 0);
@@ -98,13 +94,13 @@ void Legend::draw(const FrameContext& frame) {
     const float scale = s.legendSizeScalar * static_cast<float>(m_pixelRatio);
     const float xs = 2.0f / static_cast<float>(frame.plotWidth) * scale;
     const float ys = 2.0f / static_cast<float>(frame.plotHeight) / static_cast<float>(frame.heightProportion) * scale;
-    const ScopedEnable blend(m_gl, GL_BLEND);
+    const ScopedEnable blend(GL_BLEND);
 
     m_boxVAO.bind();
     m_boxProgram.bind();
     m_boxProgram.setBox(m_box.x * xs, m_box.y * ys, (m_box.x + s.xBoxPad) * xs, (m_box.y + s.yBoxPad) * ys);
     m_boxProgram.setColors(m_settings.boxColor, m_settings.boxColor);
-    m_gl.glDrawArrays(GL_TRIANGLES, 0, 6);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
 
     const float h = m_labelExtent.y;
     m_textProgram.bind();
@@ -115,7 +111,7 @@ void Legend::draw(const FrameContext& frame) {
          (m_box.x + s.xBoxPad - s.xLinePadLeft - s.lineWidth - s.xLinePadRight + s.xTextPadRight) * xs, s.yBoxPad,
          s.yItemPad, h, s.yInterItemPad},
         m_settings.fontColor);
-    m_gl.glDrawArrays(GL_TRIANGLES, 0, 6 * m_numChars);
+    glDrawArrays(GL_TRIANGLES, 0, 6 * m_numChars);
 
     m_boxProgram.bind();
     m_boxVAO.bind();
@@ -126,6 +122,6 @@ void Legend::draw(const FrameContext& frame) {
         m_boxProgram.setBox(s.lineWidth * xs, s.lineHeight * ys,
                             (m_box.x + s.xBoxPad - s.xLinePadLeft + s.xTextPadRight) * xs, swatchTop * ys);
         m_boxProgram.setColors(m_items[i].leftColor, m_items[i].rightColor);
-        m_gl.glDrawArrays(GL_TRIANGLES, 0, 6);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
     }
 }

@@ -18,7 +18,7 @@
 class Legend {
 public:
     // `pixelRatio` scales the font to device pixels; the settings' sizes are logical pixels.
-    Legend(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, double pixelRatio, std::vector<LegendItemGlm> items,
+    Legend(ShaderPrograms& programs, double pixelRatio, std::vector<LegendItemGlm> items,
            BackendLegendSettings settings);
     Legend(const Legend&) = delete;
     Legend& operator=(const Legend&) = delete;
@@ -42,8 +42,6 @@ public:
 private:
     // Writes the text quads and sizes the box to them.
     void writeLabels();
-
-    QOpenGLFunctions_3_3_Core& m_gl;
     const LegendBoxProgram& m_boxProgram;
     const LegendTextProgram& m_textProgram;
     std::vector<LegendItemGlm> m_items;

@@ -5,17 +5,13 @@
 #include <cmath>
 #include <limits>
 
-BarPlot::BarPlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, BackendBarSettings settings,
+BarPlot::BarPlot(ShaderPrograms& programs, BackendBarSettings settings,
                  StdPtrVector<float> y)
-    : m_gl(gl),
-      m_settings(std::move(settings)),
+    : m_settings(std::move(settings)),
       m_program(programs.bar()),
       m_data(y, m_settings.options.minValue),
-      m_levels(gl),
-      m_barBasisBuffer(gl, m_data.m_barBasis.data(), m_data.m_barBasis.size() * sizeof(float), GL_STATIC_DRAW),
-      m_lineBasisBuffer(gl, m_data.m_lineBasis.data(), m_data.m_lineBasis.size() * sizeof(float), GL_STATIC_DRAW),
-      m_barsVao(gl),
-      m_linesVao(gl) {
+      m_barBasisBuffer(m_data.m_barBasis.data(), m_data.m_barBasis.size() * sizeof(float), GL_STATIC_DRAW),
+      m_lineBasisBuffer(m_data.m_lineBasis.data(), m_data.m_lineBasis.size() * sizeof(float), GL_STATIC_DRAW) {
     m_levels.build(y.size, Bars{y.data, m_data.m_minValue});
     for (auto [vao, basis] : {std::pair{&m_barsVao, &m_barBasisBuffer}, std::pair{&m_linesVao, &m_lineBasisBuffer}}) {
         vao->setInstanceAttributes(m_levels.buffer(), {{0, 1, sizeof(float), 0}});
@@ -47,7 +43,7 @@ void BarPlot::draw(const FrameContext& frame) {
     if (count <= 0) {
         return;
     }
-    const ScopedEnable depth(m_gl, GL_DEPTH_TEST);
+    const ScopedEnable depth(GL_DEPTH_TEST);
     m_program.bind();
     m_program.setView(frame.projection, frame.xOrigin, frame.yOrigin);
     m_program.setPlacement({bars.firstX, bars.spacing, 0});

@@ -12,7 +12,7 @@
 
 class BarPlot : public OneValuePlot {
 public:
-    BarPlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, BackendBarSettings settings,
+    BarPlot(ShaderPrograms& programs, BackendBarSettings settings,
             StdPtrVector<float> y);
 
     void draw(const FrameContext& frame) override;
@@ -22,7 +22,6 @@ public:
     glm::vec4 getPlotColor() const override { return m_settings.color; }
 
 private:
-    QOpenGLFunctions_3_3_Core& m_gl;
     BackendBarSettings m_settings;
     const BarProgram& m_program;
     // The bars of the series; an aggregate is the bar of its run that reaches farthest from

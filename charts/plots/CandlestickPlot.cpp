@@ -32,23 +32,17 @@ CandlestickPlot::Candle CandlestickPlot::Candles::merge(const Candle* run, std::
     return c;
 }
 
-CandlestickPlot::CandlestickPlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs,
+CandlestickPlot::CandlestickPlot(ShaderPrograms& programs,
                                  BackendCandlestickSettings settings, const OhlcSeries& series)
-    : m_gl(gl),
-      m_programs(programs),
+    : m_programs(programs),
       m_settings(std::move(settings)),
       m_mode(m_settings.options.mode),
       m_data(series),
-      m_levels(gl),
-      m_bodyBasisBuffer(gl, m_data.m_bodyBasis.data(), m_data.m_bodyBasis.size() * sizeof(float), GL_STATIC_DRAW),
-      m_wickAndCapsBasisBuffer(gl, m_data.m_wickAndCapsBasis.data(), m_data.m_wickAndCapsBasis.size() * sizeof(float),
+      m_bodyBasisBuffer(m_data.m_bodyBasis.data(), m_data.m_bodyBasis.size() * sizeof(float), GL_STATIC_DRAW),
+      m_wickAndCapsBasisBuffer(m_data.m_wickAndCapsBasis.data(), m_data.m_wickAndCapsBasis.size() * sizeof(float),
                                GL_STATIC_DRAW),
-      m_singleLineBasisBuffer(gl, m_data.m_singleLineBasis.data(), m_data.m_singleLineBasis.size() * sizeof(float),
-                              GL_STATIC_DRAW),
-      m_bodyVao(gl),
-      m_wickAndCapsVao(gl),
-      m_singleLineVao(gl),
-      m_lineModeVao(gl) {
+      m_singleLineBasisBuffer(m_data.m_singleLineBasis.data(), m_data.m_singleLineBasis.size() * sizeof(float),
+                              GL_STATIC_DRAW) {
     m_levels.build(series.size(), Candles{m_data});
 
     const std::vector<InstanceAttribute> perCandle(std::begin(kPerCandle), std::end(kPerCandle));
@@ -83,7 +77,7 @@ void CandlestickPlot::setCommonUniforms(const CandlestickProgram& program, const
 }
 
 void CandlestickPlot::draw(const FrameContext& frame) {
-    const ScopedEnable depth(m_gl, GL_DEPTH_TEST);
+    const ScopedEnable depth(GL_DEPTH_TEST);
     if (m_mode == CandlestickMode::lineOpen || m_mode == CandlestickMode::lineClose) {
         drawLine(frame);
     } else {
@@ -138,7 +132,7 @@ void CandlestickPlot::drawLine(const FrameContext& frame) {
     for (const InstanceAttribute& a : kPerCandle) {
         m_lineModeVao.setVertexAttribute(a.location, a.components, a.strideBytes, levelOffset + a.offsetBytes);
     }
-    m_gl.glDrawArrays(primitive, static_cast<GLint>(points.range.first), static_cast<GLsizei>(points.range.count()));
+    glDrawArrays(primitive, static_cast<GLint>(points.range.first), static_cast<GLsizei>(points.range.count()));
 }
 
 void CandlestickPlot::cycleMode() {

@@ -12,7 +12,7 @@
 
 class CandlestickPlot : public FourValuePlot {
 public:
-    CandlestickPlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, BackendCandlestickSettings settings,
+    CandlestickPlot(ShaderPrograms& programs, BackendCandlestickSettings settings,
                     const OhlcSeries& series);
 
     void draw(const FrameContext& frame) override;
@@ -46,8 +46,6 @@ private:
     void drawLine(const FrameContext& frame);
     void setCommonUniforms(const CandlestickProgram& program, const FrameContext& frame,
                            const EvenPlacement& placement) const;
-
-    QOpenGLFunctions_3_3_Core& m_gl;
     ShaderPrograms& m_programs;
     BackendCandlestickSettings m_settings;
     CandlestickMode m_mode;

@@ -2,14 +2,11 @@
 
 #include "charts/shaders/ScopedEnable.h"
 
-DrawLine::DrawLine(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, double x, double y,
+DrawLine::DrawLine(ShaderPrograms& programs, double x, double y,
                    BackendDrawLineSettings settings)
-    : m_gl(gl),
-      m_program(programs.drawLine()),
+    : m_program(programs.drawLine()),
       m_settings(std::move(settings)),
-      m_points{x, y, x, y},
-      m_vao(gl),
-      m_buffer(gl) {
+      m_points{x, y, x, y} {
     m_vao.bind();
     m_buffer.upload(nullptr, 4 * sizeof(float), GL_DYNAMIC_DRAW);
     m_vao.setVertexAttribute(0, 2);
@@ -25,7 +22,7 @@ void DrawLine::draw(const FrameContext& frame) {
     const float ends[] = {frame.relativeX(m_points[0]), frame.relativeY(m_points[1]), frame.relativeX(m_points[2]),
                           frame.relativeY(m_points[3])};
     m_buffer.uploadRange(0, ends, sizeof(ends));
-    const ScopedEnable blend(m_gl, GL_BLEND);
+    const ScopedEnable blend(GL_BLEND);
     m_program.bind();
     m_program.setView(frame.projection, frame.xOrigin, frame.yOrigin);
     m_program.setMitredLine({static_cast<float>(m_settings.options.linewidth / 100.0), 0.0f,
@@ -33,7 +30,7 @@ void DrawLine::draw(const FrameContext& frame) {
                              static_cast<float>(frame.cellHeightShare), 2});
     m_program.setColor(m_settings.color);
     m_vao.bind();
-    m_gl.glDrawArrays(GL_LINE_STRIP, 0, 2);
+    glDrawArrays(GL_LINE_STRIP, 0, 2);
 }
 
 HoverValue DrawLine::getDataUnderMouse(double x, double y, double tolerance, bool alwaysReturn) const {

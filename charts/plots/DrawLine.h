@@ -14,7 +14,7 @@
 class DrawLine {
 public:
     // Both ends start at (x, y).
-    DrawLine(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, double x, double y,
+    DrawLine(ShaderPrograms& programs, double x, double y,
              BackendDrawLineSettings settings);
 
     // Moves the end point.
@@ -27,7 +27,6 @@ public:
     std::array<double, 4> points() const { return m_points; }
 
 private:
-    QOpenGLFunctions_3_3_Core& m_gl;
     const DrawLineProgram& m_program;
     BackendDrawLineSettings m_settings;
     std::array<double, 4> m_points;  // start x, start y, end x, end y

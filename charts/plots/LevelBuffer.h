@@ -10,8 +10,8 @@
 template <class T>
 class LevelBuffer {
 public:
-    explicit LevelBuffer(QOpenGLFunctions_3_3_Core& gl, std::size_t firstStored = 0)
-        : m_buffer(gl), m_levels(firstStored) {}
+    explicit LevelBuffer(std::size_t firstStored = 0)
+        : m_buffer(), m_levels(firstStored) {}
 
     const DetailLevels& layout() const { return m_levels.layout(); }
     const BufferObject& buffer() const { return m_buffer; }

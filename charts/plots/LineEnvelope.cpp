@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-LineEnvelope::LineEnvelope(QOpenGLFunctions_3_3_Core& gl, StdPtrVector<float> y) : m_levels(gl, kFirstLevel) {
+LineEnvelope::LineEnvelope(StdPtrVector<float> y) : m_levels(kFirstLevel) {
     m_levels.build(y.size, Runs{y.data});
 }
 

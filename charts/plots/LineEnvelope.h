@@ -27,7 +27,7 @@ public:
         std::array<Point, kPointsPerRun> points;
     };
 
-    LineEnvelope(QOpenGLFunctions_3_3_Core& gl, StdPtrVector<float> y);
+    LineEnvelope(StdPtrVector<float> y);
 
     // The line now is `y`, its values from `from` on new or changed.
     void update(StdPtrVector<float> y, std::size_t from) { m_levels.update(y.size, from, Runs{y.data}); }

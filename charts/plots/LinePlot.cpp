@@ -2,17 +2,13 @@
 
 #include "charts/shaders/ScopedEnable.h"
 
-LinePlot::LinePlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, BackendLineSettings settings,
+LinePlot::LinePlot(ShaderPrograms& programs, BackendLineSettings settings,
                    StdPtrVector<float> y)
-    : m_gl(gl),
-      m_settings(std::move(settings)),
+    : m_settings(std::move(settings)),
       m_programs(programs),
       m_data(y),
-      m_vao(gl),
-      m_vertexBuffer(gl),
       m_vertexCapacity(y.size),
-      m_envelope(gl, y),
-      m_envelopeVao(gl) {
+      m_envelope(y) {
     m_vao.bind();
     m_vertexBuffer.upload(y.data, y.size * sizeof(float), GL_STATIC_DRAW);
     m_vao.setVertexAttribute(0, 1);
@@ -34,7 +30,7 @@ void LinePlot::updateSeries(const std::vector<const float*>& arrays, std::size_t
 }
 
 void LinePlot::draw(const FrameContext& frame) {
-    const ScopedEnable depth(m_gl, GL_DEPTH_TEST);
+    const ScopedEnable depth(GL_DEPTH_TEST);
     const bool mitred = !m_settings.options.basicLine;
     const LineEnvelope::Span envelope = m_envelope.spanFor(frame);
     if (envelope.pointCount > 0) {
@@ -73,5 +69,5 @@ void LinePlot::drawVertices(const LineProgram& program, const FrameContext& fram
                                static_cast<int>(numVertices)});
         primitive = GL_LINE_STRIP_ADJACENCY;
     }
-    m_gl.glDrawArrays(primitive, static_cast<GLint>(first), static_cast<GLsizei>(count));
+    glDrawArrays(primitive, static_cast<GLint>(first), static_cast<GLsizei>(count));
 }

@@ -11,7 +11,7 @@
 
 class LinePlot : public OneValuePlot {
 public:
-    LinePlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, BackendLineSettings settings,
+    LinePlot(ShaderPrograms& programs, BackendLineSettings settings,
              StdPtrVector<float> y);
 
     void draw(const FrameContext& frame) override;
@@ -21,7 +21,6 @@ public:
     glm::vec4 getPlotColor() const override { return m_settings.color; }
 
 private:
-    QOpenGLFunctions_3_3_Core& m_gl;
     BackendLineSettings m_settings;
     // Draws `count` vertices from `first` with the program bound and the vertex array set.
     void drawVertices(const LineProgram& program, const FrameContext& frame, long long first, long long count,

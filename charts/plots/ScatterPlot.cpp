@@ -41,16 +41,13 @@ std::string utils_scatterShapeEnumToStr(ScatterShape shape) {
     throw std::invalid_argument("Invalid candlestick mode.");
 }
 
-ScatterPlot::ScatterPlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, BackendScatterSettings settings,
+ScatterPlot::ScatterPlot(ShaderPrograms& programs, BackendScatterSettings settings,
                          ScatterIndices indices, StdPtrVector<float> y)
-    : m_gl(gl),
-      m_settings(std::move(settings)),
+    : m_settings(std::move(settings)),
       m_program(programs.scatter()),
       m_data(std::move(indices), y),
-      m_vao(gl),
-      m_pointBuffer(gl),
-      m_quadBuffer(gl, kQuadCorners, sizeof(kQuadCorners), GL_STATIC_DRAW),
-      m_textures{Texture(gl), Texture(gl), Texture(gl), Texture(gl)} {
+      m_quadBuffer(kQuadCorners, sizeof(kQuadCorners), GL_STATIC_DRAW),
+      m_textures{Texture(), Texture(), Texture(), Texture()} {
     // Each marker as the GPU reads it: its datapoint index (exact at any length) and value.
     struct Point {
         std::int32_t index;
@@ -89,24 +86,24 @@ void ScatterPlot::loadTexture(const Texture& texture, const std::string& path) {
         utils_exitWithMessage("CRITICAL ERROR: Failed to load png texture.");
     }
     texture.bind();
-    m_gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    m_gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    m_gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     stbi_image_free(pixels);
-    m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
 void ScatterPlot::draw(const FrameContext& frame) {
-    const ScopedEnable depth(m_gl, GL_DEPTH_TEST);
+    const ScopedEnable depth(GL_DEPTH_TEST);
     m_program.bind();
     m_program.setView(frame.projection, frame.xOrigin, frame.yOrigin);
     m_program.setMarkers(m_settings.color, m_settings.options.fixedSize,
                          static_cast<float>(m_settings.options.markerSizeFixed),
                          static_cast<float>(m_settings.options.markerSizeFree), static_cast<float>(frame.aspectRatio));
-    m_gl.glActiveTexture(GL_TEXTURE0 + ScatterProgram::kTextureUnit);
+    glActiveTexture(GL_TEXTURE0 + ScatterProgram::kTextureUnit);
     m_textures[static_cast<int>(m_settings.options.shape)].bind();
     m_vao.drawInstances(GL_TRIANGLES, 6, 0, static_cast<long long>(m_data.xIndices().size));
 }

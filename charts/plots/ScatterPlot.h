@@ -17,7 +17,7 @@ std::string utils_scatterShapeEnumToStr(ScatterShape shape);
 
 class ScatterPlot : public OneValuePlot {
 public:
-    ScatterPlot(QOpenGLFunctions_3_3_Core& gl, ShaderPrograms& programs, BackendScatterSettings settings,
+    ScatterPlot(ShaderPrograms& programs, BackendScatterSettings settings,
                 ScatterIndices indices, StdPtrVector<float> y);
 
     void draw(const FrameContext& frame) override;
@@ -30,8 +30,6 @@ public:
 
 private:
     void loadTexture(const Texture& texture, const std::string& path);
-
-    QOpenGLFunctions_3_3_Core& m_gl;
     BackendScatterSettings m_settings;
     const ScatterProgram& m_program;
     ScatterplotData m_data;

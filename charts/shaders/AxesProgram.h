@@ -5,8 +5,8 @@
 
 class AxesProgram : public Program {
 public:
-    explicit AxesProgram(QOpenGLFunctions_3_3_Core& gl)
-        : Program(gl, "axes_vertex.shader", "axes_fragment.shader"),
+    AxesProgram()
+        : Program("axes_vertex.shader", "axes_fragment.shader"),
           m_transform(uniformLocation("axes_viewport_transform")),
           m_lineColor(uniformLocation("lineColor")) {}
 

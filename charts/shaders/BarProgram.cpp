@@ -1,7 +1,7 @@
 #include "charts/shaders/BarProgram.h"
 
-BarProgram::BarProgram(QOpenGLFunctions_3_3_Core& gl)
-    : SeriesProgram(gl, "bar_vertex.shader", "bar_fragment.shader"),
+BarProgram::BarProgram()
+    : SeriesProgram("bar_vertex.shader", "bar_fragment.shader"),
       m_color(uniformLocation("color")),
       m_base(uniformLocation("minValue")),
       m_widthRatio(uniformLocation("widthRatio")),

@@ -7,7 +7,7 @@ class BarProgram : public SeriesProgram {
 public:
     enum DrawMode { bars = 0, leftEdges = 1 };
 
-    explicit BarProgram(QOpenGLFunctions_3_3_Core& gl);
+    BarProgram();
 
     void setBars(const glm::vec4& color, float base, float widthRatio) const;
     void setDrawMode(DrawMode mode) const { set(m_drawMode, static_cast<int>(mode)); }

@@ -7,9 +7,9 @@
 
 class BufferObject {
 public:
-    explicit BufferObject(QOpenGLFunctions_3_3_Core& gl);
+    BufferObject();
     // Made and filled at once.
-    BufferObject(QOpenGLFunctions_3_3_Core& gl, const void* data, std::size_t bytes, unsigned int usage);
+    BufferObject(const void* data, std::size_t bytes, unsigned int usage);
 
     // Binds it as GL_ARRAY_BUFFER and replaces its store with the bytes.
     void upload(const void* data, std::size_t bytes, unsigned int usage);
@@ -24,21 +24,20 @@ public:
         if (bytes == 0) {
             return true;
         }
-        QOpenGLFunctions_3_3_Core& gl = m_buffer.gl();
-        void* store = gl.glMapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes),
+        void* store = glMapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes),
                                           GL_MAP_READ_BIT | GL_MAP_WRITE_BIT);
         if (store == nullptr) {
             return false;
         }
         fill(store);
-        return gl.glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
+        return glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
     }
     void bind() const;
     unsigned int name() const { return m_buffer.name(); }
 
 private:
-    static void destroy(QOpenGLFunctions_3_3_Core& gl, unsigned int name) { gl.glDeleteBuffers(1, &name); }
-    static unsigned int generate(QOpenGLFunctions_3_3_Core& gl);
+    static void destroy(unsigned int name) { glDeleteBuffers(1, &name); }
+    static unsigned int generate();
 
     GlObject<destroy> m_buffer;
 };

@@ -1,7 +1,7 @@
 #include "charts/shaders/CandlestickProgram.h"
 
-CandlestickProgram::CandlestickProgram(QOpenGLFunctions_3_3_Core& gl, bool mitred)
-    : SeriesProgram(gl, "candlestick_vertex.shader",
+CandlestickProgram::CandlestickProgram(bool mitred)
+    : SeriesProgram("candlestick_vertex.shader",
                     mitred ? "candlestick_line_fragment.shader" : "candlestick_fragment.shader",
                     mitred ? "line_geometry.shader" : ""),
       m_upColor(uniformLocation("upColor")),

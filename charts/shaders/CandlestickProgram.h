@@ -10,7 +10,7 @@ public:
     // What the vertex stage places: values of its drawMode uniform.
     enum DrawMode { body = 0, wickAndCaps = 1, wick = 2, centreLine = 3, openLine = 4, closeLine = 5 };
 
-    CandlestickProgram(QOpenGLFunctions_3_3_Core& gl, bool mitred);
+    CandlestickProgram(bool mitred);
 
     void setColors(const glm::vec4& up, const glm::vec4& down) const;
     void setWidthRatios(float candle, float cap) const;

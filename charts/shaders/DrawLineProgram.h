@@ -5,8 +5,8 @@
 
 class DrawLineProgram : public SeriesProgram {
 public:
-    explicit DrawLineProgram(QOpenGLFunctions_3_3_Core& gl)
-        : SeriesProgram(gl, "simple_line_vertex.shader", "simple_line_fragment.shader", "simple_line_geomtry.shader"),
+    DrawLineProgram()
+        : SeriesProgram("simple_line_vertex.shader", "simple_line_fragment.shader", "simple_line_geomtry.shader"),
           m_color(uniformLocation("color")) {}
 
     void setColor(const glm::vec4& color) const { set(m_color, color); }

@@ -1,7 +1,7 @@
 #include "charts/shaders/LegendBoxProgram.h"
 
-LegendBoxProgram::LegendBoxProgram(QOpenGLFunctions_3_3_Core& gl)
-    : Program(gl, "legend_vertex.shader", "legend_fragment.shader"),
+LegendBoxProgram::LegendBoxProgram()
+    : Program("legend_vertex.shader", "legend_fragment.shader"),
       m_width(uniformLocation("boxWidth")),
       m_height(uniformLocation("boxHeight")),
       m_offsetX(uniformLocation("widthPositionOffset")),

@@ -6,7 +6,7 @@
 
 class LegendBoxProgram : public Program {
 public:
-    explicit LegendBoxProgram(QOpenGLFunctions_3_3_Core& gl);
+    LegendBoxProgram();
 
     // Size and distance of the box's right and top edges from the top-right corner, in
     // normalised units.

@@ -1,7 +1,7 @@
 #include "charts/shaders/LegendTextProgram.h"
 
-LegendTextProgram::LegendTextProgram(QOpenGLFunctions_3_3_Core& gl)
-    : Program(gl, "legend_text_vertex.shader", "font_fragment.shader"),
+LegendTextProgram::LegendTextProgram()
+    : Program("legend_text_vertex.shader", "font_fragment.shader"),
       m_pixelToX(uniformLocation("xInitWindowScaler")),
       m_pixelToY(uniformLocation("yInitWindowScaler")),
       m_offsetX(uniformLocation("widthPositionOffset")),

@@ -18,7 +18,7 @@ class LegendTextProgram : public Program {
 public:
     static constexpr int kTextureUnit = 2;
 
-    explicit LegendTextProgram(QOpenGLFunctions_3_3_Core& gl);
+    LegendTextProgram();
 
     void setText(const LegendTextLayout& layout, const glm::vec4& color) const;
 

@@ -7,8 +7,8 @@
 
 class LineProgram : public SeriesProgram {
 public:
-    LineProgram(QOpenGLFunctions_3_3_Core& gl, bool mitred, bool envelope)
-        : SeriesProgram(gl, envelope ? "line_envelope_vertex.shader" : "line_vertex.shader", "line_fragment.shader",
+    LineProgram(bool mitred, bool envelope)
+        : SeriesProgram(envelope ? "line_envelope_vertex.shader" : "line_vertex.shader", "line_fragment.shader",
                         mitred ? "line_geometry.shader" : ""),
           m_color(uniformLocation("color")) {}
 

@@ -14,24 +14,23 @@ class Program {
 public:
     // Compiles and links the stages and leaves the program bound. A link failure prints the
     // log on standard output and leaves a program that draws nothing.
-    Program(QOpenGLFunctions_3_3_Core& gl, const std::string& vertexFile, const std::string& fragmentFile,
+    Program(const std::string& vertexFile, const std::string& fragmentFile,
             const std::string& geometryFile = {});
 
-    void bind() const { gl().glUseProgram(name()); }
+    void bind() const { glUseProgram(name()); }
     unsigned int name() const { return m_program.name(); }
     // -1 for a name the linked program lacks; setting it is then silently ignored by GL.
-    int uniformLocation(const char* uniform) const { return gl().glGetUniformLocation(name(), uniform); }
+    int uniformLocation(const char* uniform) const { return glGetUniformLocation(name(), uniform); }
 
 protected:
-    QOpenGLFunctions_3_3_Core& gl() const { return m_program.gl(); }
     // The program must be bound.
-    void set(int location, int value) const { gl().glUniform1i(location, value); }
-    void set(int location, float value) const { gl().glUniform1f(location, value); }
+    void set(int location, int value) const { glUniform1i(location, value); }
+    void set(int location, float value) const { glUniform1f(location, value); }
     void set(int location, const glm::vec4& value) const;
     void set(int location, const glm::mat4& value) const;
 
 private:
-    static void destroy(QOpenGLFunctions_3_3_Core& gl, unsigned int name) { gl.glDeleteProgram(name); }
+    static void destroy(unsigned int name) { glDeleteProgram(name); }
 
     GlObject<destroy> m_program;
 };

@@ -1,7 +1,7 @@
 #include "charts/shaders/ScatterProgram.h"
 
-ScatterProgram::ScatterProgram(QOpenGLFunctions_3_3_Core& gl)
-    : SeriesProgram(gl, "scatterplot_vertex.shader", "scatterplot_fragment.shader"),
+ScatterProgram::ScatterProgram()
+    : SeriesProgram("scatterplot_vertex.shader", "scatterplot_fragment.shader"),
       m_color(uniformLocation("color")),
       m_fixedSize(uniformLocation("fixedSize")),
       m_sizeFixed(uniformLocation("markerSizeFixed")),

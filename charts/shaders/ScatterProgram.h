@@ -8,7 +8,7 @@ public:
     // The marker texture is read from this texture unit.
     static constexpr int kTextureUnit = 1;
 
-    explicit ScatterProgram(QOpenGLFunctions_3_3_Core& gl);
+    ScatterProgram();
 
     // `fixedSize` selects the size that applies; the aspect ratio keeps markers square.
     void setMarkers(const glm::vec4& color, bool fixedSize, float sizeFixed, float sizeFree, float aspectRatio) const;

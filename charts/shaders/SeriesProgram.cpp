@@ -1,8 +1,8 @@
 #include "charts/shaders/SeriesProgram.h"
 
-SeriesProgram::SeriesProgram(QOpenGLFunctions_3_3_Core& gl, const std::string& vertexFile,
+SeriesProgram::SeriesProgram(const std::string& vertexFile,
                              const std::string& fragmentFile, const std::string& geometryFile)
-    : Program(gl, vertexFile, fragmentFile, geometryFile),
+    : Program(vertexFile, fragmentFile, geometryFile),
       m_projection(uniformLocation("NDCMatrix")),
       m_xOrigin(uniformLocation("xOrigin")),
       m_yOrigin(uniformLocation("yOrigin")),

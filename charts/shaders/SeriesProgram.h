@@ -26,7 +26,7 @@ struct EvenPlacement {
 
 class SeriesProgram : public Program {
 public:
-    SeriesProgram(QOpenGLFunctions_3_3_Core& gl, const std::string& vertexFile, const std::string& fragmentFile,
+    SeriesProgram(const std::string& vertexFile, const std::string& fragmentFile,
                   const std::string& geometryFile = {});
 
     // The projection of relative positions, and the origin they are relative to.

@@ -19,19 +19,19 @@ std::string readResource(const std::string& fileName) {
 
 }  // namespace
 
-Shader::Shader(QOpenGLFunctions_3_3_Core& gl, unsigned int type, const std::string& fileName)
-    : m_shader(gl, gl.glCreateShader(type)) {
+Shader::Shader(unsigned int type, const std::string& fileName)
+    : m_shader(glCreateShader(type)) {
     const std::string source = readResource(fileName);
     const char* sourcePtr = source.c_str();
-    gl.glShaderSource(name(), 1, &sourcePtr, nullptr);
-    gl.glCompileShader(name());
+    glShaderSource(name(), 1, &sourcePtr, nullptr);
+    glCompileShader(name());
 
     int status = 0;
-    gl.glGetShaderiv(name(), GL_COMPILE_STATUS, &status);
+    glGetShaderiv(name(), GL_COMPILE_STATUS, &status);
     if (status != 0) {
         return;
     }
     char log[512] = {};
-    gl.glGetShaderInfoLog(name(), sizeof(log), nullptr, log);
+    glGetShaderInfoLog(name(), sizeof(log), nullptr, log);
     utils_exitWithMessage("CRITICAL ERROR: shader " + fileName + "compilation failed. " + log);
 }

@@ -9,12 +9,12 @@ class Shader {
 public:
     // Compiles the stage; a missing resource or a compile error ends the process (the
     // shaders are part of the library, so either is a broken build).
-    Shader(QOpenGLFunctions_3_3_Core& gl, unsigned int type, const std::string& fileName);
+    Shader(unsigned int type, const std::string& fileName);
 
     unsigned int name() const { return m_shader.name(); }
 
 private:
-    static void destroy(QOpenGLFunctions_3_3_Core& gl, unsigned int name) { gl.glDeleteShader(name); }
+    static void destroy(unsigned int name) { glDeleteShader(name); }
 
     GlObject<destroy> m_shader;
 };

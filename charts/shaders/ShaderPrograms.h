@@ -17,7 +17,7 @@
 
 class ShaderPrograms {
 public:
-    explicit ShaderPrograms(QOpenGLFunctions_3_3_Core& gl) : m_gl(gl) {}
+    ShaderPrograms() = default;
     ShaderPrograms(const ShaderPrograms&) = delete;
     ShaderPrograms& operator=(const ShaderPrograms&) = delete;
 
@@ -43,12 +43,10 @@ private:
     template <class P, class... Args>
     const P& get(std::optional<P>& slot, Args... args) {
         if (!slot) {
-            slot.emplace(m_gl, args...);
+            slot.emplace(args...);
         }
         return *slot;
     }
-
-    QOpenGLFunctions_3_3_Core& m_gl;
     std::optional<LineProgram> m_lines[2][2];  // [mitred][envelope]
     std::optional<CandlestickProgram> m_candlestick;
     std::optional<CandlestickProgram> m_mitredCandlestick;

@@ -8,8 +8,8 @@ class TickLabelProgram : public TickPlacedProgram {
 public:
     static constexpr int kTextureUnit = 0;
 
-    explicit TickLabelProgram(QOpenGLFunctions_3_3_Core& gl)
-        : TickPlacedProgram(gl, "font_vertex.shader", "font_fragment.shader"),
+    TickLabelProgram()
+        : TickPlacedProgram("font_vertex.shader", "font_fragment.shader"),
           m_pixelProjection(uniformLocation("projection")),
           m_fontColor(uniformLocation("fontColor")),
           m_heightProportion(uniformLocation("yHeightProportion")) {

@@ -1,8 +1,8 @@
 #include "charts/shaders/TickPlacedProgram.h"
 
-TickPlacedProgram::TickPlacedProgram(QOpenGLFunctions_3_3_Core& gl, const std::string& vertexFile,
+TickPlacedProgram::TickPlacedProgram(const std::string& vertexFile,
                                      const std::string& fragmentFile)
-    : Program(gl, vertexFile, fragmentFile),
+    : Program(vertexFile, fragmentFile),
       m_transform(uniformLocation("axes_viewport_transform")),
       m_startPos(uniformLocation("startPos")),
       m_tickDelta(uniformLocation("tickDelta")),

@@ -14,7 +14,7 @@ struct TickPlacement {
 
 class TickPlacedProgram : public Program {
 public:
-    TickPlacedProgram(QOpenGLFunctions_3_3_Core& gl, const std::string& vertexFile, const std::string& fragmentFile);
+    TickPlacedProgram(const std::string& vertexFile, const std::string& fragmentFile);
 
     void setTransform(const glm::mat4& transform) const { set(m_transform, transform); }
     void setPlacement(const TickPlacement& placement) const;

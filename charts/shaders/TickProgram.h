@@ -5,8 +5,8 @@
 
 class TickProgram : public TickPlacedProgram {
 public:
-    explicit TickProgram(QOpenGLFunctions_3_3_Core& gl)
-        : TickPlacedProgram(gl, "axes_tick_vertex.shader", "axes_fragment.shader"),
+    TickProgram()
+        : TickPlacedProgram("axes_tick_vertex.shader", "axes_fragment.shader"),
           m_lineColor(uniformLocation("lineColor")),
           m_tickHeight(uniformLocation("tickHeight")),
           m_isGridline(uniformLocation("isGridline")) {}

@@ -8,28 +8,26 @@ const void* byteOffset(long long bytes) { return reinterpret_cast<const void*>(s
 
 }  // namespace
 
-unsigned int VertexArrayObject::generate(QOpenGLFunctions_3_3_Core& gl) {
+unsigned int VertexArrayObject::generate() {
     unsigned int name = 0;
-    gl.glGenVertexArrays(1, &name);
+    glGenVertexArrays(1, &name);
     return name;
 }
 
-VertexArrayObject::VertexArrayObject(QOpenGLFunctions_3_3_Core& gl) : m_vao(gl, generate(gl)) {}
+VertexArrayObject::VertexArrayObject() : m_vao(generate()) {}
 
-void VertexArrayObject::bind() const { m_vao.gl().glBindVertexArray(m_vao.name()); }
+void VertexArrayObject::bind() const { glBindVertexArray(m_vao.name()); }
 
 void VertexArrayObject::setVertexAttribute(unsigned int location, int components, int strideBytes,
                                            long long offsetBytes) {
-    QOpenGLFunctions_3_3_Core& gl = m_vao.gl();
-    gl.glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, strideBytes, byteOffset(offsetBytes));
-    gl.glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, strideBytes, byteOffset(offsetBytes));
+    glEnableVertexAttribArray(location);
 }
 
 void VertexArrayObject::setIntVertexAttribute(unsigned int location, int components, int strideBytes,
                                               long long offsetBytes) {
-    QOpenGLFunctions_3_3_Core& gl = m_vao.gl();
-    gl.glVertexAttribIPointer(location, components, GL_INT, strideBytes, byteOffset(offsetBytes));
-    gl.glEnableVertexAttribArray(location);
+    glVertexAttribIPointer(location, components, GL_INT, strideBytes, byteOffset(offsetBytes));
+    glEnableVertexAttribArray(location);
 }
 
 void VertexArrayObject::setInstanceAttributes(const BufferObject& buffer, std::vector<InstanceAttribute> attributes) {
@@ -38,20 +36,19 @@ void VertexArrayObject::setInstanceAttributes(const BufferObject& buffer, std::v
     bind();
     pointInstanceAttributesAt(0);
     for (const InstanceAttribute& a : m_instanceAttributes) {
-        m_vao.gl().glEnableVertexAttribArray(a.location);
-        m_vao.gl().glVertexAttribDivisor(a.location, 1);
+        glEnableVertexAttribArray(a.location);
+        glVertexAttribDivisor(a.location, 1);
     }
 }
 
 void VertexArrayObject::pointInstanceAttributesAt(long long first) {
-    QOpenGLFunctions_3_3_Core& gl = m_vao.gl();
-    gl.glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
     for (const InstanceAttribute& a : m_instanceAttributes) {
         const void* offset = byteOffset(first * a.strideBytes + a.offsetBytes);
         if (a.integer) {
-            gl.glVertexAttribIPointer(a.location, a.components, GL_INT, a.strideBytes, offset);
+            glVertexAttribIPointer(a.location, a.components, GL_INT, a.strideBytes, offset);
         } else {
-            gl.glVertexAttribPointer(a.location, a.components, GL_FLOAT, GL_FALSE, a.strideBytes, offset);
+            glVertexAttribPointer(a.location, a.components, GL_FLOAT, GL_FALSE, a.strideBytes, offset);
         }
     }
 }
@@ -59,5 +56,5 @@ void VertexArrayObject::pointInstanceAttributesAt(long long first) {
 void VertexArrayObject::drawInstances(unsigned int primitive, int vertices, long long first, long long count) {
     bind();
     pointInstanceAttributesAt(first);
-    m_vao.gl().glDrawArraysInstanced(primitive, 0, vertices, static_cast<GLsizei>(count));
+    glDrawArraysInstanced(primitive, 0, vertices, static_cast<GLsizei>(count));
 }

@@ -19,7 +19,7 @@ struct InstanceAttribute {
 
 class VertexArrayObject {
 public:
-    explicit VertexArrayObject(QOpenGLFunctions_3_3_Core& gl);
+    VertexArrayObject();
 
     void bind() const;
     unsigned int name() const { return m_vao.name(); }
@@ -36,8 +36,8 @@ public:
     void drawInstances(unsigned int primitive, int vertices, long long first, long long count);
 
 private:
-    static void destroy(QOpenGLFunctions_3_3_Core& gl, unsigned int name) { gl.glDeleteVertexArrays(1, &name); }
-    static unsigned int generate(QOpenGLFunctions_3_3_Core& gl);
+    static void destroy(unsigned int name) { glDeleteVertexArrays(1, &name); }
+    static unsigned int generate();
     void pointInstanceAttributesAt(long long first);
 
     GlObject<destroy> m_vao;

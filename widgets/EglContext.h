@@ -1,0 +1,26 @@
+// An OpenGL 3.3 core context with no window system: EGL on Mesa's surfaceless platform,
+// drawing only into framebuffer objects. Used where Qt has no OpenGL (no display server,
+// or the host chose Qt's offscreen platform).
+#pragma once
+
+#include <epoxy/egl.h>
+
+#include <string>
+
+class EglContext {
+public:
+    // Throws std::runtime_error naming what is missing: EGL, its surfaceless platform, or
+    // an OpenGL 3.3 core context.
+    EglContext();
+    ~EglContext();
+    EglContext(const EglContext&) = delete;
+    EglContext& operator=(const EglContext&) = delete;
+
+    void makeCurrent() const;
+    void doneCurrent() const;
+    bool isCurrent() const { return eglGetCurrentContext() == m_context; }
+
+private:
+    EGLDisplay m_display;
+    EGLContext m_context = EGL_NO_CONTEXT;
+};

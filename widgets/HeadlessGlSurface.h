@@ -1,0 +1,40 @@
+// The surface of a cell where no window system can be had: an off-screen EGL context of
+// its own drawing into a framebuffer object the size of the cell's widget. Frames are
+// drawn only when grabbed; the context is made the first time it is needed.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include "charts/shaders/FramebufferObject.h"
+#include "widgets/EglContext.h"
+#include "widgets/GlSurface.h"
+
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+class HeadlessGlSurface : public GlSurface {
+public:
+    // `widget` gives the frame's size; `samples` per pixel as the window's widgets have.
+    HeadlessGlSurface(const QWidget& widget, Hooks hooks, int samples);
+    ~HeadlessGlSurface() override;
+
+    void makeCurrent() override;
+    void doneCurrent() override;
+    bool isCurrent() const override;
+    QImage grabFrame() override;
+    void bindFrameTarget() override;
+    void requestFrame() override {}
+    int samples() const override { return m_samples; }
+
+private:
+    // (Re)makes the target when the widget's size in device pixels has changed.
+    void fitTargetToWidget();
+
+    const QWidget& m_widget;
+    Hooks m_hooks;
+    int m_samples;
+    std::unique_ptr<EglContext> m_context;
+    std::optional<FramebufferObject> m_target;
+};

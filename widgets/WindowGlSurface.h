@@ -1,0 +1,32 @@
+// The surface of a cell shown in a window: Qt's OpenGL widget covering the cell's widget.
+// Input passes through it to the cell's widget underneath.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include "widgets/GlSurface.h"
+
+#include <QOpenGLWidget>
+
+class WindowGlSurface : public QOpenGLWidget, public GlSurface {
+    Q_OBJECT
+
+public:
+    WindowGlSurface(QWidget* parent, Hooks hooks);
+
+    void makeCurrent() override { QOpenGLWidget::makeCurrent(); }
+    void doneCurrent() override { QOpenGLWidget::doneCurrent(); }
+    bool isCurrent() const override;
+    QImage grabFrame() override { return grabFramebuffer(); }
+    void bindFrameTarget() override;
+    void requestFrame() override { update(); }
+    int samples() const override { return format().samples(); }
+
+protected:
+    void initializeGL() override;
+    void resizeGL(int w, int h) override;
+    void paintGL() override;
+
+private:
+    Hooks m_hooks;
+};
