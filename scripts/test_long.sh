@@ -6,5 +6,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${KESTREL_BUILD_DIR:-$root/build}
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh"
-xvfb-run -a --server-args="-screen 0 1920x1080x24 -noreset" "$build_dir/tests/test_long_series" \
+# It draws off-screen: no display server is needed.
+"$build_dir/tests/test_long_series" \
   --gtest_also_run_disabled_tests --gtest_filter='DISABLED_HundredMillion/*'

@@ -17,5 +17,4 @@ supp=$root/tests/sanitizer
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="suppressions=$supp/ubsan.supp:print_stacktrace=1:halt_on_error=1"
-cd "$build_dir"
-xvfb-run -a --server-args="-screen 0 1920x1080x24 -noreset" ctest --output-on-failure -j2
+bash "$root/scripts/run_ctest.sh" "$build_dir"

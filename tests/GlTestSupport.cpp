@@ -6,7 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 Frame Frame::from(std::tuple<std::vector<unsigned char>, int, int> capture) {
     Frame f;
@@ -22,6 +26,28 @@ glm::ivec4 Frame::at(int x, int y) const {
 void Frame::savePng(const std::string& path) const {
     QImage image(bytes.data(), width, height, width * 4, QImage::Format_ARGB32);
     image.save(QString::fromStdString(path));
+}
+
+ChildRun runDisabledTest(const std::string& name, const std::vector<std::string>& environment) {
+    std::string command = "env";
+    for (const std::string& change : environment) {
+        command += change.find('=') == std::string::npos ? " -u '" + change + "'" : " '" + change + "'";
+    }
+    command += " /proc/" + std::to_string(getpid()) + "/exe --gtest_also_run_disabled_tests --gtest_filter='" + name +
+               "' 2>&1";
+    ChildRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return run;
+    }
+    char buffer[4096];
+    std::size_t read = 0;
+    while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
+        run.output.append(buffer, read);
+    }
+    const int status = pclose(pipe);
+    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
 }
 
 glm::ivec4 toBytes(glm::vec4 color) {

@@ -41,6 +41,17 @@ bool near(glm::ivec4 a, glm::ivec4 b, int tolerance = 2);
 
 std::string describe(glm::ivec4 c);
 
+// What a test run in a process of its own did.
+struct ChildRun {
+    int exitStatus = -1;  // the exit code, or -1 when a signal ended it
+    std::string output;   // standard output and error
+    bool passed() const { return exitStatus == 0 && output.find("[  PASSED  ] 1 test") != std::string::npos; }
+};
+// Runs the disabled test `name` ("Suite.DISABLED_Case") of this executable in a new process
+// whose environment differs by `environment`: "NAME=value" sets a variable, "NAME" unsets it.
+// For what a process can do only once: choose its platform, find EGL, lose its display.
+ChildRun runDisabledTest(const std::string& name, const std::vector<std::string>& environment);
+
 PlotWrapperWidget& cellAt(Plotter& plotter, int row, int col);
 CentralOpenGlWidget& glWidgetAt(Plotter& plotter, int row, int col);
 class WindowViewportObject;

@@ -170,35 +170,6 @@ TEST(Plotter, ResizeLinkedSubplotsNeedsOneHeightPerSubplot) {
     EXPECT_EQ(implOf(plotter).activeRenderManager().linkedSubplots()[1]->yAxisSettings().options.maxNumTicks, 8);
 }
 
-TEST(Plotter, StartReturnsWhenTheWindowClosesAndLeavesOneFreshCell) {
-    Plotter plotter;
-    plotter.addSubplot(0, 1, 1, 1);
-    plotter.addLinkedSubplot(0.4);
-    QWidget* before = implOf(plotter).mainWindow();
-
-    bool wasOnScreen = false;
-    QTimer::singleShot(300, [&] {
-        QWidget* window = implOf(plotter).mainWindow();
-        wasOnScreen = window->isVisible() && !window->testAttribute(Qt::WA_DontShowOnScreen);
-        window->close();
-    });
-    plotter.start();
-
-    EXPECT_TRUE(wasOnScreen);
-    auto& impl = implOf(plotter);
-    ASSERT_NE(impl.mainWindow(), nullptr);
-    EXPECT_NE(impl.mainWindow(), before);
-    EXPECT_EQ(impl.cells().size(), 1u);
-    EXPECT_EQ(impl.activeSubKey(), (SubKey{0, 0}));
-    EXPECT_EQ(impl.activeRenderManager().linkedSubplots().size(), 1u);
-    EXPECT_TRUE(impl.mainWindow()->testAttribute(Qt::WA_DontShowOnScreen));
-
-    // A second start shows the new window and returns again.
-    QTimer::singleShot(200, [&] { implOf(plotter).mainWindow()->close(); });
-    plotter.start();
-    EXPECT_EQ(implOf(plotter).cells().size(), 1u);
-}
-
 struct BackgroundCase {
     ColorMode mode;
     glm::vec4 background;

@@ -42,6 +42,8 @@ CentralOpenGlWidget::CentralOpenGlWidget(QWidget* parent, Configs& configs, bool
     const int samples = QSurfaceFormat::defaultFormat().samples();
     if (m_headless) {
         m_surface = std::make_unique<HeadlessGlSurface>(*this, hooks, std::max(samples, 0));
+        // A window's widget is set up when first shown; this one is never shown.
+        m_surface->makeCurrent();
     } else {
         auto* window = new WindowGlSurface(this, hooks);
         auto* layout = new QGridLayout(this);
@@ -102,6 +104,16 @@ void CentralOpenGlWidget::initializeFrames() {
     m_renderManager = std::make_unique<RenderManager>(*this, m_configs);
     m_repaintTimer->start(16);
     QTimer::singleShot(500, this, [this] { m_repaintTimer->stop(); });
+}
+
+void CentralOpenGlWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_headless) {
+        // Input maps through the layout at once; the frame target follows when next drawn.
+        const double ratio = devicePixelRatioF();
+        m_renderManager->updateWindowSize(static_cast<int>(std::round(width() * ratio)),
+                                          static_cast<int>(std::round(height() * ratio)));
+    }
 }
 
 void CentralOpenGlWidget::resizeFrames(int width, int height) {

@@ -1,0 +1,100 @@
+// The two ways a plotter draws: into a window's OpenGL widget when a display server is there,
+// and off-screen when none is (or the host chose Qt's offscreen platform). The same chart
+// comes out the same both ways; only the window path can start().
+#include "ChartFixture.h"
+#include "GlTestSupport.h"
+#include "scene/RenderManager.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Saves the fixture's whole window, as this process draws it, to `path`.
+bool saveFixtureWindow(const std::string& path) {
+    ChartFixture chart;
+    Plotter plotter;
+    chart.drawOn(plotter);
+    plotter.saveWindowPng(path);
+    return implOf(plotter).headless();
+}
+
+// Share of pixels whose colour differs by more than a little in some channel.
+double differingShare(const QImage& a, const QImage& b) {
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            differing += std::abs(qRed(p) - qRed(q)) > 24 || std::abs(qGreen(p) - qGreen(q)) > 24 ||
+                         std::abs(qBlue(p) - qBlue(q)) > 24;
+        }
+    }
+    return static_cast<double>(differing) / (a.width() * a.height());
+}
+
+// Run in a child process: draws off-screen and saves to KESTREL_TEST_PNG.
+TEST(DisplayPaths, DISABLED_SavesTheFixtureOffScreen) {
+    EXPECT_TRUE(saveFixtureWindow(std::getenv("KESTREL_TEST_PNG")));
+}
+
+class OffScreen : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(OffScreen, DrawsTheSameWindowAsTheDisplay) {
+    QTemporaryDir dir;
+    const std::string windowPng = QDir(dir.path()).filePath("window.png").toStdString();
+    const std::string offScreenPng = QDir(dir.path()).filePath("offscreen.png").toStdString();
+    ASSERT_FALSE(saveFixtureWindow(windowPng));
+
+    const ChildRun run =
+        runDisabledTest("DisplayPaths.DISABLED_SavesTheFixtureOffScreen", {GetParam(), "KESTREL_TEST_PNG=" + offScreenPng});
+    ASSERT_TRUE(run.passed()) << run.output;
+
+    const QImage window(QString::fromStdString(windowPng));
+    const QImage offScreen(QString::fromStdString(offScreenPng));
+    ASSERT_FALSE(window.isNull());
+    ASSERT_EQ(window.size(), offScreen.size());
+    EXPECT_LT(differingShare(window, offScreen), 0.01);
+}
+
+// No display server at all, or a display there but Qt's offscreen platform chosen.
+INSTANTIATE_TEST_SUITE_P(Ways, OffScreen, ::testing::Values("DISPLAY", "QT_QPA_PLATFORM=offscreen"));
+
+TEST(DisplayPaths, StartReturnsWhenTheWindowClosesAndLeavesOneFreshCell) {
+    Plotter plotter;
+    plotter.addSubplot(0, 1, 1, 1);
+    plotter.addLinkedSubplot(0.4);
+    QWidget* before = implOf(plotter).mainWindow();
+
+    bool wasOnScreen = false;
+    QTimer::singleShot(300, [&] {
+        QWidget* window = implOf(plotter).mainWindow();
+        wasOnScreen = window->isVisible() && !window->testAttribute(Qt::WA_DontShowOnScreen);
+        window->close();
+    });
+    plotter.start();
+
+    EXPECT_TRUE(wasOnScreen);
+    auto& impl = implOf(plotter);
+    ASSERT_NE(impl.mainWindow(), nullptr);
+    EXPECT_NE(impl.mainWindow(), before);
+    EXPECT_EQ(impl.cells().size(), 1u);
+    EXPECT_EQ(impl.activeSubKey(), (SubKey{0, 0}));
+    EXPECT_EQ(impl.activeRenderManager().linkedSubplots().size(), 1u);
+    EXPECT_TRUE(impl.mainWindow()->testAttribute(Qt::WA_DontShowOnScreen));
+
+    // A second start shows the new window and returns again.
+    QTimer::singleShot(200, [&] { implOf(plotter).mainWindow()->close(); });
+    plotter.start();
+    EXPECT_EQ(implOf(plotter).cells().size(), 1u);
+}
+
+}  // namespace
