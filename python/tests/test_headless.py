@@ -1,0 +1,52 @@
+"""harrier with no display server: charts draw off-screen and save, start() raises, and a
+machine without off-screen OpenGL gets a RuntimeError while the interpreter lives on."""
+import os
+import subprocess
+import sys
+import textwrap
+
+
+def run_python(code, **environment):
+    """Runs `code` in a fresh interpreter with no display, `environment` added."""
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    env.update(environment)
+    return subprocess.run([sys.executable, "-c", textwrap.dedent(code)], env=env, capture_output=True,
+                          text=True, timeout=120)
+
+
+def test_charts_save_without_a_display_and_start_raises(tmp_path):
+    png = tmp_path / "chart.png"
+    done = run_python(f"""
+        import numpy as np
+        import harrier
+        p = harrier.Plotter(width=400, height=300)
+        p.line(np.sin(np.arange(200, dtype=np.float32) / 10))
+        p.set_title("No display")
+        p.save_png({str(png)!r})
+        try:
+            p.start()
+        except RuntimeError as e:
+            print("start:", e)
+        p.save_window_png({str(png)!r})
+        print("alive")
+    """)
+    assert done.returncode == 0, done.stderr
+    assert "start: No display is available" in done.stdout
+    assert done.stdout.rstrip().endswith("alive")
+    assert png.read_bytes()[:8] == b"\x89PNG\r\n\x1a\n"
+
+
+def test_without_off_screen_opengl_construction_raises_and_the_interpreter_lives():
+    done = run_python("""
+        import harrier
+        for attempt in range(2):
+            try:
+                harrier.Plotter()
+            except RuntimeError as e:
+                print("refused:", e)
+        print("alive")
+    """, __EGL_VENDOR_LIBRARY_FILENAMES="/nonexistent.json")
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.count("refused: No display is available") == 2
+    assert "EGL" in done.stdout
+    assert done.stdout.rstrip().endswith("alive")
