@@ -18,6 +18,14 @@ void utils_checkPositive(const char* name, double value) {
     }
 }
 
+void utils_checkNonNegative(const char* name, double value) {
+    if (!(value >= 0.0 && std::isfinite(value))) {
+        throw std::invalid_argument(fmt::format("{} must be a finite number of 0 or more, not {}.", name, value));
+    }
+}
+
+void utils_checkFontSize(const char* name, int size) { utils_checkRange(name, size, 1, 200); }
+
 void utils_checkSeriesPointer(const char* name, const void* data, std::size_t size) {
     if (data == nullptr && size != 0) {
         throw std::invalid_argument(fmt::format("{} is a null pointer, but {} datapoints were given.", name, size));

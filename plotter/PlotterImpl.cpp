@@ -88,7 +88,7 @@ void Plotter::Impl::checkArgs(const PlotterArgs& args) {
     if (args.colorMode != ColorMode::light && args.colorMode != ColorMode::dark) {
         throw std::invalid_argument("Invalid color mode.");
     }
-    utils_checkRange("axisTickLabelFontSize", args.axisTickLabelFontSize, 1, 200);
+    utils_checkFontSize("axisTickLabelFontSize", args.axisTickLabelFontSize);
     utils_checkRange("widthMarginSize", args.widthMarginSize, 0, args.width / 2);
     utils_checkRange("heightMarginSize", args.heightMarginSize, 0, args.height / 2);
 }
@@ -441,8 +441,8 @@ void Plotter::Impl::scatter(const ScatterX& x, const float* y, std::size_t ySize
     }
     BackendScatterSettings backend(settings.value_or(ScatterSettings{}));
     utils_checkSeriesPointer("y", y, ySize);
-    utils_checkPositive(backend.options.fixedSize ? "markerSizeFixed" : "markerSizeFree",
-                        backend.options.fixedSize ? backend.options.markerSizeFixed : backend.options.markerSizeFree);
+    utils_checkPositive("markerSizeFixed", backend.options.markerSizeFixed);
+    utils_checkPositive("markerSizeFree", backend.options.markerSizeFree);
 
     LinkedSubplot& subplot = targetSubplot(linkedSubplotIdx);
     if (!subplot.hasPlots()) {
@@ -492,6 +492,7 @@ void Plotter::Impl::scatter(const ScatterX& x, const float* y, std::size_t ySize
 void Plotter::Impl::setTitle(std::string text, std::optional<TitleLabelSettings> settings) {
     if (settings) {
         throwExpectionOnInvalidColorOptional(settings->color);
+        utils_checkFontSize("The label font size", settings->fontSize);
     }
     activeCell().setTitle(std::move(text), settings.value_or(TitleLabelSettings{}));
 }
@@ -499,6 +500,7 @@ void Plotter::Impl::setTitle(std::string text, std::optional<TitleLabelSettings>
 void Plotter::Impl::setXLabel(std::string text, std::optional<AxisLabelSettings> settings) {
     if (settings) {
         throwExpectionOnInvalidColorOptional(settings->color);
+        utils_checkFontSize("The label font size", settings->fontSize);
     }
     activeCell().setXLabel(std::move(text), settings.value_or(AxisLabelSettings{}));
 }
@@ -506,6 +508,7 @@ void Plotter::Impl::setXLabel(std::string text, std::optional<AxisLabelSettings>
 void Plotter::Impl::setYLabel(std::string text, std::optional<AxisLabelSettings> settings) {
     if (settings) {
         throwExpectionOnInvalidColorOptional(settings->color);
+        utils_checkFontSize("The label font size", settings->fontSize);
     }
     activeCell().setYLabel(std::move(text), settings.value_or(AxisLabelSettings{}));
 }
@@ -534,8 +537,15 @@ void Plotter::Impl::setLegend(LegendLabels labels, int linkedSubplotIdx, LegendS
     throwExpectionOnInvalidColor(settings.boxColor);
     // The legend is built in the next frame: whatever would fail there is refused now.
     utils_checkFont(settings.font);
-    utils_checkRange("The legend font size", settings.fontSize, 1, 200);
+    utils_checkFontSize("The legend font size", settings.fontSize);
     utils_checkPositive("legendSizeScalar", settings.legendSizeScalar);
+    for (const auto& [name, value] :
+         {std::pair{"xBoxPad", settings.xBoxPad}, {"yBoxPad", settings.yBoxPad}, {"lineWidth", settings.lineWidth},
+          {"lineHeight", settings.lineHeight}, {"xLinePadLeft", settings.xLinePadLeft},
+          {"xLinePadRight", settings.xLinePadRight}, {"xTextPadRight", settings.xTextPadRight},
+          {"yInterItemPad", settings.yInterItemPad}, {"yItemPad", settings.yItemPad}}) {
+        utils_checkNonNegative(name, value);
+    }
     const int index = cell.accountForNegativeIdx(linkedSubplotIdx);
     cell.glWidget()->setLegend(std::move(labels), index, std::move(settings));
 }
@@ -560,6 +570,12 @@ void Plotter::Impl::setBackgroundColor(const std::vector<float>& color) {
 }
 
 void Plotter::Impl::setCameraSettings(const CameraSettings& settings, std::optional<int> linkedSubplotIdx) {
+    for (const auto& [name, value] :
+         {std::pair{"keyZoomSpeed", settings.keyZoomSpeed}, {"mouseZoomSpeed", settings.mouseZoomSpeed},
+          {"keyPanSpeed", settings.keyPanSpeed}, {"mousePanSpeed", settings.mousePanSpeed},
+          {"wheelSpeed", settings.wheelSpeed}}) {
+        utils_checkPositive(name, value);
+    }
     for (LinkedSubplot* subplot : targetSubplots(linkedSubplotIdx)) {
         BackendCameraSettings camera = subplot->cameraSettings();
         camera.options = settings;
@@ -667,6 +683,12 @@ void Plotter::Impl::setAxisSettings(Axis axis, const AxisSettings& settings, std
     if (settings.tickLabelDecimalPlaces) {
         utils_checkRange("tickLabelDecimalPlaces", *settings.tickLabelDecimalPlaces, 0, 10);
     }
+    utils_checkRange("initNumTicks", settings.initNumTicks, 1, AxesObject::kMaxNumTicks);
+    for (const auto& [name, value] :
+         {std::pair{"tickLinewidth", settings.tickLinewidth}, {"tickSize", settings.tickSize},
+          {"gridlineWidth", settings.gridlineWidth}, {"axisLinewidth", settings.axisLinewidth}}) {
+        utils_checkNonNegative(name, value);
+    }
     const std::vector<LinkedSubplot*> targets = targetSubplots(linkedSubplotIdx);
     const BackendAxisSettings backend = activeCell().configs().convertToBackendAxisSettings(settings);
     for (LinkedSubplot* subplot : targets) {
@@ -681,6 +703,8 @@ void Plotter::Impl::setAxisSettings(Axis axis, const AxisSettings& settings, std
 void Plotter::Impl::setCrosshairSettings(CrosshairSettings settings) {
     // Checked here: the first hover would otherwise meet it.
     utils_checkFont(settings.font);
+    utils_checkFontSize("The crosshair font size", settings.fontSize);
+    utils_checkPositive("The crosshair line width", settings.linewidth);
     throwExpectionOnInvalidColorOptional(settings.lineColor);
     throwExpectionOnInvalidColorOptional(settings.backgroundColor);
     throwExpectionOnInvalidColorOptional(settings.fontColor);
@@ -689,6 +713,8 @@ void Plotter::Impl::setCrosshairSettings(CrosshairSettings settings) {
 
 void Plotter::Impl::setHoverValueSettings(HoverValueSettings settings) {
     utils_checkFont(settings.font);
+    utils_checkRange("The hover value display mode", static_cast<int>(settings.displayMode), 0, 2);
+    utils_checkFontSize("The hover value font size", settings.fontSize);
     throwExpectionOnInvalidColorOptional(settings.fontColor);
     throwExpectionOnInvalidColorOptional(settings.backgroundColor);
     throwExpectionOnInvalidColorOptional(settings.borderColor);
@@ -696,6 +722,7 @@ void Plotter::Impl::setHoverValueSettings(HoverValueSettings settings) {
 }
 
 void Plotter::Impl::setDrawLineSettings(DrawLineSettings settings) {
+    utils_checkPositive("The drawn line width", settings.linewidth);
     throwExpectionOnInvalidColorOptional(settings.color);
     activeCell().glWidget()->setDrawLineSettings(std::move(settings));
 }

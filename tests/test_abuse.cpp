@@ -5,11 +5,16 @@
 
 #include "scene/LinkedSubplot.h"
 #include "scene/RenderManager.h"
+#include "widgets/CentralOpenGlWidget.h"
 
 #include "../benchmarks/ResidentMemory.h"
 
 #include <date/date.h>
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEnterEvent>
+#include <QMouseEvent>
 
 #include <chrono>
 #include <climits>
@@ -198,6 +203,159 @@ INSTANTIATE_TEST_SUITE_P(
                 "tickLabelDecimalPlaces must be between 0 and 10, not -1."}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
+
+// Every field of every settings record that has values to refuse, once each: refused when
+// the operation is called, never later in a frame or a hover.
+template <class S>
+S with(std::function<void(S&)> change) {
+    S s;
+    change(s);
+    return s;
+}
+
+const std::vector<float> kBadColor{2.0f};
+const char* const kColorMessage = "Color RGBA entries must be a value between 0 and 1.";
+// Line and scatter colours are checked as they are expanded to RGBA.
+const char* const kExpansionMessage = "CRITICAL_ERROR: RGBA color must be in the range [0, 1]";
+
+Refusal crosshair(const char* name, std::function<void(CrosshairSettings&)> change, const char* message) {
+    return {name, [change](Plotter& p) { p.setCrosshairSettings(with<CrosshairSettings>(change)); }, message};
+}
+Refusal hover(const char* name, std::function<void(HoverValueSettings&)> change, const char* message) {
+    return {name, [change](Plotter& p) { p.setHoverValueSettings(with<HoverValueSettings>(change)); }, message};
+}
+Refusal camera(const char* name, std::function<void(CameraSettings&)> change, const char* message) {
+    return {name, [change](Plotter& p) { p.setCameraSettings(with<CameraSettings>(change)); }, message};
+}
+Refusal axis(const char* name, std::function<void(YAxisSettings&)> change, const char* message) {
+    return {name, [change](Plotter& p) { p.setYAxisSettings(with<YAxisSettings>(change)); }, message};
+}
+Refusal legendField(const char* name, std::function<void(LegendSettings&)> change, const char* message) {
+    return {name, [change](Plotter& p) { p.setLegend(std::vector<std::string>{"a"}, with<LegendSettings>(change)); },
+            message};
+}
+Refusal candleField(const char* name, std::function<void(CandlestickSettings&)> change, const char* message) {
+    return {name,
+            [change](Plotter& p) {
+                const auto& y = tenValues();
+                p.candlestick(y, y, y, y, with<CandlestickSettings>(change));
+            },
+            message};
+}
+Refusal scatterField(const char* name, std::function<void(ScatterSettings&)> change, const char* message) {
+    return {name,
+            [change](Plotter& p) { p.scatter(std::vector<int>{1}, std::vector<float>{1}, with<ScatterSettings>(change)); },
+            message};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, RefusedCalls,
+    ::testing::Values(
+        camera("camera_keyZoomSpeed", [](auto& s) { s.keyZoomSpeed = kNaN; },
+               "keyZoomSpeed must be a finite number above 0, not nan."),
+        camera("camera_mouseZoomSpeed", [](auto& s) { s.mouseZoomSpeed = -1; },
+               "mouseZoomSpeed must be a finite number above 0, not -1."),
+        camera("camera_keyPanSpeed", [](auto& s) { s.keyPanSpeed = 0; },
+               "keyPanSpeed must be a finite number above 0, not 0."),
+        camera("camera_mousePanSpeed", [](auto& s) { s.mousePanSpeed = kInf; },
+               "mousePanSpeed must be a finite number above 0, not inf."),
+        camera("camera_wheelSpeed", [](auto& s) { s.wheelSpeed = -kInf; },
+               "wheelSpeed must be a finite number above 0, not -inf."),
+        crosshair("crosshair_fontSize", [](auto& s) { s.fontSize = 0; },
+                  "The crosshair font size must be between 1 and 200, not 0."),
+        crosshair("crosshair_linewidth", [](auto& s) { s.linewidth = kNaN; },
+                  "The crosshair line width must be a finite number above 0, not nan."),
+        crosshair("crosshair_lineColor", [](auto& s) { s.lineColor = kBadColor; }, kColorMessage),
+        crosshair("crosshair_backgroundColor", [](auto& s) { s.backgroundColor = kBadColor; }, kColorMessage),
+        crosshair("crosshair_fontColor", [](auto& s) { s.fontColor = kBadColor; }, kColorMessage),
+        hover("hover_displayMode", [](auto& s) { s.displayMode = static_cast<DisplayMode>(3); },
+              "The hover value display mode must be between 0 and 2, not 3."),
+        hover("hover_fontSize", [](auto& s) { s.fontSize = 1000; },
+              "The hover value font size must be between 1 and 200, not 1000."),
+        hover("hover_fontColor", [](auto& s) { s.fontColor = kBadColor; }, kColorMessage),
+        hover("hover_backgroundColor", [](auto& s) { s.backgroundColor = kBadColor; }, kColorMessage),
+        hover("hover_borderColor", [](auto& s) { s.borderColor = kBadColor; }, kColorMessage),
+        Refusal{"drawline_linewidth",
+                [](Plotter& p) { p.setDrawLineSettings(with<DrawLineSettings>([](auto& s) { s.linewidth = -2; })); },
+                "The drawn line width must be a finite number above 0, not -2."},
+        Refusal{"drawline_color",
+                [](Plotter& p) { p.setDrawLineSettings(with<DrawLineSettings>([](auto& s) { s.color = kBadColor; })); },
+                kColorMessage},
+        axis("axis_minNumTicks", [](auto& s) { s.minNumTicks = 0; }, "minNumTicks must be bigger than 0."),
+        axis("axis_initNumTicks", [](auto& s) { s.initNumTicks = 0; }, "initNumTicks must be between 1 and 50, not 0."),
+        axis("axis_tickLinewidth", [](auto& s) { s.tickLinewidth = kNaN; },
+             "tickLinewidth must be a finite number of 0 or more, not nan."),
+        axis("axis_tickSize", [](auto& s) { s.tickSize = -0.1f; },
+             "tickSize must be a finite number of 0 or more, not -0.10000000149011612."),
+        axis("axis_gridlineWidth", [](auto& s) { s.gridlineWidth = kInf; },
+             "gridlineWidth must be a finite number of 0 or more, not inf."),
+        axis("axis_axisLinewidth", [](auto& s) { s.axisLinewidth = -1; },
+             "axisLinewidth must be a finite number of 0 or more, not -1."),
+        axis("axis_gridlineColor", [](auto& s) { s.gridlineColor = kBadColor; }, kColorMessage),
+        axis("axis_axisColor", [](auto& s) { s.axisColor = kBadColor; }, kColorMessage),
+        axis("axis_fontColor", [](auto& s) { s.fontColor = kBadColor; }, kColorMessage),
+        Refusal{"title_font",
+                [](Plotter& p) {
+                    p.setTitle("t", with<TitleLabelSettings>([](auto& s) { s.font = static_cast<Font>(4); }));
+                },
+                "Invalid font."},
+        Refusal{"xlabel_weight",
+                [](Plotter& p) { p.setXLabel("x", with<AxisLabelSettings>([](auto& s) { s.weight = "heavy"; })); },
+                "Invalid font weight: heavy"},
+        Refusal{"ylabel_fontSize",
+                [](Plotter& p) { p.setYLabel("y", with<AxisLabelSettings>([](auto& s) { s.fontSize = -3; })); },
+                "The label font size must be between 1 and 200, not -3."},
+        Refusal{"title_color",
+                [](Plotter& p) { p.setTitle("t", with<TitleLabelSettings>([](auto& s) { s.color = kBadColor; })); },
+                kColorMessage},
+        legendField("legend_xBoxPad", [](auto& s) { s.xBoxPad = -1; },
+                    "xBoxPad must be a finite number of 0 or more, not -1."),
+        legendField("legend_yBoxPad", [](auto& s) { s.yBoxPad = kNaN; },
+                    "yBoxPad must be a finite number of 0 or more, not nan."),
+        legendField("legend_lineWidth", [](auto& s) { s.lineWidth = kInf; },
+                    "lineWidth must be a finite number of 0 or more, not inf."),
+        legendField("legend_lineHeight", [](auto& s) { s.lineHeight = -1; },
+                    "lineHeight must be a finite number of 0 or more, not -1."),
+        legendField("legend_xLinePadLeft", [](auto& s) { s.xLinePadLeft = -1; },
+                    "xLinePadLeft must be a finite number of 0 or more, not -1."),
+        legendField("legend_xLinePadRight", [](auto& s) { s.xLinePadRight = -1; },
+                    "xLinePadRight must be a finite number of 0 or more, not -1."),
+        legendField("legend_xTextPadRight", [](auto& s) { s.xTextPadRight = -1; },
+                    "xTextPadRight must be a finite number of 0 or more, not -1."),
+        legendField("legend_yInterItemPad", [](auto& s) { s.yInterItemPad = -1; },
+                    "yInterItemPad must be a finite number of 0 or more, not -1."),
+        legendField("legend_yItemPad", [](auto& s) { s.yItemPad = -1; },
+                    "yItemPad must be a finite number of 0 or more, not -1."),
+        legendField("legend_fontColor", [](auto& s) { s.fontColor = kBadColor; }, kColorMessage),
+        legendField("legend_boxColor", [](auto& s) { s.boxColor = kBadColor; }, kColorMessage),
+        Refusal{"legend_item_leftColor",
+                [](Plotter& p) { p.setLegend(std::vector<LegendItem>{{"a", kBadColor, {0.0f}}}); }, kColorMessage},
+        Refusal{"legend_item_rightColor",
+                [](Plotter& p) { p.setLegend(std::vector<LegendItem>{{"a", {0.0f}, kBadColor}}); }, kColorMessage},
+        candleField("candle_upColor", [](auto& s) { s.upColor = kBadColor; }, kColorMessage),
+        candleField("candle_downColor", [](auto& s) { s.downColor = kBadColor; }, kColorMessage),
+        candleField("candle_capWidthRatio", [](auto& s) { s.capWidthRatio = 2; },
+                    "capWidthRatio must be between 0 and 1, not 2."),
+        candleField("candle_lineModeLinewidth", [](auto& s) { s.lineModeLinewidth = 0; },
+                    "The line mode line width must be a finite number above 0, not 0."),
+        candleField("candle_lineModeMiterLimit", [](auto& s) { s.lineModeMiterLimit = kNaN; },
+                    "The line mode miter limit must be a finite number above 0, not nan."),
+        Refusal{"line_color",
+                [](Plotter& p) { p.line(tenValues(), with<LineSettings>([](auto& s) { s.color = kBadColor; })); },
+                kExpansionMessage},
+        Refusal{"line_miterLimit",
+                [](Plotter& p) { p.line(tenValues(), with<LineSettings>([](auto& s) { s.miterLimit = -1; })); },
+                "The miter limit must be a finite number above 0, not -1."},
+        Refusal{"bar_minValue",
+                [](Plotter& p) { p.bar(tenValues(), with<BarSettings>([](auto& s) { s.minValue = kNaN; })); },
+                "minValue must be between -3e+38 and 3e+38, not nan."},
+        scatterField("scatter_shape", [](auto& s) { s.shape = static_cast<ScatterShape>(4); },
+                     "Invalid scatter shape: 4. It must be circle, triangleUp, triangleDown or cross."),
+        scatterField("scatter_color", [](auto& s) { s.color = kBadColor; }, kExpansionMessage),
+        scatterField("scatter_markerSizeFree", [](auto& s) { s.markerSizeFree = -5; },
+                     "markerSizeFree must be a finite number above 0, not -5.")),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
 struct BadArgs {
     const char* name;
     std::function<void(PlotterArgs&)> change;
@@ -234,7 +392,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{"color_mode", [](PlotterArgs& a) { a.colorMode = static_cast<ColorMode>(2); },
                               "Invalid color mode."},
                       BadArgs{"margin_negative", [](PlotterArgs& a) { a.widthMarginSize = -10; },
-                              "widthMarginSize must be between 0 and 400, not -10."}),
+                              "widthMarginSize must be between 0 and 400, not -10."},
+                      BadArgs{"height_margin", [](PlotterArgs& a) { a.heightMarginSize = 301; },
+                              "heightMarginSize must be between 0 and 300, not 301."}),
     [](const ::testing::TestParamInfo<BadArgs>& info) { return std::string(info.param.name); });
 
 // Accepted values that must still chart soundly.
@@ -453,6 +613,32 @@ INSTANTIATE_TEST_SUITE_P(
                      p.setLegend(labels);
                  },
                  true},
+        // The fields that take any value: every flag the other way round.
+        Accepted{"every_flag_flipped",
+                 [](Plotter& p) {
+                     const auto& y = hundred();
+                     p.candlestick(y, y, y, y, with<CandlestickSettings>([](auto& s) {
+                                       s.mode = CandlestickMode::lineClose;
+                                       s.lineModeBasicLine = true;
+                                   }));
+                     p.line(y, with<LineSettings>([](auto& s) {
+                                s = red();
+                                s.basicLine = true;
+                            }));
+                     p.scatter(std::vector<int>{5, 50}, std::vector<float>{3, 4},
+                               with<ScatterSettings>([](auto& s) { s.fixedSize = false; }));
+                     p.setCameraSettings(with<CameraSettings>([](auto& s) {
+                         s.lockMostRecentDate = true;
+                         s.fixZoomAtEdge = true;
+                     }));
+                     p.setXAxisSettings(with<XAxisSettings>([](auto& s) {
+                         s.showTicks = false;
+                         s.showGridline = false;
+                     }));
+                     p.setYAxisSettings(with<YAxisSettings>([](auto& s) { s.showTicks = true; }));
+                     p.setCrosshairSettings(with<CrosshairSettings>([](auto& s) { s.on = false; }));
+                 },
+                 true},
         Accepted{"ticks_at_limits",
                  [](Plotter& p) {
                      p.line(hundred(), red());
@@ -469,6 +655,86 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  true}),
     [](const ::testing::TestParamInfo<Accepted>& info) { return std::string(info.param.name); });
+
+// The crosshair and the popup at the edges of what their settings accept, hovered at the
+// corners, the middle and outside the chart: each frame is drawn, and shows the overlays
+// when they are on.
+struct OverlaySettings {
+    const char* name;
+    CrosshairSettings crosshair;
+    HoverValueSettings hover;
+    bool shown;
+};
+
+std::ostream& operator<<(std::ostream& out, const OverlaySettings& o) { return out << o.name; }
+
+class HoverAfterSettings : public ::testing::TestWithParam<OverlaySettings> {};
+
+TEST_P(HoverAfterSettings, DrawsEveryFrame) {
+    Plotter plotter;
+    plotter.line(hundred(), red());
+    plotter.addLinkedSubplot(0.3);
+    plotter.bar(hundred(), std::nullopt, 1);
+    plotter.setCrosshairSettings(GetParam().crosshair);
+    plotter.setHoverValueSettings(GetParam().hover);
+    const Frame still = Frame::from(plotter._grabFrameBuffer(0, 0));
+    CentralOpenGlWidget& widget = glWidgetAt(plotter, 0, 0);
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QCoreApplication::sendEvent(&widget, &enter);
+    const int w = widget.width();
+    const int h = widget.height();
+    int changed = 0;
+    for (const QPointF at : {QPointF(1, 1), QPointF(w - 2, 1), QPointF(1, h - 2), QPointF(w - 2, h - 2),
+                             QPointF(w / 2.0, h / 2.0), QPointF(w / 2.0, h * 0.8), QPointF(-50, -50),
+                             QPointF(w + 50, h / 2.0)}) {
+        QMouseEvent move(QEvent::MouseMove, at, widget.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&widget, &move);
+        changed += Frame::from(plotter._grabFrameBuffer(0, 0)).bytes != still.bytes;
+    }
+    if (GetParam().shown) {
+        EXPECT_GE(changed, 6);
+    } else {
+        EXPECT_EQ(changed, 0);
+    }
+}
+
+OverlaySettings overlays(const char* name, std::function<void(CrosshairSettings&)> crosshair,
+                         std::function<void(HoverValueSettings&)> hover, bool shown) {
+    return {name, with<CrosshairSettings>(crosshair), with<HoverValueSettings>(hover), shown};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Abuse, HoverAfterSettings,
+    ::testing::Values(overlays(
+                          "smallest",
+                          [](auto& c) {
+                              c.fontSize = 1;
+                              c.linewidth = 1e-6;
+                          },
+                          [](auto& h) { h.fontSize = 1; }, true),
+                      overlays(
+                          "largest",
+                          [](auto& c) {
+                              c.font = Font::consola;
+                              c.fontSize = 200;
+                              c.linewidth = 1e6;
+                              c.lineColor = std::vector<float>{0.0f};
+                              c.backgroundColor = std::vector<float>{1.0f, 1.0f, 1.0f, 0.0f};
+                              c.fontColor = std::vector<float>{1.0f, 0.0f, 0.0f, 1.0f};
+                          },
+                          [](auto& h) {
+                              h.font = Font::consola;
+                              h.fontSize = 200;
+                              h.displayMode = DisplayMode::onlyUnderMouse;
+                              h.fontColor = std::vector<float>{0.0f};
+                              h.backgroundColor = std::vector<float>{1.0f};
+                              h.borderColor = std::vector<float>{0.0f, 0.0f, 0.0f, 0.0f};
+                          },
+                          true),
+                      overlays(
+                          "off", [](auto& c) { c.on = false; }, [](auto& h) { h.displayMode = DisplayMode::off; },
+                          false)),
+    [](const ::testing::TestParamInfo<OverlaySettings>& info) { return std::string(info.param.name); });
 
 TEST(AbuseAccepted, TwentyPlotterLifetimesInOneProcess) {
     for (int i = 0; i < 20; ++i) {
