@@ -69,6 +69,10 @@ EglContext::~EglContext() {
 }
 
 void EglContext::makeCurrent() const {
+    // Making the current context current again would flush its queued work for nothing.
+    if (isCurrent()) {
+        return;
+    }
     if (!eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context)) {
         throw std::runtime_error(fmt::format("The off-screen OpenGL context cannot be made current (EGL error 0x{:x}).",
                                              eglGetError()));
