@@ -1,7 +1,7 @@
 // What one frame of one linked subplot gives the renderers and axes that draw in it.
 //
-// x is a datapoint index (datapoint i at x = i), y a value of the series; both are held in
-// double. The GPU gets positions relative to an origin near the view (`xOrigin`, `yOrigin`)
+// x is a datapoint index (datapoint i at x = i); y is a value of the series, or its log10
+// on a log scale (axis units); both are held in double. The GPU gets positions relative to an origin near the view (`xOrigin`, `yOrigin`)
 // so that single precision is spent on what is on screen, whatever the series' length or
 // the values' magnitude.
 #pragma once
@@ -12,6 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 struct IndexRange {
     long long first = 0;
@@ -38,6 +39,19 @@ struct FrameContext {
     double plotHeight = 0.0;        // the plot stack above the x-axis margin, device pixels
     int bandHeight = 0;             // this band's part of the plot stack, device pixels
     int numDatapoints = 0;
+    bool logY = false;  // y is log10 of the values; the shaders take the log themselves
+
+    // A value in y axis units and back; a value at or below zero has no place on a log scale
+    // (NaN).
+    static double toAxis(double value, bool log) {
+        if (!log) {
+            return value;
+        }
+        return value > 0.0 ? std::log10(value) : std::numeric_limits<double>::quiet_NaN();
+    }
+    static double fromAxis(double y, bool log) { return log ? std::pow(10.0, y) : y; }
+    double axisY(double value) const { return toAxis(value, logY); }
+    double valueAtY(double y) const { return fromAxis(y, logY); }
 
     // Sets the view box, picks the origins for it and builds the projection.
     void setView(double xLow, double xHigh, double yLow, double yHigh) {

@@ -15,6 +15,7 @@ enum YAxisMode { pinned = 0, unpinned = 1, fixedLimits = 2 };
 struct BackendCameraSettings {
     CameraSettings options;
     int yAxisMode = YAxisMode::pinned;
+    YScale yScale = YScale::linear;  // the y view and its limits are in this scale's units
     double yMinLimit = std::numeric_limits<double>::quiet_NaN();
     double yMaxLimit = std::numeric_limits<double>::quiet_NaN();
 };

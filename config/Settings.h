@@ -14,6 +14,8 @@ enum class ColorMode { light = 0, dark = 1 };
 enum class CandlestickMode { full = 0, bodyOnly = 1, noCaps = 2, lineOpen = 3, lineClose = 4 };
 enum class DisplayMode { alwaysShow = 0, onlyUnderMouse = 1, off = 2 };
 enum class ScatterShape { circle = 0, triangleUp = 1, triangleDown = 2, cross = 3 };
+// How values map to a linked subplot's height: evenly, or by their log10 (values above zero).
+enum class YScale { linear = 0, log = 1 };
 
 struct PlotterArgs {
     int width = 800;
@@ -35,6 +37,8 @@ struct CameraSettings {
     double wheelSpeed = 0.002;
     bool lockMostRecentDate = false;
     bool fixZoomAtEdge = false;
+    // A fitted y view reaches this share of the visible data's span above and below it.
+    double yFitHeadroom = 0.03;
 };
 
 struct CrosshairSettings {
@@ -66,13 +70,11 @@ struct DrawLineSettings {
 struct XAxisDefaults {
     static constexpr int initNumTicks = 8;
     static constexpr bool showTicks = true;
-    static std::optional<int> tickLabelDecimalPlaces() { return std::nullopt; }
 };
 
 struct YAxisDefaults {
     static constexpr int initNumTicks = 12;
     static constexpr bool showTicks = false;
-    static std::optional<int> tickLabelDecimalPlaces() { return 2; }
 };
 
 template <class Defaults>
@@ -86,7 +88,10 @@ struct BasicAxisSettings {
     bool showGridline = true;
     float gridlineWidth = 0.4f;
     float axisLinewidth = 1.0f;
-    std::optional<int> tickLabelDecimalPlaces = Defaults::tickLabelDecimalPlaces();
+    // Without a number, the decimals follow the tick step.
+    std::optional<int> tickLabelDecimalPlaces;
+    // Large values as 40K, 1.2M, 3.5B; without a choice, on for a y axis of bar plots.
+    std::optional<bool> compactTickLabels;
     std::optional<std::vector<float>> gridlineColor;
     std::optional<std::vector<float>> axisColor;
     std::optional<std::vector<float>> fontColor;
@@ -95,8 +100,8 @@ struct BasicAxisSettings {
     operator BasicAxisSettings<OtherDefaults>() const {
         return {minNumTicks,    maxNumTicks,   initNumTicks,  showTicks,
                 tickLinewidth,  tickSize,      showGridline,  gridlineWidth,
-                axisLinewidth,  tickLabelDecimalPlaces, gridlineColor, axisColor,
-                fontColor};
+                axisLinewidth,  tickLabelDecimalPlaces, compactTickLabels, gridlineColor,
+                axisColor,      fontColor};
     }
 };
 

@@ -164,6 +164,10 @@ void Plotter::pinYAxis(bool on, std::optional<int> linkedSubplotIdx) { m_impl->p
 
 void Plotter::linkYAxis(bool on) { m_impl->linkYAxis(on); }
 
+void Plotter::setYScale(YScale scale, std::optional<int> linkedSubplotIdx) { m_impl->setYScale(scale, linkedSubplotIdx); }
+
+void Plotter::setTimeZone(const std::string& zone) { m_impl->setTimeZone(zone); }
+
 void Plotter::setYLimits(std::optional<double> min, std::optional<double> max, std::optional<int> linkedSubplotIdx) {
     m_impl->setYLimits(min, max, linkedSubplotIdx);
 }

@@ -120,6 +120,14 @@ public:
     // Fixes the y range (a missing side stays open). Limits must be finite and min below max.
     void setYLimits(std::optional<double> min, std::optional<double> max,
                     std::optional<int> linkedSubplotIdx = std::nullopt);
+    // Values evenly (YScale::linear, the default) or by their log10 (YScale::log): plots,
+    // the fit, ticks, gridlines, crosshair, popup and drawn lines all follow. On a log scale
+    // values at or below zero are gaps, and so is a y limit at or below zero.
+    void setYScale(YScale scale, std::optional<int> linkedSubplotIdx = std::nullopt);
+    // Dates of the cell (tick labels, the crosshair's date) in an IANA time zone such as
+    // "America/New_York", daylight saving included; "UTC" is the default. Throws
+    // std::invalid_argument for a zone the system's time zone database does not hold.
+    void setTimeZone(const std::string& zone);
     // A datapoint index, an x label or a time point of the cell's x axis.
     using XLimit = std::optional<std::variant<int, std::string, TimePoint>>;
     // Shows datapoints min to max (a missing side: the data's first or last) in every linked

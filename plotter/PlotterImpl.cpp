@@ -15,6 +15,7 @@
 #include <QSurfaceFormat>
 #include <QTimer>
 
+#include <date/tz.h>
 #include <fmt/format.h>
 
 #include <cmath>
@@ -576,6 +577,7 @@ void Plotter::Impl::setCameraSettings(const CameraSettings& settings, std::optio
           {"wheelSpeed", settings.wheelSpeed}}) {
         utils_checkPositive(name, value);
     }
+    utils_checkRange("yFitHeadroom", settings.yFitHeadroom, 0.0, 1.0);
     for (LinkedSubplot* subplot : targetSubplots(linkedSubplotIdx)) {
         BackendCameraSettings camera = subplot->cameraSettings();
         camera.options = settings;
@@ -615,9 +617,26 @@ void Plotter::Impl::setYLimits(std::optional<double> min, std::optional<double> 
     for (LinkedSubplot* subplot : targetSubplots(linkedSubplotIdx)) {
         subplot->setYLimits(low, high);
     }
-    for (LinkedSubplot* subplot : targetSubplots(std::nullopt)) {
-        subplot->resetYTicks();
+}
+
+void Plotter::Impl::setYScale(YScale scale, std::optional<int> linkedSubplotIdx) {
+    if (scale != YScale::linear && scale != YScale::log) {
+        throw std::invalid_argument("The y scale must be YScale::linear or YScale::log.");
     }
+    for (LinkedSubplot* subplot : targetSubplots(linkedSubplotIdx)) {
+        subplot->setYScale(scale);
+    }
+}
+
+void Plotter::Impl::setTimeZone(const std::string& zone) {
+    const date::time_zone* found = nullptr;
+    try {
+        found = date::locate_zone(zone);
+    } catch (const std::exception& e) {
+        throw std::invalid_argument("The time zone \"" + zone + "\" is not in the time zone database (" +
+                                    e.what() + ").");
+    }
+    activeRenderManager().xData().setTimeZone(zone == "UTC" ? nullptr : found);
 }
 
 int Plotter::Impl::limitIndex(const XLimit& limit, const LinkedSubplot& first, int fallback) {

@@ -60,6 +60,8 @@ public:
     void pinYAxis(bool on, std::optional<int> linkedSubplotIdx);
     void linkYAxis(bool on);
     void setYLimits(std::optional<double> min, std::optional<double> max, std::optional<int> linkedSubplotIdx);
+    void setYScale(YScale scale, std::optional<int> linkedSubplotIdx);
+    void setTimeZone(const std::string& zone);
     void setXLimits(const XLimit& min, const XLimit& max);
     void setAxisSettings(Axis axis, const AxisSettings& settings, std::optional<int> linkedSubplotIdx);
     void setCrosshairSettings(CrosshairSettings settings);

@@ -64,6 +64,11 @@ DisplayMode displayMode(const std::string& name) {
                                    name, "Invalid display mode.");
 }
 
+YScale yScale(const std::string& name) {
+    return fromString<YScale>({{"linear", YScale::linear}, {"log", YScale::log}}, name,
+                              "Invalid y scale: use \"linear\" or \"log\".");
+}
+
 ScatterShape scatterShape(const std::string& name) {
     return fromString<ScatterShape>({{"circle", ScatterShape::circle},
                                      {"triangle_up", ScatterShape::triangleUp},
@@ -135,10 +140,11 @@ PlotterArgs plotterArgs(int width, int height, const std::string& colorMode, int
 template <class Settings>
 Settings axisSettings(int minTicks, int maxTicks, int initTicks, bool showTicks, float tickLinewidth, float tickSize,
                       bool showGridline, float gridlineWidth, float axisLinewidth, std::optional<int> decimals,
-                      OptionalColour gridlineColor, OptionalColour axisColor, OptionalColour fontColor) {
+                      std::optional<bool> compact, OptionalColour gridlineColor, OptionalColour axisColor,
+                      OptionalColour fontColor) {
     return {minTicks,      maxTicks,      initTicks, showTicks,     tickLinewidth,
             tickSize,      showGridline,  gridlineWidth, axisLinewidth, decimals,
-            std::move(gridlineColor), std::move(axisColor), std::move(fontColor)};
+            compact,       std::move(gridlineColor), std::move(axisColor), std::move(fontColor)};
 }
 
 // The method setting a title or an axis label from its keywords.
@@ -248,13 +254,13 @@ PYBIND11_MODULE(harrier, m) {
         .def(
             "set_camera_settings",
             [](PyPlotter& p, double keyZoom, double mouseZoom, double keyPan, double mousePan, double wheel,
-               bool lockMostRecent, bool fixZoomAtEdge) {
-                p.plotter().setCameraSettings({keyZoom, mouseZoom, keyPan, mousePan, wheel, lockMostRecent,
-                                               fixZoomAtEdge});
+               bool lockMostRecent, bool fixZoomAtEdge, double headroom, std::optional<int> idx) {
+                p.plotter().setCameraSettings(
+                    {keyZoom, mouseZoom, keyPan, mousePan, wheel, lockMostRecent, fixZoomAtEdge, headroom}, idx);
             },
             "key_zoom_speed"_a = 2.5, "mouse_zoom_speed"_a = 0.012, "key_pan_speed"_a = 0.35,
             "mouse_pan_speed"_a = 0.7, "wheel_speed"_a = 0.002, "lock_most_recent_date"_a = false,
-            "fix_zoom_at_edge"_a = false)
+            "fix_zoom_at_edge"_a = false, "y_fit_headroom"_a = 0.03, "linked_subplot_idx"_a = py::none())
         .def(
             "set_crosshair_settings",
             [](PyPlotter& p, bool on, const std::string& fontName, int fontSize, double linewidth,
@@ -286,7 +292,7 @@ PYBIND11_MODULE(harrier, m) {
                OptionalColour axisColor, OptionalColour fontColor, std::optional<int> linkedSubplotIdx) {
                 p.plotter().setXAxisSettings(
                     axisSettings<XAxisSettings>(minTicks, maxTicks, initTicks, showTicks, tickLinewidth, tickSize,
-                                                showGridline, gridlineWidth, axisLinewidth, std::nullopt,
+                                                showGridline, gridlineWidth, axisLinewidth, std::nullopt, std::nullopt,
                                                 std::move(gridlineColor), std::move(axisColor), std::move(fontColor)),
                     linkedSubplotIdx);
             },
@@ -297,23 +303,32 @@ PYBIND11_MODULE(harrier, m) {
         .def(
             "set_y_axis_settings",
             [](PyPlotter& p, int minTicks, int maxTicks, int initTicks, bool showTicks, float tickLinewidth,
-               float tickSize, bool showGridline, float gridlineWidth, float axisLinewidth, int decimals,
-               OptionalColour gridlineColor, OptionalColour axisColor, OptionalColour fontColor,
-               std::optional<int> linkedSubplotIdx) {
+               float tickSize, bool showGridline, float gridlineWidth, float axisLinewidth,
+               std::optional<int> decimals, std::optional<bool> compact, OptionalColour gridlineColor,
+               OptionalColour axisColor, OptionalColour fontColor, std::optional<int> linkedSubplotIdx) {
                 p.plotter().setYAxisSettings(
                     axisSettings<YAxisSettings>(minTicks, maxTicks, initTicks, showTicks, tickLinewidth, tickSize,
-                                                showGridline, gridlineWidth, axisLinewidth, decimals,
+                                                showGridline, gridlineWidth, axisLinewidth, decimals, compact,
                                                 std::move(gridlineColor), std::move(axisColor), std::move(fontColor)),
                     linkedSubplotIdx);
             },
             "min_num_ticks"_a = 6, "max_num_ticks"_a = 12, "init_num_ticks"_a = 12, "show_ticks"_a = false,
             "tick_linewidth"_a = 1.0f, "tick_size"_a = 0.025f, "show_gridline"_a = true, "gridline_width"_a = 0.4f,
-            "axis_linewidth"_a = 1.0f, "tick_label_decimal_places"_a = 2, "gridline_color"_a = py::none(),
+            "axis_linewidth"_a = 1.0f, "tick_label_decimal_places"_a = py::none(),
+            "compact_tick_labels"_a = py::none(), "gridline_color"_a = py::none(),
             "axis_color"_a = py::none(), "font_color"_a = py::none(), "linked_subplot_idx"_a = py::none())
         .def(
             "pin_y_axis",
             [](PyPlotter& p, bool on, std::optional<int> idx) { p.plotter().pinYAxis(on, idx); }, "on"_a,
             "linked_subplot_idx"_a = py::none())
+        .def(
+            "set_y_scale",
+            [](PyPlotter& p, const std::string& scale, std::optional<int> idx) {
+                p.plotter().setYScale(yScale(scale), idx);
+            },
+            "scale"_a, "linked_subplot_idx"_a = py::none())
+        .def(
+            "set_time_zone", [](PyPlotter& p, const std::string& zone) { p.plotter().setTimeZone(zone); }, "zone"_a)
         .def(
             "set_y_limits",
             [](PyPlotter& p, std::optional<float> min, std::optional<float> max, std::optional<int> idx) {

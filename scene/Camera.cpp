@@ -1,5 +1,6 @@
 #include "scene/Camera.h"
 
+#include "charts/FrameContext.h"
 #include "config/Configs.h"
 #include "scene/JointPlotData.h"
 #include "scene/SharedXData.h"
@@ -66,17 +67,40 @@ void Camera::setupView() {
 
 void Camera::setYLimitsFromView() {
     const auto [lo, hi] = m_data.getMinMaxInViewRange(m_xMin, m_xMax);
+    fitY(lo, hi);
+}
+
+std::pair<double, double> Camera::axisRange(double lo, double hi) const {
     // A series whose minimum lies above its maximum (bars on a raised base) must not
     // turn the view upside down.
-    m_yMin = std::floor(std::min(lo, hi));
-    m_yMax = std::ceil(std::max(lo, hi));
-    // Flat or empty visible data would give a zero-height projection; so would a span that
-    // single precision (the projection's) cannot tell from zero at large values.
-    const double least = std::max(1.0, kMinRelativeHeight * std::max(std::abs(m_yMin), std::abs(m_yMax)));
-    if (m_yMax - m_yMin < least) {
-        const double middle = 0.5 * (m_yMin + m_yMax);
-        m_yMin = middle - least;
-        m_yMax = middle + least;
+    const double low = std::min(lo, hi);
+    const double high = std::max(lo, hi);
+    if (!logScale()) {
+        return {low, high};
+    }
+    // Values at or below zero have no place on a log scale: a view without a positive
+    // value shows 0.1 to 10, one without a positive lowest reaches three decades down.
+    constexpr double kDecadesBelow = 3.0;
+    const double top = high > 0.0 ? std::log10(high) : 1.0;
+    const double bottom = low > 0.0 ? std::log10(low) : (high > 0.0 ? top - kDecadesBelow : -1.0);
+    return {bottom, top};
+}
+
+void Camera::fitY(double lo, double hi) {
+    const auto [low, high] = axisRange(lo, hi);
+    const double headroom = m_settings.options.yFitHeadroom * (high - low);
+    m_yMin = low - headroom;
+    m_yMax = high + headroom;
+    // Flat visible data gets a span around its value (a hundredth of it, a unit at zero, or
+    // a two-hundredth of a decade on a log scale); no span may be so thin that single
+    // precision (the projection's) cannot tell it from zero.
+    const double middle = 0.5 * (m_yMin + m_yMax);
+    const double flat = logScale() ? 0.005 : (middle != 0.0 ? 0.01 * std::abs(middle) : 1.0);
+    const double least = kMinRelativeHeight * std::max(std::abs(m_yMin), std::abs(m_yMax));
+    if (!(m_yMax - m_yMin > least)) {
+        const double half = std::max(flat, least);
+        m_yMin = middle - half;
+        m_yMax = middle + half;
     }
 }
 
@@ -229,7 +253,7 @@ void Camera::processKeyboardPressY(const std::unordered_map<int, bool>& keys) {
 void Camera::storeViewClickPosition(double xProportion, double yProportion) {
     m_clickXProportion = xProportion;
     m_clickXValue = getXValueUnderMouse(xProportion);
-    m_clickYValue = getYValueUnderMouse(yProportion);
+    m_clickYValue = yAt(yProportion);
 }
 
 void Camera::leftMouseMove(double dx, double dy, bool affectY) {
@@ -263,7 +287,7 @@ void Camera::wheelScrollZoom(double delta, std::optional<double> xProportion, st
         zoomX(factor, getXValueUnderMouse(*xProportion), *xProportion);
     }
     if (yProportion) {
-        zoomY(factor, getYValueUnderMouse(*yProportion));
+        zoomY(factor, yAt(*yProportion));
     }
 }
 
@@ -293,8 +317,7 @@ void Camera::resetXAxis() {
 
 void Camera::resetYAxis() {
     if (yIsPinned()) {
-        m_yMin = m_data.getDataMinY();
-        m_yMax = m_data.getDataMaxY();
+        fitY(m_data.getDataMinY(), m_data.getDataMaxY());
     } else {
         m_yMin = m_settings.yMinLimit;
         m_yMax = m_settings.yMaxLimit;
@@ -303,7 +326,11 @@ void Camera::resetYAxis() {
 
 double Camera::getXValueUnderMouse(double xProportion) const { return m_xMin + xProportion * (m_xMax - m_xMin); }
 
-double Camera::getYValueUnderMouse(double yProportion) const { return m_yMin + yProportion * (m_yMax - m_yMin); }
+double Camera::yAt(double yProportion) const { return m_yMin + yProportion * (m_yMax - m_yMin); }
+
+double Camera::getYValueUnderMouse(double yProportion) const {
+    return FrameContext::fromAxis(yAt(yProportion), logScale());
+}
 
 int Camera::tickIndexUnderMouse(double xProportion) const {
     if (m_data.getNumDatapoints() == 0) {

@@ -5,6 +5,7 @@
 #include "config/BackendSettings.h"
 
 #include <optional>
+#include <utility>
 #include <string>
 #include <unordered_map>
 
@@ -61,7 +62,12 @@ public:
     void resetYAxis();
 
     double getXValueUnderMouse(double xProportion) const;
+    // The value (not its log on a log scale) at a height of the view.
     double getYValueUnderMouse(double yProportion) const;
+    // The y view's units: values, or their log10.
+    bool logScale() const { return m_settings.yScale == YScale::log; }
+    // (lo, hi) of values in the y view's units, lowest first.
+    std::pair<double, double> axisRange(double lo, double hi) const;
     double getViewWidth() const { return m_xMax - m_xMin; }
     int tickIndexUnderMouse(double xProportion) const;
     std::string getXLabelUnderMouse(double xProportion) const;
@@ -77,6 +83,10 @@ private:
     };
     XBounds xBounds() const;
     bool yIsPinned() const { return m_settings.yAxisMode == YAxisMode::pinned; }
+    // The view fitted to values from lo to hi, with the headroom.
+    void fitY(double lo, double hi);
+    // The y view's units at a height of the view.
+    double yAt(double yProportion) const;
     void clampYPan(double height);
 
     Configs& m_configs;

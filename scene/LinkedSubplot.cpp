@@ -7,6 +7,7 @@
 #include "config/Configs.h"
 #include "scene/WindowViewportObject.h"
 
+#include <cmath>
 #include <limits>
 
 LinkedSubplot::LinkedSubplot(const Shared& shared, BackendCameraSettings cameraSettings,
@@ -49,6 +50,7 @@ FrameContext LinkedSubplot::frameContext() const {
     frame.plotHeight = layout.availableHeight();
     frame.bandHeight = layout.linkedSubplotPlotRect(m_band.bottom, m_band.height).height;
     frame.numDatapoints = m_jointPlotData.getNumDatapoints();
+    frame.logY = m_camera.logScale();
     return frame;
 }
 
@@ -61,7 +63,7 @@ double LinkedSubplot::prepareFrame(bool drawsSharedXAxis) {
     if (drawsSharedXAxis) {
         m_axes.updateXTicks(frame);
     }
-    m_axes.updateYTicks(frame);
+    m_axes.updateYTicks(frame, m_yAxisSettings.options.compactTickLabels.value_or(m_holdsBars));
     return m_axes.yAxisMarginNeeded(frame);
 }
 
@@ -104,6 +106,7 @@ void LinkedSubplot::line(StdPtrVector<float> y, OptionalDates dates, BackendLine
 
 void LinkedSubplot::bar(StdPtrVector<float> y, OptionalDates dates, BackendBarSettings settings) {
     takeDates(dates);
+    m_holdsBars = true;
     plotAdded(std::make_unique<BarPlot>(m_programs, std::move(settings), y));
 }
 
@@ -117,9 +120,6 @@ void LinkedSubplot::plotAdded(std::unique_ptr<BasePlot> plot) {
     m_jointPlotData.addPlot(std::move(plot));
     if (!isOverlay && m_jointPlotData.plots().size() == 1) {
         m_camera.setupView();
-        const FrameContext frame = frameContext();
-        m_axes.initXTicks(frame);
-        m_axes.initYTicks(frame);
     }
     m_camera.setYLimitsFromView();
     if (m_cameraSettings.yAxisMode == YAxisMode::unpinned) {
@@ -149,8 +149,7 @@ void LinkedSubplot::updateSeries(const std::vector<std::vector<const float*>>& a
 }
 
 void LinkedSubplot::updateYAxisLimits() {
-    const double min = m_jointPlotData.getDataMinY();
-    const double max = m_jointPlotData.getDataMaxY();
+    const auto [min, max] = m_camera.axisRange(m_jointPlotData.getDataMinY(), m_jointPlotData.getDataMaxY());
     const double range = max - min;
     m_cameraSettings.yMinLimit = min - 0.05 * range;
     m_cameraSettings.yMaxLimit = max + 0.05 * range;
@@ -158,17 +157,38 @@ void LinkedSubplot::updateYAxisLimits() {
 
 void LinkedSubplot::setYLimits(std::optional<float> min, std::optional<float> max) {
     m_cameraSettings.yAxisMode = YAxisMode::fixedLimits;
-    if (min) {
-        m_cameraSettings.yMinLimit = *min;
-    } else {
-        m_cameraSettings.yMinLimit = std::numeric_limits<double>::lowest();
+    m_yLimits = {min, max};
+    applyYLimits();
+}
+
+void LinkedSubplot::applyYLimits() {
+    const bool log = m_camera.logScale();
+    const auto [min, max] = m_yLimits;
+    // A side that is open, or has no place on a log scale, does not bound the view.
+    const auto bound = [log](std::optional<float> limit, double open) {
+        const double y = limit ? FrameContext::toAxis(*limit, log) : open;
+        return std::isnan(y) ? open : y;
+    };
+    m_cameraSettings.yMinLimit = bound(min, std::numeric_limits<double>::lowest());
+    m_cameraSettings.yMaxLimit = bound(max, std::numeric_limits<double>::max());
+    const bool lowOpen = m_cameraSettings.yMinLimit == std::numeric_limits<double>::lowest();
+    const bool highOpen = m_cameraSettings.yMaxLimit == std::numeric_limits<double>::max();
+    m_camera.setYView(lowOpen ? m_camera.yMin() : m_cameraSettings.yMinLimit,
+                      highOpen ? m_camera.yMax() : m_cameraSettings.yMaxLimit);
+}
+
+void LinkedSubplot::setYScale(YScale scale) {
+    m_cameraSettings.yScale = scale;
+    if (!hasPlots()) {
+        return;
     }
-    if (max) {
-        m_cameraSettings.yMaxLimit = *max;
-    } else {
-        m_cameraSettings.yMaxLimit = std::numeric_limits<double>::max();
+    // The view and its limits are in the scale's units: made again for the new one.
+    m_camera.setYLimitsFromView();
+    if (m_cameraSettings.yAxisMode == YAxisMode::unpinned) {
+        updateYAxisLimits();
+    } else if (m_cameraSettings.yAxisMode == YAxisMode::fixedLimits) {
+        applyYLimits();
     }
-    m_camera.setYView(min ? *min : m_camera.yMin(), max ? *max : m_camera.yMax());
 }
 
 void LinkedSubplot::setXView(double xMin, double xMax) {
@@ -176,15 +196,6 @@ void LinkedSubplot::setXView(double xMin, double xMax) {
     if (hasPlots()) {
         // The y range fitted to the new view may differ by far from the last one.
         m_camera.fitPinnedY();
-        const FrameContext frame = frameContext();
-        m_axes.initXTicks(frame);
-        m_axes.initYTicks(frame);
-    }
-}
-
-void LinkedSubplot::resetYTicks() {
-    if (hasPlots()) {
-        m_axes.initYTicks(frameContext());
     }
 }
 
@@ -208,9 +219,12 @@ void LinkedSubplot::mouseMoveLineDrawA(double x, double y) {
 }
 
 HoverValue LinkedSubplot::valueUnderMouse(double x, double y, int tickIndex, int newest, bool alwaysReturn) const {
-    const double tolerance = 0.025 * (m_camera.yMax() - m_camera.yMin());
+    // A share of the view's height, in values at y.
+    const double share = 0.025 * (m_camera.yMax() - m_camera.yMin());
+    const bool log = m_camera.logScale();
+    const double tolerance = log ? y * (std::pow(10.0, share) - 1.0) : share;
     for (auto it = m_drawLines.rbegin(); it != m_drawLines.rend(); ++it) {
-        if (HoverValue value = (*it)->getDataUnderMouse(x, y, tolerance, false)) {
+        if (HoverValue value = (*it)->getDataUnderMouse(x, y, tolerance, false, log)) {
             return value;
         }
     }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -68,10 +69,11 @@ public:
     void updateSeries(const std::vector<std::vector<const float*>>& arrays, std::size_t count, std::size_t from,
                       const OptionalDates& dates);
     void setYLimits(std::optional<float> min, std::optional<float> max);
-    // A view set in one step: its x and y ticks are laid out for it at once.
+    // Values evenly or by their log10; the view is fitted again in the new units.
+    void setYScale(YScale scale);
+    YScale yScale() const { return m_cameraSettings.yScale; }
+    // A view set in one step; a pinned y view is fitted to it at once.
     void setXView(double xMin, double xMax);
-    // The y ticks start afresh for the current view.
-    void resetYTicks();
     void pinYAxis(bool pin);
     // Replaces the legend; string labels take the colours of the plots in order.
     void setLegend(const LegendLabels& labels, BackendLegendSettings settings);
@@ -118,6 +120,8 @@ private:
     void plotAdded(std::unique_ptr<BasePlot> plot);
     void takeDates(const OptionalDates& dates);
     void updateYAxisLimits();
+    // The fixed y limits in the current scale's units, and the view within them.
+    void applyYLimits();
 
     Configs& m_configs;
     ShaderPrograms& m_programs;
@@ -134,4 +138,6 @@ private:
     std::unique_ptr<Legend> m_legend;
     std::vector<std::unique_ptr<DrawLine>> m_drawLines;
     bool m_isDrawingLine = false;
+    bool m_holdsBars = false;  // its y labels are compact unless the settings say otherwise
+    std::pair<std::optional<float>, std::optional<float>> m_yLimits;  // fixed limits, as values
 };

@@ -35,6 +35,7 @@ public:
     const std::vector<std::unique_ptr<LinkedSubplot>>& linkedSubplots() const { return m_linkedSubplots; }
     const WindowViewportObject& viewport() const { return m_viewport; }
     const ShaderPrograms& programs() const { return m_programs; }
+    SharedXData& xData() { return m_sharedXData; }
 
 private:
     LinkedSubplot::Shared shared() { return {m_configs, m_programs, m_viewport, m_sharedXData}; }

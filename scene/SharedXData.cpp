@@ -1,71 +1,17 @@
 #include "scene/SharedXData.h"
 
+#include "charts/axes/ValueTicks.h"
 #include "config/FatalError.h"
 
-#include <date/date.h>
+#include <date/tz.h>
 
 #include <cstdlib>
 #include <stdexcept>
 
 namespace {
 
-using std::chrono::duration_cast;
-using Microseconds = std::chrono::microseconds;
-
-constexpr std::int64_t kDayUs = 86'400'000'000LL;
-constexpr std::int64_t kMinuteUs = 60'000'000LL;
-
-enum class Scale { years, seconds, intraday, days, monthsWithinYear, monthsOverYears };
-
-date::sys_days dayOf(TimePoint t) { return date::floor<date::days>(t); }
-
-date::year_month_day civil(TimePoint t) { return date::year_month_day{dayOf(t)}; }
-
-std::string format(const char* pattern, TimePoint t) {
-    return date::format(pattern, date::floor<std::chrono::seconds>(t));
-}
-
-Scale chooseScale(std::int64_t spanUs, int tickCount) {
-    const int days = static_cast<int>(spanUs / kDayUs);
-    const int absDays = std::abs(days);
-    const int years = absDays / 365;
-    const std::int64_t absMinutes = std::llabs(spanUs / kMinuteUs);
-    if (years > tickCount) {
-        return Scale::years;
-    }
-    if (absMinutes < tickCount) {
-        return Scale::seconds;
-    }
-    if (std::llabs(spanUs) < kDayUs) {
-        return Scale::intraday;
-    }
-    if (absDays < 7) {
-        return Scale::days;
-    }
-    if (absDays < 365) {
-        return Scale::monthsWithinYear;
-    }
-    return Scale::monthsOverYears;
-}
-
-std::string tickLabel(Scale scale, TimePoint t, TimePoint next) {
-    switch (scale) {
-        case Scale::years:
-            return format("%Y", t);
-        case Scale::seconds:
-            return format("%H:%M:%S", t);
-        case Scale::intraday:
-        case Scale::days:
-            return format(dayOf(t) == dayOf(next) ? "%H:%M" : "%b %d %H:%M", t);
-        case Scale::monthsWithinYear: {
-            const auto a = civil(t);
-            const auto b = civil(next);
-            return format(a.month() == b.month() && a.year() == b.year() ? "%d" : "%b %d", t);
-        }
-        case Scale::monthsOverYears:
-            return format(civil(t).year() == civil(next).year() ? "%b" : "%Y %b", t);
-    }
-    return {};
+date::year_month_day civil(CalendarTicks::LocalTime t) {
+    return date::year_month_day{date::floor<date::days>(t)};
 }
 
 std::string daySuffix(unsigned day) {
@@ -133,6 +79,7 @@ void SharedXData::handleNewXDataVector(DatesRef dates) {
         }
         const auto& values = std::get<1>(dates).get();
         m_indexMap = buildIndexMap<TimePointIndex>(values);
+        m_calendarTicks.reset();
     } else {
         if (getDateType() == DateType::timePoint) {
             utils_exitWithMessage(
@@ -186,45 +133,25 @@ std::string SharedXData::getXTickLabelStr(int index) const {
     return labels[index];
 }
 
-std::vector<std::string> SharedXData::getXTickLabelDatetime(const std::vector<int>& indices) const {
-    if (getDateType() != DateType::timePoint || indices.empty()) {
-        return {};
+std::vector<AxisTick> SharedXData::xTicks(double xMin, double xMax, int targetTicks, int maxTicks) {
+    if (getDateType() == DateType::timePoint) {
+        return m_calendarTicks.ticks(std::get<1>(*m_xData).get(), m_zone, xMin, xMax, maxTicks);
     }
-    const std::vector<TimePoint>& t = std::get<1>(*m_xData).get();
-    const int count = static_cast<int>(t.size());
-    if (indices.front() < 0 || indices.back() >= count) {
-        return {};
+    const int count = static_cast<int>(getDateType() == DateType::string ? size() : 0);
+    const double step =
+        ValueTicks::roundStep(xMax - xMin, std::max(targetTicks - 1, 1), std::max(maxTicks - 1, 1), true);
+    std::vector<AxisTick> ticks;
+    for (double position : ValueTicks::multiples(xMin, xMax, step, static_cast<std::size_t>(maxTicks))) {
+        const auto index = static_cast<int>(position);
+        const bool labelled = index >= 0 && (getDateType() == DateType::index || index < count);
+        ticks.push_back({position, labelled ? getXTickLabelStr(index) : std::string()});
     }
-    const int n = static_cast<int>(indices.size());
-    if (n < 2) {
-        return {};
-    }
-    const std::int64_t span = (t[indices.back()] - t[indices.front()]).count();
-    const Scale scale = chooseScale(span, n);
-    const Microseconds step = t[indices[1]] - t[indices[0]];
-
-    std::vector<std::string> labels;
-    labels.reserve(indices.size());
-    for (int index : indices) {
-        if (index < 0 || index >= count) {
-            labels.emplace_back();
-            continue;
-        }
-        labels.push_back(tickLabel(scale, t[index], t[index] + step));
-    }
-    return labels;
+    return ticks;
 }
 
-std::vector<std::string> SharedXData::tickLabels(const std::vector<int>& indices) const {
-    if (getDateType() == DateType::timePoint) {
-        return getXTickLabelDatetime(indices);
-    }
-    std::vector<std::string> labels;
-    labels.reserve(indices.size());
-    for (int index : indices) {
-        labels.push_back(getXTickLabelStr(index));
-    }
-    return labels;
+void SharedXData::setTimeZone(const date::time_zone* zone) {
+    m_zone = zone;
+    m_calendarTicks.reset();
 }
 
 ScatterIndices SharedXData::scatterIndices(const ScatterX& x) const {
@@ -245,10 +172,9 @@ std::string SharedXData::getSingleFormattedLabel(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= t.size()) {
         return {};
     }
-    const unsigned day = static_cast<unsigned>(civil(t[index]).day());
-    return std::to_string(day) + daySuffix(day) + " " +
-           date::format("%b %Y, %H:%M:%S", duration_cast<std::chrono::seconds>(t[index].time_since_epoch()) +
-                                                  date::sys_seconds{});
+    const date::local_seconds local = date::floor<std::chrono::seconds>(CalendarTicks::toLocal(m_zone, t[index]));
+    const unsigned day = static_cast<unsigned>(civil(local).day());
+    return std::to_string(day) + daySuffix(day) + " " + date::format("%b %Y, %H:%M:%S", local);
 }
 
 std::optional<int> SharedXData::indexOf(const std::string& label) const {

@@ -2,8 +2,9 @@
 // time points, with the label texts and the index of every label.
 #pragma once
 
-#include "charts/axes/XTickLabelSource.h"
+#include "charts/axes/XTickSource.h"
 #include "charts/plots/ScatterplotData.h"
+#include "scene/CalendarTicks.h"
 #include "config/Settings.h"
 
 #include <functional>
@@ -32,7 +33,7 @@ using DatesRef = std::variant<std::reference_wrapper<const std::vector<std::stri
 using ScatterX = std::variant<StdPtrVector<int>, std::reference_wrapper<const std::vector<std::string>>,
                               std::reference_wrapper<const std::vector<TimePoint>>>;
 
-class SharedXData : public XTickLabelSource {
+class SharedXData : public XTickSource {
 public:
     enum DateType { index = 0, string = 1, timePoint = 2 };
 
@@ -48,10 +49,14 @@ public:
     std::size_t size() const;
 
     std::string getXTickLabelStr(int index) const;
-    std::vector<std::string> getXTickLabelDatetime(const std::vector<int>& indices) const;
+    // The crosshair's label of a datapoint: its time point in the axis' zone, or its label.
     std::string getSingleFormattedLabel(int index) const;
-    // Time points are formatted together (the format follows their span), others one by one.
-    std::vector<std::string> tickLabels(const std::vector<int>& indices) const override;
+    // Time points: calendar ticks; labels and indices: round steps of datapoints.
+    std::vector<AxisTick> xTicks(double xMin, double xMax, int targetTicks, int maxTicks) override;
+
+    // Time points are shown in this zone (null: UTC).
+    void setTimeZone(const date::time_zone* zone);
+    const date::time_zone* timeZone() const { return m_zone; }
 
     // The datapoint index of a label or time point; nothing when the axis has no such label.
     std::optional<int> indexOf(const std::string& label) const;
@@ -73,6 +78,8 @@ private:
 
     std::optional<DatesRef> m_xData;
     std::variant<LabelIndex, TimePointIndex> m_indexMap;
+    const date::time_zone* m_zone = nullptr;
+    CalendarTicks m_calendarTicks;
 };
 
 // Throws std::runtime_error when the text holds a byte outside 7-bit ASCII.

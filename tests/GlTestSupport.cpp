@@ -97,3 +97,11 @@ int countInk(const Frame& f, const ViewportRect& r, glm::vec4 background) {
     }
     return n;
 }
+
+std::vector<std::string> labelsOf(const std::vector<AxisTick>& ticks) {
+    std::vector<std::string> labels;
+    for (const AxisTick& tick : ticks) {
+        labels.push_back(tick.label);
+    }
+    return labels;
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "PlotterTestAccess.h"
+#include "charts/axes/XTickSource.h"
 #include "scene/ViewportLayout.h"
 
 #include <glm/vec4.hpp>
@@ -57,3 +58,6 @@ CentralOpenGlWidget& glWidgetAt(Plotter& plotter, int row, int col);
 class WindowViewportObject;
 // The pixel layout of the active cell.
 const WindowViewportObject& viewportOf(Plotter& plotter);
+
+// The label texts of ticks, in order.
+std::vector<std::string> labelsOf(const std::vector<AxisTick>& ticks);

@@ -1,61 +1,136 @@
-// Tick search, label layout and legend box sizes: the maths behind the axes and legend,
+// Value ticks, label layout and legend box sizes: the maths behind the axes and legend,
 // without a GL context (glyph metrics are made up here).
 #include "charts/axes/AxesObject.h"
 #include "charts/axes/AxisTickLabels.h"
 #include "charts/axes/Legend.h"
+#include "charts/axes/ValueTicks.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
-TEST(TickFinder, WorkedExampleKeepsTheEarlierCandidateOnATie) {
-    // Steps 1 and 2 both score 1; the earlier multiplier wins.
-    const TickRange r = AxesObject::tickFinder(0.0, 10.0, 5, 1, 10);
-    ASSERT_FALSE(r.failed);
-    EXPECT_DOUBLE_EQ(r.step, 1.0);
-    EXPECT_DOUBLE_EQ(r.lowest, 0.0);
-    EXPECT_DOUBLE_EQ(r.highest, 10.0);
-    EXPECT_DOUBLE_EQ(r.score, 1.0);
-    EXPECT_EQ(r.numTicks, 5);
+// The step between neighbouring ticks, checked to be 1, 2, 2.5 or 5 times a power of ten.
+bool isRound(double step) {
+    const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        if (std::abs(mantissa - m) < 1e-6) {
+            return true;
+        }
+    }
+    return false;
 }
 
-TEST(TickFinder, LimitsAndScoresDecide) {
+TEST(ValueTicks, RoundStepsNearTheWantedCount) {
     struct Case {
-        double dmin, dmax;
-        int numTicks, minTicks, maxTicks;
-        double step, lowest, highest;
+        double span;
+        int intervals, maxIntervals;
+        bool integral;
+        double step;
     };
     const Case cases[] = {
-        // Only 5 ticks allowed at most: step 2 is the first candidate inside the limits.
-        {0.0, 10.0, 5, 1, 5, 2.0, 0.0, 10.0},
-        // A typical price range with the default y limits (6 to 12 ticks, 12 wanted).
-        {96.0, 123.0, 12, 6, 12, 3.0, 96.0, 129.0},
-        // Small values: the magnitude follows the range.
-        {0.2, 0.7, 6, 4, 8, 0.1, 0.2, 0.7},
-        // Negative ranges floor towards minus infinity.
-        {-7.0, 3.0, 6, 4, 12, 1.0, -7.0, 3.0},
+        {160.0, 7, 11, false, 20.0},   // a zoomed-out price: 160, 140, ... not 161.25
+        {23.0, 11, 11, false, 2.5},    // an oscillator's 57 to 80
+        {0.02, 11, 11, false, 0.002},  // a currency at 1.08 +- 0.01
+        {20.0, 7, 11, true, 2.0},      // twenty datapoints
+        {3.0, 7, 11, true, 1.0},       // never below one datapoint
+        {25.0, 7, 11, true, 5.0},      // and never 2.5 of them
+        {1e6, 7, 11, false, 2e5},
     };
     for (const Case& c : cases) {
-        const TickRange r = AxesObject::tickFinder(c.dmin, c.dmax, c.numTicks, c.minTicks, c.maxTicks);
-        ASSERT_FALSE(r.failed) << c.dmin << " " << c.dmax;
-        EXPECT_NEAR(r.step, c.step, 1e-12) << c.dmin << " " << c.dmax;
-        EXPECT_NEAR(r.lowest, c.lowest, 1e-9) << c.dmin << " " << c.dmax;
-        EXPECT_NEAR(r.highest, c.highest, 1e-9) << c.dmin << " " << c.dmax;
-        EXPECT_LE(r.lowest, c.dmin);
-        EXPECT_GE(r.highest, c.dmax);
+        EXPECT_DOUBLE_EQ(ValueTicks::roundStep(c.span, c.intervals, c.maxIntervals, c.integral), c.step) << c.span;
     }
 }
 
-TEST(TickFinder, ReportsFailureAndInvalidInput) {
-    // Between 40 and 50 ticks over a range of 10 with 3 wanted: no multiplier fits.
-    EXPECT_TRUE(AxesObject::tickFinder(0.0, 10.0, 3, 40, 50).failed);
+TEST(ValueTicks, TicksAreRoundMultiplesWhereverTheViewHasBeen) {
+    // A walk of zooms and pans, as a user would make them: every tick a whole multiple of a
+    // round step, within the view and the tick limit.
+    ValueTickOptions options;
+    options.targetTicks = 12;
+    options.maxTicks = 12;
+    double lo = 21.25;
+    double hi = 161.25;
+    for (int i = 0; i < 400; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        const double half = 0.5 * (hi - lo) * (i % 3 == 0 ? 1.13 : 0.91);
+        lo = mid - half + 0.0173 * half * (i % 5);
+        hi = mid + half + 0.0173 * half * (i % 5);
+        const std::vector<AxisTick> ticks = ValueTicks::ticks(lo, hi, options);
+        ASSERT_GE(ticks.size(), 2u) << lo << " " << hi;
+        ASSERT_LE(ticks.size(), 12u);
+        const double step = ticks[1].position - ticks[0].position;
+        EXPECT_TRUE(isRound(step)) << step;
+        for (const AxisTick& tick : ticks) {
+            EXPECT_GE(tick.position, lo);
+            EXPECT_LE(tick.position, hi);
+            EXPECT_NEAR(tick.position / step, std::round(tick.position / step), 1e-6);
+            EXPECT_DOUBLE_EQ(std::stod(tick.label), std::round(tick.position / step) * step) << tick.label;
+        }
+    }
+}
 
-    ::testing::internal::CaptureStderr();
-    EXPECT_TRUE(AxesObject::tickFinder(5.0, 5.0, 8, 6, 12).failed);
-    EXPECT_TRUE(AxesObject::tickFinder(0.0, 1.0, 1, 6, 12).failed);
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("CRITCAL ERROR: Invalid input: dmax must be greater than dmin, and numTicks must be > 1"),
-              std::string::npos);
+TEST(ValueTicks, DecimalsFollowTheStepAndLargeNumbersCompact) {
+    ValueTickOptions options;
+    options.targetTicks = 5;
+    options.maxTicks = 8;
+    const auto labels = [&](double lo, double hi) {
+        std::vector<std::string> out;
+        for (const AxisTick& tick : ValueTicks::ticks(lo, hi, options)) {
+            out.push_back(tick.label);
+        }
+        return out;
+    };
+    EXPECT_EQ(labels(1.07, 1.09), (std::vector<std::string>{"1.070", "1.075", "1.080", "1.085", "1.090"}));
+    EXPECT_EQ(labels(-0.9, 1.1), (std::vector<std::string>{"-0.5", "0.0", "0.5", "1.0"}));
+    options.decimals = 2;
+    EXPECT_EQ(labels(0.0, 40.0), (std::vector<std::string>{"0.00", "10.00", "20.00", "30.00", "40.00"}));
+    options.decimals.reset();
+    options.compact = true;
+    EXPECT_EQ(labels(0.0, 40000.0), (std::vector<std::string>{"0", "10K", "20K", "30K", "40K"}));
+    EXPECT_EQ(labels(1.0e6, 1.4e6), (std::vector<std::string>{"1M", "1.1M", "1.2M", "1.3M", "1.4M"}));
+    EXPECT_EQ(labels(-2.0e9, 3.5e9).back(), "3B");
+    EXPECT_EQ(labels(0.0, 800.0).back(), "800");
+
+    struct Case {
+        double value;
+        int decimals;
+        bool compact;
+        const char* text;
+    };
+    const Case cases[] = {
+        {-0.0001, 2, false, "0.00"}, {-0.0, 0, true, "0"},       {-4e-7, 3, true, "0.000"},
+        {3.5e9, 0, true, "3.5B"},    {-1250.0, 0, true, "-1.25K"}, {2.0e12, 0, true, "2T"},
+        {999.6, 0, true, "1K"},      {40000.0, 0, false, "40000"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ValueTicks::format(c.value, c.decimals, c.compact), c.text) << c.value;
+    }
+}
+
+TEST(ValueTicks, LogScaleTicksAreOneTwoFivePerDecadeOrRoundWithinADecade) {
+    ValueTickOptions options;
+    options.targetTicks = 8;
+    options.maxTicks = 12;
+    options.log = true;
+    const auto values = [&](double lo, double hi) {
+        std::vector<std::string> out;
+        for (const AxisTick& tick : ValueTicks::ticks(lo, hi, options)) {
+            EXPECT_NEAR(std::pow(10.0, tick.position), std::stod(tick.label), 1e-9 * std::stod(tick.label));
+            out.push_back(tick.label);
+        }
+        return out;
+    };
+    // 1 to 1000: three decades of 1, 2, 5.
+    EXPECT_EQ(values(0.0, 3.0), (std::vector<std::string>{"1", "2", "5", "10", "20", "50", "100", "200", "500",
+                                                           "1000"}));
+    // 0.01 to 100: 1-2-5 would be 13 ticks, so powers of ten.
+    EXPECT_EQ(values(-2.0, 2.0), (std::vector<std::string>{"0.01", "0.1", "1", "10", "100"}));
+    // Thirty decades: every fifth power.
+    EXPECT_EQ(values(-10.0, 20.0).size(), 7u);
+    // Less than a decade (80 to 160): round steps of the values.
+    EXPECT_EQ(values(std::log10(80.0), std::log10(160.0)),
+              (std::vector<std::string>{"80", "90", "100", "110", "120", "130", "140", "150", "160"}));
 }
 
 // Glyphs of 7 pixels width with an advance of 8 for the digits, nothing else.

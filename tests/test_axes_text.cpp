@@ -93,9 +93,9 @@ TEST_F(AxesFrames, TickLabelsSitInTheRightAndBottomMargins) {
     const ViewportRect bottomMargin{0, 0, band.width, band.y - 4};
     EXPECT_GT(countInk(f, rightMargin, configs.backgroundColor), 150);
     EXPECT_GT(countInk(f, bottomMargin, configs.backgroundColor), 100);
-    // The y labels are the fixed-point tick values.
-    for (const std::string& label : subplot(plotter).axes().yTickLabels(context())) {
-        EXPECT_TRUE(std::regex_match(label, std::regex(R"(-?\d+\.\d\d)"))) << label;
+    // The y labels are the tick values, with the decimals the step needs (a step of one here).
+    for (const AxisTick& tick : subplot(plotter).axes().yTicks()) {
+        EXPECT_EQ(tick.label, std::to_string(static_cast<int>(tick.position)));
     }
 }
 
@@ -124,75 +124,57 @@ TEST_F(AxesFrames, XTicksHangBelowThePlotAndSwitchOff) {
     EXPECT_EQ(countNear(frame(), underAxis, axis, 8), 0);
 }
 
-TEST_F(AxesFrames, XTicksFollowPansByWholeSpacings) {
+TEST_F(AxesFrames, TicksStayOnTheirValuesWhileTheViewPans) {
     frame();
-    const AxesObject& axes = subplot(plotter).axes();
-    Camera& camera = subplot(plotter).camera();
-    const double start = axes.xTickStart();
-    const double delta = axes.xTickDelta();
-    ASSERT_GT(delta, 0.0);
-    EXPECT_LE(start, camera.xMax());
-    EXPECT_GT(start + delta, camera.xMax());
-
-    camera.setXView(camera.xMin() - 2 * delta, camera.xMax() - 2 * delta);
-    frame();  // a start beyond the right edge comes back one spacing per frame
+    LinkedSubplot& s = subplot(plotter);
+    const std::vector<AxisTick> x = s.axes().xTicks();
+    const std::vector<AxisTick> y = s.axes().yTicks();
+    ASSERT_GE(x.size(), 4u);
+    ASSERT_GE(y.size(), 4u);
+    s.pinYAxis(false);
+    s.camera().panX(0.013);
+    s.camera().panY(0.021, false);
     frame();
-    EXPECT_NEAR(axes.xTickStart(), start - 2 * delta, 1e-12);
-    EXPECT_NEAR(axes.xTickDelta(), delta, 1e-12);
+    // Ticks move with the data, not with the view: those still in view are the same.
+    const auto kept = [](const std::vector<AxisTick>& before, const std::vector<AxisTick>& after) {
+        int same = 0;
+        for (const AxisTick& tick : after) {
+            for (const AxisTick& old : before) {
+                same += tick.position == old.position && tick.label == old.label;
+            }
+        }
+        return same;
+    };
+    EXPECT_GE(kept(x, s.axes().xTicks()), static_cast<int>(x.size()) - 1);
+    EXPECT_GE(kept(y, s.axes().yTicks()), static_cast<int>(y.size()) - 1);
 }
 
-TEST_F(AxesFrames, YSpacingDoublesWhenZoomedOutUntilWithinLimits) {
+TEST_F(AxesFrames, DecimalsFollowTheStepUnlessFixed) {
+    LinkedSubplot& s = subplot(plotter);
+    s.pinYAxis(false);
+    s.camera().setYView(10.0, 10.5);
     frame();
-    const AxesObject& axes = subplot(plotter).axes();
-    const double delta = axes.yTickDelta();
-    subplot(plotter).pinYAxis(false);
-    BackendCameraSettings wide = subplot(plotter).cameraSettings();
-    wide.yMinLimit = -1000.0;
-    wide.yMaxLimit = 1000.0;
-    subplot(plotter).setCameraSettings(wide);
-    subplot(plotter).camera().zoomY(1.0 / 16.0, 10.0);
-    for (int i = 0; i < 10; ++i) {
-        frame();
+    // Ticks 0.05 apart: two decimals.
+    for (const std::string& label : labelsOf(s.axes().yTicks())) {
+        EXPECT_TRUE(std::regex_match(label, std::regex(R"(10\.\d\d)"))) << label;
     }
-    EXPECT_GE(axes.yTickDelta(), 8.0 * delta);
-    const int shown = axes.yTicksShown(context());
-    EXPECT_LE(shown, subplot(plotter).yAxisSettings().options.maxNumTicks);
-    EXPECT_GE(shown, subplot(plotter).yAxisSettings().options.minNumTicks);
-}
-
-TEST_F(AxesFrames, MissingDecimalPlacesGiveTwoDecimals) {
-    changeYAxis(subplot(plotter), [](AxisSettings& a) { a.tickLabelDecimalPlaces = std::nullopt; });
+    changeYAxis(s, [](AxisSettings& a) { a.tickLabelDecimalPlaces = 0; });
     frame();
-    const std::vector<std::string> labels = subplot(plotter).axes().yTickLabels(context());
-    ASSERT_FALSE(labels.empty());
-    for (const std::string& label : labels) {
-        EXPECT_TRUE(std::regex_match(label, std::regex(R"(-?\d+\.\d\d)"))) << label;
+    for (const std::string& label : labelsOf(s.axes().yTicks())) {
+        EXPECT_EQ(label, "10");
     }
-    changeYAxis(subplot(plotter), [](AxisSettings& a) { a.tickLabelDecimalPlaces = 0; });
-    EXPECT_TRUE(std::regex_match(subplot(plotter).axes().yTickLabels(context()).front(), std::regex(R"(-?\d+)")));
 }
 
-TEST_F(AxesFrames, FiftyTicksAndEmptyRangesKeepDrawing) {
-    changeXAxis(subplot(plotter), [](AxisSettings& a) { a.maxNumTicks = 50; });
-    changeYAxis(subplot(plotter), [](AxisSettings& a) { a.maxNumTicks = 50; });
+TEST_F(AxesFrames, FiftyTicksKeepDrawing) {
+    changeXAxis(subplot(plotter), [](AxisSettings& a) { a.maxNumTicks = 50; a.initNumTicks = 50; });
+    changeYAxis(subplot(plotter), [](AxisSettings& a) { a.maxNumTicks = 50; a.initNumTicks = 50; });
     frame();
     EXPECT_EQ(glErrorOf(plotter), static_cast<GLenum>(GL_NO_ERROR));
-
-    // An empty y range still gives a usable, non-zero spacing.
-    FrameContext flat = context();
-    flat.yMin = flat.yMax = 5.0;
-    ShaderPrograms programs;
-    const SharedXData xData;
-    AxisTickLabels tickLabels(programs, Font::arial, 12, true);
-    AxesObject axes(programs, true, subplot(plotter).xAxisSettings(), subplot(plotter).yAxisSettings(), xData,
-                    tickLabels);
-    ::testing::internal::CaptureStderr();
-    axes.initYTicks(flat);
-    ::testing::internal::GetCapturedStderr();
-    EXPECT_GT(axes.yTickDelta(), 0.0);
+    EXPECT_GT(subplot(plotter).axes().yTicks().size(), 20u);
+    EXPECT_LE(subplot(plotter).axes().yTicks().size(), 50u);
 }
 
-TEST(AxesTimeLabels, DailyDatesUseDayAndMonthForms) {
+TEST(AxesTimeLabels, DailyDatesAreTickedAtTheFirstDayOfEachMonth) {
     Plotter plotter;
     std::vector<TimePoint> dates;
     for (int i = 0; i < 400; ++i) {
@@ -201,15 +183,14 @@ TEST(AxesTimeLabels, DailyDatesUseDayAndMonthForms) {
     const std::vector<float> y = wave(400);
     plotter.line(y, dates);
     plotter._grabFrameBuffer(0, 0);
-    const std::vector<std::string> labels = subplot(plotter).axes().xTickLabels(subplot(plotter).frameContext());
-    ASSERT_GE(labels.size(), 6u);
-    int withMonth = 0;
-    for (const std::string& label : labels) {
-        // 150 daily spacings in view: "%d", or "%b %d" where the next tick is in another month.
-        EXPECT_TRUE(std::regex_match(label, std::regex(R"(\d\d|[A-Z][a-z]{2} \d\d)"))) << label;
-        withMonth += label.size() > 2;
+    // 150 days in view: months, on the 1st (every day has a datapoint).
+    const std::vector<AxisTick> ticks = subplot(plotter).axes().xTicks();
+    ASSERT_GE(ticks.size(), 4u);
+    for (const AxisTick& tick : ticks) {
+        EXPECT_TRUE(std::regex_match(tick.label, std::regex(R"([A-Z][a-z]{2}( \d{4})?)"))) << tick.label;
+        EXPECT_TRUE(subplot(plotter).xData().getSingleFormattedLabel(static_cast<int>(tick.position)).rfind("1st ", 0) == 0)
+            << tick.label;
     }
-    EXPECT_GE(withMonth, 1);
 }
 
 TEST(AxesTextLimits, LongAndNonAsciiLabelsAreDrawnWithinTheirBuffers) {

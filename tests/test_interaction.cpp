@@ -138,8 +138,7 @@ TEST_F(InteractionTest, ResetShowsAllDataAndTheTicksStartAfresh) {
         EXPECT_DOUBLE_EQ(camera(i).xMax(), 299.0 + pad);
     }
     frame();
-    const FrameContext context = subplot(0).frameContext();
-    const int shown = subplot(0).axes().xTicksShown(context);
+    const auto shown = static_cast<int>(subplot(0).axes().xTicks().size());
     EXPECT_GE(shown, 6);
     EXPECT_LE(shown, 12);
     // Again after more navigation: the same view.

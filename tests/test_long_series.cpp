@@ -204,12 +204,10 @@ TEST_P(LongSeries, CandlesAndBarsAtTheStartMiddleAndEnd) {
         expectCandlesAndBarsExact(first, "from datapoint " + std::to_string(first));
     }
     // The y labels near a million say their ticks to the cent.
-    const AxesObject& axes = subplot(0).axes();
-    const std::vector<std::string> labels = axes.yTickLabels(subplot(0).frameContext());
-    ASSERT_GE(labels.size(), 3u);
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        EXPECT_NEAR(std::stod(labels[i]), axes.yTickStart() + axes.yTickDelta() * static_cast<double>(i), 0.005)
-            << labels[i];
+    const std::vector<AxisTick>& ticks = subplot(0).axes().yTicks();
+    ASSERT_GE(ticks.size(), 3u);
+    for (const AxisTick& tick : ticks) {
+        EXPECT_NEAR(std::stod(tick.label), tick.position, 0.005) << tick.label;
     }
 }
 

@@ -141,15 +141,14 @@ TEST_F(SettingsTest, XLimitsShowTheirDatapointsAndBoundNavigation) {
         }
         EXPECT_EQ(implOf(plotter).activeCell().configs().xLimits, (std::vector<double>{5.0, 25.0}));
     }
-    // The ticks start afresh for the new view: evenly spaced, within the tick limits, at
-    // datapoints of the view.
+    // The ticks are laid out for the new view: within the tick limits, at datapoints of the
+    // view.
     frame(plotter);
     LinkedSubplot& top = subplot(plotter);
-    const FrameContext context = top.frameContext();
-    const int shown = top.axes().xTicksShown(context);
+    const auto shown = static_cast<int>(top.axes().xTicks().size());
     EXPECT_GE(shown, top.xAxisSettings().options.minNumTicks);
     EXPECT_LE(shown, top.xAxisSettings().options.maxNumTicks);
-    for (const std::string& label : top.axes().xTickLabels(context)) {
+    for (const std::string& label : labelsOf(top.axes().xTicks())) {
         const int day = std::stoi(label.substr(1));
         EXPECT_GE(day, 5) << label;
         EXPECT_LE(day, 25) << label;
@@ -187,7 +186,7 @@ TEST_F(SettingsTest, YLimitsFixOneSubplotWhileTheOthersKeepFitting) {
     EXPECT_DOUBLE_EQ(bars.yMax(), 300.0);
     // Its ticks were found for the new range; the labels stay inside it.
     LinkedSubplot& lower = subplot(plotter, 1);
-    const std::vector<std::string> labels = lower.axes().yTickLabels(lower.frameContext());
+    const std::vector<std::string> labels = labelsOf(lower.axes().yTicks());
     ASSERT_GE(labels.size(), 4u);
     for (const std::string& label : labels) {
         EXPECT_GE(std::stod(label), -100.0) << label;
@@ -245,7 +244,7 @@ TEST_F(SettingsTest, AxisSettingsShowInTheNextFrame) {
     const ViewportRect lowerMargin{band.width + 2, 30, f.width - band.width - 2, band.y - 40};
     EXPECT_EQ(countNear(f, lowerMargin, {1, 0, 0, 1}, 60), 0) << "the lower subplot keeps its colour";
     LinkedSubplot& top = subplot(plotter);
-    for (const std::string& label : top.axes().yTickLabels(top.frameContext())) {
+    for (const std::string& label : labelsOf(top.axes().yTicks())) {
         EXPECT_TRUE(std::regex_match(label, std::regex(R"(-?\d+)"))) << label;
     }
 }
@@ -316,16 +315,17 @@ TEST(TickLabels, TheYMarginGrowsToHoldTheWidestLabelAndNeverShrinks) {
 
 TEST(TickLabels, YLabelsAtTheBandEdgesAreWholeOrNotDrawn) {
     Plotter plotter;
-    const std::vector<float> y = ramp(100, 0.0f, 0.25f);  // 0 to 9.75: ticks at the view's edges
+    const std::vector<float> y = ramp(100, 0.0f, 0.25f);
     plotter.line(y);
+    plotter.setYLimits(0.0, 9.75);  // ticks at the view's edges
     frame(plotter);
     LinkedSubplot& s = subplot(plotter);
     const FrameContext context = s.frameContext();
-    const std::vector<std::string> all = s.axes().yTickLabels(context);
+    const std::vector<std::string> all = labelsOf(s.axes().yTicks());
     const std::vector<std::string> whole = s.axes().wholeYTickLabels(context);
     ASSERT_EQ(all.size(), whole.size());
     ASSERT_GE(all.size(), 4u);
-    EXPECT_DOUBLE_EQ(s.axes().yTickStart(), context.yMin) << "a tick on the bottom edge";
+    EXPECT_DOUBLE_EQ(s.axes().yTicks().front().position, context.yMin) << "a tick on the bottom edge";
     EXPECT_TRUE(whole.front().empty());
     for (std::size_t i = 1; i + 1 < whole.size(); ++i) {
         EXPECT_EQ(whole[i], all[i]);

@@ -1,4 +1,4 @@
-// x-axis labels: plain indices, strings and time points with their date formats.
+// x-axis labels: plain indices, strings and time points, and the crosshair's date form.
 // Expected texts are hand-checked against the calendar (all instants in UTC).
 #include "scene/SharedXData.h"
 
@@ -14,14 +14,6 @@ using date::March;
 
 TimePoint at(date::year_month_day day, hours h = hours(0), minutes m = minutes(0), seconds s = seconds(0)) {
     return TimePoint(duration_cast<microseconds>(date::sys_days(day).time_since_epoch() + h + m + s));
-}
-
-std::vector<int> evenTicks(int first, int step, int count) {
-    std::vector<int> ticks;
-    for (int i = 0; i < count; ++i) {
-        ticks.push_back(first + i * step);
-    }
-    return ticks;
 }
 
 TEST(SharedXData, IndexStateLabelsAreTheIndices) {
@@ -48,7 +40,6 @@ TEST(SharedXData, StringLabelsMapToTheirLastIndex) {
         EXPECT_STREQ(e.what(), "CRITICAL ERROR: Scatterplot date string \"c\" not found in x-axis labels.");
     }
     EXPECT_THROW(x.convertDateToIndex(std::vector<TimePoint>{TimePoint{}}), std::bad_variant_access);
-    EXPECT_TRUE(x.getXTickLabelDatetime({0, 1}).empty());
 }
 
 TEST(SharedXData, TimePointsMapToIndices) {
@@ -69,64 +60,6 @@ TEST(SharedXData, TimePointsMapToIndices) {
     EXPECT_THROW(x.convertDateToIndex(std::vector<std::string>{"a"}), std::bad_variant_access);
     EXPECT_THROW(x.getXTickLabelStr(0), std::bad_variant_access);
 }
-
-struct TickCase {
-    const char* name;
-    std::vector<TimePoint> times;
-    std::vector<int> ticks;
-    std::vector<std::string> expected;
-};
-
-std::vector<TimePoint> series(TimePoint start, microseconds step, int count) {
-    std::vector<TimePoint> t;
-    for (int i = 0; i < count; ++i) {
-        t.push_back(start + step * i);
-    }
-    return t;
-}
-
-class TickLabels : public ::testing::TestWithParam<TickCase> {};
-
-TEST_P(TickLabels, ChooseTheirFormatFromTheVisibleSpan) {
-    const TickCase& c = GetParam();
-    SharedXData x;
-    x.handleNewXDataVector(std::cref(c.times));
-    EXPECT_EQ(x.getXTickLabelDatetime(c.ticks), c.expected);
-}
-
-const date::year_month_day kMar4 = date::year{2024} / March / 4;
-
-INSTANTIATE_TEST_SUITE_P(
-    Scales, TickLabels,
-    ::testing::Values(
-        // Three hours in eight ticks on one day: "%H:%M".
-        TickCase{"intraday", series(at(kMar4, hours(9)), minutes(1), 200), evenTicks(0, 25, 8),
-                 {"09:00", "09:25", "09:50", "10:15", "10:40", "11:05", "11:30", "11:55"}},
-        // The tick whose next tick falls on the next day carries the date.
-        TickCase{"dayChange", series(at(kMar4, hours(20)), hours(1), 10), evenTicks(0, 1, 6),
-                 {"20:00", "21:00", "22:00", "Mar 04 23:00", "00:00", "01:00"}},
-        // Daily data over 40 days with weekly ticks: "%d", and "%b %d" before a new month.
-        TickCase{"weeks", series(at(date::year{2024} / 2 / 5), hours(24), 40), evenTicks(0, 7, 6),
-                 {"05", "12", "19", "Feb 26", "04", "11"}},
-        // Ten years of daily data in eight ticks: years.
-        TickCase{"years", series(at(date::year{2010} / 1 / 1), hours(24), 3660), evenTicks(0, 520, 8),
-                 {"2010", "2011", "2012", "2014", "2015", "2017", "2018", "2019"}},
-        // Five ticks over three minutes: seconds.
-        TickCase{"seconds", series(at(kMar4, hours(14), minutes(5)), seconds(9), 21), evenTicks(0, 5, 5),
-                 {"14:05:00", "14:05:45", "14:06:30", "14:07:15", "14:08:00"}},
-        // Over a year with four-monthly ticks: "%b", and "%Y %b" before a new year.
-        TickCase{"monthsOverYears", series(at(date::year{2023} / 9 / 15), hours(24), 800), evenTicks(0, 122, 6),
-                 {"2023 Sep", "Jan", "May", "2024 Sep", "Jan", "May"}},
-        // Within a year with monthly ticks: "%d", and "%b %d" before a new month.
-        TickCase{"monthsWithinYear", series(at(date::year{2023} / 9 / 15), hours(24), 500), evenTicks(0, 61, 6),
-                 {"Sep 15", "Nov 15", "Jan 15", "Mar 16", "May 16", "Jul 16"}},
-        // Descending ticks (y axis on the right) read the same way.
-        TickCase{"descending", series(at(kMar4, hours(9)), minutes(1), 200), evenTicks(175, -25, 3),
-                 {"11:55", "11:30", "11:05"}},
-        TickCase{"singleTick", series(at(kMar4), hours(1), 5), {2}, {}},
-        TickCase{"noTicks", series(at(kMar4), hours(1), 5), {}, {}},
-        TickCase{"outOfRange", series(at(kMar4), hours(1), 5), {0, 5}, {}}),
-    [](const ::testing::TestParamInfo<TickCase>& info) { return std::string(info.param.name); });
 
 TEST(SharedXData, LongDateFormHasDaySuffixes) {
     struct Case {

@@ -45,7 +45,7 @@ void BarPlot::draw(const FrameContext& frame) {
     }
     const ScopedEnable depth(GL_DEPTH_TEST);
     m_program.bind();
-    m_program.setView(frame.projection, frame.xOrigin, frame.yOrigin);
+    m_program.setView(frame.projection, frame.xOrigin, frame.yOrigin, frame.logY);
     m_program.setPlacement({bars.firstX, bars.spacing, 0});
     m_program.setBars(m_settings.color, m_data.m_minValue, static_cast<float>(m_settings.options.widthRatio));
     m_program.setDrawMode(BarProgram::bars);

@@ -69,7 +69,7 @@ void CandlestickPlot::updateSeries(const std::vector<const float*>& arrays, std:
 void CandlestickPlot::setCommonUniforms(const CandlestickProgram& program, const FrameContext& frame,
                                         const EvenPlacement& placement) const {
     program.bind();
-    program.setView(frame.projection, frame.xOrigin, frame.yOrigin);
+    program.setView(frame.projection, frame.xOrigin, frame.yOrigin, frame.logY);
     program.setPlacement(placement);
     program.setColors(m_settings.upColor, m_settings.downColor);
     program.setWidthRatios(static_cast<float>(m_settings.options.candleWidthRatio),

@@ -19,12 +19,12 @@ void DrawLine::handleMouseMove(double x, double y) {
 
 void DrawLine::draw(const FrameContext& frame) {
     // The ends relative to this frame's origin: exact wherever the view is.
-    const float ends[] = {frame.relativeX(m_points[0]), frame.relativeY(m_points[1]), frame.relativeX(m_points[2]),
-                          frame.relativeY(m_points[3])};
+    const float ends[] = {frame.relativeX(m_points[0]), frame.relativeY(frame.axisY(m_points[1])),
+                          frame.relativeX(m_points[2]), frame.relativeY(frame.axisY(m_points[3]))};
     m_buffer.uploadRange(0, ends, sizeof(ends));
     const ScopedEnable blend(GL_BLEND);
     m_program.bind();
-    m_program.setView(frame.projection, frame.xOrigin, frame.yOrigin);
+    m_program.setView(frame.projection, frame.xOrigin, frame.yOrigin, false);
     m_program.setMitredLine({static_cast<float>(m_settings.options.linewidth / 100.0), 0.0f,
                              static_cast<float>(frame.aspectRatio), static_cast<float>(frame.heightProportion),
                              static_cast<float>(frame.cellHeightShare), 2});
@@ -33,15 +33,16 @@ void DrawLine::draw(const FrameContext& frame) {
     glDrawArrays(GL_LINE_STRIP, 0, 2);
 }
 
-HoverValue DrawLine::getDataUnderMouse(double x, double y, double tolerance, bool alwaysReturn) const {
+HoverValue DrawLine::getDataUnderMouse(double x, double y, double tolerance, bool alwaysReturn, bool log) const {
     const double x0 = m_points[0];
-    const double y0 = m_points[1];
+    const double y0 = FrameContext::toAxis(m_points[1], log);
     const double x1 = m_points[2];
-    const double y1 = m_points[3];
+    const double y1 = FrameContext::toAxis(m_points[3], log);
     if (!(x0 < x && x < x1)) {
         return std::nullopt;
     }
-    const double value = (x - x0) * ((y1 - y0) / (x1 - x0)) + y0;
+    // Straight on the scale it is drawn on.
+    const double value = FrameContext::fromAxis((x - x0) * ((y1 - y0) / (x1 - x0)) + y0, log);
     if (!alwaysReturn && !(y > value - tolerance && y < value + tolerance)) {
         return std::nullopt;
     }

@@ -21,8 +21,9 @@ public:
     void handleMouseMove(double x, double y);
     void draw(const FrameContext& frame);
     // The line's value at x when x lies strictly between the start and the end (in that
-    // order) and, unless `alwaysReturn`, y is within `tolerance` of it.
-    HoverValue getDataUnderMouse(double x, double y, double tolerance, bool alwaysReturn) const;
+    // order) and, unless `alwaysReturn`, y is within `tolerance` of it; on a log scale the
+    // line is straight in log10 of the values.
+    HoverValue getDataUnderMouse(double x, double y, double tolerance, bool alwaysReturn, bool log = false) const;
 
     std::array<double, 4> points() const { return m_points; }
 

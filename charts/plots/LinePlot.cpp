@@ -59,7 +59,7 @@ void LinePlot::drawVertices(const LineProgram& program, const FrameContext& fram
         return;
     }
     program.bind();
-    program.setView(frame.projection, frame.xOrigin, frame.yOrigin);
+    program.setView(frame.projection, frame.xOrigin, frame.yOrigin, frame.logY);
     program.setColor(m_settings.color);
     GLenum primitive = GL_LINE_STRIP;
     if (!m_settings.options.basicLine) {

@@ -99,7 +99,7 @@ void ScatterPlot::loadTexture(const Texture& texture, const std::string& path) {
 void ScatterPlot::draw(const FrameContext& frame) {
     const ScopedEnable depth(GL_DEPTH_TEST);
     m_program.bind();
-    m_program.setView(frame.projection, frame.xOrigin, frame.yOrigin);
+    m_program.setView(frame.projection, frame.xOrigin, frame.yOrigin, frame.logY);
     m_program.setMarkers(m_settings.color, m_settings.options.fixedSize,
                          static_cast<float>(m_settings.options.markerSizeFixed),
                          static_cast<float>(m_settings.options.markerSizeFree), static_cast<float>(frame.aspectRatio));

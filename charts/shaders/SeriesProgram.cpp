@@ -6,6 +6,7 @@ SeriesProgram::SeriesProgram(const std::string& vertexFile,
       m_projection(uniformLocation("NDCMatrix")),
       m_xOrigin(uniformLocation("xOrigin")),
       m_yOrigin(uniformLocation("yOrigin")),
+      m_logScale(uniformLocation("logScale")),
       m_firstX(uniformLocation("firstX")),
       m_spacing(uniformLocation("spacing")),
       m_firstVertex(uniformLocation("firstVertex")),
@@ -16,10 +17,11 @@ SeriesProgram::SeriesProgram(const std::string& vertexFile,
       m_cellHeightShare(uniformLocation("subplotHeightProportion")),
       m_numVertices(uniformLocation("numVertices")) {}
 
-void SeriesProgram::setView(const glm::mat4& projection, int xOrigin, float yOrigin) const {
+void SeriesProgram::setView(const glm::mat4& projection, int xOrigin, float yOrigin, bool logScale) const {
     set(m_projection, projection);
     set(m_xOrigin, xOrigin);
     set(m_yOrigin, yOrigin);
+    set(m_logScale, logScale ? 1 : 0);
 }
 
 void SeriesProgram::setPlacement(const EvenPlacement& placement) const {

@@ -29,8 +29,9 @@ public:
     SeriesProgram(const std::string& vertexFile, const std::string& fragmentFile,
                   const std::string& geometryFile = {});
 
-    // The projection of relative positions, and the origin they are relative to.
-    void setView(const glm::mat4& projection, int xOrigin, float yOrigin) const;
+    // The projection of relative positions, and the origin they are relative to; on a log
+    // scale the stages place log10 of the values (the origin is one too).
+    void setView(const glm::mat4& projection, int xOrigin, float yOrigin, bool logScale) const;
     void setPlacement(const EvenPlacement& placement) const;
     void setMitredLine(const MitredLine& line) const;
 
@@ -38,6 +39,7 @@ private:
     int m_projection;
     int m_xOrigin;
     int m_yOrigin;
+    int m_logScale;
     int m_firstX;
     int m_spacing;
     int m_firstVertex;

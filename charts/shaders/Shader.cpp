@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <regex>
+
 namespace {
 
 const char* const kShaderResourcePrefix = ":/shaders/charts/shaders/shader_code/";
@@ -17,11 +19,26 @@ std::string readResource(const std::string& fileName) {
     return QTextStream(&file).readAll().toUtf8().toStdString();
 }
 
+// GLSL has no includes of its own: a line `#include "file"` is replaced by that file, so
+// stages share their helpers.
+std::string withIncludes(const std::string& source) {
+    static const std::regex include(R"re(^#include "([A-Za-z0-9_.]+)"[ \t]*$)re", std::regex::multiline);
+    std::string result;
+    auto last = source.cbegin();
+    for (std::sregex_iterator it(source.begin(), source.end(), include), end; it != end; ++it) {
+        result.append(last, (*it)[0].first);
+        result += readResource((*it)[1].str());
+        last = (*it)[0].second;
+    }
+    result.append(last, source.cend());
+    return result;
+}
+
 }  // namespace
 
 Shader::Shader(unsigned int type, const std::string& fileName)
     : m_shader(glCreateShader(type)) {
-    const std::string source = readResource(fileName);
+    const std::string source = withIncludes(readResource(fileName));
     const char* sourcePtr = source.c_str();
     glShaderSource(name(), 1, &sourcePtr, nullptr);
     glCompileShader(name());

@@ -4,16 +4,19 @@
 
 #include "charts/shaders/Program.h"
 
+#include <vector>
+
 struct TickPlacement {
-    float startPos;        // the tick to count from
-    float tickDelta;       // spacing of the ticks
-    float axisPos;         // where across the axis
-    int startAtLowestIdx;  // 1: ticks run up from startPos, 0: down
+    std::vector<float> positions;  // of each tick along the axis, at most kMaxTicks
+    float axisPos;                 // where across the axis
     bool isX;
 };
 
 class TickPlacedProgram : public Program {
 public:
+    // The length of the shaders' tick position array.
+    static constexpr int kMaxTicks = 64;
+
     TickPlacedProgram(const std::string& vertexFile, const std::string& fragmentFile);
 
     void setTransform(const glm::mat4& transform) const { set(m_transform, transform); }
@@ -21,9 +24,7 @@ public:
 
 private:
     int m_transform;
-    int m_startPos;
-    int m_tickDelta;
+    int m_positions;
     int m_axisPos;
-    int m_startAtLowestIdx;
     int m_isX;
 };

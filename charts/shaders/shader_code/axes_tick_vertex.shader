@@ -4,16 +4,14 @@
 layout (location = 0) in vec2 Index;
 
 uniform float tickHeight;
-uniform float startPos;
-uniform float tickDelta;
+uniform float tickPositions[64];
 uniform float axisPos;
-uniform int startAtLowestIdx;
 uniform int isX;
 uniform int isGridline;
 uniform mat4 axes_viewport_transform;
 
 void main() {
-    float along = startAtLowestIdx == 1 ? startPos + Index.x * tickDelta : startPos - Index.x * tickDelta;
+    float along = tickPositions[int(Index.x)];
     bool first = Index.y > 0.0;
     float across;
     if (isGridline == 0) {

@@ -10,12 +10,15 @@ uniform float yOrigin;
 uniform float minValue;
 uniform int drawMode;
 uniform mat4 NDCMatrix;
+#include "axis_value.shader"
 uniform float widthRatio;
 
 void main() {
     float centre = firstX + float(gl_InstanceID) * spacing;
     float barWidth = spacing * widthRatio;
-    float y = yData * barVertex.y + (minValue - yOrigin);
+    float value = minValue + yData * barVertex.y;
+    // On a log scale a base at or below zero reaches below any view.
+    float y = (logScale == 1 && value <= 0.0 && barVertex.y == 0.0 ? -1.0e30 : axisValue(value)) - yOrigin;
     float x = centre - barWidth / 2.0;
     if (drawMode == 0) {
         x += barVertex.x * barWidth;

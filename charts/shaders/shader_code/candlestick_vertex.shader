@@ -12,6 +12,7 @@ uniform int firstVertex;
 uniform float yOrigin;
 uniform int drawMode;
 uniform mat4 NDCMatrix;
+#include "axis_value.shader"
 uniform vec4 upColor;
 uniform vec4 downColor;
 uniform float candleWidthRatio;
@@ -22,10 +23,10 @@ out vec4 FragPos;
 flat out int vIndex;
 
 void main() {
-    float open = OpenClose.x - yOrigin;
-    float close = OpenClose.y - yOrigin;
-    float low = lowHigh.x - yOrigin;
-    float high = lowHigh.y - yOrigin;
+    float open = axisValue(OpenClose.x) - yOrigin;
+    float close = axisValue(OpenClose.y) - yOrigin;
+    float low = axisValue(lowHigh.x) - yOrigin;
+    float high = axisValue(lowHigh.y) - yOrigin;
     bool lineMode = drawMode == 4 || drawMode == 5;
     float k = float(lineMode ? gl_VertexID - firstVertex : gl_InstanceID);
     float centre = firstX + k * spacing;

@@ -5,23 +5,19 @@ layout (location = 1) in vec2 texturePos;
 uniform mat4 projection;
 uniform mat4 axes_viewport_transform;
 uniform float axisPos;
-uniform float startPos;
-uniform float tickDelta;
+uniform float tickPositions[64];
 uniform float yHeightProportion;
 uniform int isX;
-uniform int startAtLowestIdx;
 
 out vec2 TexCoords;
 
 void main() {
-    float tickIndex = worldPos.z;
+    float tick = tickPositions[int(worldPos.z)];
     // A y label's normalised range covers only its subplot's share of the window.
     vec4 p = projection * vec4(worldPos.x, worldPos.y * (1.0 / yHeightProportion), 0.0, 1.0);
     if (isX == 1) {
-        float tick = startAtLowestIdx == 0 ? startPos - tickIndex * tickDelta : startPos + tickIndex * tickDelta;
         gl_Position = axes_viewport_transform * vec4(tick + p.x, axisPos + p.y, 0.0, 1.0);
     } else {
-        float tick = startPos + tickIndex * tickDelta;
         gl_Position = axes_viewport_transform * vec4(axisPos + p.x, tick + p.y, 0.0, 1.0);
     }
     TexCoords = texturePos;

@@ -6,6 +6,7 @@ layout (location = 1) in float value;
 uniform int xOrigin;
 uniform float yOrigin;
 uniform mat4 NDCMatrix;
+#include "axis_value.shader"
 uniform vec4 color;
 
 flat out int vIndex;
@@ -14,7 +15,7 @@ out vec4 Color;
 out vec4 FragPos;
 
 void main() {
-    gl_Position = NDCMatrix * vec4(float(index - xOrigin), value - yOrigin, 0.0, 1.0);
+    gl_Position = NDCMatrix * vec4(float(index - xOrigin), axisValue(value) - yOrigin, 0.0, 1.0);
     vIndex = gl_VertexID;
     Color = color;
 }

@@ -5,6 +5,7 @@ layout (location = 0) in float data;
 uniform int xOrigin;
 uniform float yOrigin;
 uniform mat4 NDCMatrix;
+#include "axis_value.shader"
 uniform vec4 color;
 
 flat out int vIndex;
@@ -13,7 +14,7 @@ out vec4 Color;
 out vec4 FragPos;
 
 void main() {
-    gl_Position = NDCMatrix * vec4(float(gl_VertexID - xOrigin), data - yOrigin, 0.0, 1.0);
+    gl_Position = NDCMatrix * vec4(float(gl_VertexID - xOrigin), axisValue(data) - yOrigin, 0.0, 1.0);
     vIndex = gl_VertexID;
     Color = color;
 }

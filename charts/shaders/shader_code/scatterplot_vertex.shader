@@ -6,6 +6,7 @@ layout (location = 2) in vec2 quadOffset;  // a corner of the marker quad, each 
 uniform int xOrigin;
 uniform float yOrigin;
 uniform mat4 NDCMatrix;
+#include "axis_value.shader"
 uniform int fixedSize;
 uniform float markerSizeFixed;
 uniform float markerSizeFree;
@@ -28,7 +29,7 @@ void main() {
     }
     yOffset *= aspectRatio;
 
-    gl_Position = NDCMatrix * vec4(float(index - xOrigin), value - yOrigin, 0.0, 1.0);
+    gl_Position = NDCMatrix * vec4(float(index - xOrigin), axisValue(value) - yOrigin, 0.0, 1.0);
     gl_Position.x += xOffset;
     gl_Position.y += yOffset;
     FragPos = gl_Position;

@@ -1,0 +1,22 @@
+// What the axes need of the shared x data: the ticks of a view, placed and labelled.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A tick at `position` in axis units (a datapoint index on x; a value, or its log10 on a
+// log scale, on y), with its label (empty for a tick without one).
+struct AxisTick {
+    double position = 0.0;
+    std::string label;
+};
+
+class XTickSource {
+public:
+    // Ticks of the view [xMin, xMax], in order, at most `maxTicks`, about `targetTicks` when
+    // the spacing is free to choose.
+    virtual std::vector<AxisTick> xTicks(double xMin, double xMax, int targetTicks, int maxTicks) = 0;
+
+protected:
+    ~XTickSource() = default;
+};
