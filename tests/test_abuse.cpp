@@ -420,8 +420,8 @@ TEST(AbuseAccepted, InfinitiesAreGapsAndTheFitStaysOnTheFiniteValues) {
     Plotter plotter;
     plotter.line(y, red());
     EXPECT_GT(redPixels(plotter), 100);
-    EXPECT_DOUBLE_EQ(topCamera(plotter).yMin(), 5.0);
-    EXPECT_DOUBLE_EQ(topCamera(plotter).yMax(), 7.0);
+    EXPECT_DOUBLE_EQ(topCamera(plotter).yMin(), 5.0 - 0.06);
+    EXPECT_DOUBLE_EQ(topCamera(plotter).yMax(), 7.0 + 0.06);
 }
 
 TEST(AbuseAccepted, LargeFlatSeriesAreDrawnAtTheirLevel) {

@@ -30,7 +30,8 @@ TEST(ValueTicks, RoundStepsNearTheWantedCount) {
         double step;
     };
     const Case cases[] = {
-        {160.0, 7, 11, false, 20.0},   // a zoomed-out price: 160, 140, ... not 161.25
+        {160.0, 7, 11, false, 25.0},   // a zoomed-out price: 150, 125, ... not 161.25
+        {160.0, 9, 11, false, 20.0},
         {23.0, 11, 11, false, 2.5},    // an oscillator's 57 to 80
         {0.02, 11, 11, false, 0.002},  // a currency at 1.08 +- 0.01
         {20.0, 7, 11, true, 2.0},      // twenty datapoints
@@ -65,7 +66,7 @@ TEST(ValueTicks, TicksAreRoundMultiplesWhereverTheViewHasBeen) {
             EXPECT_GE(tick.position, lo);
             EXPECT_LE(tick.position, hi);
             EXPECT_NEAR(tick.position / step, std::round(tick.position / step), 1e-6);
-            EXPECT_DOUBLE_EQ(std::stod(tick.label), std::round(tick.position / step) * step) << tick.label;
+            EXPECT_NEAR(std::stod(tick.label), tick.position, 1e-6 * step) << tick.label;
         }
     }
 }

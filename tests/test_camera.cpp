@@ -55,9 +55,10 @@ TEST_F(CameraTest, InitialViewEndsAtTheNewestDataWithTheAxisOnTheRight) {
     setUp(300);
     EXPECT_DOUBLE_EQ(camera().xMin(), 149.0);
     EXPECT_DOUBLE_EQ(camera().xMax(), 299.0);
-    // y fitted to datapoints 149 ... 299 (the newest, at the right edge, included), in whole units.
-    EXPECT_DOUBLE_EQ(camera().yMin(), 149.0);
-    EXPECT_DOUBLE_EQ(camera().yMax(), 299.0);
+    // y fitted to datapoints 149 ... 299 (the newest, at the right edge, included), with 3 %
+    // headroom.
+    EXPECT_DOUBLE_EQ(camera().yMin(), 149.0 - 4.5);
+    EXPECT_DOUBLE_EQ(camera().yMax(), 299.0 + 4.5);
 }
 
 TEST_F(CameraTest, InitialViewStartsAtTheOldestDataWithTheAxisOnTheLeft) {
@@ -66,24 +67,48 @@ TEST_F(CameraTest, InitialViewStartsAtTheOldestDataWithTheAxisOnTheLeft) {
     EXPECT_DOUBLE_EQ(camera().xMax(), 150.0);
 }
 
-TEST_F(CameraTest, YFitRoundsToWholeUnitsAndKeepsFlatDataVisible) {
-    rig = std::make_unique<CameraRig>();
-    const std::vector<float> y{0.2f, 0.7f, 0.5f, 0.3f};
-    rig->addLine(y);
-    setXView(0.0, 4.0);
-    camera().setYLimitsFromView();
-    EXPECT_DOUBLE_EQ(camera().yMin(), 0.0);
-    EXPECT_DOUBLE_EQ(camera().yMax(), 1.0);
+TEST(CameraFit, TheVisibleRangeWithHeadroomNeverRoundedAndFlatDataGetsASpan) {
+    struct Case {
+        const char* name;
+        std::vector<float> y;
+        YScale scale;
+        double headroom;
+        double yMin, yMax;
+    };
+    const Case cases[] = {
+        {"small values", {0.2f, 0.7f, 0.5f, 0.3f}, YScale::linear, 0.03, 0.185, 0.715},
+        {"a currency", {1.07f, 1.09f, 1.08f}, YScale::linear, 0.03, 1.0694, 1.0906},
+        {"no headroom", {100.0f, 100.3f, 99.7f}, YScale::linear, 0.0, 99.7, 100.3},
+        {"flat", {5.0f, 5.0f}, YScale::linear, 0.03, 4.95, 5.05},
+        {"flat at zero", {0.0f, 0.0f}, YScale::linear, 0.03, -1.0, 1.0},
+        {"log decades", {10.0f, 1000.0f, 100.0f}, YScale::log, 0.03, 1.0 - 0.06, 3.0 + 0.06},
+        {"log with a zero", {0.0f, 100.0f}, YScale::log, 0.0, -1.0, 2.0},
+        {"log flat", {100.0f, 100.0f}, YScale::log, 0.03, 1.995, 2.005},
+        {"log without positives", {-5.0f, -1.0f}, YScale::log, 0.0, -1.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        CameraRig rig;
+        rig.settings.yScale = c.scale;
+        rig.settings.options.yFitHeadroom = c.headroom;
+        rig.addLine(c.y);
+        rig.camera.setXView(0.0, static_cast<double>(c.y.size() - 1));
+        rig.camera.setYLimitsFromView();
+        // The data are floats: compare to their precision.
+        EXPECT_NEAR(rig.camera.yMin(), c.yMin, 1e-6 * std::max(1.0, std::abs(c.yMin))) << c.name;
+        EXPECT_NEAR(rig.camera.yMax(), c.yMax, 1e-6 * std::max(1.0, std::abs(c.yMax))) << c.name;
+    }
+}
 
-    CameraRig flat;
-    const std::vector<float> five(10, 5.0f);
-    flat.addLine(five);
-    flat.camera.setupView();
-    EXPECT_LT(flat.camera.yMin(), 5.0);
-    EXPECT_GT(flat.camera.yMax(), 5.0);
-    FrameContext frame;
-    frame.setView(flat.camera.xMin(), flat.camera.xMax(), flat.camera.yMin(), flat.camera.yMax());
-    EXPECT_TRUE(std::isfinite(frame.projection[1][1]));
+TEST(CameraFit, ReadoutsAreValuesOnALogScale) {
+    CameraRig rig;
+    rig.settings.yScale = YScale::log;
+    rig.settings.options.yFitHeadroom = 0.0;
+    const std::vector<float> y{1.0f, 10000.0f};
+    rig.addLine(y);
+    rig.camera.setXView(0.0, 1.0);
+    rig.camera.setYLimitsFromView();
+    EXPECT_NEAR(rig.camera.getYValueUnderMouse(0.5), 100.0, 1e-9);
+    EXPECT_NEAR(rig.camera.getYValueUnderMouse(0.25), 10.0, 1e-9);
 }
 
 // The GPU gets positions relative to an origin near the view: the view box lands on clip

@@ -90,8 +90,9 @@ TEST_F(CandleFrames, BodiesTakeTheUpOrDownColourAndWicksReachHighAndLow) {
     addCandles(CandlestickMode::full);
     const Frame f = frame();
     const PixelMap map(plotter, subplot(plotter));
-    EXPECT_DOUBLE_EQ(map.camera.yMin(), 8.0);
-    EXPECT_DOUBLE_EQ(map.camera.yMax(), 16.0);
+    // Wicks 8 to 16 and 3 % headroom.
+    EXPECT_DOUBLE_EQ(map.camera.yMin(), 8.0 - 0.24);
+    EXPECT_DOUBLE_EQ(map.camera.yMax(), 16.0 + 0.24);
     for (int i : {200, 201, 250, 251}) {
         const glm::vec4 expected = i % 2 == 0 ? kUp : kDown;
         const int column = map.column(i);
@@ -105,7 +106,7 @@ TEST_F(CandleFrames, BodiesTakeTheUpOrDownColourAndWicksReachHighAndLow) {
             << "cap of candle " << i;
         // Between two candles there is background.
         const int gap = map.column(i + 0.5);
-        EXPECT_TRUE(near(f.atGl(gap, map.row(12.0)), toBytes(implOf(plotter).configs().backgroundColor), 1));
+        EXPECT_TRUE(near(f.atGl(gap, map.row(12.5)), toBytes(implOf(plotter).configs().backgroundColor), 1));
     }
 }
 
@@ -197,9 +198,9 @@ TEST(Bars, ReachTheirValueFromTheirBaseWithAnEdgeLine) {
     plotter.bar(y, settings);
     const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
     const PixelMap map(plotter, subplot(plotter));
-    // The base 0 is part of the fitted range.
-    EXPECT_DOUBLE_EQ(map.camera.yMin(), 0.0);
-    EXPECT_DOUBLE_EQ(map.camera.yMax(), 4.0);
+    // The base 0 is part of the fitted range (with 3 % headroom).
+    EXPECT_DOUBLE_EQ(map.camera.yMin(), -0.12);
+    EXPECT_DOUBLE_EQ(map.camera.yMax(), 4.12);
     const glm::vec4 blue{0, 0, 1, 1};
     const int odd = map.column(151.0);
     EXPECT_TRUE(near(f.atGl(odd, map.row(0.1)), toBytes(blue), 3));
@@ -219,8 +220,8 @@ TEST(Bars, MinimumValueRaisesTheBase) {
     plotter.bar(y, settings);
     const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
     const PixelMap map(plotter, subplot(plotter));
-    EXPECT_DOUBLE_EQ(map.camera.yMin(), 3.0);  // the fit spans the base 10 and the values 3
-    EXPECT_DOUBLE_EQ(map.camera.yMax(), 10.0);
+    EXPECT_DOUBLE_EQ(map.camera.yMin(), 3.0 - 0.21);  // the fit spans the base 10 and the values 3
+    EXPECT_DOUBLE_EQ(map.camera.yMax(), 10.0 + 0.21);
     // The bars run from 10 to 13, above the fitted range: nothing of them shows.
     EXPECT_FALSE(near(f.atGl(map.column(150.0), map.row(6.0)), toBytes({0, 0, 1, 1}), 3));
 }
@@ -276,6 +277,7 @@ TEST_P(Markers, CoverTheirCentreAndLeaveTheirCornersTransparent) {
     settings.color = {1.0f, 0.0f, 0.0f};
     settings.markerSizeFixed = 0.2;
     plotter.scatter(x, markerY, settings);
+    plotter.setYLimits(0.0, 1.0);
 
     LinkedSubplot& s = subplot(plotter);
     const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));

@@ -99,8 +99,10 @@ TEST(SettingsRecords, DefaultsOfThePublicRecords) {
     EXPECT_FALSE(x.tickLabelDecimalPlaces.has_value());
     EXPECT_TRUE(x.showTicks);
     EXPECT_EQ(x.initNumTicks, 8);
-    EXPECT_EQ(y.tickLabelDecimalPlaces, 2);
+    EXPECT_FALSE(y.tickLabelDecimalPlaces.has_value()) << "decimals follow the tick step";
+    EXPECT_FALSE(y.compactTickLabels.has_value()) << "compact on bar plots only";
     EXPECT_FALSE(y.showTicks);
+    EXPECT_DOUBLE_EQ(CameraSettings{}.yFitHeadroom, 0.03);
     EXPECT_EQ(y.initNumTicks, 12);
 
     EXPECT_EQ(AxisLabelSettings{}.weight, "bold");
@@ -115,6 +117,8 @@ TEST(SettingsRecords, AxisRecordsConvertByCopyingEveryField) {
     y.minNumTicks = 3;
     y.maxNumTicks = 40;
     y.tickSize = 0.5f;
+    y.tickLabelDecimalPlaces = 2;
+    y.compactTickLabels = false;
     y.axisColor = std::vector<float>{0.1f};
     const AxisSettings generic = y;
     EXPECT_EQ(generic.minNumTicks, 3);
@@ -123,6 +127,7 @@ TEST(SettingsRecords, AxisRecordsConvertByCopyingEveryField) {
     EXPECT_FALSE(generic.showTicks);
     EXPECT_FLOAT_EQ(generic.tickSize, 0.5f);
     EXPECT_EQ(generic.tickLabelDecimalPlaces, 2);
+    EXPECT_EQ(generic.compactTickLabels, false);
     EXPECT_EQ(generic.axisColor, (std::vector<float>{0.1f}));
 
     TitleLabelSettings title;
@@ -178,7 +183,7 @@ TEST(Configs, LightModeTable) {
     expectVec4(c.drawLineSettings.color, {0.29f, 0.29f, 0.29f, 1});
     EXPECT_DOUBLE_EQ(c.drawLineSettings.options.linewidth, 0.25);
     EXPECT_FALSE(c.xAxisSettings.options.tickLabelDecimalPlaces.has_value());
-    EXPECT_EQ(c.yAxisSettings.options.tickLabelDecimalPlaces, 2);
+    EXPECT_FALSE(c.yAxisSettings.options.tickLabelDecimalPlaces.has_value());
     EXPECT_EQ(c.initialVisiblePoints, 150);
     EXPECT_DOUBLE_EQ(c.xPadding, 0.75);
     EXPECT_FALSE(c.xLimitsSet);

@@ -83,8 +83,8 @@ TEST(LevelOfDetail, AggregatedCandlesKeepTheExtremesAndTakeTheirOwnColours) {
 
     const Frame all = wholeSeries(plotter);
     const Camera& camera = subplot(plotter).camera();
-    ASSERT_DOUBLE_EQ(camera.yMax(), 2000.0);
-    ASSERT_DOUBLE_EQ(camera.yMin(), -500.0);
+    ASSERT_DOUBLE_EQ(camera.yMax(), 2000.0 + 75.0);  // the spikes and 3 % headroom
+    ASSERT_DOUBLE_EQ(camera.yMin(), -500.0 - 75.0);
     // Aggregates rise, the wicks reach the spikes.
     EXPECT_GT(countNear(all, band, kUp, 40), 200);
     const Extent e = extentOf(all, band, kUp);

@@ -143,7 +143,7 @@ TEST(LineFrames, ALineIsDrawnWhereTheCameraPutsItWithItsWidthAndColour) {
     const std::vector<float> y(100, 2.5f);
     plotter.line(y, coloured({1.0f, 0.0f, 0.0f}, 5.0));
     LinkedSubplot& s = subplot(plotter, 0);
-    // Right-aligned initial view of 150 spacings, y fitted to whole units.
+    // Right-aligned initial view of 150 spacings; flat data fitted to a hundredth around it.
     EXPECT_DOUBLE_EQ(s.camera().xMax(), 99.0);
     EXPECT_DOUBLE_EQ(s.camera().xMin(), 99.0 - 150.0);
 
@@ -151,11 +151,11 @@ TEST(LineFrames, ALineIsDrawnWhereTheCameraPutsItWithItsWidthAndColour) {
     const ViewportLayout l = viewportOf(plotter).layout();
     ASSERT_EQ(l.windowWidth, f.width);
     const ViewportRect band = l.linkedSubplotPlotRect(0.0, 1.0);
-    EXPECT_DOUBLE_EQ(s.camera().yMin(), 2.0);
-    EXPECT_DOUBLE_EQ(s.camera().yMax(), 3.0);
+    EXPECT_DOUBLE_EQ(s.camera().yMin(), 2.475);
+    EXPECT_DOUBLE_EQ(s.camera().yMax(), 2.525);
 
     const PixelRun run = runInColumn(f, band.width / 2, kRed);
-    EXPECT_NEAR(run.centre(), rowOf(l, 0.0, 1.0, 2.5, 2.0, 3.0), 1.0);
+    EXPECT_NEAR(run.centre(), rowOf(l, 0.0, 1.0, 2.5, 2.475, 2.525), 1.0);
     // Width 5 is 0.05 clip units, corrected for the widget's share of the cell height.
     const double expectedThickness = 0.05 / viewportOf(plotter).subplotSizePercent().second / 2.0 * band.height;
     EXPECT_NEAR(run.count, expectedThickness, 2.0);
@@ -164,7 +164,7 @@ TEST(LineFrames, ALineIsDrawnWhereTheCameraPutsItWithItsWidthAndColour) {
     const int firstColumn = static_cast<int>(0.51 / 1.5 * band.width);
     const int row = static_cast<int>(run.centre());
     EXPECT_TRUE(near(f.atGl(firstColumn + 3, row), kRed, 8));
-    EXPECT_TRUE(near(f.atGl(firstColumn - 3, row), toBytes(implOf(plotter).configs().backgroundColor), 1));
+    EXPECT_FALSE(near(f.atGl(firstColumn - 3, row), kRed, 100)) << "nothing left of the first datapoint";
     // Nothing outside the band: the margins stay background.
     EXPECT_EQ(runInColumn(f, band.width + 10, kRed).count, 0);
 }

@@ -192,11 +192,11 @@ TEST_F(SettingsTest, YLimitsFixOneSubplotWhileTheOthersKeepFitting) {
         EXPECT_GE(std::stod(label), -100.0) << label;
         EXPECT_LE(std::stod(label), 300.0) << label;
     }
-    // The prices still fit their visible data.
+    // The prices still fit their visible data (10 to 29.5), with 3 % headroom.
     const Camera& prices = subplot(plotter, 0).camera();
     EXPECT_EQ(subplot(plotter, 0).cameraSettings().yAxisMode, YAxisMode::pinned);
-    EXPECT_DOUBLE_EQ(prices.yMin(), 10.0);
-    EXPECT_DOUBLE_EQ(prices.yMax(), 30.0);
+    EXPECT_DOUBLE_EQ(prices.yMin(), 10.0 - 0.585);
+    EXPECT_DOUBLE_EQ(prices.yMax(), 29.5 + 0.585);
 
     // Camera settings leave the fixed limits in force.
     CameraSettings fast;
@@ -297,7 +297,7 @@ TEST(FrameCapture, CellsAddedSinceTheLastEventLoopAreLaidOut) {
 
 TEST(TickLabels, TheYMarginGrowsToHoldTheWidestLabelAndNeverShrinks) {
     Plotter plotter;
-    const std::vector<float> big = ramp(300, 30000.0f, 10.0f);
+    const std::vector<float> big = ramp(300, 30000.0f, 0.01f);  // labels as 30000.25
     plotter.line(big);
     const Frame f = frame(plotter);
     const ViewportLayout layout = viewportOf(plotter).layout();
