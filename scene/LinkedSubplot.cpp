@@ -219,10 +219,10 @@ void LinkedSubplot::mouseMoveLineDrawA(double x, double y) {
 }
 
 HoverValue LinkedSubplot::valueUnderMouse(double x, double y, int tickIndex, int newest, bool alwaysReturn) const {
-    // A share of the view's height, in values at y.
+    // A share of the view's height; on a log scale, in values below y (the narrower side).
     const double share = 0.025 * (m_camera.yMax() - m_camera.yMin());
     const bool log = m_camera.logScale();
-    const double tolerance = log ? y * (std::pow(10.0, share) - 1.0) : share;
+    const double tolerance = log ? y * (1.0 - std::pow(10.0, -share)) : share;
     for (auto it = m_drawLines.rbegin(); it != m_drawLines.rend(); ++it) {
         if (HoverValue value = (*it)->getDataUnderMouse(x, y, tolerance, false, log)) {
             return value;

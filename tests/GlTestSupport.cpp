@@ -105,3 +105,16 @@ std::vector<std::string> labelsOf(const std::vector<AxisTick>& ticks) {
     }
     return labels;
 }
+
+PixelMap::PixelMap(Plotter& plotter, LinkedSubplot& s)
+    : camera(s.camera()),
+      band(viewportOf(plotter).layout().linkedSubplotPlotRect(s.band().bottom, s.band().height)) {}
+
+int PixelMap::column(double x) const {
+    return band.x + static_cast<int>((x - camera.xMin()) / (camera.xMax() - camera.xMin()) * band.width);
+}
+
+int PixelMap::row(double value) const {
+    const double y = FrameContext::toAxis(value, camera.logScale());
+    return band.y + static_cast<int>((y - camera.yMin()) / (camera.yMax() - camera.yMin()) * band.height);
+}

@@ -61,3 +61,18 @@ const WindowViewportObject& viewportOf(Plotter& plotter);
 
 // The label texts of ticks, in order.
 std::vector<std::string> labelsOf(const std::vector<AxisTick>& ticks);
+
+class LinkedSubplot;
+class Camera;
+
+// Maps data coordinates of a subplot to frame pixels (y from the bottom); a value on a log
+// scale lands at its log10.
+struct PixelMap {
+    PixelMap(Plotter& plotter, LinkedSubplot& s);
+
+    int column(double x) const;
+    int row(double value) const;
+
+    const Camera& camera;
+    ViewportRect band;
+};

@@ -261,6 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
                "mousePanSpeed must be a finite number above 0, not inf."),
         camera("camera_wheelSpeed", [](auto& s) { s.wheelSpeed = -kInf; },
                "wheelSpeed must be a finite number above 0, not -inf."),
+        camera("camera_yFitHeadroom", [](auto& s) { s.yFitHeadroom = kNaN; },
+               "yFitHeadroom must be between 0 and 1, not nan."),
         crosshair("crosshair_fontSize", [](auto& s) { s.fontSize = 0; },
                   "The crosshair font size must be between 1 and 200, not 0."),
         crosshair("crosshair_linewidth", [](auto& s) { s.linewidth = kNaN; },

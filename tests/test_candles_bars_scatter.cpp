@@ -32,23 +32,6 @@ PlotterArgs wideWindow() {
     return args;
 }
 
-// Maps data coordinates of a subplot to frame pixels (y from the bottom).
-struct PixelMap {
-    PixelMap(Plotter& plotter, LinkedSubplot& s)
-        : camera(s.camera()),
-          band(viewportOf(plotter).layout().linkedSubplotPlotRect(s.band().bottom, s.band().height)) {}
-
-    int column(double x) const {
-        return band.x + static_cast<int>((x - camera.xMin()) / (camera.xMax() - camera.xMin()) * band.width);
-    }
-    int row(double y) const {
-        return band.y + static_cast<int>((y - camera.yMin()) / (camera.yMax() - camera.yMin()) * band.height);
-    }
-
-    const Camera& camera;
-    ViewportRect band;
-};
-
 // Any of the columns x-1 ... x+1 at the row has the colour (one-pixel lines may land either side).
 bool colourNear(const Frame& f, int x, int y, glm::vec4 color) {
     for (int dx = -1; dx <= 1; ++dx) {

@@ -1,0 +1,241 @@
+// Log scale, the y fit, compact labels and time zones in captured frames and through the
+// public operations.
+#include "GlTestSupport.h"
+#include "ThrownMessage.h"
+
+#include "scene/LinkedSubplot.h"
+#include "scene/RenderManager.h"
+#include "widgets/CentralOpenGlWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+const glm::ivec4 kRed{255, 0, 0, 255};
+
+LinkedSubplot& subplot(Plotter& plotter, int idx = 0) {
+    return *glWidgetAt(plotter, 0, 0).renderManager()->linkedSubplots().at(idx);
+}
+
+Frame frame(Plotter& plotter) { return Frame::from(plotter._grabFrameBuffer(0, 0)); }
+
+LineSettings red() {
+    LineSettings line;
+    line.color = {1.0f, 0.0f, 0.0f};
+    return line;
+}
+
+// The middle row of the red pixels in a column, or -1.
+double redRow(const Frame& f, int column) {
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < f.height; ++y) {
+        if (near(f.atGl(column, y), kRed, 60)) {
+            first = first < 0 ? y : first;
+            last = y;
+        }
+    }
+    return first < 0 ? -1.0 : 0.5 * (first + last);
+}
+
+// Ten decades over 200 datapoints: log10 of datapoint i is i / 20 - 2.
+std::vector<float> decades() {
+    std::vector<float> y;
+    for (int i = 0; i < 200; ++i) {
+        y.push_back(static_cast<float>(std::pow(10.0, i / 20.0 - 2.0)));
+    }
+    return y;
+}
+
+TEST(LogScale, PlotsStandAtTheLog10OfTheirValuesAndReadoutsAreValues) {
+    Plotter plotter;
+    const std::vector<float> y = decades();
+    plotter.line(y, red());
+    plotter.setXLimits(0, 199);
+    plotter.setYScale(YScale::log);
+    LinkedSubplot& s = subplot(plotter);
+    const Frame f = frame(plotter);
+    const PixelMap map(plotter, s);
+    for (int i : {20, 60, 100, 140, 180}) {
+        EXPECT_NEAR(redRow(f, map.column(i)), map.row(y[static_cast<std::size_t>(i)]), 2.0) << i;
+    }
+    // On a linear scale the lower half of the values would all sit on the bottom row.
+    EXPECT_GT(redRow(f, map.column(60)) - map.band.y, 0.3 * map.band.height);
+
+    // The y ticks are 1-2-5 values (or powers of ten) at their log10.
+    ASSERT_GE(s.axes().yTicks().size(), 4u);
+    for (const AxisTick& tick : s.axes().yTicks()) {
+        EXPECT_NEAR(std::log10(std::stod(tick.label)), tick.position, 1e-9) << tick.label;
+    }
+    // The crosshair reads the value at the cursor's height; the popup finds the line there.
+    const double height = (map.row(y[100]) - map.band.y + 0.5) / map.band.height;
+    EXPECT_NEAR(s.camera().getYValueUnderMouse(height) / y[100], 1.0, 0.02);
+    const HoverValue hover = s.valueUnderMouse(100.0, y[100] * 1.02, 100, 1, false);
+    ASSERT_TRUE(hover.has_value());
+    EXPECT_FLOAT_EQ(static_cast<float>(std::get<double>(*hover)), y[100]);
+    EXPECT_FALSE(s.valueUnderMouse(100.0, y[100] * 3.0, 100, 1, false).has_value());
+}
+
+TEST(LogScale, DrawnLinesAreStraightOnTheScaleTheyAreDrawnOn) {
+    Plotter plotter;
+    const std::vector<float> y = decades();
+    plotter.line(y, red());
+    plotter.setXLimits(0, 199);
+    plotter.setYScale(YScale::log);
+    LinkedSubplot& s = subplot(plotter);
+    BackendDrawLineSettings settings;
+    settings.options.linewidth = 1.0f;
+    settings.color = {0.0f, 0.0f, 1.0f, 1.0f};
+    s.startLineDraw(20.0, y[20], settings);
+    s.mouseMoveLineDrawA(180.0, y[180]);
+    s.endLineDraw();
+    const Frame f = frame(plotter);
+    const PixelMap map(plotter, s);
+    // Halfway along, the line is at the geometric mean of its ends: on the data.
+    bool blue = false;
+    for (int dy = -3; dy <= 3; ++dy) {
+        blue = blue || near(f.atGl(map.column(100.0), map.row(y[100]) + dy), {0, 0, 255, 255}, 60);
+    }
+    EXPECT_TRUE(blue);
+    const HoverValue value = s.valueUnderMouse(100.0, y[100], 100, 1, false);
+    ASSERT_TRUE(value.has_value());
+    EXPECT_NEAR(std::get<double>(*value) / y[100], 1.0, 1e-4);
+}
+
+TEST(LogScale, ValuesAtOrBelowZeroAreGapsAndBarsReachDown) {
+    Plotter plotter;
+    plotter.addLinkedSubplot(0.4);
+    std::vector<float> y;
+    for (int i = 0; i < 100; ++i) {
+        y.push_back(static_cast<float>(i - 50));  // -50 ... 49
+    }
+    plotter.line(y, red());
+    BarSettings bars;
+    bars.color = {0.0f, 0.0f, 1.0f};
+    const std::vector<float> volume(100, 500.0f);
+    plotter.bar(volume, bars, 1);
+    plotter.setXLimits(0, 99);
+    plotter.setYScale(YScale::log);
+    const Frame f = frame(plotter);
+    const PixelMap top(plotter, subplot(plotter, 0));
+    EXPECT_LT(redRow(f, top.column(30.0)), 0.0) << "a negative value has no place";
+    EXPECT_GT(redRow(f, top.column(80.0)), 0.0);
+    EXPECT_NEAR(redRow(f, top.column(80.0)), top.row(30.0), 2.0);
+    // Bars from zero reach the bottom of their pane.
+    const PixelMap lower(plotter, subplot(plotter, 1));
+    EXPECT_TRUE(near(f.atGl(lower.column(50.0), lower.band.y + 1), {0, 0, 255, 255}, 40));
+    EXPECT_NEAR(lower.row(500.0), lower.band.y + 0.97 * lower.band.height, 3.0);
+}
+
+TEST(LogScale, SwitchingScalesRefitsAndKeepsFixedLimits) {
+    Plotter plotter;
+    const std::vector<float> y = decades();
+    plotter.line(y, red());
+    plotter.setXLimits(0, 199);
+    Camera& camera = subplot(plotter).camera();
+    const double linearTop = camera.yMax();
+    plotter.setYScale(YScale::log);
+    EXPECT_NEAR(camera.yMin(), -2.0 - 0.03 * 9.95, 1e-3);
+    EXPECT_NEAR(camera.yMax(), 7.95 + 0.03 * 9.95, 1e-3);
+    plotter.setYScale(YScale::linear);
+    EXPECT_DOUBLE_EQ(camera.yMax(), linearTop);
+
+    plotter.setYLimits(1.0, 1000.0);
+    plotter.setYScale(YScale::log);
+    EXPECT_DOUBLE_EQ(camera.yMin(), 0.0);
+    EXPECT_DOUBLE_EQ(camera.yMax(), 3.0);
+    plotter.setYScale(YScale::linear);
+    EXPECT_DOUBLE_EQ(camera.yMin(), 1.0);
+    EXPECT_DOUBLE_EQ(camera.yMax(), 1000.0);
+
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.setYScale(static_cast<YScale>(2)); }),
+              "The y scale must be YScale::linear or YScale::log.");
+}
+
+TEST(YFit, ACurrencyFillsItsPaneLessTheHeadroom) {
+    Plotter plotter;
+    std::vector<float> y;
+    for (int i = 0; i < 300; ++i) {
+        y.push_back(1.08f + 0.01f * static_cast<float>(std::sin(i * 0.1)));
+    }
+    plotter.line(y, red());
+    const Frame f = frame(plotter);
+    const PixelMap map(plotter, subplot(plotter));
+    int lowest = f.height;
+    int highest = -1;
+    for (int x = map.band.x; x < map.band.x + map.band.width; ++x) {
+        for (int row = map.band.y; row < map.band.y + map.band.height; ++row) {
+            if (near(f.atGl(x, row), kRed, 60)) {
+                lowest = std::min(lowest, row);
+                highest = std::max(highest, row);
+            }
+        }
+    }
+    EXPECT_GT(highest - lowest, 0.9 * map.band.height);
+    EXPECT_GT(lowest, map.band.y) << "the headroom keeps the line off the edge";
+    // Round ticks with the decimals the step needs.
+    for (const std::string& label : labelsOf(subplot(plotter).axes().yTicks())) {
+        EXPECT_EQ(label.size(), 5u) << label;  // "1.072"
+    }
+}
+
+TEST(CompactLabels, VolumeReadsInThousandsByDefaultAndPricesDoNot) {
+    Plotter plotter;
+    plotter.addLinkedSubplot(0.3);
+    const std::vector<float> price(200, 40000.0f);
+    std::vector<float> volume;
+    for (int i = 0; i < 200; ++i) {
+        volume.push_back(20000.0f + 100.0f * static_cast<float>(i));
+    }
+    plotter.line(price, red());
+    plotter.bar(volume, std::nullopt, 1);
+    frame(plotter);
+    for (const std::string& label : labelsOf(subplot(plotter, 1).axes().yTicks())) {
+        EXPECT_TRUE(label == "0" || label.back() == 'K') << label;
+    }
+    for (const std::string& label : labelsOf(subplot(plotter, 0).axes().yTicks())) {
+        EXPECT_NE(label.back(), 'K') << label;
+    }
+    YAxisSettings plain;
+    plain.compactTickLabels = false;
+    plotter.setYAxisSettings(plain, 1);
+    YAxisSettings compact;
+    compact.compactTickLabels = true;
+    plotter.setYAxisSettings(compact, 0);
+    frame(plotter);
+    EXPECT_EQ(labelsOf(subplot(plotter, 1).axes().yTicks()).back().back(), '0');
+    EXPECT_EQ(labelsOf(subplot(plotter, 0).axes().yTicks()).back().back(), 'K');
+}
+
+TEST(TimeZones, TheCellsDatesFollowTheZoneAndUnknownZonesAreRefused) {
+    Plotter plotter;
+    std::vector<TimePoint> dates;
+    for (int i = 0; i < 48; ++i) {
+        dates.push_back(TimePoint(std::chrono::hours(24 * 19'800 + i)));  // from 18 Mar 2024, 00:00 UTC
+    }
+    const std::vector<float> y(48, 1.0f);
+    plotter.line(y, dates);
+    const SharedXData& x = subplot(plotter).xData();
+    EXPECT_EQ(x.getSingleFormattedLabel(0), "18th Mar 2024, 00:00:00");
+    plotter.setTimeZone("America/New_York");
+    EXPECT_EQ(x.getSingleFormattedLabel(0), "17th Mar 2024, 20:00:00");
+    plotter.setTimeZone("Asia/Tokyo");
+    EXPECT_EQ(x.getSingleFormattedLabel(0), "18th Mar 2024, 09:00:00");
+    const std::string refused = messageOf<std::invalid_argument>([&] { plotter.setTimeZone("Mars/Olympus"); });
+    EXPECT_EQ(refused.rfind("The time zone \"Mars/Olympus\" is not in the time zone database", 0), 0u) << refused;
+    EXPECT_EQ(x.getSingleFormattedLabel(0), "18th Mar 2024, 09:00:00") << "a refused zone changes nothing";
+    plotter.setTimeZone("UTC");
+    EXPECT_EQ(x.getSingleFormattedLabel(0), "18th Mar 2024, 00:00:00");
+    // The x ticks of the frame are in the zone too: Tokyo's midnight is 15:00 UTC.
+    plotter.setTimeZone("Asia/Tokyo");
+    frame(plotter);
+    bool midnight = false;
+    for (const AxisTick& tick : subplot(plotter).axes().xTicks()) {
+        midnight = midnight || (tick.label == "Mar 19" && tick.position == 15.0);
+    }
+    EXPECT_TRUE(midnight);
+}
+
+}  // namespace
