@@ -25,6 +25,10 @@ def test_every_method_accepts_its_keywords_with_their_defaults(plotter):
         lambda: plotter.scatter(np.array([3, 7], dtype=np.int32), y, shape="triangle_up"),
         lambda: plotter.set_x_axis_settings(max_num_ticks=20, gridline_color=[0.5]),
         lambda: plotter.set_y_axis_settings(tick_label_decimal_places=0, linked_subplot_idx=1),
+        lambda: plotter.set_y_axis_settings(compact_tick_labels=True, linked_subplot_idx=1),
+        lambda: plotter.set_camera_settings(y_fit_headroom=0.1, linked_subplot_idx=0),
+        lambda: plotter.set_y_scale("log", linked_subplot_idx=0),
+        lambda: plotter.set_time_zone("Europe/London"),
         lambda: plotter.pin_y_axis(False, linked_subplot_idx=0),
         lambda: plotter.set_y_limits(min=0.1, max=3.0, linked_subplot_idx=0),
         lambda: plotter.set_x_limits(min=5, max=40),
@@ -64,6 +68,8 @@ def test_every_method_accepts_its_keywords_with_their_defaults(plotter):
         (lambda p, y: p.set_x_axis_settings(max_num_ticks=51), "maxNumTicks cannot be bigger than 50."),
         (lambda p, y: p.set_y_limits(min=float("nan")), "The y limit min must be a finite number within float"
                                                         " range, not nan."),
+        (lambda p, y: p.set_y_scale("logarithmic"), 'Invalid y scale: use "linear" or "log".'),
+        (lambda p, y: p.set_camera_settings(y_fit_headroom=2.0), "yFitHeadroom must be between 0 and 1, not 2."),
     ],
 )
 def test_refused_calls_raise_value_error_with_the_message(plotter, call, message):
@@ -225,3 +231,38 @@ def test_timers_take_a_callable_and_a_sane_interval(plotter):
         plotter.add_timer(0, lambda: None)
     with pytest.raises(TypeError):
         plotter.add_timer(100, 5)
+
+
+def red_rows(pixels, width, height, x):
+    """Rows (from the bottom) of a column that are red."""
+    return [y for y in range(height) if rgb_at(pixels, width, height, x, y)[0] > 150
+            and rgb_at(pixels, width, height, x, y)[1] < 100]
+
+
+def test_a_log_scale_draws_exponential_growth_straight(plotter):
+    y = (10.0 ** np.linspace(0.0, 4.0, 200)).astype(np.float32)
+    plotter.line(y, color=RED, width=3.0)
+    plotter.set_x_limits(min=0, max=199)
+
+    def rows_along():
+        pixels, width, height = plotter._grab_frame_buffer(0, 0)
+        rows = []
+        for share in (0.2, 0.45, 0.7):
+            column = red_rows(pixels, width, height, int(share * (width - 60)))
+            assert column, share
+            rows.append(sum(column) / len(column))
+        return rows
+
+    low, middle, high = rows_along()
+    assert middle - low < 0.2 * (high - middle)  # linear: the early values hug the bottom
+    plotter.set_y_scale("log")
+    low, middle, high = rows_along()
+    assert abs((middle - low) - (high - middle)) <= 3  # log: evenly spaced
+
+
+def test_time_zones_are_named_and_checked(plotter):
+    dates = harrier.DatetimeVector([datetime.datetime(2024, 3, 18) + datetime.timedelta(hours=h) for h in range(48)])
+    plotter.line(np.ones(48, dtype=np.float32), dates=dates)
+    plotter.set_time_zone("America/New_York")
+    with pytest.raises(ValueError, match='The time zone "Nowhere/Else" is not in the time zone database'):
+        plotter.set_time_zone("Nowhere/Else")
