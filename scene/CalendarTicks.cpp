@@ -142,6 +142,19 @@ std::string dayLabel(const date::year_month_day& ymd, bool withMonth, bool withY
                     : fmt::format("{} {}", month, day);
 }
 
+// How large a unit changed between two times: 3 the year, 2 the month, 1 the day, else 0.
+int changeRank(LocalTime before, LocalTime at) {
+    const date::year_month_day ymd(date::floor<date::days>(at));
+    const date::year_month_day previous(date::floor<date::days>(before));
+    if (ymd.year() != previous.year()) {
+        return 3;
+    }
+    if (ymd.month() != previous.month()) {
+        return 2;
+    }
+    return ymd.day() != previous.day() ? 1 : 0;
+}
+
 // What a tick says: the unit it starts, and the larger unit too where that changed since
 // the tick before it.
 std::string label(LocalTime before, LocalTime at, Unit unit) {
@@ -236,14 +249,30 @@ std::vector<AxisTick> CalendarTicks::ticks(const std::vector<TimePoint>& times, 
         const auto end = times.begin() + static_cast<std::ptrdiff_t>(first0 - 1);
         before = clock.local(*std::lower_bound(times.begin(), end, start));
     }
+    // A unit cut short by a larger one (a session opening at 09:30 before a 10:00 tick) can
+    // put two ticks so close that their labels would overlap: the one naming the larger
+    // change stays.
+    const double crowded = (xMax - xMin) / (2.0 * static_cast<double>(limit));
     std::vector<AxisTick> ticks;
+    std::vector<int> ranks;
     for (std::size_t index : firsts(best)) {
         if (ticks.size() == limit) {
             break;
         }
         const LocalTime here = clock.local(times[index]);
-        ticks.push_back({static_cast<double>(index), label(before.value_or(here), here, unit)});
+        const LocalTime previous = before.value_or(here);
+        AxisTick tick{static_cast<double>(index), label(previous, here, unit)};
+        const int rank = changeRank(previous, here);
         before = here;
+        if (!ticks.empty() && tick.position - ticks.back().position < crowded) {
+            if (rank > ranks.back()) {
+                ticks.back() = std::move(tick);
+                ranks.back() = rank;
+            }
+            continue;
+        }
+        ticks.push_back(std::move(tick));
+        ranks.push_back(rank);
     }
     return ticks;
 }

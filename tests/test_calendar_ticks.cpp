@@ -196,6 +196,14 @@ TEST(CalendarTicks, IntradayTicksAreRoundTimesWithTheDateAtEachNewDay) {
     EXPECT_EQ(labelsOf(x.xTicks(1.0, 3 * 78.0 - 1.0, 8, 12)),
               (std::vector<std::string>{"16:00", "18:00", "20:00", "Mar 5", "16:00", "18:00", "20:00", "Mar 6",
                                         "16:00", "18:00", "20:00"}));
+    // Two sessions in New York time (09:30 to 16:00): the opening bar names the day, and the
+    // 10:00 tick half an hour later, whose label would run into it, is left out.
+    const std::vector<TimePoint> january = intraday(date::sys_days(date::year{2024} / 1 / 8), 2 * 78, minutes(5));
+    SharedXData newYork;
+    newYork.handleNewXDataVector(std::cref(january));
+    newYork.setTimeZone(date::locate_zone("America/New_York"));
+    EXPECT_EQ(labelsOf(newYork.xTicks(0.0, 155.0, 8, 12)),
+              (std::vector<std::string>{"10:00", "12:00", "14:00", "Jan 9", "12:00", "14:00"}));
     // An hour in view (14:40 to 15:40): quarter hours.
     EXPECT_EQ(labelsOf(x.xTicks(80.0, 92.0, 8, 12)), (std::vector<std::string>{"14:45", "15:00", "15:15", "15:30"}));
 }
