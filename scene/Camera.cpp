@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -316,11 +317,20 @@ void Camera::resetXAxis() {
 }
 
 void Camera::resetYAxis() {
+    fitY(m_data.getDataMinY(), m_data.getDataMaxY());
     if (yIsPinned()) {
-        fitY(m_data.getDataMinY(), m_data.getDataMaxY());
-    } else {
-        m_yMin = m_settings.yMinLimit;
-        m_yMax = m_settings.yMaxLimit;
+        return;
+    }
+    // The limits where there are some: an open side (or limits never taken from the data)
+    // keeps the fit rather than showing an endless or undefined range.
+    const auto bounded = [](double limit) {
+        return std::isfinite(limit) && std::abs(limit) < std::numeric_limits<double>::max();
+    };
+    const double lo = bounded(m_settings.yMinLimit) ? m_settings.yMinLimit : m_yMin;
+    const double hi = bounded(m_settings.yMaxLimit) ? m_settings.yMaxLimit : m_yMax;
+    if (lo < hi) {
+        m_yMin = lo;
+        m_yMax = hi;
     }
 }
 

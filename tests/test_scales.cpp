@@ -154,6 +154,78 @@ TEST(LogScale, SwitchingScalesRefitsAndKeepsFixedLimits) {
               "The y scale must be YScale::linear or YScale::log.");
 }
 
+TEST(LogScale, AggregatedLevelsOfDetailKeepTheExtremes) {
+    // Half a million datapoints in view: drawn from aggregates, whose extremes are exact on
+    // a log scale too.
+    Plotter plotter;
+    const int n = 500'000;
+    std::vector<float> y(n);
+    for (int i = 0; i < n; ++i) {
+        y[static_cast<std::size_t>(i)] = static_cast<float>(std::pow(10.0, 4.0 * i / n)) * (i % 2 ? 1.5f : 1.0f);
+    }
+    plotter.line(y, red());
+    plotter.setXLimits(0, n - 1);
+    plotter.setYScale(YScale::log);
+    const Frame f = frame(plotter);
+    const PixelMap map(plotter, subplot(plotter));
+    for (int i : {n / 5, n / 2, 4 * n / 5}) {
+        const int column = map.column(i);
+        int lowest = -1;
+        int highest = -1;
+        for (int row = map.band.y; row < map.band.y + map.band.height; ++row) {
+            if (near(f.atGl(column, row), kRed, 60)) {
+                lowest = lowest < 0 ? row : lowest;
+                highest = row;
+            }
+        }
+        // The column holds the values 1 and 1.5 times the curve: log10(1.5) apart.
+        EXPECT_NEAR(lowest, map.row(std::pow(10.0, 4.0 * i / n)), 3.0) << i;
+        EXPECT_NEAR(highest, map.row(1.5 * std::pow(10.0, 4.0 * i / n)), 3.0) << i;
+    }
+}
+
+TEST(YTicks, RoundMultiplesAfterNavigationAndReset) {
+    Plotter plotter;
+    std::vector<float> y;
+    for (int i = 0; i < 2000; ++i) {
+        y.push_back(static_cast<float>(21.25 + 140.0 * (0.5 + 0.5 * std::sin(i * 0.01))));
+    }
+    plotter.line(y, red());
+    LinkedSubplot& s = subplot(plotter);
+    Camera& camera = s.camera();
+    const auto expectRound = [&](const char* when) {
+        frame(plotter);
+        const std::vector<AxisTick>& ticks = s.axes().yTicks();
+        ASSERT_GE(ticks.size(), 2u) << when;
+        const double step = ticks[1].position - ticks[0].position;
+        const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+        EXPECT_TRUE(std::abs(mantissa - 1.0) < 1e-6 || std::abs(mantissa - 2.0) < 1e-6 ||
+                    std::abs(mantissa - 2.5) < 1e-6 || std::abs(mantissa - 5.0) < 1e-6)
+            << when << ": step " << step;
+        for (const AxisTick& tick : ticks) {
+            EXPECT_NEAR(tick.position / step, std::round(tick.position / step), 1e-6) << when;
+        }
+    };
+    for (int i = 0; i < 15; ++i) {
+        camera.zoomX(i % 2 ? 1.37 : 0.61, camera.xMin() + 0.3 * (camera.xMax() - camera.xMin()), -1.0);
+        camera.panX(0.07 * i);
+        expectRound("after zooms and pans");
+    }
+    s.pinYAxis(false);
+    camera.zoomY(1.7, 50.123);
+    camera.panY(0.137, false);
+    expectRound("unpinned");
+    camera.resetXAxis();
+    camera.resetYAxis();
+    expectRound("after R");
+    // R with one side of the y range fixed: that side and the fit on the other.
+    plotter.setYLimits(0.0, std::nullopt);
+    camera.resetYAxis();
+    EXPECT_DOUBLE_EQ(camera.yMin(), 0.0);
+    EXPECT_NEAR(camera.yMax(), 161.25 + 0.03 * 140.0, 0.01);
+    expectRound("after R with a lower limit");
+}
+
 TEST(YFit, ACurrencyFillsItsPaneLessTheHeadroom) {
     Plotter plotter;
     std::vector<float> y;
