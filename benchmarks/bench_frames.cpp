@@ -1,4 +1,4 @@
-// Per-frame costs: the y fit that runs every frame while y is pinned, whole captured frames
+// Per-frame costs: the y fit that runs every frame while y is pinned, the date ticks, whole captured frames
 // (the GL draw included), and frames while the user pans or moves the crosshair. Run under
 // Xvfb: scripts/bench.sh
 #include "PlotterTestAccess.h"
@@ -6,6 +6,9 @@
 #include "widgets/PlotWrapperWidget.h"
 #include "scene/LinkedSubplot.h"
 #include "scene/RenderManager.h"
+#include "scene/SharedXData.h"
+
+#include <date/tz.h>
 
 #include "ResidentMemory.h"
 
@@ -137,6 +140,26 @@ void BM_FirstFrame(benchmark::State& state) {
     }
 }
 
+// The x ticks of one frame on a time axis in New York time: one-minute bars around the clock,
+// the whole series in view (range(1) = 1) or a day of it.
+void BM_DateTicks(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::vector<TimePoint> times(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        times[i] = TimePoint(std::chrono::minutes(28'000'000 + static_cast<long>(i)));
+    }
+    SharedXData x;
+    x.handleNewXDataVector(std::cref(times));
+    x.setTimeZone(date::locate_zone("America/New_York"));
+    const double width = state.range(1) == 1 ? static_cast<double>(n) : 1440.0;
+    double start = 0.0;
+    for (auto _ : state) {
+        // Panned a little each frame, as while A is held.
+        start = start + width + 1.0 < static_cast<double>(n) ? start + 0.37 : 0.0;
+        benchmark::DoNotOptimize(x.xTicks(start, start + width, 8, 12));
+    }
+}
+
 enum Navigation { pan = 0, crosshair = 1 };
 
 // Frames while the user navigates, candles with volume: A held (every frame pans), or the
@@ -183,6 +206,7 @@ BENCHMARK(BM_CandleFrame)
     ->ArgNames({"candles", "view"})
     ->Iterations(200)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DateTicks)->ArgsProduct({{10'000, 1'000'000}, {0, 1}})->ArgNames({"bars", "whole"});
 BENCHMARK(BM_YFit)->ArgsProduct({{1'000, 100'000, 1'000'000}, {0, 1}})->ArgNames({"points", "whole"});
 BENCHMARK(BM_LineFrame)
     ->ArgsProduct({{1'000, 100'000, 1'000'000}, {0, 1}})
