@@ -256,6 +256,45 @@ TEST_F(InteractionTest, RightDragZoomsAtMost145PixelsPerFrame) {
     button(Qt::RightButton, false);
 }
 
+TEST_F(InteractionTest, ReadoutsFollowTheViewUnderAStillCursor) {
+    enter();
+    const QPoint p = at(0.6, 0, 0.5);
+    moveTo(p);
+    // What the crosshair and the popup must say now, read from the current views.
+    const auto expectCurrent = [&](const char* after) {
+        frame();
+        const CursorState& c = widget().cursor();
+        EXPECT_EQ(c.tickIndex, camera().tickIndexUnderMouse(c.xProportion)) << after;
+        EXPECT_DOUBLE_EQ(c.yValue, camera().getYValueUnderMouse(c.yProportion)) << after;
+        EXPECT_EQ(c.xLabel, std::to_string(c.tickIndex)) << after;
+        const auto i = static_cast<std::size_t>(c.tickIndex);
+        EXPECT_TRUE(widget().valuePopupText().startsWith(QString("Open: %1").arg(top.open[i], 0, 'f', 2))) << after;
+    };
+    const int before = widget().cursor().tickIndex;
+    key(Qt::Key_A, true);
+    for (int i = 0; i < 5; ++i) {
+        frame();
+    }
+    key(Qt::Key_A, false);
+    expectCurrent("a key pan");
+    EXPECT_NE(widget().cursor().tickIndex, before);
+    wheel(p, 2);
+    expectCurrent("a wheel zoom");
+    tap(Qt::Key_R);
+    expectCurrent("R");
+}
+
+TEST_F(InteractionTest, NothingIsReadOutBeforeTheCursorEnters) {
+    CrosshairSettings crosshair;
+    crosshair.lineColor = std::vector<float>{1.0f, 0.0f, 1.0f};
+    plotter.setCrosshairSettings(crosshair);
+    widget().setFocus();
+    tap(Qt::Key_D);
+    const Frame f = frame();
+    EXPECT_EQ(countNear(f, {0, 0, f.width, f.height}, {1, 0, 1, 1}, 30), 0);
+    EXPECT_TRUE(widget().valuePopupText().isEmpty());
+}
+
 TEST_F(InteractionTest, CrosshairAndPopupAppearAtTheCursorWithTheDataUnderIt) {
     CrosshairSettings crosshair;
     crosshair.lineColor = std::vector<float>{1.0f, 0.0f, 1.0f};

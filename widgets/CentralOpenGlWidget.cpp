@@ -342,20 +342,28 @@ void CentralOpenGlWidget::mouseReleaseEvent(QMouseEvent* event) {
     m_lastCursorPos.reset();
 }
 
-void CentralOpenGlWidget::mouseMoveEvent(QMouseEvent* event) {
-    const QPointF position = event->position();
+void CentralOpenGlWidget::placeCursor(QPointF position) {
     m_cursor.mousePos = QPoint(static_cast<int>(std::round(position.x())), static_cast<int>(std::round(position.y())));
+    m_cursorInside = true;
+    refreshCursor();
+}
+
+void CentralOpenGlWidget::refreshCursor() {
     const auto [hit, yProportion] = getYMousePositionInfo(m_cursor.mousePos.y());
-    m_cursor.hoveredLinkedSubplot = hit;
+    m_cursor.hoveredLinkedSubplot = m_cursorInside ? hit : -1;
     m_cursor.yProportion = yProportion;
     m_cursor.xProportion = getXMousePositionAsProportion(m_cursor.mousePos.x() * devicePixelRatioF());
-    if (hit != -1) {
+    if (m_cursor.hoveredLinkedSubplot != -1) {
         const Camera& camera = m_renderManager->linkedSubplot(static_cast<std::size_t>(hit)).camera();
         m_cursor.yValue = camera.getYValueUnderMouse(m_cursor.yProportion);
         m_cursor.xValue = camera.getXValueUnderMouse(m_cursor.xProportion);
         m_cursor.xLabel = camera.getXLabelUnderMouse(m_cursor.xProportion);
         m_cursor.tickIndex = camera.tickIndexUnderMouse(m_cursor.xProportion);
     }
+}
+
+void CentralOpenGlWidget::mouseMoveEvent(QMouseEvent* event) {
+    placeCursor(event->position());
     if (held(Qt::Key_M)) {
         // The end follows the cursor over the subplot that is being drawn on, read when
         // the task runs.
@@ -371,6 +379,7 @@ void CentralOpenGlWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CentralOpenGlWidget::enterEvent(QEnterEvent* event) {
+    placeCursor(event->position());
     m_showValuePopup = true;
     m_showCrosshair = true;
     QWidget::enterEvent(event);
@@ -378,6 +387,7 @@ void CentralOpenGlWidget::enterEvent(QEnterEvent* event) {
 }
 
 void CentralOpenGlWidget::leaveEvent(QEvent* event) {
+    m_cursorInside = false;
     m_cursor.hoveredLinkedSubplot = -1;
     m_showValuePopup = false;
     m_showCrosshair = false;
@@ -419,8 +429,11 @@ QString CentralOpenGlWidget::valuePopupText() {
 }
 
 void CentralOpenGlWidget::paintOverlays(QPainter& painter) {
-    const bool popup = m_showValuePopup && m_hoverValueSettings.options.displayMode != DisplayMode::off;
-    const bool crosshair = m_showCrosshair && m_crosshairSettings.options.on;
+    // Read afresh each frame: a pan, zoom, reset or new data moves the data under a still cursor.
+    refreshCursor();
+    const bool popup =
+        m_cursorInside && m_showValuePopup && m_hoverValueSettings.options.displayMode != DisplayMode::off;
+    const bool crosshair = m_cursorInside && m_showCrosshair && m_crosshairSettings.options.on;
     if (!popup && !crosshair) {
         return;
     }

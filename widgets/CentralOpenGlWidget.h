@@ -106,6 +106,10 @@ private:
     // Line drawing: M held and a left click starts a line, the next click ends it.
     void handleDrawModeClick();
     void startRepaintsFor(int milliseconds);
+    // The cursor is at `position` (logical pixels) inside the widget.
+    void placeCursor(QPointF position);
+    // What lies under the cursor in this frame's views.
+    void refreshCursor();
 
     bool m_headless;
     // Before the render manager: its context must outlive the renderers' GL names.
@@ -118,6 +122,7 @@ private:
     std::optional<QPoint> m_lastCursorPos;
     QTimer* m_repaintTimer;
     CursorState m_cursor;
+    bool m_cursorInside = false;  // nothing is read out before the cursor enters
     int m_pressLinkedSubplotIdx = -1;
     int m_drawLineClickCount = 0;
     bool m_showValuePopup = true;
