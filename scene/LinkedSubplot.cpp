@@ -218,23 +218,39 @@ void LinkedSubplot::mouseMoveLineDrawA(double x, double y) {
     }
 }
 
-HoverValue LinkedSubplot::valueUnderMouse(double x, double y, int tickIndex, int newest, bool alwaysReturn) const {
+double LinkedSubplot::hoverTolerance(double y) const {
     // A share of the view's height; on a log scale, in values below y (the narrower side).
     const double share = 0.025 * (m_camera.yMax() - m_camera.yMin());
-    const bool log = m_camera.logScale();
-    const double tolerance = log ? y * (1.0 - std::pow(10.0, -share)) : share;
+    return m_camera.logScale() ? y * (1.0 - std::pow(10.0, -share)) : share;
+}
+
+std::vector<PlotReadout> LinkedSubplot::readouts(double x, double y, int tickIndex, std::size_t lead,
+                                                 bool nearOnly) const {
+    const double tolerance = hoverTolerance(y);
+    std::vector<PlotReadout> lines;
     for (auto it = m_drawLines.rbegin(); it != m_drawLines.rend(); ++it) {
-        if (HoverValue value = (*it)->getDataUnderMouse(x, y, tolerance, false, log)) {
-            return value;
+        if (HoverValue value = (*it)->getDataUnderMouse(x, y, tolerance, false, m_camera.logScale())) {
+            lines.push_back({"Drawn line", *value});
+            break;
         }
     }
     const auto& plots = m_jointPlotData.plots();
-    for (int i = static_cast<int>(plots.size()) - newest; i >= 0; --i) {
-        if (HoverValue value = plots[i]->getPlotData().getDataUnderMouse(tickIndex, y, tolerance, alwaysReturn, x)) {
-            return value;
+    const auto add = [&](std::size_t i) {
+        const HoverValue value = plots[i]->getPlotData().getDataUnderMouse(tickIndex, y, tolerance, !nearOnly, x);
+        if (value) {
+            const bool named = i < m_plotNames.size() && !m_plotNames[i].empty();
+            lines.push_back({named ? m_plotNames[i] : plots[i]->kindName(), *value});
+        }
+    };
+    if (lead < plots.size()) {
+        add(lead);
+    }
+    for (std::size_t i = 0; i < plots.size(); ++i) {
+        if (i != lead) {
+            add(i);
         }
     }
-    return std::nullopt;
+    return lines;
 }
 
 void LinkedSubplot::pixelRatioChanged() {
@@ -247,6 +263,7 @@ void LinkedSubplot::pixelRatioChanged() {
 
 void LinkedSubplot::setLegend(const LegendLabels& labels, BackendLegendSettings settings) {
     std::vector<LegendItemGlm> items;
+    m_plotNames.clear();
     if (const auto* explicitItems = std::get_if<std::vector<LegendItem>>(&labels)) {
         for (const LegendItem& item : *explicitItems) {
             items.emplace_back(item);
@@ -256,6 +273,7 @@ void LinkedSubplot::setLegend(const LegendLabels& labels, BackendLegendSettings 
         const auto& plots = m_jointPlotData.plots();
         for (std::size_t i = 0; i < plots.size() && i < texts.size(); ++i) {
             items.emplace_back(texts[i], *plots[i]);
+            m_plotNames.push_back(texts[i]);
         }
     }
     m_legend = std::make_unique<Legend>(m_programs, m_viewport.pixelRatio(), std::move(items),

@@ -26,6 +26,12 @@ class WindowViewportObject;
 using OptionalDates = std::optional<DatesRef>;
 using LegendLabels = std::variant<std::vector<std::string>, std::vector<LegendItem>>;
 
+// One line of the value popup: a plot's legend name (or kind) and its value there.
+struct PlotReadout {
+    std::string name;
+    std::variant<OhlcValues, double> value;
+};
+
 // Where a band lies in the plot stack, as shares of the stack's height.
 struct BandProportions {
     double bottom = 0.0;
@@ -83,10 +89,11 @@ public:
     void mouseMoveLineDrawA(double x, double y);
     void endLineDraw() { m_isDrawingLine = false; }
     const std::vector<std::unique_ptr<DrawLine>>& drawLines() const { return m_drawLines; }
-    // What the value popup reports at (x, y): a drawn line there (newest first), else the
-    // plots from the `newest`-th newest (1 the newest) back to the oldest. Lines and plots
-    // answer when y is within 2.5 % of the view's height of their value, or always.
-    HoverValue valueUnderMouse(double x, double y, int tickIndex, int newest, bool alwaysReturn) const;
+    // The value popup's lines at datapoint `tickIndex` (x, y: the cursor in data units): a
+    // drawn line under the cursor (the newest) first, then the plot `lead` (an index of
+    // plots()), then the others in the order they were added; with `nearOnly`, only those
+    // whose value lies within 2.5 % of the view's height of y.
+    std::vector<PlotReadout> readouts(double x, double y, int tickIndex, std::size_t lead, bool nearOnly) const;
     void setXAxisSettings(const BackendAxisSettings& settings) { m_xAxisSettings = settings; }
     void setYAxisSettings(const BackendAxisSettings& settings) { m_yAxisSettings = settings; }
     void setCameraSettings(const BackendCameraSettings& settings) { m_cameraSettings = settings; }
@@ -120,6 +127,8 @@ private:
     void plotAdded(std::unique_ptr<BasePlot> plot);
     void takeDates(const OptionalDates& dates);
     void updateYAxisLimits();
+    // How near y (a value) a plot's value must be to be under the cursor.
+    double hoverTolerance(double y) const;
     // The fixed y limits in the current scale's units, and the view within them.
     void applyYLimits();
 
@@ -138,6 +147,7 @@ private:
     std::unique_ptr<Legend> m_legend;
     std::vector<std::unique_ptr<DrawLine>> m_drawLines;
     bool m_isDrawingLine = false;
+    std::vector<std::string> m_plotNames;  // legend names of the plots, in order
     bool m_holdsBars = false;  // its y labels are compact unless the settings say otherwise
     std::pair<std::optional<float>, std::optional<float>> m_yLimits;  // fixed limits, as values
 };

@@ -19,6 +19,7 @@ public:
     FakeLinePlot(const std::vector<float>& y, std::vector<std::string>* drawLog = nullptr, std::string name = {})
         : m_data({y.data(), y.size()}), m_drawLog(drawLog), m_name(std::move(name)) {}
 
+    const char* kindName() const override { return "Line"; }
     void draw(const FrameContext&) override {
         if (m_drawLog) {
             m_drawLog->push_back(m_name);
@@ -59,6 +60,7 @@ private:
 class FakeCandlePlot : public FourValuePlot {
 public:
     FakeCandlePlot(const std::vector<float>& low, const std::vector<float>& high) : m_data(low, high) {}
+    const char* kindName() const override { return "Candles"; }
     void draw(const FrameContext&) override {}
     const FourValueData& getPlotData() const override { return m_data; }
     std::pair<glm::vec4, glm::vec4> getPlotColor() const override { return {}; }

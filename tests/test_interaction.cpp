@@ -268,7 +268,8 @@ TEST_F(InteractionTest, ReadoutsFollowTheViewUnderAStillCursor) {
         EXPECT_DOUBLE_EQ(c.yValue, camera().getYValueUnderMouse(c.yProportion)) << after;
         EXPECT_EQ(c.xLabel, std::to_string(c.tickIndex)) << after;
         const auto i = static_cast<std::size_t>(c.tickIndex);
-        EXPECT_TRUE(widget().valuePopupText().startsWith(QString("Open: %1").arg(top.open[i], 0, 'f', 2))) << after;
+        EXPECT_TRUE(widget().valuePopupText().startsWith(QString("Candles\nOpen: %1").arg(top.open[i], 0, 'f', 2)))
+            << after;
     };
     const int before = widget().cursor().tickIndex;
     key(Qt::Key_A, true);
@@ -309,7 +310,7 @@ TEST_F(InteractionTest, CrosshairAndPopupAppearAtTheCursorWithTheDataUnderIt) {
     const QPoint p = at(0.6, 0, 0.5);
     moveTo(p);
     const int index = widget().cursor().tickIndex;
-    const QString expected = QString("Open: %1\nHigh: %2\nLow: %3\nClose: %4")
+    const QString expected = QString("Candles\nOpen: %1\nHigh: %2\nLow: %3\nClose: %4")
                                  .arg(top.open[index], 0, 'f', 2)
                                  .arg(top.high[index], 0, 'f', 2)
                                  .arg(top.low[index], 0, 'f', 2)
@@ -331,18 +332,33 @@ TEST_F(InteractionTest, CrosshairAndPopupAppearAtTheCursorWithTheDataUnderIt) {
     button(Qt::LeftButton, false);
 }
 
-TEST_F(InteractionTest, CtrlSStepsThePopupBackThroughThePlots) {
+TEST_F(InteractionTest, ThePopupNamesEveryPlotWithTheCandlesFirstAndCtrlSChangesTheLead) {
     std::vector<float> line(300, 101.0f);
     plotter.line(line);
+    std::vector<float> bars(300, 7.0f);
+    plotter.bar(bars);
+    plotter.setLegend(std::vector<std::string>{"Price", "Average", ""}, std::nullopt, 0);
+    frame();  // the legend is made with the next frame
     enter();
     moveTo(at(0.6, 0, 0.5));
-    EXPECT_EQ(widget().valuePopupText(), "101.00");
+    const QStringList lines = widget().valuePopupText().split('\n');
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_EQ(lines[0], "Price");
+    EXPECT_TRUE(lines[1].startsWith("Open: "));
+    EXPECT_EQ(lines[5], "Average: 101.00");
+    EXPECT_EQ(lines[6], "Bars: 7.00") << "an empty legend name: the plot's kind";
+    // Ctrl+S: the plot added before the lead leads; from the oldest it wraps to the newest.
     key(Qt::Key_S, true, Qt::ControlModifier);
     key(Qt::Key_S, false, Qt::ControlModifier);
-    EXPECT_TRUE(widget().valuePopupText().startsWith("Open: "));
+    EXPECT_TRUE(widget().valuePopupText().startsWith("Bars: 7.00\nPrice\n"));
     key(Qt::Key_S, true, Qt::ControlModifier);
     key(Qt::Key_S, false, Qt::ControlModifier);
-    EXPECT_EQ(widget().valuePopupText(), "101.00");
+    EXPECT_TRUE(widget().valuePopupText().startsWith("Average: 101.00\nPrice\n"));
+    // Only under the mouse: the plots near the cursor alone.
+    HoverValueSettings near;
+    near.displayMode = DisplayMode::onlyUnderMouse;
+    plotter.setHoverValueSettings(near);
+    EXPECT_TRUE(widget().valuePopupText().isEmpty() || !widget().valuePopupText().contains("Bars"));
 }
 
 TEST(PopupNumbers, StayReadableAtEveryMagnitude) {
@@ -405,7 +421,7 @@ TEST_F(InteractionTest, TwoMClicksDrawALineThatMovesWithTheData) {
     const double x = widget().cursor().xValue;
     const double value = points[1] + (x - points[0]) * (points[3] - points[1]) / (points[2] - points[0]);
     moveTo(at(0.3, 0, (value - camera().yMin()) / (camera().yMax() - camera().yMin())));
-    EXPECT_EQ(widget().valuePopupText(), CursorOverlay::formatNumber(value, 2));
+    EXPECT_TRUE(widget().valuePopupText().startsWith("Drawn line: " + CursorOverlay::formatNumber(value, 2)));
 }
 
 TEST_F(InteractionTest, FocusOutReleasesHeldKeys) {

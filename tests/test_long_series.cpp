@@ -318,11 +318,14 @@ TEST_P(LongSeries, ADrawnLineAndThePopupAtTheEnd) {
     enter();
     const double over = static_cast<double>(n()) - 25.5;
     moveTo(at(over, 0, lineAt(over)));
-    EXPECT_EQ(widget().valuePopupText(), CursorOverlay::formatNumber(lineAt(widget().cursor().xValue), 2));
+    EXPECT_TRUE(widget().valuePopupText().startsWith("Drawn line: " +
+                                                     CursorOverlay::formatNumber(lineAt(widget().cursor().xValue), 2)))
+        << widget().valuePopupText().toStdString();
     moveTo(at(static_cast<double>(marked), 0, kBase));
     EXPECT_EQ(widget().cursor().tickIndex, static_cast<int>(marked));
     const OhlcValues candle{a.open[marked], a.high[marked], a.low[marked], a.close[marked]};
-    EXPECT_EQ(widget().valuePopupText(), CursorOverlay::popupText(candle));
+    EXPECT_TRUE(widget().valuePopupText().contains(CursorOverlay::popupText({PlotReadout{"Candles", candle}})))
+        << widget().valuePopupText().toStdString();
 }
 
 TEST_P(LongSeries, ALiveAppendIsFollowedExactly) {

@@ -122,6 +122,7 @@ TEST(JointPlotData, DrawsTheLastAddedFirst) {
 class OtherFamilyPlot : public BasePlot {
 public:
     explicit OtherFamilyPlot(const std::vector<float>& y) : m_line(y) {}
+    const char* kindName() const override { return "Other"; }
     void draw(const FrameContext&) override {}
     const BasePlotData& getPlotData() const override { return m_line.getPlotData(); }
     std::pair<glm::vec4, glm::vec4> legendColors() const override { return {{0, 0, 1, 1}, {0, 1, 0, 1}}; }

@@ -72,10 +72,10 @@ TEST(LogScale, PlotsStandAtTheLog10OfTheirValuesAndReadoutsAreValues) {
     // The crosshair reads the value at the cursor's height; the popup finds the line there.
     const double height = (map.row(y[100]) - map.band.y + 0.5) / map.band.height;
     EXPECT_NEAR(s.camera().getYValueUnderMouse(height) / y[100], 1.0, 0.02);
-    const HoverValue hover = s.valueUnderMouse(100.0, y[100] * 1.02, 100, 1, false);
-    ASSERT_TRUE(hover.has_value());
-    EXPECT_FLOAT_EQ(static_cast<float>(std::get<double>(*hover)), y[100]);
-    EXPECT_FALSE(s.valueUnderMouse(100.0, y[100] * 3.0, 100, 1, false).has_value());
+    const std::vector<PlotReadout> hover = s.readouts(100.0, y[100] * 1.02, 100, 0, true);
+    ASSERT_EQ(hover.size(), 1u);
+    EXPECT_FLOAT_EQ(static_cast<float>(std::get<double>(hover[0].value)), y[100]);
+    EXPECT_TRUE(s.readouts(100.0, y[100] * 3.0, 100, 0, true).empty());
 }
 
 TEST(LogScale, DrawnLinesAreStraightOnTheScaleTheyAreDrawnOn) {
@@ -99,9 +99,10 @@ TEST(LogScale, DrawnLinesAreStraightOnTheScaleTheyAreDrawnOn) {
         blue = blue || near(f.atGl(map.column(100.0), map.row(y[100]) + dy), {0, 0, 255, 255}, 60);
     }
     EXPECT_TRUE(blue);
-    const HoverValue value = s.valueUnderMouse(100.0, y[100], 100, 1, false);
-    ASSERT_TRUE(value.has_value());
-    EXPECT_NEAR(std::get<double>(*value) / y[100], 1.0, 1e-4);
+    const std::vector<PlotReadout> readouts = s.readouts(100.0, y[100], 100, 0, true);
+    ASSERT_FALSE(readouts.empty());
+    EXPECT_EQ(readouts[0].name, "Drawn line");
+    EXPECT_NEAR(std::get<double>(readouts[0].value) / y[100], 1.0, 1e-4);
 }
 
 TEST(LogScale, ValuesAtOrBelowZeroAreGapsAndBarsReachDown) {

@@ -2,6 +2,7 @@
 
 #include "widgets/CentralOpenGlWidget.h"
 
+#include "charts/plots/CandlestickPlot.h"
 #include "charts/shaders/FramebufferObject.h"
 #include "config/Configs.h"
 #include "widgets/CursorOverlay.h"
@@ -250,7 +251,7 @@ void CentralOpenGlWidget::keyPressEvent(QKeyEvent* event) {
         forEachCamera([this](Camera& camera) { camera.fixZoomToEdge(true, m_rightButtonDown); });
     }
     if ((event->modifiers() & Qt::ControlModifier) && key == Qt::Key_S) {
-        ++m_popupPlotSelector;
+        ++m_popupLeadSteps;
     }
     QWidget::keyPressEvent(event);
     m_surface->requestFrame();
@@ -417,15 +418,20 @@ QString CentralOpenGlWidget::valuePopupText() {
         return {};
     }
     const LinkedSubplot& subplot = m_renderManager->linkedSubplot(static_cast<std::size_t>(hovered));
-    const bool alwaysShow = m_hoverValueSettings.options.displayMode == DisplayMode::alwaysShow;
-    const int numPlots = static_cast<int>(subplot.plots().plots().size());
-    // The selector steps back through the plots (Ctrl+S) and wraps after the oldest.
-    if (m_popupPlotSelector > numPlots || !alwaysShow) {
-        m_popupPlotSelector = 1;
+    const auto& plots = subplot.plots().plots();
+    if (plots.empty()) {
+        return {};
     }
-    const HoverValue value = subplot.valueUnderMouse(m_cursor.xValue, m_cursor.yValue, m_cursor.tickIndex,
-                                                     m_popupPlotSelector, alwaysShow);
-    return value ? CursorOverlay::popupText(*value) : QString();
+    // The candles lead (or the newest plot); Ctrl+S steps the lead back through the plots.
+    const auto count = static_cast<long>(plots.size());
+    const auto candles = std::find_if(plots.begin(), plots.end(), [](const std::unique_ptr<BasePlot>& plot) {
+        return dynamic_cast<const CandlestickPlot*>(plot.get()) != nullptr;
+    });
+    const long first = candles != plots.end() ? static_cast<long>(candles - plots.begin()) : count - 1;
+    const long lead = ((first - m_popupLeadSteps) % count + count) % count;
+    const bool nearOnly = m_hoverValueSettings.options.displayMode != DisplayMode::alwaysShow;
+    return CursorOverlay::popupText(subplot.readouts(m_cursor.xValue, m_cursor.yValue, m_cursor.tickIndex,
+                                                     static_cast<std::size_t>(lead), nearOnly));
 }
 
 void CentralOpenGlWidget::paintOverlays(QPainter& painter) {

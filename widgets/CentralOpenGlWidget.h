@@ -69,7 +69,6 @@ public:
     QTimer* repaintTimer() { return m_repaintTimer; }
     std::size_t pendingGlTasks() const { return m_glTasks.size(); }
     const CursorState& cursor() const { return m_cursor; }
-    int popupPlotSelector() const { return m_popupPlotSelector; }
     // The popup's text for the cursor as it is now; empty when it shows nothing.
     QString valuePopupText();
     // A frame of the plots (no cursor overlays) drawn off-screen at `scale` times the
@@ -127,7 +126,7 @@ private:
     int m_drawLineClickCount = 0;
     bool m_showValuePopup = true;
     bool m_showCrosshair = false;
-    int m_popupPlotSelector = 1;
+    long m_popupLeadSteps = 0;  // Ctrl+S presses
     std::deque<std::function<void()>> m_glTasks;
     bool m_leftButtonDown = false;
     bool m_rightButtonDown = false;

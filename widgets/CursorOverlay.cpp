@@ -34,13 +34,18 @@ QString CursorOverlay::formatNumber(double value, int decimals) {
     return text;
 }
 
-QString CursorOverlay::popupText(const std::variant<OhlcValues, double>& value) {
-    if (const auto* candle = std::get_if<OhlcValues>(&value)) {
-        return QString("Open: %1\nHigh: %2\nLow: %3\nClose: %4")
-            .arg(formatNumber(candle->open, 2), formatNumber(candle->high, 2), formatNumber(candle->low, 2),
-                 formatNumber(candle->close, 2));
+QString CursorOverlay::popupText(const std::vector<PlotReadout>& readouts) {
+    QStringList lines;
+    for (const PlotReadout& readout : readouts) {
+        const QString name = QString::fromStdString(readout.name);
+        if (const auto* candle = std::get_if<OhlcValues>(&readout.value)) {
+            lines << name << "Open: " + formatNumber(candle->open, 2) << "High: " + formatNumber(candle->high, 2)
+                  << "Low: " + formatNumber(candle->low, 2) << "Close: " + formatNumber(candle->close, 2);
+        } else {
+            lines << name + ": " + formatNumber(std::get<double>(readout.value), 2);
+        }
     }
-    return formatNumber(std::get<double>(value), 2);
+    return lines.join('\n');
 }
 
 void CursorOverlay::paintCrosshair(QPainter& painter, const CursorState& cursor,

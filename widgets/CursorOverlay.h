@@ -4,6 +4,7 @@
 
 #include "charts/plots/BasePlotData.h"
 #include "config/BackendSettings.h"
+#include "scene/LinkedSubplot.h"
 #include "widgets/CursorState.h"
 
 #include <QPainter>
@@ -20,8 +21,9 @@ public:
     static void paintValuePopup(QPainter& painter, const QString& text, QPoint mouse,
                                 const BackendHoverValueSettings& settings, int widgetHeight);
 
-    // "Open: …\nHigh: …\nLow: …\nClose: …" for a candle, the number alone otherwise.
-    static QString popupText(const std::variant<OhlcValues, double>& value);
+    // A line per readout, "Name: value"; a candle as its name over "Open: …", "High: …",
+    // "Low: …" and "Close: …".
+    static QString popupText(const std::vector<PlotReadout>& readouts);
     // Fixed notation with `decimals`; values too large or too small for it to stay readable
     // in scientific notation, and never a negative zero.
     static QString formatNumber(double value, int decimals);

@@ -16,6 +16,8 @@ public:
             StdPtrVector<float> y);
 
     void draw(const FrameContext& frame) override;
+
+    const char* kindName() const override { return "Bars"; }
     std::size_t seriesArrays() const override { return 1; }
     void updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) override;
     const OneValueData& getPlotData() const override { return m_data; }

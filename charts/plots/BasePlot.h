@@ -20,6 +20,8 @@ public:
     // Overlays (markers) are drawn over the subplot's series without being one of them:
     // they never set up the view and their datapoint count is not the subplot's.
     virtual bool isOverlay() const { return false; }
+    // What the value popup calls a plot without a legend name.
+    virtual const char* kindName() const = 0;
     // Steps a plot with display modes to its next one.
     virtual void cycleMode() {}
     // Live data: the arrays its series is made of (none for an overlay, whose points stay).

@@ -16,6 +16,8 @@ public:
                     const OhlcSeries& series);
 
     void draw(const FrameContext& frame) override;
+
+    const char* kindName() const override { return "Candles"; }
     // full -> noCaps -> bodyOnly -> lineOpen -> lineClose -> full.
     void cycleMode() override;
     CandlestickMode mode() const { return m_mode; }

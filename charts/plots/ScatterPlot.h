@@ -21,6 +21,8 @@ public:
                 ScatterIndices indices, StdPtrVector<float> y);
 
     void draw(const FrameContext& frame) override;
+
+    const char* kindName() const override { return "Markers"; }
     // The markers stay at their datapoints as the subplot's count changes.
     void updateSeries(const std::vector<const float*>&, std::size_t, std::size_t) override {}
     const ScatterplotData& getPlotData() const override { return m_data; }
