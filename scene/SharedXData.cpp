@@ -89,6 +89,11 @@ void SharedXData::handleNewXDataVector(DatesRef dates) {
         m_indexMap = buildIndexMap<LabelIndex>(std::get<0>(dates).get());
     }
     m_xData = dates;
+    m_intraday = false;
+    m_seconds = false;
+    if (getDateType() == DateType::timePoint) {
+        noteTimes(0);
+    }
 }
 
 void SharedXData::updateXData(DatesRef dates, std::size_t from) {
@@ -103,6 +108,20 @@ void SharedXData::updateXData(DatesRef dates, std::size_t from) {
         },
         m_indexMap);
     m_xData = dates;
+    if (getDateType() == DateType::timePoint) {
+        noteTimes(from);
+    }
+}
+
+void SharedXData::noteTimes(std::size_t from) {
+    using namespace std::chrono;
+    // Daily data allows for a clock change: 23 hours apart is still a day.
+    constexpr microseconds kDaily = hours(23);
+    const std::vector<TimePoint>& t = std::get<1>(*m_xData).get();
+    for (std::size_t i = from; i < t.size(); ++i) {
+        m_intraday = m_intraday || (i > 0 && t[i] - t[i - 1] < kDaily && t[i] > t[i - 1]);
+        m_seconds = m_seconds || t[i].time_since_epoch() % minutes(1) != microseconds(0);
+    }
 }
 
 int SharedXData::getDateType() const {
@@ -174,7 +193,8 @@ std::string SharedXData::getSingleFormattedLabel(int index) const {
     }
     const date::local_seconds local = date::floor<std::chrono::seconds>(CalendarTicks::toLocal(m_zone, t[index]));
     const unsigned day = static_cast<unsigned>(civil(local).day());
-    return std::to_string(day) + daySuffix(day) + " " + date::format("%b %Y, %H:%M:%S", local);
+    const char* form = !m_intraday ? "%b %Y" : (m_seconds ? "%b %Y, %H:%M:%S" : "%b %Y, %H:%M");
+    return std::to_string(day) + daySuffix(day) + " " + date::format(form, local);
 }
 
 std::optional<int> SharedXData::indexOf(const std::string& label) const {

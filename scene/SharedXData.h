@@ -49,7 +49,9 @@ public:
     std::size_t size() const;
 
     std::string getXTickLabelStr(int index) const;
-    // The crosshair's label of a datapoint: its time point in the axis' zone, or its label.
+    // The crosshair's label of a datapoint: its time point in the axis' zone, as precise as
+    // the data ("14th Mar 2013" for daily data, "…, 09:30" or "…, 09:30:15" within a day),
+    // or its label.
     std::string getSingleFormattedLabel(int index) const;
     // Time points: calendar ticks; labels and indices: round steps of datapoints.
     std::vector<AxisTick> xTicks(double xMin, double xMax, int targetTicks, int maxTicks) override;
@@ -78,7 +80,12 @@ private:
 
     std::optional<DatesRef> m_xData;
     std::variant<LabelIndex, TimePointIndex> m_indexMap;
+    // Notes what the time points from `from` on hold: steps under a day, times with seconds.
+    void noteTimes(std::size_t from);
+
     const date::time_zone* m_zone = nullptr;
+    bool m_intraday = false;
+    bool m_seconds = false;
     CalendarTicks m_calendarTicks;
 };
 

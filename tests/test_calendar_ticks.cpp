@@ -45,16 +45,16 @@ std::vector<TimePoint> intraday(date::sys_days first, int count, minutes step) {
     return t;
 }
 
-// The crosshair's date, "14th Mar 2013, 09:30:00", in parts.
+// The crosshair's date, "14th Mar 2013" or "14th Mar 2013, 09:30", in parts.
 struct Parts {
     std::string day;
     std::string month;
     std::string year;
-    std::string time;  // HH:MM:SS
+    std::string time;  // HH:MM, HH:MM:SS or empty for daily data
 };
 
 Parts partsOf(const std::string& crosshair) {
-    static const std::regex form(R"((\d+)(?:st|nd|rd|th) ([A-Z][a-z]{2}) (\d{4}), (\d\d:\d\d:\d\d))");
+    static const std::regex form(R"((\d+)(?:st|nd|rd|th) ([A-Z][a-z]{2}) (\d{4})(?:, (\d\d:\d\d(?::\d\d)?))?)");
     std::smatch m;
     EXPECT_TRUE(std::regex_match(crosshair, m, form)) << crosshair;
     return m.empty() ? Parts{} : Parts{m[1], m[2], m[3], m[4]};
@@ -229,9 +229,9 @@ TEST(CalendarTicks, TheSameInstantsFallOnOtherDaysAndHoursInAnotherZone) {
     EXPECT_EQ(newYork[2].position, 28.0);
     EXPECT_EQ(newYork[3].position, 41.0);
     EXPECT_EQ(newYork[4].position, 53.0);
-    EXPECT_EQ(x.getSingleFormattedLabel(53), "4th Nov 2024, 00:00:00");
-    EXPECT_EQ(x.getSingleFormattedLabel(29), "3rd Nov 2024, 01:00:00");
-    EXPECT_EQ(x.getSingleFormattedLabel(30), "3rd Nov 2024, 01:00:00");  // the hour that happens twice
+    EXPECT_EQ(x.getSingleFormattedLabel(53), "4th Nov 2024, 00:00");
+    EXPECT_EQ(x.getSingleFormattedLabel(29), "3rd Nov 2024, 01:00");
+    EXPECT_EQ(x.getSingleFormattedLabel(30), "3rd Nov 2024, 01:00");  // the hour that happens twice
 }
 
 TEST(CalendarTicks, PanningKeepsTicksOnTheirDatapointsWithoutAlternatingLayouts) {

@@ -4,6 +4,7 @@
 
 #include "scene/RenderManager.h"
 #include "widgets/CentralOpenGlWidget.h"
+#include "widgets/CursorOverlay.h"
 #include "widgets/FontUtils.h"
 #include "widgets/PlotWrapperWidget.h"
 #include "widgets/VerticalLabel.h"
@@ -167,6 +168,35 @@ TEST(LinkedSubplotIndex, NegativeIndicesCountFromTheBottom) {
               "The negative index -4is bigger than the number of subplots: 3");
     EXPECT_EQ(messageOf<std::invalid_argument>([&] { cell.linkedSubplot(3); }),
               "CRITICAL ERROR: The `linkedSubplotIdx`: 3 is larger than the number of plots: 3");
+}
+
+}  // namespace
+
+namespace {
+
+// The crosshair's labels stay whole inside the widget and the popup inside its pane, at
+// every edge and corner, without covering the cursor when there is room beside it.
+TEST(OverlayBoxes, LabelsStayInTheWidgetAndThePopupInItsPane) {
+    const QSize widget(400, 300);
+    const QRect pane(0, 0, 350, 180);  // the top subplot's plot area
+    const QSize label(90, 14);         // "14th Mar 2013, 09:30"-wide
+    const QSize content(120, 80);
+    const QRect inside(QPoint(0, 0), widget);
+    for (const QPoint mouse : {QPoint(0, 0), QPoint(399, 0), QPoint(0, 299), QPoint(399, 299), QPoint(5, 175),
+                               QPoint(345, 5), QPoint(200, 100), QPoint(349, 179)}) {
+        EXPECT_TRUE(inside.contains(CursorOverlay::xLabelBox(mouse.x(), label, widget, 25))) << mouse.x();
+        const QRect y = CursorOverlay::yLabelBox(mouse.y(), QSize(70, 14), widget, 50);
+        EXPECT_TRUE(inside.contains(y)) << mouse.y();
+        EXPECT_GE(y.width(), 76) << "wider than the margin when the value is";
+        const QRect popup = CursorOverlay::popupBox(content, mouse, pane);
+        EXPECT_TRUE(pane.contains(popup)) << mouse.x() << "," << mouse.y();
+        if (pane.contains(mouse)) {
+            EXPECT_FALSE(popup.contains(mouse)) << mouse.x() << "," << mouse.y();
+        }
+    }
+    // A pane smaller than the popup: its top left corner stays in view.
+    const QRect small(0, 200, 100, 40);
+    EXPECT_EQ(CursorOverlay::popupBox(content, QPoint(50, 220), small).topLeft(), small.topLeft());
 }
 
 }  // namespace

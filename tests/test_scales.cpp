@@ -291,16 +291,16 @@ TEST(TimeZones, TheCellsDatesFollowTheZoneAndUnknownZonesAreRefused) {
     const std::vector<float> y(48, 1.0f);
     plotter.line(y, dates);
     const SharedXData& x = subplot(plotter).xData();
-    EXPECT_EQ(x.getSingleFormattedLabel(0), "18th Mar 2024, 00:00:00");
+    EXPECT_EQ(x.getSingleFormattedLabel(0), "18th Mar 2024, 00:00");
     plotter.setTimeZone("America/New_York");
-    EXPECT_EQ(x.getSingleFormattedLabel(0), "17th Mar 2024, 20:00:00");
+    EXPECT_EQ(x.getSingleFormattedLabel(0), "17th Mar 2024, 20:00");
     plotter.setTimeZone("Asia/Tokyo");
-    EXPECT_EQ(x.getSingleFormattedLabel(0), "18th Mar 2024, 09:00:00");
+    EXPECT_EQ(x.getSingleFormattedLabel(0), "18th Mar 2024, 09:00");
     const std::string refused = messageOf<std::invalid_argument>([&] { plotter.setTimeZone("Mars/Olympus"); });
     EXPECT_EQ(refused.rfind("The time zone \"Mars/Olympus\" is not in the time zone database", 0), 0u) << refused;
-    EXPECT_EQ(x.getSingleFormattedLabel(0), "18th Mar 2024, 09:00:00") << "a refused zone changes nothing";
+    EXPECT_EQ(x.getSingleFormattedLabel(0), "18th Mar 2024, 09:00") << "a refused zone changes nothing";
     plotter.setTimeZone("UTC");
-    EXPECT_EQ(x.getSingleFormattedLabel(0), "18th Mar 2024, 00:00:00");
+    EXPECT_EQ(x.getSingleFormattedLabel(0), "18th Mar 2024, 00:00");
     // The x ticks of the frame are in the zone too: Tokyo's midnight is 15:00 UTC.
     plotter.setTimeZone("Asia/Tokyo");
     frame(plotter);

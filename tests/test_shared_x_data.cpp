@@ -67,10 +67,9 @@ TEST(SharedXData, LongDateFormHasDaySuffixes) {
         const char* expected;
     };
     const Case cases[] = {
-        {1, "1st Mar 2024, 14:05:09"},  {2, "2nd Mar 2024, 14:05:09"},  {3, "3rd Mar 2024, 14:05:09"},
-        {4, "4th Mar 2024, 14:05:09"},  {11, "11th Mar 2024, 14:05:09"}, {12, "12th Mar 2024, 14:05:09"},
-        {13, "13th Mar 2024, 14:05:09"}, {21, "21st Mar 2024, 14:05:09"}, {22, "22nd Mar 2024, 14:05:09"},
-        {23, "23rd Mar 2024, 14:05:09"}, {31, "31st Mar 2024, 14:05:09"},
+        {1, "1st Mar 2024"},  {2, "2nd Mar 2024"},  {3, "3rd Mar 2024"},   {4, "4th Mar 2024"},
+        {11, "11th Mar 2024"}, {12, "12th Mar 2024"}, {13, "13th Mar 2024"}, {21, "21st Mar 2024"},
+        {22, "22nd Mar 2024"}, {23, "23rd Mar 2024"}, {31, "31st Mar 2024"},
     };
     std::vector<TimePoint> t;
     for (const Case& c : cases) {
@@ -82,7 +81,17 @@ TEST(SharedXData, LongDateFormHasDaySuffixes) {
     for (size_t i = 0; i < t.size(); ++i) {
         EXPECT_EQ(x.getSingleFormattedLabel(static_cast<int>(i)), cases[i].expected);
     }
-    EXPECT_EQ(x.getSingleFormattedLabel(static_cast<int>(t.size())), "");
+    EXPECT_EQ(x.getSingleFormattedLabel(static_cast<int>(t.size())), "") << "daily data: the date alone";
+
+    // Within a day: minutes, and seconds once a time has some (fractions are dropped).
+    std::vector<TimePoint> intraday{at(date::year{2024} / March / 1, hours(9), minutes(30)),
+                                    at(date::year{2024} / March / 1, hours(9), minutes(35))};
+    x.handleNewXDataVector(std::cref(intraday));
+    EXPECT_EQ(x.getSingleFormattedLabel(1), "1st Mar 2024, 09:35");
+    intraday.push_back(at(date::year{2024} / March / 1, hours(9), minutes(35), seconds(20)) + microseconds(5));
+    x.updateXData(std::cref(intraday), 2);
+    EXPECT_EQ(x.getSingleFormattedLabel(1), "1st Mar 2024, 09:35:00");
+    EXPECT_EQ(x.getSingleFormattedLabel(2), "1st Mar 2024, 09:35:20");
 }
 
 TEST(SharedXData, NewDatesReplaceTheLabelsOfTheSameKind) {

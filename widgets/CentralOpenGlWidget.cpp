@@ -434,6 +434,16 @@ QString CentralOpenGlWidget::valuePopupText() {
                                                      static_cast<std::size_t>(lead), nearOnly));
 }
 
+QRect CentralOpenGlWidget::hoveredPane() const {
+    const LinkedSubplot& subplot = m_renderManager->linkedSubplot(static_cast<std::size_t>(m_cursor.hoveredLinkedSubplot));
+    const ViewportLayout layout = m_renderManager->viewport().layout();
+    const ViewportRect r = layout.linkedSubplotPlotRect(subplot.band().bottom, subplot.band().height);
+    // Device pixels counted from the bottom to logical pixels counted from the top.
+    const double ratio = devicePixelRatioF();
+    const auto logical = [ratio](double v) { return static_cast<int>(std::lround(v / ratio)); };
+    return {logical(r.x), logical(layout.windowHeight - (r.y + r.height)), logical(r.width), logical(r.height)};
+}
+
 void CentralOpenGlWidget::paintOverlays(QPainter& painter) {
     // Read afresh each frame: a pan, zoom, reset or new data moves the data under a still cursor.
     refreshCursor();
@@ -446,7 +456,7 @@ void CentralOpenGlWidget::paintOverlays(QPainter& painter) {
     if (popup) {
         const QString text = valuePopupText();
         if (!text.isEmpty()) {
-            CursorOverlay::paintValuePopup(painter, text, m_cursor.mousePos, m_hoverValueSettings, height());
+            CursorOverlay::paintValuePopup(painter, text, m_cursor.mousePos, m_hoverValueSettings, hoveredPane());
         }
     }
     if (crosshair) {

@@ -109,6 +109,8 @@ private:
     void placeCursor(QPointF position);
     // What lies under the cursor in this frame's views.
     void refreshCursor();
+    // The plot area of the hovered linked subplot, in logical pixels from the top left.
+    QRect hoveredPane() const;
 
     bool m_headless;
     // Before the render manager: its context must outlive the renderers' GL names.

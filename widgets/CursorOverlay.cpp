@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -48,17 +49,45 @@ QString CursorOverlay::popupText(const std::vector<PlotReadout>& readouts) {
     return lines.join('\n');
 }
 
+QRect CursorOverlay::xLabelBox(int mx, QSize text, QSize widget, int hm) {
+    const int width = std::min(text.width() + 6, widget.width());
+    const int left = std::clamp(mx - width / 2, 0, widget.width() - width);
+    return {left, widget.height() - hm, width, std::max(hm - 1, 1)};
+}
+
+QRect CursorOverlay::yLabelBox(int my, QSize text, QSize widget, int wm) {
+    const int width = std::min(std::max(wm - 2, text.width() + 6), widget.width());
+    const int height = std::min(text.height() + 2, widget.height());
+    const int left = std::min(widget.width() - wm + 1, widget.width() - width);
+    const int top = std::clamp(my - height / 2, 0, widget.height() - height);
+    return {left, top, width, height};
+}
+
+QRect CursorOverlay::popupBox(QSize content, QPoint mouse, const QRect& pane) {
+    constexpr int kGap = 12;
+    int left = mouse.x() - kGap - content.width();
+    int top = mouse.y() + kGap;
+    if (left < pane.left()) {
+        left = mouse.x() + kGap;
+    }
+    if (top + content.height() > pane.bottom() + 1) {
+        top = mouse.y() - kGap - content.height();
+    }
+    // A pane smaller than the box: its top left corner stays in view.
+    left = std::max(std::min(left, pane.right() + 1 - content.width()), pane.left());
+    top = std::max(std::min(top, pane.bottom() + 1 - content.height()), pane.top());
+    return {QPoint(left, top), content};
+}
+
 void CursorOverlay::paintCrosshair(QPainter& painter, const CursorState& cursor,
                                    const BackendCrosshairSettings& settings, QSize widget, int wm, int hm) {
     const int mx = cursor.mousePos.x();
     const int my = cursor.mousePos.y();
-    const int w = widget.width();
-    const int h = widget.height();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(QPen(toQColor(settings.lineColor), settings.options.linewidth, Qt::DashLine));
-    painter.drawLine(mx, 0, mx, h);
-    painter.drawLine(0, my, w, my);
+    painter.drawLine(mx, 0, mx, widget.height());
+    painter.drawLine(0, my, widget.width(), my);
 
     QFont font = utils_getQtFont(settings.options.font);
     font.setPointSize(settings.options.fontSize);
@@ -68,22 +97,13 @@ void CursorOverlay::paintCrosshair(QPainter& painter, const CursorState& cursor,
     painter.setBrush(QBrush(toQColor(settings.backgroundColor), Qt::SolidPattern));
 
     const QString xText = QString::fromStdString(cursor.xLabel);
-    const QRect xBounds = painter.boundingRect(QRect(), Qt::AlignCenter, xText);
-    const int tw = xBounds.width() - 1;
-    const int th = xBounds.height() - 1;
-    const int xLeft = mx - tw / 2;
-    const int xTop = (h - 1 - hm) + ((th + 1) / 2 - th / 2);
-    drawLabel(painter, QRect(QPoint(xLeft, xTop), QPoint(xLeft + tw, xTop + hm - 2)), xText);
-
+    drawLabel(painter, xLabelBox(mx, painter.boundingRect(QRect(), Qt::AlignCenter, xText).size(), widget, hm), xText);
     const QString yText = formatNumber(cursor.yValue, 3);
-    const int yh = painter.boundingRect(QRect(), Qt::AlignCenter, yText).height() - 1;
-    const int yLeft = (w - 1) + 2 - wm + (wm - 1) / 2 - (wm - 2) / 2;
-    const int yTop = my - yh / 2;
-    drawLabel(painter, QRect(QPoint(yLeft, yTop), QPoint(yLeft + wm - 2, yTop + yh)), yText);
+    drawLabel(painter, yLabelBox(my, painter.boundingRect(QRect(), Qt::AlignCenter, yText).size(), widget, wm), yText);
 }
 
 void CursorOverlay::paintValuePopup(QPainter& painter, const QString& text, QPoint mouse,
-                                    const BackendHoverValueSettings& settings, int widgetHeight) {
+                                    const BackendHoverValueSettings& settings, const QRect& pane) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(QBrush(toQColor(settings.backgroundColor), Qt::SolidPattern));
     QFont font = utils_getQtFont(settings.options.font);
@@ -92,30 +112,18 @@ void CursorOverlay::paintValuePopup(QPainter& painter, const QString& text, QPoi
     const QFontMetrics metrics(font);
     const QStringList lines = text.split('\n');
     int w = 0;
-    int h = 0;
     for (const QString& line : lines) {
-        const QRect bounds = metrics.boundingRect(line);
-        w = std::max(w, bounds.right() - bounds.left() + 1);
-        h += metrics.height();
+        w = std::max(w, metrics.horizontalAdvance(line));
     }
-    int left = mouse.x() - w - 20;
-    int top = mouse.y() + 10;
-    int right = mouse.x() - 11;
-    int bottom = mouse.y() + 19 + h;
-    if (left < 0) {
-        left = 1;
-        right = w + 10;
-    }
-    if (widgetHeight < bottom) {
-        top = widgetHeight - h - 10;
-        bottom = widgetHeight - 1;
-    }
+    constexpr int kPad = 5;
+    const QSize content(w + 2 * kPad, static_cast<int>(lines.size()) * metrics.height() + 2 * kPad);
+    const QRect box = popupBox(content, mouse, pane);
     painter.setPen(toQColor(settings.borderColor));
-    painter.drawRect(QRect(QPoint(left, top), QPoint(right, bottom)));
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
     painter.setPen(toQColor(settings.fontColor));
-    int baseline = top + metrics.ascent() + 5;
+    int baseline = box.top() + kPad + metrics.ascent();
     for (const QString& line : lines) {
-        painter.drawText(left + 5, baseline, line);
+        painter.drawText(box.left() + kPad, baseline, line);
         baseline += metrics.height();
     }
 }

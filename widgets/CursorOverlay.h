@@ -17,9 +17,17 @@ public:
     // high) and the y value in the right margin (wm wide).
     static void paintCrosshair(QPainter& painter, const CursorState& cursor, const BackendCrosshairSettings& settings,
                                QSize widget, int wm, int hm);
-    // The text in a box below and left of the cursor, kept inside the widget.
+    // The text in a box beside the cursor, kept inside `pane` (the hovered subplot).
     static void paintValuePopup(QPainter& painter, const QString& text, QPoint mouse,
-                                const BackendHoverValueSettings& settings, int widgetHeight);
+                                const BackendHoverValueSettings& settings, const QRect& pane);
+
+    // Where the boxes go, in logical pixels: the x label centred under the cursor in the
+    // bottom margin and the y value beside the axis, both whole inside the widget; the popup
+    // (`content` big) below and left of the cursor, else right of it or above it, inside
+    // the pane.
+    static QRect xLabelBox(int mx, QSize text, QSize widget, int hm);
+    static QRect yLabelBox(int my, QSize text, QSize widget, int wm);
+    static QRect popupBox(QSize content, QPoint mouse, const QRect& pane);
 
     // A line per readout, "Name: value"; a candle as its name over "Open: …", "High: …",
     // "Low: …" and "Close: …".
