@@ -89,9 +89,15 @@ std::pair<double, double> Camera::axisRange(double lo, double hi) const {
 
 void Camera::fitY(double lo, double hi) {
     const auto [low, high] = axisRange(lo, hi);
-    const double headroom = m_settings.options.yFitHeadroom * (high - low);
-    m_yMin = low - headroom;
-    m_yMax = high + headroom;
+    // The headroom is a share of the data's span; markers reach a share k of the view's own
+    // span beyond their values, so the view S' holds S (1 + 2 headroom) + 2 k S'.
+    constexpr double kMostMarker = 0.4;
+    const double marker = 0.5 * m_data.markerHalfHeight(m_xMax - m_xMin, getAspectRatio());
+    const double k = std::isfinite(marker) ? std::clamp(marker, 0.0, kMostMarker) : 0.0;
+    const double span = (high - low) * (1.0 + 2.0 * m_settings.options.yFitHeadroom) / (1.0 - 2.0 * k);
+    const double reach = 0.5 * (span - (high - low));
+    m_yMin = low - reach;
+    m_yMax = high + reach;
     // Flat visible data gets a span around its value (a hundredth of it, a unit at zero, or
     // a two-hundredth of a decade on a log scale); no span may be so thin that single
     // precision (the projection's) cannot tell it from zero.

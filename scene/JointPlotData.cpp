@@ -112,3 +112,11 @@ void JointPlotData::cyclePlotModes() {
         plot->cycleMode();
     }
 }
+
+double JointPlotData::markerHalfHeight(double viewWidth, double aspectRatio) const {
+    double half = 0.0;
+    for (const auto& plot : m_plotVector) {
+        half = std::max(half, plot->markerHalfHeight(viewWidth, aspectRatio));
+    }
+    return half;
+}

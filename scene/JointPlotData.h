@@ -34,6 +34,8 @@ public:
     // left of xMax, in O(log N); (0, 0) when there is none.
     std::pair<double, double> getMinMaxInViewRange(double xMin, double xMax) const;
     void cyclePlotModes();
+    // The largest markerHalfHeight of its plots.
+    double markerHalfHeight(double viewWidth, double aspectRatio) const;
 
     bool empty() const { return m_plotVector.empty(); }
     const std::vector<std::unique_ptr<BasePlot>>& plots() const { return m_plotVector; }

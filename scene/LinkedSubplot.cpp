@@ -71,6 +71,9 @@ void LinkedSubplot::drawSharedXAxis() { m_axes.drawXAxis(frameContext(), m_viewp
 
 void LinkedSubplot::draw() {
     const glm::mat4 yAxis = m_viewport.setForLinkedSubplotYAxis(m_band.bottom, m_band.height);
+    if (m_band.bottom > 0.0) {
+        m_axes.drawDivider(yAxis);
+    }
     // A subplot without plots has no view and no ticks yet: only its axis line.
     if (!hasPlots()) {
         m_axes.drawYAxisLine(yAxis);

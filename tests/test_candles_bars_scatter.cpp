@@ -182,8 +182,8 @@ TEST(Bars, ReachTheirValueFromTheirBaseWithAnEdgeLine) {
     const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
     const PixelMap map(plotter, subplot(plotter));
     // The base 0 is part of the fitted range (with 3 % headroom).
-    EXPECT_DOUBLE_EQ(map.camera.yMin(), -0.12);
-    EXPECT_DOUBLE_EQ(map.camera.yMax(), 4.12);
+    EXPECT_NEAR(map.camera.yMin(), -0.12, 1e-12);
+    EXPECT_NEAR(map.camera.yMax(), 4.12, 1e-12);
     const glm::vec4 blue{0, 0, 1, 1};
     const int odd = map.column(151.0);
     EXPECT_TRUE(near(f.atGl(odd, map.row(0.1)), toBytes(blue), 3));

@@ -254,6 +254,69 @@ TEST(YFit, ACurrencyFillsItsPaneLessTheHeadroom) {
     }
 }
 
+TEST(YFit, MarkersAtTheExtremesAreWholeInsideThePane) {
+    for (const bool fixedSize : {true, false}) {
+        Plotter plotter;
+        std::vector<float> y;
+        for (int i = 0; i < 300; ++i) {
+            y.push_back(static_cast<float>(100.0 + 10.0 * std::sin(i * 0.05)));
+        }
+        plotter.line(y, red());
+        // Markers on the highest and the lowest datapoints in view.
+        const std::vector<int> x{282, 219};
+        const std::vector<float> marks{y[282], y[219]};
+        ScatterSettings settings;
+        settings.color = {0.0f, 0.0f, 1.0f};
+        settings.fixedSize = fixedSize;
+        settings.markerSizeFixed = 0.05;
+        settings.markerSizeFree = 4.0;
+        plotter.scatter(x, marks, settings);
+        const Frame f = frame(plotter);
+        const PixelMap map(plotter, subplot(plotter));
+        const glm::ivec4 blue{0, 0, 255, 255};
+        EXPECT_GT(countNear(f, {map.band.x, map.band.y, map.band.width, map.band.height}, {0, 0, 1, 1}, 60), 100);
+        // Nothing of them on the pane's top or bottom rows: they are not cut.
+        for (int row : {map.band.y, map.band.y + map.band.height - 1}) {
+            int cut = 0;
+            for (int column = map.band.x; column < map.band.x + map.band.width; ++column) {
+                cut += near(f.atGl(column, row), blue, 60);
+            }
+            EXPECT_EQ(cut, 0) << (fixedSize ? "fixed" : "free") << " size, row " << row;
+        }
+    }
+}
+
+TEST(Panes, ALineDividesLinkedSubplotsWithTheGridOff) {
+    Plotter plotter;
+    plotter.addLinkedSubplot(0.4);
+    const std::vector<float> y(100, 1.0f);
+    plotter.line(y, red());
+    plotter.line(y, red(), 1);
+    XAxisSettings x;
+    x.showGridline = false;
+    YAxisSettings yAxis;
+    yAxis.showGridline = false;
+    plotter.setXAxisSettings(x);
+    plotter.setYAxisSettings(yAxis);
+    const Frame f = frame(plotter);
+    const PixelMap top(plotter, subplot(plotter, 0));
+    const glm::ivec4 axis = toBytes(subplot(plotter, 0).xAxisSettings().axisColor);
+    const auto fullRows = [&](int from, int to) {
+        int rows = 0;
+        for (int row = from; row <= to; ++row) {
+            int hits = 0;
+            for (int column = top.band.x; column < top.band.x + top.band.width; ++column) {
+                hits += near(f.atGl(column, row), axis, 40);
+            }
+            rows += hits * 10 >= top.band.width * 9;
+        }
+        return rows;
+    };
+    EXPECT_GE(fullRows(top.band.y - 2, top.band.y + 1), 1) << "the divider";
+    const int middle = top.band.y + top.band.height / 2;
+    EXPECT_EQ(fullRows(middle - 2, middle + 2), 0);
+}
+
 TEST(CompactLabels, VolumeReadsInThousandsByDefaultAndPricesDoNot) {
     Plotter plotter;
     plotter.addLinkedSubplot(0.3);

@@ -38,6 +38,8 @@ public:
     void drawXAxis(const FrameContext& frame, const glm::mat4& transform);
     // The y axis line alone (a subplot without plots has no ticks yet).
     void drawYAxisLine(const glm::mat4& transform);
+    // A line along the band's bottom edge, dividing it from the band below.
+    void drawDivider(const glm::mat4& transform) { drawAxisLine(transform, Axis::x); }
     // The y axis line, y ticks, gridlines and labels, in the band's y-axis viewport.
     void drawYAxis(const FrameContext& frame, const glm::mat4& transform);
 

@@ -20,6 +20,10 @@ public:
     // Overlays (markers) are drawn over the subplot's series without being one of them:
     // they never set up the view and their datapoint count is not the subplot's.
     virtual bool isOverlay() const { return false; }
+    // Half the height of its markers in the band's normalised units (the band is 2 high),
+    // for a view `viewWidth` datapoints wide whose plot area is `aspectRatio` times wider
+    // than high; 0 for plots without markers.
+    virtual double markerHalfHeight(double /*viewWidth*/, double /*aspectRatio*/) const { return 0.0; }
     // What the value popup calls a plot without a legend name.
     virtual const char* kindName() const = 0;
     // Steps a plot with display modes to its next one.

@@ -107,3 +107,11 @@ void ScatterPlot::draw(const FrameContext& frame) {
     m_textures[static_cast<int>(m_settings.options.shape)].bind();
     m_vao.drawInstances(GL_TRIANGLES, 6, 0, static_cast<long long>(m_data.xIndices().size));
 }
+
+double ScatterPlot::markerHalfHeight(double viewWidth, double aspectRatio) const {
+    // As the vertex stage sizes them: fixed markers in normalised units, free ones in
+    // datapoint spacings across the view; both squared up by the aspect ratio.
+    const ScatterSettings& s = m_settings.options;
+    const double half = s.fixedSize ? s.markerSizeFixed : s.markerSizeFree * 2.0 / viewWidth;
+    return half * aspectRatio;
+}

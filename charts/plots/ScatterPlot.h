@@ -28,6 +28,7 @@ public:
     const ScatterplotData& getPlotData() const override { return m_data; }
     glm::vec4 getPlotColor() const override { return m_settings.color; }
     bool isOverlay() const override { return true; }
+    double markerHalfHeight(double viewWidth, double aspectRatio) const override;
     unsigned int textureName(ScatterShape shape) const { return m_textures[static_cast<int>(shape)].name(); }
 
 private:
