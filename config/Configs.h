@@ -31,7 +31,6 @@ public:
     PlotOptions plotOptions;
     glm::vec4 backgroundColor{};
     int initialVisiblePoints = 150;
-    double xPadding = 0.75;
     bool xLimitsSet = false;
     std::vector<double> xLimits{0.0, 0.0};
     bool linkYAxes = false;

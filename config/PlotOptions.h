@@ -13,4 +13,5 @@ struct PlotOptions {
     int heightMarginSize = 25;
     int width = 800;
     int height = 600;
+    double xPadding = 0.75;
 };

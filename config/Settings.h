@@ -27,6 +27,9 @@ struct PlotterArgs {
     bool axisRight = true;
     int widthMarginSize = 50;
     int heightMarginSize = 25;
+    // Room, in datapoints, beyond the first and the newest datapoint: the newest candle
+    // stands whole in the first view, after R and at the end of a pan.
+    double xPadding = 0.75;
 };
 
 struct CameraSettings {

@@ -28,7 +28,7 @@ namespace {
 
 PlotOptions plotOptionsFrom(const PlotterArgs& a) {
     return {a.colorMode, a.axisTickLabelFont, a.axisTickLabelFontSize, a.axisRight,
-            a.widthMarginSize, a.heightMarginSize, a.width, a.height};
+            a.widthMarginSize, a.heightMarginSize, a.width, a.height, a.xPadding};
 }
 
 char kEmptyArgument[] = "";
@@ -92,6 +92,7 @@ void Plotter::Impl::checkArgs(const PlotterArgs& args) {
     utils_checkFontSize("axisTickLabelFontSize", args.axisTickLabelFontSize);
     utils_checkRange("widthMarginSize", args.widthMarginSize, 0, args.width / 2);
     utils_checkRange("heightMarginSize", args.heightMarginSize, 0, args.height / 2);
+    utils_checkRange("xPadding", args.xPadding, 0.5, 1e6);
 }
 
 Plotter::Impl::Impl(PlotterArgs args)
@@ -679,8 +680,9 @@ void Plotter::Impl::setXLimits(const XLimit& min, const XLimit& max) {
     Configs& configs = activeCell().configs();
     configs.xLimitsSet = true;
     configs.xLimits = {static_cast<double>(low), static_cast<double>(high)};
+    // The candles at both limits stand whole.
     for (const auto& subplot : renderManager.linkedSubplots()) {
-        subplot->setXView(configs.xLimits[0], configs.xLimits[1]);
+        subplot->setXView(configs.xLimits[0] - 0.5, configs.xLimits[1] + 0.5);
     }
 }
 

@@ -123,7 +123,7 @@ Dates datesOf(const py::object& dates) {
 }
 
 PlotterArgs plotterArgs(int width, int height, const std::string& colorMode, int samples, const std::string& tickFont,
-                        int tickFontSize, bool axisRight, int widthMargin, int heightMargin) {
+                        int tickFontSize, bool axisRight, int widthMargin, int heightMargin, double xPadding) {
     PlotterArgs a;
     a.width = width;
     a.height = height;
@@ -134,6 +134,7 @@ PlotterArgs plotterArgs(int width, int height, const std::string& colorMode, int
     a.axisRight = axisRight;
     a.widthMarginSize = widthMargin;
     a.heightMarginSize = heightMargin;
+    a.xPadding = xPadding;
     return a;
 }
 
@@ -241,13 +242,13 @@ PYBIND11_MODULE(harrier, m) {
 
     py::class_<PyPlotter>(m, "Plotter")
         .def(py::init([](int width, int height, const std::string& colorMode, int samples, const std::string& font,
-                         int fontSize, bool axisRight, int widthMargin, int heightMargin) {
+                         int fontSize, bool axisRight, int widthMargin, int heightMargin, double xPadding) {
                  return std::make_unique<PyPlotter>(plotterArgs(width, height, colorMode, samples, font, fontSize,
-                                                                axisRight, widthMargin, heightMargin));
+                                                                axisRight, widthMargin, heightMargin, xPadding));
              }),
              "width"_a = 800, "height"_a = 600, "color_mode"_a = "light", "anti_aliasing_samples"_a = 0,
              "axis_tick_label_font"_a = "arial", "axis_tick_label_font_size"_a = 12, "axis_right"_a = true,
-             "width_margin_size"_a = 50, "height_margin_size"_a = 25)
+             "width_margin_size"_a = 50, "height_margin_size"_a = 25, "x_padding"_a = 0.75)
         .def("start", [](PyPlotter& p) { p.plotter().start(); })
         .def("set_background_color", [](PyPlotter& p, const Colour& color) { p.plotter().setBackgroundColor(color); },
              "color"_a)

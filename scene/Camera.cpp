@@ -43,7 +43,7 @@ Camera::XBounds Camera::xBounds() const {
     if (m_configs.xLimitsSet) {
         return {m_configs.xLimits[0], m_configs.xLimits[1], 0.5};
     }
-    return {0.0, m_data.getDataMaxX(), m_configs.xPadding};
+    return {0.0, m_data.getDataMaxX(), m_configs.plotOptions.xPadding};
 }
 
 void Camera::followNewData(std::size_t before, std::size_t count) {
@@ -56,11 +56,12 @@ void Camera::followNewData(std::size_t before, std::size_t count) {
 
 void Camera::setupView() {
     const double width = m_configs.initialVisiblePoints;
+    const double pad = m_configs.plotOptions.xPadding;
     if (m_configs.plotOptions.axisRight) {
-        m_xMax = m_data.getDataMaxX();
+        m_xMax = m_data.getDataMaxX() + pad;
         m_xMin = m_xMax - width;
     } else {
-        m_xMin = m_data.getDataMinX();
+        m_xMin = m_data.getDataMinX() - pad;
         m_xMax = m_xMin + width;
     }
     setYLimitsFromView();
@@ -317,7 +318,7 @@ void Camera::ensureZoomSwitchedModeOff() {
 }
 
 void Camera::resetXAxis() {
-    const double pad = m_configs.xPadding;
+    const double pad = m_configs.plotOptions.xPadding;
     m_xMin = -pad;
     m_xMax = m_data.getDataMaxX() + pad;
 }

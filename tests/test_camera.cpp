@@ -53,8 +53,9 @@ protected:
 
 TEST_F(CameraTest, InitialViewEndsAtTheNewestDataWithTheAxisOnTheRight) {
     setUp(300);
-    EXPECT_DOUBLE_EQ(camera().xMin(), 149.0);
-    EXPECT_DOUBLE_EQ(camera().xMax(), 299.0);
+    // The newest candle whole, with the padding beyond it.
+    EXPECT_DOUBLE_EQ(camera().xMin(), 149.75);
+    EXPECT_DOUBLE_EQ(camera().xMax(), 299.75);
     // y fitted to datapoints 149 ... 299 (the newest, at the right edge, included), with 3 %
     // headroom.
     EXPECT_DOUBLE_EQ(camera().yMin(), 149.0 - 4.5);
@@ -63,8 +64,8 @@ TEST_F(CameraTest, InitialViewEndsAtTheNewestDataWithTheAxisOnTheRight) {
 
 TEST_F(CameraTest, InitialViewStartsAtTheOldestDataWithTheAxisOnTheLeft) {
     setUp(300, axisLeft());
-    EXPECT_DOUBLE_EQ(camera().xMin(), 0.0);
-    EXPECT_DOUBLE_EQ(camera().xMax(), 150.0);
+    EXPECT_DOUBLE_EQ(camera().xMin(), -0.75);
+    EXPECT_DOUBLE_EQ(camera().xMax(), 149.25);
 }
 
 TEST(CameraFit, TheVisibleRangeWithHeadroomNeverRoundedAndFlatDataGetsASpan) {

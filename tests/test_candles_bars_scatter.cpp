@@ -84,8 +84,8 @@ TEST_F(CandleFrames, BodiesTakeTheUpOrDownColourAndWicksReachHighAndLow) {
         EXPECT_TRUE(colourNear(f, column, map.row(8.3), expected)) << "lower wick of candle " << i;
         // The caps span half the body width at the high and the low.
         const int capEdge = map.column(i + 0.3 * 0.75 * 0.5);
-        EXPECT_TRUE(near(f.atGl(capEdge, map.row(16.0) - 1), toBytes(expected), 3) ||
-                    near(f.atGl(capEdge, map.row(16.0)), toBytes(expected), 3))
+        EXPECT_TRUE(colourNear(f, capEdge, map.row(16.0) - 1, expected) ||
+                    colourNear(f, capEdge, map.row(16.0), expected))
             << "cap of candle " << i;
         // Between two candles there is background.
         const int gap = map.column(i + 0.5);

@@ -185,7 +185,7 @@ TEST(Configs, LightModeTable) {
     EXPECT_FALSE(c.xAxisSettings.options.tickLabelDecimalPlaces.has_value());
     EXPECT_FALSE(c.yAxisSettings.options.tickLabelDecimalPlaces.has_value());
     EXPECT_EQ(c.initialVisiblePoints, 150);
-    EXPECT_DOUBLE_EQ(c.xPadding, 0.75);
+    EXPECT_DOUBLE_EQ(c.plotOptions.xPadding, 0.75);
     EXPECT_FALSE(c.xLimitsSet);
     EXPECT_EQ(c.xLimits, (std::vector<double>{0.0, 0.0}));
     EXPECT_FALSE(c.linkYAxes);

@@ -219,6 +219,8 @@ TEST_F(InteractionTest, ZoomingWithoutBoundKeepsAFiniteViewThatZoomsBack) {
 
 TEST_F(InteractionTest, LeftDragPansByTheCursorMovement) {
     subplot(1).pinYAxis(false);
+    camera(0).panX(-0.2);  // room to pan back right
+    camera(1).panX(-0.2);
     const QPoint start = at(0.5, 1, 0.5);
     moveTo(start);
     button(Qt::LeftButton, true);
@@ -408,19 +410,28 @@ TEST_F(InteractionTest, TwoMClicksDrawALineThatMovesWithTheData) {
     const int midY = frame().height - 1 - (a.y() + b.y()) / 2;
     EXPECT_GT(countNear(frame(), {midX - 3, midY - 6, 7, 13}, green, 40), 3);
 
-    // Pan the view right by a tenth of its width: the line moves left on screen.
-    camera().panX(0.1);
-    camera(1).panX(0.1);
+    // Pan the view left by a tenth of its width (y held still): the line moves right on screen.
+    // The cursor's overlays stay out of the way.
+    HoverValueSettings noPopup;
+    noPopup.displayMode = DisplayMode::off;
+    plotter.setHoverValueSettings(noPopup);
+    CrosshairSettings noCrosshair;
+    noCrosshair.on = false;
+    plotter.setCrosshairSettings(noCrosshair);
+    subplot(0).pinYAxis(false);
+    camera().panX(-0.1);
+    camera(1).panX(-0.1);
     const Frame panned = frame();
     const int shift = static_cast<int>(std::lround(0.1 * (layout().windowWidth - layout().widthMargin())));
     EXPECT_EQ(countNear(panned, {midX - 3, midY - 6, 7, 13}, green, 40), 0);
-    EXPECT_GT(countNear(panned, {midX - shift - 3, midY - 6, 7, 13}, green, 40), 3);
+    EXPECT_GT(countNear(panned, {midX + shift - 3, midY - 6, 7, 13}, green, 40), 3);
     // Over the line, the popup reports the line's value there.
+    plotter.setHoverValueSettings(HoverValueSettings{});
     enter();
-    moveTo(at(0.3, 0, 0.5));
+    moveTo(at(0.45, 0, 0.5));
     const double x = widget().cursor().xValue;
     const double value = points[1] + (x - points[0]) * (points[3] - points[1]) / (points[2] - points[0]);
-    moveTo(at(0.3, 0, (value - camera().yMin()) / (camera().yMax() - camera().yMin())));
+    moveTo(at(0.45, 0, (value - camera().yMin()) / (camera().yMax() - camera().yMin())));
     EXPECT_TRUE(widget().valuePopupText().startsWith("Drawn line: " + CursorOverlay::formatNumber(value, 2)));
 }
 

@@ -144,8 +144,8 @@ TEST(LineFrames, ALineIsDrawnWhereTheCameraPutsItWithItsWidthAndColour) {
     plotter.line(y, coloured({1.0f, 0.0f, 0.0f}, 5.0));
     LinkedSubplot& s = subplot(plotter, 0);
     // Right-aligned initial view of 150 spacings; flat data fitted to a hundredth around it.
-    EXPECT_DOUBLE_EQ(s.camera().xMax(), 99.0);
-    EXPECT_DOUBLE_EQ(s.camera().xMin(), 99.0 - 150.0);
+    EXPECT_DOUBLE_EQ(s.camera().xMax(), 99.75);
+    EXPECT_DOUBLE_EQ(s.camera().xMin(), 99.75 - 150.0);
 
     const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
     const ViewportLayout l = viewportOf(plotter).layout();
@@ -160,8 +160,8 @@ TEST(LineFrames, ALineIsDrawnWhereTheCameraPutsItWithItsWidthAndColour) {
     const double expectedThickness = 0.05 / viewportOf(plotter).subplotSizePercent().second / 2.0 * band.height;
     EXPECT_NEAR(run.count, expectedThickness, 2.0);
 
-    // The first datapoint (x = 0) sits 0.51 of the 1.5-wide view from the left edge.
-    const int firstColumn = static_cast<int>(0.51 / 1.5 * band.width);
+    // The first datapoint (x = 0) sits 50.25 of the 150-wide view from the left edge.
+    const int firstColumn = static_cast<int>(50.25 / 150.0 * band.width);
     const int row = static_cast<int>(run.centre());
     EXPECT_TRUE(near(f.atGl(firstColumn + 3, row), kRed, 8));
     EXPECT_FALSE(near(f.atGl(firstColumn - 3, row), kRed, 100)) << "nothing left of the first datapoint";

@@ -136,8 +136,9 @@ TEST_F(SettingsTest, XLimitsShowTheirDatapointsAndBoundNavigation) {
                                    {std::string("d5"), std::string("d25")}}) {
         plotter.setXLimits(min, max);
         for (int i = 0; i < 2; ++i) {
-            EXPECT_DOUBLE_EQ(subplot(plotter, i).camera().xMin(), 5.0);
-            EXPECT_DOUBLE_EQ(subplot(plotter, i).camera().xMax(), 25.0);
+            // The candles at both limits stand whole.
+            EXPECT_DOUBLE_EQ(subplot(plotter, i).camera().xMin(), 4.5);
+            EXPECT_DOUBLE_EQ(subplot(plotter, i).camera().xMax(), 25.5);
         }
         EXPECT_EQ(implOf(plotter).activeCell().configs().xLimits, (std::vector<double>{5.0, 25.0}));
     }
@@ -160,8 +161,8 @@ TEST_F(SettingsTest, XLimitsShowTheirDatapointsAndBoundNavigation) {
     EXPECT_LE(top.camera().xMax(), 25.0 + 0.5 + 1e-9);
 
     plotter.setXLimits(std::nullopt, std::nullopt);
-    EXPECT_DOUBLE_EQ(top.camera().xMin(), 0.0);
-    EXPECT_DOUBLE_EQ(top.camera().xMax(), 99.0);
+    EXPECT_DOUBLE_EQ(top.camera().xMin(), -0.5);
+    EXPECT_DOUBLE_EQ(top.camera().xMax(), 99.5);
 }
 
 TEST(SettingsOperations, XLimitsByTimePoint) {
@@ -173,8 +174,8 @@ TEST(SettingsOperations, XLimitsByTimePoint) {
     }
     plotter.line(y, dates);
     plotter.setXLimits(dates[10], std::nullopt);
-    EXPECT_DOUBLE_EQ(subplot(plotter).camera().xMin(), 10.0);
-    EXPECT_DOUBLE_EQ(subplot(plotter).camera().xMax(), 49.0);
+    EXPECT_DOUBLE_EQ(subplot(plotter).camera().xMin(), 9.5);
+    EXPECT_DOUBLE_EQ(subplot(plotter).camera().xMax(), 49.5);
 }
 
 TEST_F(SettingsTest, YLimitsFixOneSubplotWhileTheOthersKeepFitting) {
