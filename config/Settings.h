@@ -158,6 +158,23 @@ struct LegendSettings {
     std::vector<float> boxColor = {1.0f, 1.0f, 1.0f, 0.0f};
 };
 
+// A line drawn on a linked subplot, in data coordinates: x a datapoint index (fractions
+// between datapoints), y a value. A trend line runs from (x0, y0) to (x1, y1); a price line
+// is horizontal at y0 across the whole view (x0, x1 and y1 are unused).
+enum class DrawnLineKind { trend = 0, price = 1 };
+
+struct DrawnLine {
+    DrawnLineKind kind = DrawnLineKind::trend;
+    double x0 = 0.0;
+    double y0 = 0.0;
+    double x1 = 0.0;
+    double y1 = 0.0;
+
+    friend bool operator==(const DrawnLine& a, const DrawnLine& b) {
+        return a.kind == b.kind && a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+    }
+};
+
 struct LegendItem {
     std::string label;
     std::vector<float> leftColor;

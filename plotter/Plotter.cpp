@@ -168,6 +168,20 @@ void Plotter::setYScale(YScale scale, std::optional<int> linkedSubplotIdx) { m_i
 
 void Plotter::setTimeZone(const std::string& zone) { m_impl->setTimeZone(zone); }
 
+std::vector<DrawnLine> Plotter::drawnLines(int linkedSubplotIdx) { return m_impl->drawnLines(linkedSubplotIdx); }
+
+void Plotter::addDrawnLine(DrawnLine line, int linkedSubplotIdx) { m_impl->addDrawnLine(line, linkedSubplotIdx); }
+
+void Plotter::removeDrawnLine(std::size_t index, int linkedSubplotIdx) {
+    m_impl->removeDrawnLine(index, linkedSubplotIdx);
+}
+
+void Plotter::clearDrawnLines(std::optional<int> linkedSubplotIdx) { m_impl->clearDrawnLines(linkedSubplotIdx); }
+
+void Plotter::saveDrawnLines(const std::string& path) { m_impl->saveDrawnLines(path); }
+
+void Plotter::loadDrawnLines(const std::string& path) { m_impl->loadDrawnLines(path); }
+
 void Plotter::setYLimits(std::optional<double> min, std::optional<double> max, std::optional<int> linkedSubplotIdx) {
     m_impl->setYLimits(min, max, linkedSubplotIdx);
 }

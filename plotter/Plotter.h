@@ -128,6 +128,22 @@ public:
     // "America/New_York", daylight saving included; "UTC" is the default. Throws
     // std::invalid_argument for a zone the system's time zone database does not hold.
     void setTimeZone(const std::string& zone);
+
+    // Lines drawn on a linked subplot of the active cell (M and two clicks, H, or from code),
+    // oldest first, in data coordinates; at most 1000 per linked subplot.
+    std::vector<DrawnLine> drawnLines(int linkedSubplotIdx = 0);
+    // Drawn with the line settings in force. Throws std::invalid_argument for an unknown
+    // kind, a coordinate that is not finite, or a linked subplot that holds 1000 lines.
+    void addDrawnLine(DrawnLine line, int linkedSubplotIdx = 0);
+    // Throws std::invalid_argument for an index that holds no line.
+    void removeDrawnLine(std::size_t index, int linkedSubplotIdx = 0);
+    // The drawn lines of one linked subplot, or of all.
+    void clearDrawnLines(std::optional<int> linkedSubplotIdx = std::nullopt);
+    // The active cell's drawn lines in a JSON file, and back: loading replaces the lines of
+    // the linked subplots the file lists. A file that cannot be read, is not such a file or
+    // holds a bad line is refused with std::runtime_error and changes nothing.
+    void saveDrawnLines(const std::string& path);
+    void loadDrawnLines(const std::string& path);
     // A datapoint index, an x label or a time point of the cell's x axis.
     using XLimit = std::optional<std::variant<int, std::string, TimePoint>>;
     // Shows datapoints min to max (a missing side: the data's first or last) in every linked

@@ -2,6 +2,7 @@
 
 #include "config/ColorUtils.h"
 #include "plotter/ArgumentChecks.h"
+#include "plotter/DrawnLinesFile.h"
 #include "plotter/PngExport.h"
 #include "scene/LinkedSubplot.h"
 #include "scene/RenderManager.h"
@@ -638,6 +639,64 @@ void Plotter::Impl::setTimeZone(const std::string& zone) {
                                     e.what() + ").");
     }
     activeRenderManager().xData().setTimeZone(zone == "UTC" ? nullptr : found);
+}
+
+std::vector<DrawnLine> Plotter::Impl::drawnLines(int linkedSubplotIdx) {
+    return activeCell().linkedSubplot(linkedSubplotIdx).drawnLineRecords();
+}
+
+void Plotter::Impl::addDrawnLine(const DrawnLine& line, int linkedSubplotIdx) {
+    if (line.kind != DrawnLineKind::trend && line.kind != DrawnLineKind::price) {
+        throw std::invalid_argument("A drawn line's kind must be DrawnLineKind::trend or DrawnLineKind::price.");
+    }
+    for (const auto& [name, value] :
+         {std::pair{"x0", line.x0}, {"y0", line.y0}, {"x1", line.x1}, {"y1", line.y1}}) {
+        if (!std::isfinite(value)) {
+            throw std::invalid_argument(fmt::format("A drawn line's {} must be a finite number, not {}.", name, value));
+        }
+    }
+    PlotWrapperWidget& cell = activeCell();
+    LinkedSubplot& subplot = cell.linkedSubplot(linkedSubplotIdx);
+    if (subplot.drawLines().size() >= LinkedSubplot::kMaxDrawnLines) {
+        throw std::invalid_argument(fmt::format("A linked subplot holds at most {} drawn lines.",
+                                                LinkedSubplot::kMaxDrawnLines));
+    }
+    subplot.addDrawnLine(line, cell.glWidget()->drawLineSettings());
+}
+
+void Plotter::Impl::removeDrawnLine(std::size_t index, int linkedSubplotIdx) {
+    LinkedSubplot& subplot = activeCell().linkedSubplot(linkedSubplotIdx);
+    if (index >= subplot.drawLines().size()) {
+        throw std::invalid_argument(fmt::format("There is no drawn line {}: the linked subplot holds {}.", index,
+                                                subplot.drawLines().size()));
+    }
+    subplot.removeDrawnLine(index);
+}
+
+void Plotter::Impl::clearDrawnLines(std::optional<int> linkedSubplotIdx) {
+    for (LinkedSubplot* subplot : targetSubplots(linkedSubplotIdx)) {
+        subplot->clearDrawnLines();
+    }
+}
+
+void Plotter::Impl::saveDrawnLines(const std::string& path) {
+    DrawnLinesFile::Lines lines;
+    for (LinkedSubplot* subplot : targetSubplots(std::nullopt)) {
+        lines.push_back(subplot->drawnLineRecords());
+    }
+    DrawnLinesFile::save(path, lines);
+}
+
+void Plotter::Impl::loadDrawnLines(const std::string& path) {
+    const std::vector<LinkedSubplot*> subplots = targetSubplots(std::nullopt);
+    const DrawnLinesFile::Lines lines = DrawnLinesFile::load(path, subplots.size(), LinkedSubplot::kMaxDrawnLines);
+    const BackendDrawLineSettings settings = activeCell().glWidget()->drawLineSettings();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        subplots[i]->clearDrawnLines();
+        for (const DrawnLine& line : lines[i]) {
+            subplots[i]->addDrawnLine(line, settings);
+        }
+    }
 }
 
 int Plotter::Impl::limitIndex(const XLimit& limit, const LinkedSubplot& first, int fallback) {

@@ -62,6 +62,12 @@ public:
     void setYLimits(std::optional<double> min, std::optional<double> max, std::optional<int> linkedSubplotIdx);
     void setYScale(YScale scale, std::optional<int> linkedSubplotIdx);
     void setTimeZone(const std::string& zone);
+    std::vector<DrawnLine> drawnLines(int linkedSubplotIdx);
+    void addDrawnLine(const DrawnLine& line, int linkedSubplotIdx);
+    void removeDrawnLine(std::size_t index, int linkedSubplotIdx);
+    void clearDrawnLines(std::optional<int> linkedSubplotIdx);
+    void saveDrawnLines(const std::string& path);
+    void loadDrawnLines(const std::string& path);
     void setXLimits(const XLimit& min, const XLimit& max);
     void setAxisSettings(Axis axis, const AxisSettings& settings, std::optional<int> linkedSubplotIdx);
     void setCrosshairSettings(CrosshairSettings settings);

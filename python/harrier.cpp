@@ -331,6 +331,45 @@ PYBIND11_MODULE(harrier, m) {
         .def(
             "set_time_zone", [](PyPlotter& p, const std::string& zone) { p.plotter().setTimeZone(zone); }, "zone"_a)
         .def(
+            "drawn_lines",
+            [](PyPlotter& p, int idx) {
+                py::list lines;
+                for (const DrawnLine& line : p.plotter().drawnLines(idx)) {
+                    if (line.kind == DrawnLineKind::price) {
+                        lines.append(py::dict("kind"_a = "price", "y"_a = line.y0));
+                    } else {
+                        lines.append(py::dict("kind"_a = "trend", "x0"_a = line.x0, "y0"_a = line.y0,
+                                              "x1"_a = line.x1, "y1"_a = line.y1));
+                    }
+                }
+                return lines;
+            },
+            "linked_subplot_idx"_a = 0)
+        .def(
+            "add_drawn_line",
+            [](PyPlotter& p, double x0, double y0, double x1, double y1, int idx) {
+                p.plotter().addDrawnLine({DrawnLineKind::trend, x0, y0, x1, y1}, idx);
+            },
+            "x0"_a, "y0"_a, "x1"_a, "y1"_a, "linked_subplot_idx"_a = 0)
+        .def(
+            "add_price_line",
+            [](PyPlotter& p, double price, int idx) {
+                p.plotter().addDrawnLine({DrawnLineKind::price, 0.0, price, 0.0, 0.0}, idx);
+            },
+            "price"_a, "linked_subplot_idx"_a = 0)
+        .def(
+            "remove_drawn_line", [](PyPlotter& p, std::size_t index, int idx) { p.plotter().removeDrawnLine(index, idx); },
+            "index"_a, "linked_subplot_idx"_a = 0)
+        .def(
+            "clear_drawn_lines", [](PyPlotter& p, std::optional<int> idx) { p.plotter().clearDrawnLines(idx); },
+            "linked_subplot_idx"_a = py::none())
+        .def(
+            "save_drawn_lines", [](PyPlotter& p, const std::string& path) { p.plotter().saveDrawnLines(path); },
+            "path"_a)
+        .def(
+            "load_drawn_lines", [](PyPlotter& p, const std::string& path) { p.plotter().loadDrawnLines(path); },
+            "path"_a)
+        .def(
             "set_y_limits",
             [](PyPlotter& p, std::optional<float> min, std::optional<float> max, std::optional<int> idx) {
                 const auto widened = [](std::optional<float> v) -> std::optional<double> {

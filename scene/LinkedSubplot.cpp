@@ -210,9 +210,49 @@ void LinkedSubplot::toggleGridlines() {
 }
 
 void LinkedSubplot::startLineDraw(double x, double y, const BackendDrawLineSettings& settings) {
-    m_drawLines.push_back(
-        std::make_unique<DrawLine>(m_programs, x, y, settings));
+    if (m_drawLines.size() >= kMaxDrawnLines) {
+        return;
+    }
+    m_drawLines.push_back(std::make_unique<DrawLine>(m_programs, x, y, settings));
     m_isDrawingLine = true;
+}
+
+std::vector<DrawnLine> LinkedSubplot::drawnLineRecords() const {
+    std::vector<DrawnLine> records;
+    for (const auto& line : m_drawLines) {
+        records.push_back(line->record());
+    }
+    return records;
+}
+
+void LinkedSubplot::addDrawnLine(const DrawnLine& line, const BackendDrawLineSettings& settings) {
+    m_drawLines.push_back(std::make_unique<DrawLine>(m_programs, line, settings));
+}
+
+void LinkedSubplot::removeDrawnLine(std::size_t index) {
+    m_drawLines.erase(m_drawLines.begin() + static_cast<std::ptrdiff_t>(index));
+    m_isDrawingLine = false;
+}
+
+void LinkedSubplot::clearDrawnLines() {
+    m_drawLines.clear();
+    m_isDrawingLine = false;
+}
+
+bool LinkedSubplot::removeDrawnLineAt(double x, double y) {
+    if (m_drawLines.empty()) {
+        return false;
+    }
+    const double tolerance = hoverTolerance(y);
+    std::size_t index = m_drawLines.size() - 1;
+    for (std::size_t i = m_drawLines.size(); i-- > 0;) {
+        if (m_drawLines[i]->getDataUnderMouse(x, y, tolerance, false, m_camera.logScale())) {
+            index = i;
+            break;
+        }
+    }
+    removeDrawnLine(index);
+    return true;
 }
 
 void LinkedSubplot::mouseMoveLineDrawA(double x, double y) {

@@ -89,6 +89,17 @@ public:
     void mouseMoveLineDrawA(double x, double y);
     void endLineDraw() { m_isDrawingLine = false; }
     const std::vector<std::unique_ptr<DrawLine>>& drawLines() const { return m_drawLines; }
+    // Drawn lines from code, oldest first. A subplot holds at most kMaxDrawnLines: a line
+    // drawn with the mouse beyond them is not started, one added from code is refused by the
+    // caller.
+    static constexpr std::size_t kMaxDrawnLines = 1000;
+    std::vector<DrawnLine> drawnLineRecords() const;
+    void addDrawnLine(const DrawnLine& line, const BackendDrawLineSettings& settings);
+    void removeDrawnLine(std::size_t index);
+    void clearDrawnLines();
+    // The newest line under (x, y) in data units goes, or else the newest of all; false when
+    // there is none.
+    bool removeDrawnLineAt(double x, double y);
     // The value popup's lines at datapoint `tickIndex` (x, y: the cursor in data units): a
     // drawn line under the cursor (the newest) first, then the plot `lead` (an index of
     // plots()), then the others in the order they were added; with `nearOnly`, only those

@@ -435,6 +435,28 @@ TEST_F(InteractionTest, TwoMClicksDrawALineThatMovesWithTheData) {
     EXPECT_TRUE(widget().valuePopupText().startsWith("Drawn line: " + CursorOverlay::formatNumber(value, 2)));
 }
 
+TEST_F(InteractionTest, HDrawsAPriceLineAndDeleteRemovesTheLineUnderTheCursor) {
+    enter();
+    moveTo(at(0.5, 0, 0.4));
+    const double price = widget().cursor().yValue;
+    tap(Qt::Key_H);
+    frame();
+    ASSERT_EQ(plotter.drawnLines().size(), 1u);
+    EXPECT_EQ(plotter.drawnLines()[0].kind, DrawnLineKind::price);
+    EXPECT_DOUBLE_EQ(plotter.drawnLines()[0].y0, price);
+    plotter.addDrawnLine({DrawnLineKind::trend, 10.0, 1.0, 20.0, 2.0});
+    // Over the price line: that one goes, though the trend line is newer.
+    tap(Qt::Key_Delete);
+    frame();
+    ASSERT_EQ(plotter.drawnLines().size(), 1u);
+    EXPECT_EQ(plotter.drawnLines()[0].kind, DrawnLineKind::trend);
+    // Elsewhere: the newest goes.
+    moveTo(at(0.5, 0, 0.9));
+    tap(Qt::Key_Backspace);
+    frame();
+    EXPECT_TRUE(plotter.drawnLines().empty());
+}
+
 TEST_F(InteractionTest, FocusOutReleasesHeldKeys) {
     key(Qt::Key_A, true);
     frame();

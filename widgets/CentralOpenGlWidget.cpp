@@ -253,6 +253,23 @@ void CentralOpenGlWidget::keyPressEvent(QKeyEvent* event) {
     if ((event->modifiers() & Qt::ControlModifier) && key == Qt::Key_S) {
         ++m_popupLeadSteps;
     }
+    // Drawn lines: Delete or Backspace removes the one under the cursor (or the newest), H
+    // draws a price line at the cursor's value; the work runs with the next frame.
+    const int underCursor = m_cursor.hoveredLinkedSubplot;
+    if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && underCursor != -1) {
+        submitGlTask([this, underCursor] {
+            m_renderManager->linkedSubplot(static_cast<std::size_t>(underCursor))
+                .removeDrawnLineAt(m_cursor.xValue, m_cursor.yValue);
+        });
+    }
+    if (key == Qt::Key_H && underCursor != -1) {
+        submitGlTask([this, underCursor] {
+            LinkedSubplot& subplot = m_renderManager->linkedSubplot(static_cast<std::size_t>(underCursor));
+            if (subplot.drawLines().size() < LinkedSubplot::kMaxDrawnLines) {
+                subplot.addDrawnLine({DrawnLineKind::price, 0.0, m_cursor.yValue, 0.0, 0.0}, m_drawLineSettings);
+            }
+        });
+    }
     QWidget::keyPressEvent(event);
     m_surface->requestFrame();
 }

@@ -2,11 +2,18 @@
 
 #include "charts/shaders/ScopedEnable.h"
 
+#include <algorithm>
+#include <cmath>
+
 DrawLine::DrawLine(ShaderPrograms& programs, double x, double y,
                    BackendDrawLineSettings settings)
+    : DrawLine(programs, DrawnLine{DrawnLineKind::trend, x, y, x, y}, std::move(settings)) {}
+
+DrawLine::DrawLine(ShaderPrograms& programs, const DrawnLine& line, BackendDrawLineSettings settings)
     : m_program(programs.drawLine()),
       m_settings(std::move(settings)),
-      m_points{x, y, x, y} {
+      m_kind(line.kind),
+      m_points{line.x0, line.y0, line.x1, line.y1} {
     m_vao.bind();
     m_buffer.upload(nullptr, 4 * sizeof(float), GL_DYNAMIC_DRAW);
     m_vao.setVertexAttribute(0, 2);
@@ -18,9 +25,14 @@ void DrawLine::handleMouseMove(double x, double y) {
 }
 
 void DrawLine::draw(const FrameContext& frame) {
-    // The ends relative to this frame's origin: exact wherever the view is.
-    const float ends[] = {frame.relativeX(m_points[0]), frame.relativeY(frame.axisY(m_points[1])),
-                          frame.relativeX(m_points[2]), frame.relativeY(frame.axisY(m_points[3]))};
+    // The ends relative to this frame's origin: exact wherever the view is. A price line
+    // reaches past both edges of the view.
+    const bool price = m_kind == DrawnLineKind::price;
+    const double x0 = price ? frame.xMin - 1.0 : m_points[0];
+    const double x1 = price ? frame.xMax + 1.0 : m_points[2];
+    const double y1 = price ? m_points[1] : m_points[3];
+    const float ends[] = {frame.relativeX(x0), frame.relativeY(frame.axisY(m_points[1])), frame.relativeX(x1),
+                          frame.relativeY(frame.axisY(y1))};
     m_buffer.uploadRange(0, ends, sizeof(ends));
     const ScopedEnable blend(GL_BLEND);
     m_program.bind();
@@ -34,11 +46,16 @@ void DrawLine::draw(const FrameContext& frame) {
 }
 
 HoverValue DrawLine::getDataUnderMouse(double x, double y, double tolerance, bool alwaysReturn, bool log) const {
+    if (m_kind == DrawnLineKind::price) {
+        const double value = m_points[1];
+        return alwaysReturn || std::abs(y - value) < tolerance ? HoverValue(value) : std::nullopt;
+    }
     const double x0 = m_points[0];
     const double y0 = FrameContext::toAxis(m_points[1], log);
     const double x1 = m_points[2];
     const double y1 = FrameContext::toAxis(m_points[3], log);
-    if (!(x0 < x && x < x1)) {
+    // Drawn either way round.
+    if (!(std::min(x0, x1) < x && x < std::max(x0, x1))) {
         return std::nullopt;
     }
     // Straight on the scale it is drawn on.

@@ -16,20 +16,24 @@ public:
     // Both ends start at (x, y).
     DrawLine(ShaderPrograms& programs, double x, double y,
              BackendDrawLineSettings settings);
+    // A line as the record says.
+    DrawLine(ShaderPrograms& programs, const DrawnLine& line, BackendDrawLineSettings settings);
 
     // Moves the end point.
     void handleMouseMove(double x, double y);
     void draw(const FrameContext& frame);
-    // The line's value at x when x lies strictly between the start and the end (in that
-    // order) and, unless `alwaysReturn`, y is within `tolerance` of it; on a log scale the
-    // line is straight in log10 of the values.
+    // The line's value at x when x lies strictly between its ends (anywhere for a price
+    // line) and, unless `alwaysReturn`, y is within `tolerance`
+    // of it; on a log scale the line is straight in log10 of the values.
     HoverValue getDataUnderMouse(double x, double y, double tolerance, bool alwaysReturn, bool log = false) const;
 
     std::array<double, 4> points() const { return m_points; }
+    DrawnLine record() const { return {m_kind, m_points[0], m_points[1], m_points[2], m_points[3]}; }
 
 private:
     const DrawLineProgram& m_program;
     BackendDrawLineSettings m_settings;
+    DrawnLineKind m_kind = DrawnLineKind::trend;
     std::array<double, 4> m_points;  // start x, start y, end x, end y
     VertexArrayObject m_vao;
     BufferObject m_buffer;

@@ -266,3 +266,25 @@ def test_time_zones_are_named_and_checked(plotter):
     plotter.set_time_zone("America/New_York")
     with pytest.raises(ValueError, match='The time zone "Nowhere/Else" is not in the time zone database'):
         plotter.set_time_zone("Nowhere/Else")
+
+
+def test_drawn_lines_are_managed_saved_and_loaded(plotter, tmp_path):
+    plotter.line(np.linspace(1.0, 2.0, 100, dtype=np.float32))
+    plotter.add_drawn_line(10, 1.1, 60, 1.6)
+    plotter.add_price_line(1.5)
+    assert plotter.drawn_lines() == [{"kind": "trend", "x0": 10.0, "y0": 1.1, "x1": 60.0, "y1": 1.6},
+                                     {"kind": "price", "y": 1.5}]
+    path = tmp_path / "lines.json"
+    plotter.save_drawn_lines(str(path))
+    plotter.remove_drawn_line(0)
+    assert len(plotter.drawn_lines()) == 1
+    plotter.clear_drawn_lines()
+    assert plotter.drawn_lines() == []
+    plotter.load_drawn_lines(str(path))
+    assert len(plotter.drawn_lines()) == 2
+    (tmp_path / "bad.json").write_text('{"format": "kestrel drawn lines", "version": 1, "subplots": [[{"kind": 1}]]}')
+    with pytest.raises(RuntimeError, match='a line has no "kind"'):
+        plotter.load_drawn_lines(str(tmp_path / "bad.json"))
+    assert len(plotter.drawn_lines()) == 2
+    with pytest.raises(ValueError, match="There is no drawn line 5"):
+        plotter.remove_drawn_line(5)
