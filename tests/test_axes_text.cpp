@@ -388,3 +388,64 @@ TEST(GlyphAtlas, TickLabelsRenderAtTheDevicePixelSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// From a small window to a large one, three linked panes of daily candles: the labels drawn
+// on each axis never run into each other, and some are always drawn.
+TEST(AxesTextLimits, LabelsNeverOverlapFromSmallToLargeWindows) {
+    for (const auto& [width, height] : {std::pair{240, 180}, {400, 300}, {1920, 1200}}) {
+        PlotterArgs args;
+        args.width = width;
+        args.height = height;
+        Plotter plotter(args);
+        plotter.addLinkedSubplot(0.25);
+        plotter.addLinkedSubplot(0.25);
+        std::vector<TimePoint> dates;
+        for (int i = 0; i < 700; ++i) {
+            dates.push_back(TimePoint(std::chrono::hours(24 * (19'000 + i))));
+        }
+        const std::vector<float> y = wave(700);
+        plotter.line(y, dates);
+        plotter.line(y, dates, std::nullopt, 1);
+        plotter.bar(y, dates, std::nullopt, 2);
+        plotter.setXLimits(0, 699);
+        plotter._grabFrameBuffer(0, 0);
+        for (int idx = 0; idx < 3; ++idx) {
+            LinkedSubplot& s = subplot(plotter, idx);
+            const FrameContext frame = s.frameContext();
+            const double digit = s.tickLabels().atlas().digitHeight();
+            std::vector<std::pair<double, double>> spans;
+            const std::vector<std::string> ys = s.axes().wholeYTickLabels(frame);
+            for (std::size_t i = 0; i < ys.size(); ++i) {
+                if (!ys[i].empty()) {
+                    const double at = (s.axes().yTicks()[i].position - frame.yMin) / (frame.yMax - frame.yMin) *
+                                      frame.bandHeight;
+                    spans.emplace_back(at - digit / 2, at + digit / 2);
+                }
+            }
+            if (idx == 0) {
+                const std::vector<std::string> xs = s.axes().fittingXTickLabels(frame);
+                std::vector<std::pair<double, double>> xSpans;
+                for (std::size_t i = 0; i < xs.size(); ++i) {
+                    if (!xs[i].empty()) {
+                        const double at = (s.axes().xTicks()[i].position - frame.xMin) / (frame.xMax - frame.xMin) *
+                                          frame.plotWidth;
+                        const double half = 0.5 * s.tickLabels().widestLabel({xs[i]});
+                        xSpans.emplace_back(at - half, at + half);
+                    }
+                }
+                ASSERT_FALSE(xSpans.empty()) << width;
+                for (std::size_t i = 1; i < xSpans.size(); ++i) {
+                    EXPECT_LT(xSpans[i - 1].second, xSpans[i].first) << width << " x label " << i;
+                }
+            }
+            EXPECT_FALSE(spans.empty()) << width << " pane " << idx;
+            for (std::size_t i = 1; i < spans.size(); ++i) {
+                EXPECT_LT(spans[i - 1].second, spans[i].first) << width << " pane " << idx << " y label " << i;
+            }
+        }
+    }
+}
+
+}  // namespace

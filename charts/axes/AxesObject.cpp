@@ -128,7 +128,7 @@ void AxesObject::drawXAxis(const FrameContext& frame, const glm::mat4& transform
     TickPlacement ticks{normalised(m_xTicks, frame.xMin, frame.xMax), -1.0f, true};
     drawTicksAndGridlines(transform, ticks, m_xSettings);
     ticks.axisPos = -1.0f - m_ySettings.options.tickSize;
-    m_tickLabels.draw(frame, transform, labelsOf(m_xTicks), ticks, m_xSettings.fontColor);
+    m_tickLabels.draw(frame, transform, fittingXTickLabels(frame), ticks, m_xSettings.fontColor);
 }
 
 void AxesObject::drawYAxisLine(const glm::mat4& transform) { drawAxisLine(transform, Axis::y); }
@@ -144,13 +144,37 @@ void AxesObject::drawYAxis(const FrameContext& frame, const glm::mat4& transform
 
 std::vector<std::string> AxesObject::wholeYTickLabels(const FrameContext& frame) const {
     std::vector<std::string> labels = labelsOf(m_yTicks);
-    // A label stands centred on its tick, as tall as a digit.
+    // A label stands centred on its tick, as tall as a digit, with a little space between.
     const double halfHeight = 0.5 * m_tickLabels.atlas().digitHeight();
     const double pixelsPerUnit = frame.bandHeight / (frame.yMax - frame.yMin);
+    double lastTop = -1e300;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const double tick = (m_yTicks[i].position - frame.yMin) * pixelsPerUnit;
-        if (tick - halfHeight < 0.0 || tick + halfHeight > frame.bandHeight) {
+        if (tick - halfHeight < 0.0 || tick + halfHeight > frame.bandHeight || tick - 1.5 * halfHeight < lastTop) {
             labels[i].clear();
+        } else if (!labels[i].empty()) {
+            lastTop = tick + halfHeight;
+        }
+    }
+    return labels;
+}
+
+std::vector<std::string> AxesObject::fittingXTickLabels(const FrameContext& frame) const {
+    std::vector<std::string> labels = labelsOf(m_xTicks);
+    // A label stands centred under its tick; a digit's height of space between labels.
+    const double gap = m_tickLabels.atlas().digitHeight();
+    const double pixelsPerIndex = frame.plotWidth / (frame.xMax - frame.xMin);
+    double lastRight = -1e300;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (labels[i].empty()) {
+            continue;
+        }
+        const double centre = (m_xTicks[i].position - frame.xMin) * pixelsPerIndex;
+        const double half = 0.5 * m_tickLabels.widestLabel({labels[i]});
+        if (centre - half < lastRight + gap) {
+            labels[i].clear();
+        } else {
+            lastRight = centre + half;
         }
     }
     return labels;

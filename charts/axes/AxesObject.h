@@ -46,8 +46,12 @@ public:
     // The ticks of the last update, in order along the axis.
     const std::vector<AxisTick>& xTicks() const { return m_xTicks; }
     const std::vector<AxisTick>& yTicks() const { return m_yTicks; }
-    // The y labels drawn this frame: those a band edge would cut are left empty.
+    // The y labels drawn this frame: those a band edge would cut, or that would run into the
+    // label below them, are left empty.
     std::vector<std::string> wholeYTickLabels(const FrameContext& frame) const;
+    // The x labels drawn this frame: those that would run into the label before them (a
+    // small window) are left empty.
+    std::vector<std::string> fittingXTickLabels(const FrameContext& frame) const;
 
 private:
     enum class Axis { x, y };
