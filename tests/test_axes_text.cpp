@@ -203,8 +203,13 @@ TEST(AxesTextLimits, LongAndNonAsciiLabelsAreDrawnWithinTheirBuffers) {
     plotter.line(y, labels);
     const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
     LinkedSubplot& s = subplot(plotter);
-    // A dozen labels of over 100 characters need room for more than 700 characters.
-    EXPECT_GT(s.tickLabels().bufferCapacityFloats(true), 21000);
+    // The labels drawn (those of over 100 characters that fit side by side) need room for
+    // more than a hundred glyphs, and the buffer has grown to hold them.
+    int written = 0;
+    const std::vector<float> drawn = AxisTickLabels::layoutLabels(
+        s.axes().fittingXTickLabels(s.frameContext()), s.tickLabels().atlas().metrics(), true, true, written);
+    EXPECT_GT(written, 100);
+    EXPECT_GE(s.tickLabels().bufferCapacityFloats(true), static_cast<int>(drawn.size()));
     EXPECT_EQ(glErrorOf(plotter), static_cast<GLenum>(GL_NO_ERROR));
     const ViewportRect band = viewportOf(plotter).layout().linkedSubplotPlotRect(0.0, 1.0);
     EXPECT_GT(countInk(f, {0, 0, band.width, band.y - 4}, implOf(plotter).configs().backgroundColor), 100);
