@@ -16,6 +16,9 @@ enum class DisplayMode { alwaysShow = 0, onlyUnderMouse = 1, off = 2 };
 enum class ScatterShape { circle = 0, triangleUp = 1, triangleDown = 2, cross = 3 };
 // How values map to a linked subplot's height: evenly, or by their log10 (values above zero).
 enum class YScale { linear = 0, log = 1 };
+// The corner of its linked subplot the legend stands in; top left by default, away from
+// the newest data.
+enum class LegendPosition { topLeft = 0, topRight = 1 };
 
 struct PlotterArgs {
     int width = 800;
@@ -156,6 +159,7 @@ struct LegendSettings {
     int fontSize = 15;
     std::optional<std::vector<float>> fontColor;
     std::vector<float> boxColor = {1.0f, 1.0f, 1.0f, 0.0f};
+    LegendPosition position = LegendPosition::topLeft;
 };
 
 // A line drawn on a linked subplot, in data coordinates: x a datapoint index (fractions

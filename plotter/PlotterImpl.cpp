@@ -541,6 +541,7 @@ void Plotter::Impl::setLegend(LegendLabels labels, int linkedSubplotIdx, LegendS
     // The legend is built in the next frame: whatever would fail there is refused now.
     utils_checkFont(settings.font);
     utils_checkFontSize("The legend font size", settings.fontSize);
+    utils_checkRange("The legend position", static_cast<int>(settings.position), 0, 1);
     utils_checkPositive("legendSizeScalar", settings.legendSizeScalar);
     for (const auto& [name, value] :
          {std::pair{"xBoxPad", settings.xBoxPad}, {"yBoxPad", settings.yBoxPad}, {"lineWidth", settings.lineWidth},

@@ -64,6 +64,11 @@ DisplayMode displayMode(const std::string& name) {
                                    name, "Invalid display mode.");
 }
 
+LegendPosition legendPosition(const std::string& name) {
+    return fromString<LegendPosition>({{"top_left", LegendPosition::topLeft}, {"top_right", LegendPosition::topRight}},
+                                      name, "Invalid legend position: use \"top_left\" or \"top_right\".");
+}
+
 YScale yScale(const std::string& name) {
     return fromString<YScale>({{"linear", YScale::linear}, {"log", YScale::log}}, name,
                               "Invalid y scale: use \"linear\" or \"log\".");
@@ -395,19 +400,19 @@ PYBIND11_MODULE(harrier, m) {
             [](PyPlotter& p, const StringVector& labels, int idx, float sizeScalar, float xBoxPad, float yBoxPad,
                float lineWidth, float lineHeight, float xLinePadLeft, float xLinePadRight, float xTextPadRight,
                float yInterItemPad, float yItemPad, const std::string& fontName, int fontSize,
-               OptionalColour fontColor, Colour boxColor) {
+               OptionalColour fontColor, Colour boxColor, const std::string& position) {
                 p.plotter().setLegend(labels,
                                       LegendSettings{sizeScalar, xBoxPad, yBoxPad, lineWidth, lineHeight,
                                                      xLinePadLeft, xLinePadRight, xTextPadRight, yInterItemPad,
                                                      yItemPad, font(fontName), fontSize, std::move(fontColor),
-                                                     std::move(boxColor)},
+                                                     std::move(boxColor), legendPosition(position)},
                                       idx);
             },
             "label_names"_a, "linked_subplot_idx"_a = -1, "legend_size_scalar"_a = 1.0f, "x_box_pad"_a = 10.0f,
             "y_box_pad"_a = 2.0f, "line_width"_a = 35.0f, "line_height"_a = 7.5f, "x_line_pad_left"_a = 5.0f,
             "x_line_pad_right"_a = 5.0f, "x_text_pad_right"_a = 2.0f, "y_inter_item_pad"_a = 5.0f,
             "y_item_pad"_a = 2.0f, "font"_a = "arial", "font_size"_a = 15, "font_color"_a = py::none(),
-            "box_color"_a = Colour{1.0f, 1.0f, 1.0f, 0.0f})
+            "box_color"_a = Colour{1.0f, 1.0f, 1.0f, 0.0f}, "position"_a = "top_left")
         .def(
             "add_subplot",
             [](PyPlotter& p, int row, int col, int rowSpan, int colSpan) {

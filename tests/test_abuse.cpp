@@ -310,6 +310,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"title_color",
                 [](Plotter& p) { p.setTitle("t", with<TitleLabelSettings>([](auto& s) { s.color = kBadColor; })); },
                 kColorMessage},
+        legendField("legend_position", [](auto& s) { s.position = static_cast<LegendPosition>(2); },
+                    "The legend position must be between 0 and 1, not 2."),
         legendField("legend_xBoxPad", [](auto& s) { s.xBoxPad = -1; },
                     "xBoxPad must be a finite number of 0 or more, not -1."),
         legendField("legend_yBoxPad", [](auto& s) { s.yBoxPad = kNaN; },

@@ -242,7 +242,7 @@ protected:
     // The top-right corner of the plot area, where the legend lives.
     ViewportRect corner() {
         const ViewportRect band = viewportOf(plotter).layout().linkedSubplotPlotRect(0.0, 1.0);
-        return {band.width - 150, band.y + band.height - 40, 150, 40};
+        return {band.x, band.y + band.height - 40, 150, 40};  // top left, away from the newest data
     }
     Frame frame() { return Frame::from(plotter._grabFrameBuffer(0, 0)); }
 
@@ -250,7 +250,7 @@ protected:
     std::vector<float> values = std::vector<float>(300, 1.0f);  // a flat line far from the corner
 };
 
-TEST_F(LegendFrames, TextAndSwatchAppearInTheTopRightCorner) {
+TEST_F(LegendFrames, TextAndSwatchAppearInTheTopLeftCorner) {
     const glm::vec4 red{1, 0, 0, 1};
     const glm::vec4 font = implOf(plotter).configs().xAxisSettings.fontColor;
     EXPECT_EQ(countNear(frame(), corner(), red), 0);

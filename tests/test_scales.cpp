@@ -317,6 +317,27 @@ TEST(Panes, ALineDividesLinkedSubplotsWithTheGridOff) {
     EXPECT_EQ(fullRows(middle - 2, middle + 2), 0);
 }
 
+TEST(Panes, TheLegendStandsTopLeftAwayFromTheNewestData) {
+    for (const LegendPosition position : {LegendPosition::topLeft, LegendPosition::topRight}) {
+        Plotter plotter;
+        const std::vector<float> y(100, 1.0f);
+        plotter.line(y, red());
+        LegendSettings settings;
+        settings.boxColor = {0.0f, 1.0f, 0.0f, 1.0f};
+        settings.position = position;
+        plotter.setLegend(std::vector<std::string>{"Price"}, settings, 0);
+        const Frame f = frame(plotter);
+        const PixelMap map(plotter, subplot(plotter));
+        const int quarter = map.band.width / 4;
+        const int top = map.band.y + map.band.height - 60;
+        const int left = countNear(f, {map.band.x, top, quarter, 60}, {0, 1, 0, 1}, 20);
+        const int right = countNear(f, {map.band.x + map.band.width - quarter, top, quarter, 60}, {0, 1, 0, 1}, 20);
+        const bool onLeft = position == LegendPosition::topLeft;
+        EXPECT_GT(onLeft ? left : right, 200);
+        EXPECT_EQ(onLeft ? right : left, 0);
+    }
+}
+
 TEST(CompactLabels, VolumeReadsInThousandsByDefaultAndPricesDoNot) {
     Plotter plotter;
     plotter.addLinkedSubplot(0.3);

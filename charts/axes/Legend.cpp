@@ -95,10 +95,12 @@ void Legend::draw(const FrameContext& frame) {
     const float xs = 2.0f / static_cast<float>(frame.plotWidth) * scale;
     const float ys = 2.0f / static_cast<float>(frame.plotHeight) / static_cast<float>(frame.heightProportion) * scale;
     const ScopedEnable blend(GL_BLEND);
+    // Every part is placed from the right border; on the left, all move by the same amount.
+    const float left = s.position == LegendPosition::topLeft ? 2.0f - (m_box.x + 2.0f * s.xBoxPad) * xs : 0.0f;
 
     m_boxVAO.bind();
     m_boxProgram.bind();
-    m_boxProgram.setBox(m_box.x * xs, m_box.y * ys, (m_box.x + s.xBoxPad) * xs, (m_box.y + s.yBoxPad) * ys);
+    m_boxProgram.setBox(m_box.x * xs, m_box.y * ys, (m_box.x + s.xBoxPad) * xs + left, (m_box.y + s.yBoxPad) * ys);
     m_boxProgram.setColors(m_settings.boxColor, m_settings.boxColor);
     glDrawArrays(GL_TRIANGLES, 0, 6);
 
@@ -108,7 +110,7 @@ void Legend::draw(const FrameContext& frame) {
     m_atlas.activateAndBind();
     m_textProgram.setText(
         {xs, ys,
-         (m_box.x + s.xBoxPad - s.xLinePadLeft - s.lineWidth - s.xLinePadRight + s.xTextPadRight) * xs, s.yBoxPad,
+         (m_box.x + s.xBoxPad - s.xLinePadLeft - s.lineWidth - s.xLinePadRight + s.xTextPadRight) * xs + left, s.yBoxPad,
          s.yItemPad, h, s.yInterItemPad},
         m_settings.fontColor);
     glDrawArrays(GL_TRIANGLES, 0, 6 * m_numChars);
@@ -120,7 +122,7 @@ void Legend::draw(const FrameContext& frame) {
         const float swatchTop = h * 0.5f + (fi * s.yInterItemPad + (h * fi + (s.yBoxPad + s.yItemPad) + s.lineHeight)) -
                                 s.lineHeight * 0.5f;
         m_boxProgram.setBox(s.lineWidth * xs, s.lineHeight * ys,
-                            (m_box.x + s.xBoxPad - s.xLinePadLeft + s.xTextPadRight) * xs, swatchTop * ys);
+                            (m_box.x + s.xBoxPad - s.xLinePadLeft + s.xTextPadRight) * xs + left, swatchTop * ys);
         m_boxProgram.setColors(m_items[i].leftColor, m_items[i].rightColor);
         glDrawArrays(GL_TRIANGLES, 0, 6);
     }
