@@ -338,6 +338,39 @@ TEST(Panes, TheLegendStandsTopLeftAwayFromTheNewestData) {
     }
 }
 
+TEST(Panes, TheLegendShrinksToFitASmallPane) {
+    for (const auto& [width, height] : {std::pair{400, 300}, {1920, 1200}}) {
+        PlotterArgs args;
+        args.width = width;
+        args.height = height;
+        Plotter plotter(args);
+        plotter.addLinkedSubplot(0.3);
+        const std::vector<float> y(100, 1.0f);
+        plotter.line(y, red());
+        plotter.line(y, red(), 1);
+        LegendSettings settings;
+        settings.boxColor = {0.0f, 1.0f, 0.0f, 1.0f};
+        plotter.setLegend(std::vector<std::string>{"Moving average of the closing price"}, settings, 0);
+        const Frame f = frame(plotter);
+        const PixelMap map(plotter, subplot(plotter));
+        int widest = 0;
+        int rows = 0;
+        for (int row = map.band.y; row < map.band.y + map.band.height; ++row) {
+            int run = 0;
+            for (int column = map.band.x; column < map.band.x + map.band.width; ++column) {
+                run += near(f.atGl(column, row), {0, 255, 0, 255}, 20);
+            }
+            widest = std::max(widest, run);
+            rows += run > 0;
+        }
+        EXPECT_GT(widest, 0) << width;
+        EXPECT_LE(widest, map.band.width / 4 + 2) << width;
+        EXPECT_LE(rows, map.band.height / 3 + 2) << width;
+        const float shrink = subplot(plotter).legend()->shrinkFor(subplot(plotter).frameContext());
+        EXPECT_EQ(shrink < 1.0f, width == 400) << width;
+    }
+}
+
 TEST(CompactLabels, VolumeReadsInThousandsByDefaultAndPricesDoNot) {
     Plotter plotter;
     plotter.addLinkedSubplot(0.3);

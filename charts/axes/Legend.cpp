@@ -1,5 +1,7 @@
 #include "charts/axes/Legend.h"
 
+#include <algorithm>
+
 #include "charts/shaders/ScopedEnable.h"
 
 #include <cmath>
@@ -88,10 +90,20 @@ void Legend::writeLabels() {
     m_box = boxSize(m_settings.options, m_labelExtent.x, m_labelExtent.y, static_cast<int>(m_items.size()));
 }
 
+float Legend::shrinkFor(const FrameContext& frame) const {
+    const LegendSettings& s = m_settings.options;
+    const double pixels = s.legendSizeScalar * m_pixelRatio;
+    const double width = (m_box.x + 2.0 * s.xBoxPad) * pixels;
+    const double height = (m_box.y + 2.0 * s.yBoxPad) * pixels;
+    const double shrink = std::min({1.0, kMostWidth * frame.plotWidth / width, kMostHeight * frame.bandHeight / height});
+    return static_cast<float>(std::max(shrink, 0.0));
+}
+
 void Legend::draw(const FrameContext& frame) {
     const LegendSettings& s = m_settings.options;
-    // NDC per logical pixel.
-    const float scale = s.legendSizeScalar * static_cast<float>(m_pixelRatio);
+    // NDC per logical pixel; a small pane shrinks the legend so that it covers at most a
+    // quarter of the pane's width and a third of its height.
+    const float scale = s.legendSizeScalar * static_cast<float>(m_pixelRatio) * shrinkFor(frame);
     const float xs = 2.0f / static_cast<float>(frame.plotWidth) * scale;
     const float ys = 2.0f / static_cast<float>(frame.plotHeight) / static_cast<float>(frame.heightProportion) * scale;
     const ScopedEnable blend(GL_BLEND);

@@ -37,6 +37,11 @@ public:
     double pixelRatio() const { return m_pixelRatio; }
     // In logical pixels.
     glm::vec2 boxPixels() const { return m_box; }
+    // The share of the pane a legend may cover at most, across and up.
+    static constexpr double kMostWidth = 0.25;
+    static constexpr double kMostHeight = 1.0 / 3.0;
+    // 1, or less for a pane too small for the legend at its size.
+    float shrinkFor(const FrameContext& frame) const;
     float labelHeight() const { return m_labelExtent.y; }
 
 private:
