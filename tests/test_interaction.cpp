@@ -530,3 +530,52 @@ TEST(InteractionEdges, InputOverEmptyAndOutlyingPlacesIsHarmless) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 2x2 grid whose last cell holds three linked panes: with the cursor near every edge and
+// corner of every pane, the popup is drawn whole inside the pane under the cursor.
+class GridSweep : public ::testing::Test, protected InputDriver {
+protected:
+    CentralOpenGlWidget& widget() override { return glWidgetAt(plotter, 1, 1); }
+    Plotter plotter;
+};
+
+TEST_F(GridSweep, ThePopupStaysInsideItsPaneAtEveryEdgeAndCorner) {
+    plotter.addSubplot(0, 1, 1, 1);
+    plotter.addSubplot(1, 0, 1, 1);
+    plotter.addSubplot(1, 1, 1, 1);
+    plotter.setActiveSubplot(1, 1);
+    plotter.addLinkedSubplot(0.3);
+    plotter.addLinkedSubplot(0.3);
+    const Candles c(200);
+    plotter.candlestick(c.open, c.high, c.low, c.close);
+    plotter.line(c.close, std::nullopt, 1);
+    plotter.bar(c.high, std::nullopt, 2);
+    HoverValueSettings hover;
+    hover.borderColor = std::vector<float>{0.0f, 1.0f, 1.0f};
+    plotter.setHoverValueSettings(hover);
+    Frame::from(plotter._grabFrameBuffer(1, 1));
+    enter();
+    const RenderManager& scene = *widget().renderManager();
+    const ViewportLayout l = scene.viewport().layout();
+    const double ratio = widget().devicePixelRatioF();
+    for (std::size_t idx = 0; idx < scene.numLinkedSubplots(); ++idx) {
+        const BandProportions band = scene.linkedSubplots()[idx]->band();
+        const ViewportRect pane = l.linkedSubplotPlotRect(band.bottom, band.height);
+        for (double px : {0.01, 0.5, 0.99}) {
+            for (double py : {0.03, 0.5, 0.97}) {
+                const QPoint at(static_cast<int>((pane.x + px * pane.width) / ratio),
+                                static_cast<int>((l.windowHeight - (pane.y + py * pane.height)) / ratio));
+                moveTo(at);
+                const Frame f = Frame::from(plotter._grabFrameBuffer(1, 1));
+                const int inside = countNear(f, pane, {0, 1, 1, 1}, 40);
+                const int all = countNear(f, {0, 0, f.width, f.height}, {0, 1, 1, 1}, 40);
+                EXPECT_GT(inside, 20) << "pane " << idx << " at " << px << "," << py;
+                EXPECT_EQ(all, inside) << "pane " << idx << " at " << px << "," << py;
+            }
+        }
+    }
+}
+
+}  // namespace
