@@ -43,8 +43,10 @@ struct CameraSettings {
     double wheelSpeed = 0.002;
     bool lockMostRecentDate = false;
     bool fixZoomAtEdge = false;
-    // A fitted y view reaches this share of the visible data's span above and below it.
+    // A fitted y view reaches this share of the visible data's span above and below it, and
+    // at least this many pixels, so that data never touches a neighbouring pane.
     double yFitHeadroom = 0.03;
+    double yFitHeadroomPixels = 4.0;
 };
 
 struct CrosshairSettings {

@@ -172,6 +172,10 @@ std::vector<DrawnLine> Plotter::drawnLines(int linkedSubplotIdx) { return m_impl
 
 void Plotter::addDrawnLine(DrawnLine line, int linkedSubplotIdx) { m_impl->addDrawnLine(line, linkedSubplotIdx); }
 
+void Plotter::addDrawnLine(TimePoint from, double fromValue, TimePoint to, double toValue, int linkedSubplotIdx) {
+    m_impl->addDrawnLine(from, fromValue, to, toValue, linkedSubplotIdx);
+}
+
 void Plotter::removeDrawnLine(std::size_t index, int linkedSubplotIdx) {
     m_impl->removeDrawnLine(index, linkedSubplotIdx);
 }

@@ -135,6 +135,9 @@ public:
     // Drawn with the line settings in force. Throws std::invalid_argument for an unknown
     // kind, a coordinate that is not finite, or a linked subplot that holds 1000 lines.
     void addDrawnLine(DrawnLine line, int linkedSubplotIdx = 0);
+    // A trend line between two time points of the x axis (datapoints of it), as above; a
+    // time point that is not on the axis throws std::invalid_argument.
+    void addDrawnLine(TimePoint from, double fromValue, TimePoint to, double toValue, int linkedSubplotIdx = 0);
     // Throws std::invalid_argument for an index that holds no line.
     void removeDrawnLine(std::size_t index, int linkedSubplotIdx = 0);
     // The drawn lines of one linked subplot, or of all.

@@ -581,6 +581,7 @@ void Plotter::Impl::setCameraSettings(const CameraSettings& settings, std::optio
         utils_checkPositive(name, value);
     }
     utils_checkRange("yFitHeadroom", settings.yFitHeadroom, 0.0, 1.0);
+    utils_checkRange("yFitHeadroomPixels", settings.yFitHeadroomPixels, 0.0, 1000.0);
     for (LinkedSubplot* subplot : targetSubplots(linkedSubplotIdx)) {
         BackendCameraSettings camera = subplot->cameraSettings();
         camera.options = settings;
@@ -663,6 +664,21 @@ void Plotter::Impl::addDrawnLine(const DrawnLine& line, int linkedSubplotIdx) {
                                                 LinkedSubplot::kMaxDrawnLines));
     }
     subplot.addDrawnLine(line, cell.glWidget()->drawLineSettings());
+}
+
+void Plotter::Impl::addDrawnLine(TimePoint from, double fromValue, TimePoint to, double toValue,
+                                 int linkedSubplotIdx) {
+    const SharedXData& xData = activeRenderManager().xData();
+    const auto indexOf = [&](TimePoint t, const char* end) {
+        const std::optional<int> index = xData.indexOf(t);
+        if (!index) {
+            throw std::invalid_argument(std::string("The drawn line's ") + end +
+                                        " time point is not a datapoint of the x axis.");
+        }
+        return static_cast<double>(*index);
+    };
+    addDrawnLine({DrawnLineKind::trend, indexOf(from, "first"), fromValue, indexOf(to, "second"), toValue},
+                 linkedSubplotIdx);
 }
 
 void Plotter::Impl::removeDrawnLine(std::size_t index, int linkedSubplotIdx) {

@@ -260,13 +260,16 @@ PYBIND11_MODULE(harrier, m) {
         .def(
             "set_camera_settings",
             [](PyPlotter& p, double keyZoom, double mouseZoom, double keyPan, double mousePan, double wheel,
-               bool lockMostRecent, bool fixZoomAtEdge, double headroom, std::optional<int> idx) {
-                p.plotter().setCameraSettings(
-                    {keyZoom, mouseZoom, keyPan, mousePan, wheel, lockMostRecent, fixZoomAtEdge, headroom}, idx);
+               bool lockMostRecent, bool fixZoomAtEdge, double headroom, double headroomPixels,
+               std::optional<int> idx) {
+                p.plotter().setCameraSettings({keyZoom, mouseZoom, keyPan, mousePan, wheel, lockMostRecent,
+                                               fixZoomAtEdge, headroom, headroomPixels},
+                                              idx);
             },
             "key_zoom_speed"_a = 2.5, "mouse_zoom_speed"_a = 0.012, "key_pan_speed"_a = 0.35,
             "mouse_pan_speed"_a = 0.7, "wheel_speed"_a = 0.002, "lock_most_recent_date"_a = false,
-            "fix_zoom_at_edge"_a = false, "y_fit_headroom"_a = 0.03, "linked_subplot_idx"_a = py::none())
+            "fix_zoom_at_edge"_a = false, "y_fit_headroom"_a = 0.03, "y_fit_headroom_pixels"_a = 4.0,
+            "linked_subplot_idx"_a = py::none())
         .def(
             "set_crosshair_settings",
             [](PyPlotter& p, bool on, const std::string& fontName, int fontSize, double linewidth,
@@ -354,6 +357,12 @@ PYBIND11_MODULE(harrier, m) {
             "add_drawn_line",
             [](PyPlotter& p, double x0, double y0, double x1, double y1, int idx) {
                 p.plotter().addDrawnLine({DrawnLineKind::trend, x0, y0, x1, y1}, idx);
+            },
+            "x0"_a, "y0"_a, "x1"_a, "y1"_a, "linked_subplot_idx"_a = 0)
+        .def(
+            "add_drawn_line",
+            [](PyPlotter& p, TimePoint x0, double y0, TimePoint x1, double y1, int idx) {
+                p.plotter().addDrawnLine(x0, y0, x1, y1, idx);
             },
             "x0"_a, "y0"_a, "x1"_a, "y1"_a, "linked_subplot_idx"_a = 0)
         .def(

@@ -90,12 +90,18 @@ std::pair<double, double> Camera::axisRange(double lo, double hi) const {
 
 void Camera::fitY(double lo, double hi) {
     const auto [low, high] = axisRange(lo, hi);
-    // The headroom is a share of the data's span; markers reach a share k of the view's own
-    // span beyond their values, so the view S' holds S (1 + 2 headroom) + 2 k S'.
+    // The headroom is a share of the data's span, or a number of pixels of the band's H;
+    // markers reach a share k of the view's own span beyond their values. So the view S'
+    // holds S (1 + 2 headroom) + 2 k S', and S + 2 (pixels / H + k) S'.
     constexpr double kMostMarker = 0.4;
+    constexpr double kMostPixelShare = 0.2;
     const double marker = 0.5 * m_data.markerHalfHeight(m_xMax - m_xMin, getAspectRatio());
     const double k = std::isfinite(marker) ? std::clamp(marker, 0.0, kMostMarker) : 0.0;
-    const double span = (high - low) * (1.0 + 2.0 * m_settings.options.yFitHeadroom) / (1.0 - 2.0 * k);
+    const double bandPixels = m_viewport.layout().linkedSubplotPlotRect(0.0, m_heightProportion).height;
+    const double pixelShare = bandPixels > 0.0 ? m_settings.options.yFitHeadroomPixels / bandPixels : 0.0;
+    const double byShare = (high - low) * (1.0 + 2.0 * m_settings.options.yFitHeadroom) / (1.0 - 2.0 * k);
+    const double byPixels = (high - low) / (1.0 - 2.0 * std::min(pixelShare, kMostPixelShare) - 2.0 * k);
+    const double span = std::max(byShare, byPixels);
     const double reach = 0.5 * (span - (high - low));
     m_yMin = low - reach;
     m_yMax = high + reach;

@@ -263,6 +263,8 @@ INSTANTIATE_TEST_SUITE_P(
                "wheelSpeed must be a finite number above 0, not -inf."),
         camera("camera_yFitHeadroom", [](auto& s) { s.yFitHeadroom = kNaN; },
                "yFitHeadroom must be between 0 and 1, not nan."),
+        camera("camera_yFitHeadroomPixels", [](auto& s) { s.yFitHeadroomPixels = -1; },
+               "yFitHeadroomPixels must be between 0 and 1000, not -1."),
         crosshair("crosshair_fontSize", [](auto& s) { s.fontSize = 0; },
                   "The crosshair font size must be between 1 and 200, not 0."),
         crosshair("crosshair_linewidth", [](auto& s) { s.linewidth = kNaN; },

@@ -91,6 +91,7 @@ TEST(CameraFit, TheVisibleRangeWithHeadroomNeverRoundedAndFlatDataGetsASpan) {
         CameraRig rig;
         rig.settings.yScale = c.scale;
         rig.settings.options.yFitHeadroom = c.headroom;
+        rig.settings.options.yFitHeadroomPixels = 0.0;  // the share alone here
         rig.addLine(c.y);
         rig.camera.setXView(0.0, static_cast<double>(c.y.size() - 1));
         rig.camera.setYLimitsFromView();
@@ -104,6 +105,7 @@ TEST(CameraFit, ReadoutsAreValuesOnALogScale) {
     CameraRig rig;
     rig.settings.yScale = YScale::log;
     rig.settings.options.yFitHeadroom = 0.0;
+    rig.settings.options.yFitHeadroomPixels = 0.0;
     const std::vector<float> y{1.0f, 10000.0f};
     rig.addLine(y);
     rig.camera.setXView(0.0, 1.0);

@@ -103,6 +103,7 @@ TEST(SettingsRecords, DefaultsOfThePublicRecords) {
     EXPECT_FALSE(y.compactTickLabels.has_value()) << "compact on bar plots only";
     EXPECT_FALSE(y.showTicks);
     EXPECT_DOUBLE_EQ(CameraSettings{}.yFitHeadroom, 0.03);
+    EXPECT_DOUBLE_EQ(CameraSettings{}.yFitHeadroomPixels, 4.0);
     EXPECT_EQ(y.initNumTicks, 12);
 
     EXPECT_EQ(AxisLabelSettings{}.weight, "bold");

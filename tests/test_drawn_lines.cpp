@@ -103,6 +103,22 @@ TEST_F(DrawnLines, ThePriceLineCrossesTheWholeViewAndDeleteTakesTheLineUnderTheC
     EXPECT_FALSE(s.removeDrawnLineAt(90.0, 50.0));
 }
 
+TEST(DrawnLinesByTime, TrendLinesTakeTimePointsOfTheAxis) {
+    Plotter plotter;
+    std::vector<TimePoint> dates;
+    for (int i = 0; i < 50; ++i) {
+        dates.push_back(TimePoint(std::chrono::hours(24 * (19'000 + i))));
+    }
+    const std::vector<float> y(50, 3.0f);
+    plotter.line(y, dates);
+    plotter.addDrawnLine(dates[10], 2.5, dates[30], 3.5);
+    EXPECT_EQ(plotter.drawnLines(), (std::vector<DrawnLine>{{DrawnLineKind::trend, 10.0, 2.5, 30.0, 3.5}}));
+    EXPECT_EQ(messageOf<std::invalid_argument>(
+                  [&] { plotter.addDrawnLine(dates[10], 2.5, dates[30] + std::chrono::hours(1), 3.5); }),
+              "The drawn line's second time point is not a datapoint of the x axis.");
+    EXPECT_EQ(plotter.drawnLines().size(), 1u);
+}
+
 TEST_F(DrawnLines, AreSavedAndLoadedBack) {
     plotter.addDrawnLine(trend);
     plotter.addDrawnLine(price);

@@ -371,6 +371,25 @@ TEST(Panes, TheLegendShrinksToFitASmallPane) {
     }
 }
 
+TEST(Panes, FittedDataKeepsItsPixelsOfHeadroomInAShortPane) {
+    PlotterArgs args;
+    args.width = 240;
+    args.height = 180;
+    Plotter plotter(args);
+    plotter.addLinkedSubplot(0.2);
+    const std::vector<float> y{1.0f, 2.0f, 3.0f, 2.0f};
+    plotter.line(y, red());
+    plotter.line(y, red(), 1);
+    frame(plotter);
+    const LinkedSubplot& small = subplot(plotter, 1);
+    const FrameContext f = small.frameContext();
+    const double perPixel = (f.yMax - f.yMin) / f.bandHeight;
+    ASSERT_LT(f.bandHeight, 40);
+    // 3 % of the span would be under a pixel here; four pixels are kept.
+    EXPECT_GE(f.yMax - 3.0, 4.0 * perPixel - 1e-9);
+    EXPECT_GE(1.0 - f.yMin, 4.0 * perPixel - 1e-9);
+}
+
 TEST(CompactLabels, VolumeReadsInThousandsByDefaultAndPricesDoNot) {
     Plotter plotter;
     plotter.addLinkedSubplot(0.3);

@@ -288,3 +288,12 @@ def test_drawn_lines_are_managed_saved_and_loaded(plotter, tmp_path):
     assert len(plotter.drawn_lines()) == 2
     with pytest.raises(ValueError, match="There is no drawn line 5"):
         plotter.remove_drawn_line(5)
+
+
+def test_a_trend_line_between_two_dates(plotter):
+    days = [datetime.datetime(2024, 1, 1) + datetime.timedelta(days=i) for i in range(20)]
+    plotter.line(np.ones(20, dtype=np.float32), dates=harrier.DatetimeVector(days))
+    plotter.add_drawn_line(days[2], 0.5, days[12], 1.5)
+    assert plotter.drawn_lines() == [{"kind": "trend", "x0": 2.0, "y0": 0.5, "x1": 12.0, "y1": 1.5}]
+    with pytest.raises(ValueError, match="first time point is not a datapoint"):
+        plotter.add_drawn_line(datetime.datetime(1999, 1, 1), 0.5, days[12], 1.5)
