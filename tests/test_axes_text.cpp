@@ -441,6 +441,8 @@ TEST(AxesTextLimits, LabelsNeverOverlapFromSmallToLargeWindows) {
                     }
                 }
                 ASSERT_FALSE(xSpans.empty()) << width;
+                EXPECT_GE(xSpans.front().first, 0.0) << width << " cut by the window's left edge";
+                EXPECT_LE(xSpans.back().second, frame.windowWidth) << width;
                 for (std::size_t i = 1; i < xSpans.size(); ++i) {
                     EXPECT_LT(xSpans[i - 1].second, xSpans[i].first) << width << " x label " << i;
                 }
@@ -451,6 +453,24 @@ TEST(AxesTextLimits, LabelsNeverOverlapFromSmallToLargeWindows) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AxesTextLimits, AnXLabelTheWindowsEdgeWouldCutIsLeftOut) {
+    Plotter plotter;
+    const std::vector<float> y = wave(300);
+    plotter.line(y);
+    plotter.setXLimits(0, 299);  // datapoint 0 half a spacing from the window's left edge
+    plotter._grabFrameBuffer(0, 0);
+    LinkedSubplot& s = subplot(plotter);
+    ASSERT_FALSE(s.axes().xTicks().empty());
+    ASSERT_EQ(s.axes().xTicks().front().position, 0.0);
+    const std::vector<std::string> drawn = s.axes().fittingXTickLabels(s.frameContext());
+    EXPECT_TRUE(drawn.front().empty());
+    EXPECT_FALSE(drawn.at(1).empty());
 }
 
 }  // namespace

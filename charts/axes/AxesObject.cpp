@@ -164,14 +164,17 @@ std::vector<std::string> AxesObject::fittingXTickLabels(const FrameContext& fram
     // A label stands centred under its tick; a digit's height of space between labels.
     const double gap = m_tickLabels.atlas().digitHeight();
     const double pixelsPerIndex = frame.plotWidth / (frame.xMax - frame.xMin);
+    // In window pixels: the plot starts after the y-axis margin when the axis is on the left.
+    const double plotStart = m_axisRight ? 0.0 : frame.windowWidth - frame.plotWidth;
     double lastRight = -1e300;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         if (labels[i].empty()) {
             continue;
         }
-        const double centre = (m_xTicks[i].position - frame.xMin) * pixelsPerIndex;
+        const double centre = plotStart + (m_xTicks[i].position - frame.xMin) * pixelsPerIndex;
         const double half = 0.5 * m_tickLabels.widestLabel({labels[i]});
-        if (centre - half < lastRight + gap) {
+        // Nor may a label be cut by the window's edges.
+        if (centre - half < std::max(lastRight + gap, 0.0) || centre + half > frame.windowWidth) {
             labels[i].clear();
         } else {
             lastRight = centre + half;

@@ -50,7 +50,7 @@ public:
     // label below them, are left empty.
     std::vector<std::string> wholeYTickLabels(const FrameContext& frame) const;
     // The x labels drawn this frame: those that would run into the label before them (a
-    // small window) are left empty.
+    // small window) or be cut by the window's edges are left empty.
     std::vector<std::string> fittingXTickLabels(const FrameContext& frame) const;
 
 private:
