@@ -116,6 +116,9 @@ Plotter::Impl::~Impl() {
     if (m_mainWindow) {
         delete m_mainWindow.data();
     }
+    // Input the window system queued for this application (the pointer moved over a window)
+    // names devices that end with it: drained now, it cannot reach the next plotter's.
+    QCoreApplication::processEvents();
     QCoreApplication::quit();
 }
 

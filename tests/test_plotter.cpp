@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QSurfaceFormat>
 #include <QTest>
 #include <QTimer>
@@ -92,6 +93,19 @@ TEST(Plotter, ASecondPlotterIsRefusedWhileOneExists) {
     }
     Plotter again;
     EXPECT_EQ(implOf(again).cells().size(), 1u);
+}
+
+// The pointer moving over a window queues input for its application; a plotter that ends
+// with such input queued must not hand it to the next plotter's application.
+TEST(Plotter, PointerInputQueuedAtItsEndDoesNotReachTheNextPlotter) {
+    for (int round = 0; round < 10; ++round) {
+        Plotter plotter;
+        plotter._grabFrameBuffer(0, 0);
+        CentralOpenGlWidget& widget = glWidgetAt(plotter, 0, 0);
+        QCursor::setPos(widget.mapToGlobal(QPoint(10 + round, 20)));
+    }
+    Plotter last;
+    EXPECT_EQ(implOf(last).cells().size(), 1u);
 }
 
 TEST(Plotter, AddSubplotCreatesOrRespansCellsAndActivatesThem) {
