@@ -2,6 +2,7 @@
 
 #include "plotter/CandleCsvReader.h"
 #include "plotter/PlotterImpl.h"
+#include "plotter/PngExport.h"
 #include "scene/SharedXData.h"
 
 Plotter::Plotter(std::optional<PlotterArgs> args) {
@@ -146,9 +147,17 @@ void Plotter::addTimer(int intervalMs, std::function<void()> callback) {
     m_impl->addTimer(intervalMs, std::move(callback));
 }
 
-void Plotter::savePng(const std::string& path, int row, int col, int scale) { m_impl->savePng(path, row, col, scale); }
+void Plotter::savePng(const std::string& path, int row, int col, int scale) {
+    utils_writePng(m_impl->renderCell(row, col, scale), path);
+}
 
-void Plotter::saveWindowPng(const std::string& path, int scale) { m_impl->saveWindowPng(path, scale); }
+std::vector<unsigned char> Plotter::pngBytes(int row, int col, int scale) {
+    return utils_encodePng(m_impl->renderCell(row, col, scale));
+}
+
+void Plotter::saveWindowPng(const std::string& path, int scale) { utils_writePng(m_impl->renderWindow(scale), path); }
+
+std::vector<unsigned char> Plotter::windowPngBytes(int scale) { return utils_encodePng(m_impl->renderWindow(scale)); }
 
 std::tuple<std::vector<unsigned char>, int, int> Plotter::_grabFrameBuffer(int row, int col) {
     return m_impl->grabFrameBuffer(row, col);

@@ -199,6 +199,9 @@ public:
     void savePng(const std::string& path, int row = 0, int col = 0, int scale = 1);
     // The same for the whole window with every cell.
     void saveWindowPng(const std::string& path, int scale = 1);
+    // The bytes such a PNG file would hold, for hosts that keep or send the image themselves.
+    std::vector<unsigned char> pngBytes(int row = 0, int col = 0, int scale = 1);
+    std::vector<unsigned char> windowPngBytes(int scale = 1);
 
 private:
     class Impl;

@@ -278,11 +278,7 @@ void Plotter::Impl::updateSeries(const std::vector<std::vector<const float*>>& p
     }
     const int dateType = subplot.xData().getDateType();
     if (dates) {
-        const std::size_t numDates = std::visit([](const auto& ref) { return ref.get().size(); }, *dates);
-        if (numDates != size) {
-            throw std::invalid_argument("Size of dates: " + std::to_string(numDates) +
-                                        " is different from the data size: " + std::to_string(size));
-        }
+        checkDates(*dates, size, changedFrom);
         const int given = dates->index() == 0 ? SharedXData::string : SharedXData::timePoint;
         if (dateType != SharedXData::index && given != dateType) {
             throw std::invalid_argument(dateType == SharedXData::string
@@ -316,17 +312,17 @@ void Plotter::Impl::addTimer(int intervalMs, std::function<void()> callback) {
     timer->start(intervalMs);
 }
 
-void Plotter::Impl::savePng(const std::string& path, int row, int col, int scale) {
+QImage Plotter::Impl::renderCell(int row, int col, int scale) {
     utils_checkRange("scale", scale, 1, 4);
     checkActiveSubplotExists(row, col);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    utils_writePng(utils_renderWidget(*m_cells.at({row, col}), scale), path);
+    return utils_renderWidget(*m_cells.at({row, col}), scale);
 }
 
-void Plotter::Impl::saveWindowPng(const std::string& path, int scale) {
+QImage Plotter::Impl::renderWindow(int scale) {
     utils_checkRange("scale", scale, 1, 4);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    utils_writePng(utils_renderWidget(*m_mainWindow, scale), path);
+    return utils_renderWidget(*m_mainWindow, scale);
 }
 
 LinkedSubplot& Plotter::Impl::targetSubplot(int linkedSubplotIdx) { return activeCell().linkedSubplot(linkedSubplotIdx); }
@@ -343,21 +339,22 @@ void Plotter::Impl::throwExpectionForFailedPlotChecks(std::size_t size, const Da
                                     "is larger than the number of plots: " + std::to_string(count));
     }
     if (dates) {
-        const std::size_t numDates = std::visit([](const auto& ref) { return ref.get().size(); }, *dates);
-        if (numDates != size) {
-            throw std::invalid_argument("Size of dates: " + std::to_string(numDates) +
-                                        " is different from the data size: " + std::to_string(size));
+        checkDates(*dates, size, 0);
+    }
+    // Linked subplots share one x axis: every series of the cell has a datapoint per x value.
+    for (const auto& plotted : activeRenderManager().linkedSubplots()) {
+        if (plotted->hasPlots()) {
+            const int existing = plotted->numDatapoints();
+            if (static_cast<std::size_t>(existing) != size) {
+                throw std::invalid_argument("ySize: " + std::to_string(size) +
+                                            " does not match the number of datapoints on the plot " +
+                                            std::to_string(existing) +
+                                            ". All plots must have the same number of data points.");
+            }
+            break;
         }
     }
     LinkedSubplot& subplot = targetSubplot(linkedSubplotIdx);
-    if (subplot.hasPlots()) {
-        const int existing = subplot.numDatapoints();
-        if (static_cast<std::size_t>(existing) != size) {
-            throw std::invalid_argument("ySize: " + std::to_string(size) +
-                                        " does not match the number of datapoints on the plot " +
-                                        std::to_string(existing) + ". All plots must have the same number of data points.");
-        }
-    }
     if (!dates) {
         return;
     }
@@ -373,6 +370,29 @@ void Plotter::Impl::throwExpectionForFailedPlotChecks(std::size_t size, const Da
     } else if (!givenStrings && dateType == SharedXData::string) {
         throw std::invalid_argument(
             "Dates are already set with string labels. Cannot now set a timepoint vector as dates.");
+    }
+}
+
+void Plotter::Impl::checkDates(const Dates::value_type& dates, std::size_t size, std::size_t changedFrom) {
+    const std::size_t numDates = std::visit([](const auto& ref) { return ref.get().size(); }, dates);
+    if (numDates != size) {
+        throw std::invalid_argument("Size of dates: " + std::to_string(numDates) +
+                                    " is different from the data size: " + std::to_string(size));
+    }
+    if (dates.index() != 1) {
+        return;
+    }
+    // Equal neighbours are fine (ticks share timestamps); the ones before changedFrom were
+    // checked when they came.
+    const std::vector<TimePoint>& times = std::get<1>(dates).get();
+    const auto from = times.begin() + static_cast<std::ptrdiff_t>(changedFrom == 0 ? 0 : changedFrom - 1);
+    const auto back = std::is_sorted_until(from, times.end());
+    if (back != times.end()) {
+        const auto i = static_cast<std::size_t>(back - times.begin());
+        throw std::invalid_argument(fmt::format("Time points must not go backwards: datapoint {} ({}) comes before "
+                                                "datapoint {} ({}).",
+                                                i, date::format("%F %T", times[i]), i - 1,
+                                                date::format("%F %T", times[i - 1])));
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -36,8 +37,9 @@ public:
     void updateSeries(const std::vector<std::vector<const float*>>& plots, std::size_t size, std::size_t changedFrom,
                       const Dates& dates, int linkedSubplotIdx);
     void addTimer(int intervalMs, std::function<void()> callback);
-    void savePng(const std::string& path, int row, int col, int scale);
-    void saveWindowPng(const std::string& path, int scale);
+    // The cell at (row, col), or the whole window, as a user sees it at `scale` (1 to 4).
+    QImage renderCell(int row, int col, int scale);
+    QImage renderWindow(int scale);
 
     void candlestick(const float* open, std::size_t openSize, const float* high, std::size_t highSize,
                      const float* low, std::size_t lowSize, const float* close, std::size_t closeSize, Dates dates,
@@ -84,6 +86,8 @@ public:
     // The longest series a plot takes: its datapoints are addressed by int.
     static constexpr long long kMaxDatapoints = 2'147'483'647;
     // Throws std::invalid_argument for a series longer than that.
+    // As many dates as datapoints; time points from changedFrom on never going backwards.
+    static void checkDates(const Dates::value_type& dates, std::size_t size, std::size_t changedFrom);
     static void checkSeriesLength(std::size_t size);
     static void throwExpectionOnInvalidColor(const std::vector<float>& color);
     static void throwExpectionOnInvalidColorOptional(const std::optional<std::vector<float>>& color);

@@ -2,6 +2,7 @@
 
 #include "widgets/CentralOpenGlWidget.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QSaveFile>
 #include <QWidget>
@@ -54,4 +55,14 @@ void utils_writePng(const QImage& image, const std::string& path) {
     if (!file.commit()) {
         throw failure(file.errorString());
     }
+}
+
+std::vector<unsigned char> utils_encodePng(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        throw std::runtime_error("The image could not be encoded as PNG.");
+    }
+    return {bytes.begin(), bytes.end()};
 }

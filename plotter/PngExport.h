@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -13,3 +14,5 @@ QImage utils_renderWidget(QWidget& widget, int scale);
 // Writes `image` through a temporary file in the same folder that replaces `path` only when
 // complete: a failed write leaves nothing behind. Throws std::runtime_error naming the path.
 void utils_writePng(const QImage& image, const std::string& path);
+// `image` encoded as a PNG file's bytes. Throws std::runtime_error when it cannot be encoded.
+std::vector<unsigned char> utils_encodePng(const QImage& image);

@@ -8,7 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libegl-dev libegl-mesa0 libepoxy-dev
   libfreetype-dev libstb-dev libfmt-dev libhowardhinnant-date-dev tzdata nlohmann-json3-dev libfccp-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  pybind11-dev python3-pybind11 python3-numpy python3-pytest python3-dev
+  pybind11-dev python3-pybind11 python3-numpy python3-pandas python3-pytest python3-dev
+  python3-pip python3-venv python3-setuptools
   python3-fonttools fonts-liberation fontconfig
   xvfb xauth libgl1-mesa-dri
 )

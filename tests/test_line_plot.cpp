@@ -106,6 +106,13 @@ TEST(LineChecks, RefuseBadCallsBeforeAnythingChanges) {
               "Warning: string dates already exist on the plot. Dates will be updated.\n");
     EXPECT_EQ(subplot(plotter, 0).plots().plots().size(), 2u);
 
+    // Linked subplots share the x axis: another length is refused in an empty one too.
+    const std::vector<float> fortyNine(49, 1.0f);
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.bar(fortyNine, std::nullopt, 1); }),
+              "ySize: 49 does not match the number of datapoints on the plot 50. All plots must have the same number "
+              "of data points.");
+    EXPECT_FALSE(subplot(plotter, 1).hasPlots());
+
     // -1 is the bottom subplot, which shares the x labels of the cell.
     plotter.line(fifty, std::nullopt, -1);
     EXPECT_EQ(subplot(plotter, 1).plots().plots().size(), 1u);

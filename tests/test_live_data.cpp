@@ -311,6 +311,34 @@ TEST(LiveData, LabelsGrowWithTheSeries) {
     EXPECT_EQ(subplot(plotter, 0).xData().getSingleFormattedLabel(50), "day 50");
 }
 
+TEST(LiveData, TimePointsThatGoBackwardsAreRefused) {
+    Market market(5);
+    // Two datapoints may share a time; none may come before the one it follows.
+    std::vector<TimePoint> times;
+    for (const int hour : {0, 1, 1, 0, 2}) {
+        times.push_back(TimePoint(std::chrono::hours(hour)));
+    }
+    Plotter plotter(window());
+    EXPECT_EQ(messageOf<std::invalid_argument>(
+                  [&] { plotter.candlestick(market.open, market.high, market.low, market.close, times); }),
+              "Time points must not go backwards: datapoint 3 (1970-01-01 00:00:00.000000) comes before datapoint 2 "
+              "(1970-01-01 01:00:00.000000).");
+    EXPECT_FALSE(subplot(plotter, 0).hasPlots());
+    times[3] = times[4] = TimePoint(std::chrono::hours(2));
+    plotter.candlestick(market.open, market.high, market.low, market.close, times);
+
+    market.append();
+    times.push_back(TimePoint(std::chrono::hours(1)));
+    const std::vector<std::vector<const float*>> arrays{market.top()[0]};
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.updateSeries(arrays, 6, 5, times); }),
+              "Time points must not go backwards: datapoint 5 (1970-01-01 01:00:00.000000) comes before datapoint 4 "
+              "(1970-01-01 02:00:00.000000).");
+    EXPECT_EQ(subplot(plotter, 0).numDatapoints(), 5);
+    times.back() = TimePoint(std::chrono::hours(3));
+    plotter.updateSeries(arrays, 6, 5, times);
+    EXPECT_EQ(subplot(plotter, 0).numDatapoints(), 6);
+}
+
 // Qt's timers run whenever events are processed: start() does so until the window closes.
 void processEventsFor(std::chrono::milliseconds duration) {
     QElapsedTimer clock;

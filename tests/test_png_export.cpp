@@ -151,6 +151,18 @@ TEST_F(PngExport, AWindowHoldsEveryCell) {
         EXPECT_GT(sameShare(png, glRect, [&](int x, int y) { return frameRgb(frame, x, y); }), 0.97) << col;
     }
     EXPECT_EQ(png.size(), cellAt(plotter, 0, 0).window()->size());
+
+    // The bytes a host asks for are the image the file holds.
+    for (const auto& [bytes, file] : {std::pair{plotter.windowPngBytes(), png},
+                                      std::pair{plotter.pngBytes(0, 1, 2), QImage()}}) {
+        QImage decoded;
+        ASSERT_TRUE(decoded.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "PNG"));
+        if (!file.isNull()) {
+            EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32), file.convertToFormat(QImage::Format_RGB32));
+        } else {
+            EXPECT_EQ(decoded.size(), cellAt(plotter, 0, 1).size() * 2);
+        }
+    }
 }
 
 TEST_F(PngExport, RefusedAndFailedWritesThrowAndLeaveNothing) {
