@@ -15,6 +15,8 @@ Plotter::~Plotter() = default;
 
 void Plotter::start() { m_impl->start(); }
 
+void Plotter::stop() { m_impl->stop(); }
+
 void Plotter::addSubplot(int row, int col, int rowSpan, int colSpan) { m_impl->addSubplot(row, col, rowSpan, colSpan); }
 
 void Plotter::setActiveSubplot(int row, int col) { m_impl->setActiveSubplot(row, col); }

@@ -31,6 +31,9 @@ public:
     // Shows the window and runs the event loop until it closes; the plotter then holds
     // one fresh, empty cell and may be filled and started again.
     void start();
+    // Closes the window start() shows, so that start() returns; nothing happens when it
+    // does not run. For timer callbacks and hosts that end the chart themselves.
+    void stop();
 
     void addSubplot(int row, int col, int rowSpan, int colSpan);
     void setActiveSubplot(int row, int col);

@@ -161,12 +161,20 @@ void Plotter::Impl::start() {
     m_mainWindow->hide();
     m_mainWindow->setAttribute(Qt::WA_DontShowOnScreen, false);
     m_mainWindow->show();
+    m_running = true;
     QApplication::exec();
+    m_running = false;
 
     m_cells.clear();
     delete m_mainWindow.data();
     m_activeSubKey = {0, 0};
     setupWindow();
+}
+
+void Plotter::Impl::stop() {
+    if (m_running) {
+        QCoreApplication::quit();
+    }
 }
 
 void Plotter::Impl::addSubplot(int row, int col, int rowSpan, int colSpan) {

@@ -29,6 +29,7 @@ public:
     Impl& operator=(const Impl&) = delete;
 
     void start();
+    void stop();
     void addSubplot(int row, int col, int rowSpan, int colSpan);
     void setActiveSubplot(int row, int col);
     void addLinkedSubplot(double heightAsProportion);
@@ -122,6 +123,7 @@ private:
     int m_argc = 0;
     std::vector<char*> m_argv;
     QApplication m_app;
+    bool m_running = false;  // start() runs the event loop
     // No window system with OpenGL: every cell draws through an off-screen context.
     bool m_headless;
     Configs m_configs;

@@ -251,7 +251,9 @@ TEST(FontWeights, NamesAreCaseInsensitiveAndUnknownNamesAreRefused) {
     EXPECT_EQ(utils_stringToQtFontWeight("thin"), 100);
     EXPECT_EQ(utils_stringToQtFontWeight("REGULAR"), 400);
     EXPECT_EQ(utils_stringToQtFontWeight("black"), 900);
-    EXPECT_EQ(messageOf<std::invalid_argument>([] { utils_stringToQtFontWeight("heavy"); }), "Invalid font weight: heavy");
+    EXPECT_EQ(messageOf<std::invalid_argument>([] { utils_stringToQtFontWeight("heavy"); }), 
+              "Invalid font weight: heavy (use thin, extralight, light, normal, regular, medium, demibold, bold, "
+              "extrabold or black)");
 }
 
 }  // namespace

@@ -91,9 +91,16 @@ TEST(DisplayPaths, StartReturnsWhenTheWindowClosesAndLeavesOneFreshCell) {
     EXPECT_EQ(impl.activeRenderManager().linkedSubplots().size(), 1u);
     EXPECT_TRUE(impl.mainWindow()->testAttribute(Qt::WA_DontShowOnScreen));
 
-    // A second start shows the new window and returns again.
-    QTimer::singleShot(200, [&] { implOf(plotter).mainWindow()->close(); });
+    // A second start returns when a timer callback stops it; stop() outside start() does nothing.
+    plotter.stop();
+    int ticks = 0;
+    plotter.addTimer(20, [&] {
+        if (++ticks == 3) {
+            plotter.stop();
+        }
+    });
     plotter.start();
+    EXPECT_EQ(ticks, 3);
     EXPECT_EQ(implOf(plotter).cells().size(), 1u);
 }
 

@@ -32,7 +32,9 @@ QFont::Weight utils_stringToQtFontWeight(const QString& name) {
     };
     const auto it = weights.constFind(name.toLower());
     if (it == weights.constEnd()) {
-        throw std::invalid_argument("Invalid font weight: " + name.toStdString());
+        throw std::invalid_argument("Invalid font weight: " + name.toStdString() +
+                                    " (use thin, extralight, light, normal, regular, medium, demibold, bold, "
+                                    "extrabold or black)");
     }
     return it.value();
 }
