@@ -1,10 +1,12 @@
-// datetime.datetime <-> TimePoint: the calendar fields and microseconds are read as UTC
-// (any tzinfo is not applied); a time point becomes a datetime aware of UTC.
+// datetime.datetime and datetime.date <-> TimePoint: an aware datetime is converted to UTC,
+// a naive one (and a date, at midnight) taken as UTC; a time point becomes a datetime aware
+// of UTC.
 #pragma once
 
 #include "config/Settings.h"
 
 #include <date/date.h>
+#include <pybind11/chrono.h>
 #include <pybind11/pybind11.h>
 
 #include <datetime.h>
@@ -17,15 +19,23 @@ struct type_caster<TimePoint> {
 
     bool load(handle source, bool) {
         ensureDatetimeApi();
-        if (!source || !PyDateTime_Check(source.ptr())) {
+        if (!source || !PyDate_Check(source.ptr())) {
             return false;
         }
         PyObject* d = source.ptr();
         using namespace std::chrono;
         const date::sys_days day = date::year(PyDateTime_GET_YEAR(d)) / PyDateTime_GET_MONTH(d) /
                                    PyDateTime_GET_DAY(d);
-        value = TimePoint(day) + hours(PyDateTime_DATE_GET_HOUR(d)) + minutes(PyDateTime_DATE_GET_MINUTE(d)) +
-                seconds(PyDateTime_DATE_GET_SECOND(d)) + microseconds(PyDateTime_DATE_GET_MICROSECOND(d));
+        value = TimePoint(day);
+        if (!PyDateTime_Check(d)) {
+            return true;
+        }
+        value += hours(PyDateTime_DATE_GET_HOUR(d)) + minutes(PyDateTime_DATE_GET_MINUTE(d)) +
+                 seconds(PyDateTime_DATE_GET_SECOND(d)) + microseconds(PyDateTime_DATE_GET_MICROSECOND(d));
+        const object offset = reinterpret_borrow<object>(source).attr("utcoffset")();
+        if (!offset.is_none()) {
+            value -= duration_cast<microseconds>(offset.cast<std::chrono::duration<double>>());
+        }
         return true;
     }
 

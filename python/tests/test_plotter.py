@@ -52,10 +52,18 @@ def test_every_method_accepts_its_keywords_with_their_defaults(plotter):
 @pytest.mark.parametrize(
     "call, message",
     [
-        (lambda p, y: p.set_title("t", font="Arial"), "Invalid font."),
-        (lambda p, y: p.candlestick(y, y, y, y, mode="Line_close"), "Invalid candle stick mode.'"),
-        (lambda p, y: p.set_hover_value_settings(display_mode="always"), "Invalid display mode."),
-        (lambda p, y: p.scatter(np.array([1], dtype=np.int32), y, shape="square"), "Invalid scatter shape."),
+        (lambda p, y: p.set_title("t", font="Arial"), 'Invalid font "Arial": use "arial" or "consola".'),
+        (lambda p, y: p.candlestick(y, y, y, y, mode="Line_close"),
+         'Invalid candlestick mode "Line_close": use "full", "body_only", "no_caps", "line_open" or "line_close".'),
+        (lambda p, y: p.set_hover_value_settings(display_mode="always"),
+         'Invalid display mode "always": use "always_show", "only_under_mouse" or "off".'),
+        (lambda p, y: p.scatter(np.array([1], dtype=np.int32), y, shape="square"),
+         'Invalid scatter shape "square": use "circle", "triangle_up", "triangle_down" or "cross".'),
+        (lambda p, y: p.set_legend(["a"], position="bottom"),
+         'Invalid legend position "bottom": use "top_left" or "top_right".'),
+        (lambda p, y: p.set_x_label("x", weight="heavy"),
+         "Invalid font weight: heavy (use thin, extralight, light, normal, regular, medium, demibold, bold, "
+         "extrabold or black)"),
         (lambda p, y: p.line(np.zeros(0, dtype=np.float32)),
          "Cannot plot an empty series: at least one datapoint is required."),
         (lambda p, y: p.line(y, linked_subplot_idx=3), "linkedSubplotIdx: 3is larger than the number of plots: 1"),
@@ -63,12 +71,13 @@ def test_every_method_accepts_its_keywords_with_their_defaults(plotter):
         (lambda p, y: p.line(np.zeros((3, 2), dtype=np.float32)), "y must be a one-dimensional array, not one of 2"
                                                                  " dimensions."),
         (lambda p, y: p.line(None), "y must be a one-dimensional array, not one of 0 dimensions."),
+        (lambda p, y: p.line(["a", "b"]), "y is not an array of numbers."),
         (lambda p, y: p.candlestick(y, y, y[:5], y), "Candlestick open, high, low, close vectors are not all the"
                                                      " same size."),
         (lambda p, y: p.set_x_axis_settings(max_num_ticks=51), "maxNumTicks cannot be bigger than 50."),
         (lambda p, y: p.set_y_limits(min=float("nan")), "The y limit min must be a finite number within float"
                                                         " range, not nan."),
-        (lambda p, y: p.set_y_scale("logarithmic"), 'Invalid y scale: use "linear" or "log".'),
+        (lambda p, y: p.set_y_scale("logarithmic"), 'Invalid y scale "logarithmic": use "linear" or "log".'),
         (lambda p, y: p.set_camera_settings(y_fit_headroom=2.0), "yFitHeadroom must be between 0 and 1, not 2."),
     ],
 )
@@ -85,8 +94,10 @@ def test_runtime_errors_and_type_errors(plotter):
         plotter._grab_frame_buffer(3, 3)
     with pytest.raises(RuntimeError, match="`scatter` cannot be the first plot"):
         plotter.scatter(np.array([1], dtype=np.int32), y)
-    with pytest.raises(TypeError):
-        plotter.line(y, dates=["a"] * 10)  # a plain list is not taken for x labels
+    with pytest.raises(TypeError, match="dates must be None, a pandas DatetimeIndex"):
+        plotter.line(y, dates=np.arange(10))
+    with pytest.raises(TypeError, match="label_names must be a sequence of str; item 1 is a int."):
+        plotter.set_legend(["a", 1])
     with pytest.raises(RuntimeError, match="A Plotter already exists"):
         harrier.Plotter()
     with pytest.raises(ValueError, match="The window width must be between 16 and 16384, not 0."):
@@ -102,14 +113,18 @@ def test_a_message_with_bytes_that_are_not_utf8_arrives_escaped(plotter):
     assert str(error.value).startswith("The character \\xc3in string caf\u00e9 is not valid.")
 
 
-def test_string_options_of_the_constructor_never_fail():
-    for mode, font in [("dark", "arial"), ("DARK", "consolas"), ("light", "typo")]:
-        p = harrier.Plotter(color_mode=mode, axis_tick_label_font=font)
-        pixels, width, height = p._grab_frame_buffer(0, 0)
-        background = rgb_at(pixels, width, height, 5, height - 5)
-        assert (background[0] > 200) == (mode == "light"), mode
-        del p
-        gc.collect()
+def test_string_options_of_the_constructor_are_checked():
+    p = harrier.Plotter(color_mode="dark", axis_tick_label_font="consola")
+    pixels, width, height = p._grab_frame_buffer(0, 0)
+    assert rgb_at(pixels, width, height, 5, height - 5)[0] < 100
+    del p
+    gc.collect()
+    for keywords, message in [({"color_mode": "drak"}, 'Invalid colour mode "drak": use "light" or "dark".'),
+                              ({"axis_tick_label_font": "typo"}, 'Invalid font "typo": use "arial" or "consola".')]:
+        with pytest.raises(ValueError) as error:
+            harrier.Plotter(**keywords)
+        assert str(error.value) == message
+    gc.collect()
 
 
 def test_series_are_viewed_without_copying_and_converted_otherwise():

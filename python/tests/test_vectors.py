@@ -25,12 +25,13 @@ def test_string_vector_behaves_like_a_list():
 
 def test_datetimes_are_read_as_utc_and_come_back_aware():
     naive = datetime.datetime(2024, 1, 2, 3, 4, 5, 678901)
-    aware = datetime.datetime(2024, 1, 2, 3, 4, 5, 678901, tzinfo=datetime.timezone(datetime.timedelta(hours=5)))
-    v = harrier.DatetimeVector([naive, aware])
-    # The calendar fields are taken as UTC, whatever tzinfo says.
+    aware = datetime.datetime(2024, 1, 2, 8, 4, 5, 678901, tzinfo=datetime.timezone(datetime.timedelta(hours=5)))
+    v = harrier.DatetimeVector([naive, aware, datetime.date(2024, 1, 2)])
+    # Naive times are taken as UTC; aware ones are converted; a date is its midnight.
     expected = datetime.datetime(2024, 1, 2, 3, 4, 5, 678901, tzinfo=datetime.timezone.utc)
     assert v[0] == expected and v[1] == expected
+    assert v[2] == datetime.datetime(2024, 1, 2, tzinfo=datetime.timezone.utc)
     assert v[0].tzinfo == datetime.timezone.utc
     v.append(datetime.datetime(1969, 12, 31, 23, 59, 59, 999999))
     assert v[-1] == datetime.datetime(1969, 12, 31, 23, 59, 59, 999999, tzinfo=datetime.timezone.utc)
-    assert len(v[1:]) == 2
+    assert len(v[1:]) == 3

@@ -1,0 +1,94 @@
+#include "python/PyPlotter.h"
+
+#include <pybind11/functional.h>
+
+#include <iostream>
+#include <stdexcept>
+
+namespace py = pybind11;
+
+namespace {
+
+// How often start() looks for a Ctrl-C: Python notes the signal, and only Python code
+// run on the main thread raises it.
+constexpr int kSignalPollMs = 100;
+
+bool onMainThread() {
+    const py::module_ threading = py::module_::import("threading");
+    return threading.attr("current_thread")().is(threading.attr("main_thread")());
+}
+
+}  // namespace
+
+PyPlotter::PyPlotter(PlotterArgs args) : m_thread(std::this_thread::get_id()) {
+    if (!onMainThread()) {
+        throw std::runtime_error("A Plotter must be made on the main thread: Qt's windows live there.");
+    }
+    m_plotter = std::make_unique<Plotter>(args);
+}
+
+PyPlotter::~PyPlotter() {
+    // Qt's objects may only end on their own thread: a plotter dropped elsewhere is left be.
+    if (std::this_thread::get_id() != m_thread) {
+        std::cerr << "A Plotter was released on another thread than its own; its window is left open." << std::endl;
+        static_cast<void>(m_plotter.release());
+    }
+}
+
+Plotter& PyPlotter::plotter() {
+    if (std::this_thread::get_id() != m_thread) {
+        throw std::runtime_error("A Plotter can only be used on the thread that made it (the main thread).");
+    }
+    return *m_plotter;
+}
+
+void PyPlotter::start() {
+    Plotter& p = plotter();
+    p.addTimer(kSignalPollMs, [this] {
+        if (!m_running) {
+            return;
+        }
+        py::gil_scoped_acquire gil;
+        if (PyErr_CheckSignals() != 0) {
+            interrupt(py::error_already_set());
+        }
+    });
+    m_interrupt.reset();
+    m_running = true;
+    try {
+        py::gil_scoped_release release;
+        p.start();
+    } catch (...) {
+        m_running = false;
+        throw;
+    }
+    m_running = false;
+    if (m_interrupt) {
+        py::error_already_set error = std::move(*m_interrupt);
+        m_interrupt.reset();
+        throw error;
+    }
+}
+
+void PyPlotter::addTimer(int intervalMs, py::function callback) {
+    // pybind11's std::function takes the interpreter lock to call and to release the callable.
+    std::function<void()> call = py::cast<std::function<void()>>(callback);
+    plotter().addTimer(intervalMs, [this, call = std::move(call)] {
+        try {
+            call();
+        } catch (py::error_already_set& error) {
+            py::gil_scoped_acquire gil;
+            if (!error.matches(PyExc_KeyboardInterrupt)) {
+                throw;
+            }
+            interrupt(std::move(error));
+        }
+    });
+}
+
+void PyPlotter::interrupt(py::error_already_set error) {
+    if (!m_interrupt) {
+        m_interrupt = std::move(error);
+    }
+    m_plotter->stop();
+}

@@ -1,0 +1,50 @@
+// The library's Plotter as Python holds it: everything whose memory it views (the arrays,
+// converted ones included, and the x-value vectors) is kept with it, every call is checked
+// to come from the thread that made it, and start() lets other Python threads run and
+// leaves with KeyboardInterrupt on Ctrl-C.
+#pragma once
+
+#include "plotter/Plotter.h"
+
+#include <pybind11/pybind11.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+class PyPlotter {
+public:
+    // Throws std::runtime_error off the interpreter's main thread: Qt's application object
+    // and windows live there.
+    explicit PyPlotter(PlotterArgs args);
+    ~PyPlotter();
+    PyPlotter(const PyPlotter&) = delete;
+    PyPlotter& operator=(const PyPlotter&) = delete;
+
+    // The plotter, for a call from the thread that made it (std::runtime_error otherwise).
+    Plotter& plotter();
+    void keep(pybind11::object object) { m_kept.push_back(std::move(object)); }
+    // What the latest live update of a linked subplot views; the arrays of the one before
+    // are viewed no more.
+    void keepLive(int linkedSubplotIdx, pybind11::object objects) { m_live[linkedSubplotIdx] = std::move(objects); }
+
+    // Shows the window until it closes, the interpreter lock released; a Ctrl-C closes it
+    // and is raised here as KeyboardInterrupt.
+    void start();
+    // `callback` every `intervalMs` while start() runs, with the interpreter lock; a
+    // KeyboardInterrupt it raises ends start() as a Ctrl-C does.
+    void addTimer(int intervalMs, pybind11::function callback);
+
+private:
+    // Keeps the first interrupt and closes the window.
+    void interrupt(pybind11::error_already_set error);
+
+    std::unique_ptr<Plotter> m_plotter;
+    std::thread::id m_thread;
+    std::vector<pybind11::object> m_kept;
+    std::map<int, pybind11::object> m_live;
+    bool m_running = false;
+    std::optional<pybind11::error_already_set> m_interrupt;
+};

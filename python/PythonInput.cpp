@@ -1,0 +1,134 @@
+#include "python/PythonInput.h"
+
+#include "python/TimePointCaster.h"
+
+#include <pybind11/stl_bind.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace py = pybind11;
+using namespace py::literals;
+
+namespace {
+
+bool fromPandas(const py::handle& values) {
+    const std::string module = py::str(py::type::handle_of(values).attr("__module__"));
+    return module.rfind("pandas", 0) == 0;
+}
+
+std::string typeName(const py::handle& value) { return py::str(py::type::handle_of(value).attr("__name__")); }
+
+// Counts of `unitsPerMicrosecond`ths of a microsecond since 1970 (UTC) as a DatetimeVector.
+py::object timePoints(const py::object& values, std::int64_t unitsPerMicrosecond) {
+    const auto counts = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>::ensure(values);
+    DatetimeVector times(static_cast<std::size_t>(counts.size()));
+    const std::int64_t* count = counts.data();
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        if (count[i] == std::numeric_limits<std::int64_t>::min()) {
+            throw py::value_error("Time point " + std::to_string(i) +
+                                  " is missing (NaT): every datapoint needs its time.");
+        }
+        // Floor division: times before 1970 round down like the later ones.
+        const std::int64_t whole = count[i] / unitsPerMicrosecond - (count[i] % unitsPerMicrosecond < 0 ? 1 : 0);
+        times[i] = TimePoint(std::chrono::microseconds(whole));
+    }
+    return py::cast(std::move(times));
+}
+
+// A sequence of str (labels) or of datetime and date (times); None when its first item is
+// neither.
+py::object xValuesOfSequence(const py::sequence& items) {
+    if (items.size() == 0) {
+        return py::none();
+    }
+    if (py::isinstance<py::str>(items[0])) {
+        return py::cast(py_strings(items, "x labels"));
+    }
+    if (!py::detail::make_caster<TimePoint>().load(items[0], true)) {
+        return py::none();
+    }
+    DatetimeVector times;
+    times.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        py::detail::make_caster<TimePoint> caster;
+        if (!caster.load(items[i], true)) {
+            throw py::type_error("Item " + std::to_string(i) + " of the x values is a " + typeName(items[i]) +
+                                 ", not a datetime or date.");
+        }
+        times.push_back(py::detail::cast_op<TimePoint>(caster));
+    }
+    return py::cast(std::move(times));
+}
+
+}  // namespace
+
+FloatArray py_floatSeries(const py::handle& values, const std::string& name) {
+    py::object source = py::reinterpret_borrow<py::object>(values);
+    if (fromPandas(values) && py::hasattr(values, "to_numpy")) {
+        const py::module_ np = py::module_::import("numpy");
+        // A float32 column is viewed; others are converted, missing values to NaN.
+        const py::object dtype = values.attr("dtype");
+        source = dtype.equal(np.attr("dtype")("float32"))
+                     ? np.attr("asarray")(values)
+                     : values.attr("to_numpy")("dtype"_a = "float32", "na_value"_a = std::nanf(""));
+    }
+    const FloatArray array = FloatArray::ensure(source);
+    if (!array) {
+        throw py::value_error(name + " is not an array of numbers.");
+    }
+    if (array.ndim() != 1) {
+        throw py::value_error(name + " must be a one-dimensional array, not one of " + std::to_string(array.ndim()) +
+                              " dimensions.");
+    }
+    return array;
+}
+
+py::object py_xValues(const py::handle& values) {
+    if (py::isinstance<StringVector>(values) || py::isinstance<DatetimeVector>(values)) {
+        return py::reinterpret_borrow<py::object>(values);
+    }
+    if (fromPandas(values)) {
+        const py::module_ pandas = py::module_::import("pandas");
+        if (pandas.attr("api").attr("types").attr("is_datetime64_any_dtype")(values).cast<bool>()) {
+            // asi8: nanoseconds since 1970 in UTC, whatever the index's time zone.
+            return timePoints(pandas.attr("DatetimeIndex")(values).attr("asi8").cast<py::object>(), 1000);
+        }
+        return xValuesOfSequence(py::list(py::reinterpret_borrow<py::object>(values)));
+    }
+    if (py::isinstance<py::array>(values)) {
+        const py::array array = py::reinterpret_borrow<py::array>(values);
+        if (array.dtype().kind() == 'M') {
+            return timePoints(array.attr("astype")("datetime64[us]").attr("view")("int64").cast<py::object>(), 1);
+        }
+        if (array.dtype().kind() == 'U' || array.dtype().kind() == 'O') {
+            return xValuesOfSequence(py::list(array));
+        }
+        return py::none();
+    }
+    if (py::isinstance<py::str>(values) || !py::isinstance<py::sequence>(values)) {
+        return py::none();
+    }
+    return xValuesOfSequence(py::reinterpret_borrow<py::sequence>(values));
+}
+
+StringVector py_strings(const py::handle& values, const std::string& what) {
+    if (py::isinstance<py::str>(values) || !py::isinstance<py::sequence>(values)) {
+        throw py::type_error(what + " must be a sequence of str, not a " + typeName(values) + ".");
+    }
+    StringVector strings;
+    for (const py::handle item : values) {
+        if (!py::isinstance<py::str>(item)) {
+            throw py::type_error(what + " must be a sequence of str; item " + std::to_string(strings.size()) +
+                                 " is a " + typeName(item) + ".");
+        }
+        strings.push_back(item.cast<std::string>());
+    }
+    return strings;
+}
+
+std::string py_path(const py::handle& path) {
+    const py::module_ os = py::module_::import("os");
+    return os.attr("fsdecode")(os.attr("fspath")(path)).cast<std::string>();
+}

@@ -1,0 +1,37 @@
+// What Python hosts pass, as the library takes it: series from NumPy arrays and pandas
+// columns, x values from DatetimeIndex, datetime64 arrays, sequences of datetimes or
+// strings, and paths from str or os.PathLike.
+#pragma once
+
+#include "config/Settings.h"
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <string>
+#include <vector>
+
+using StringVector = std::vector<std::string>;
+using DatetimeVector = std::vector<TimePoint>;
+using FloatArray = pybind11::array_t<float, pybind11::array::c_style | pybind11::array::forcecast>;
+
+// Python holds these as the classes StringVector and DatetimeVector, never as lists.
+PYBIND11_MAKE_OPAQUE(StringVector)
+PYBIND11_MAKE_OPAQUE(DatetimeVector)
+
+// A one-dimensional float32 series named `name` in messages: a float32 array is viewed, other
+// numbers are converted; pandas' missing values (pd.NA, NaT) become NaN gaps. Throws
+// ValueError for anything else.
+FloatArray py_floatSeries(const pybind11::handle& values, const std::string& name);
+
+// x values of datapoints as a StringVector or DatetimeVector object, for `dates=`: the vector
+// classes themselves, or a pandas DatetimeIndex or datetime Series, a datetime64 array of any
+// unit, or a sequence of datetime, date or str. Aware times are converted to UTC, naive ones
+// taken as UTC. None when `values` is none of these; throws ValueError for missing times.
+pybind11::object py_xValues(const pybind11::handle& values);
+
+// Every item of a sequence of str. Throws TypeError naming `what` for anything else.
+StringVector py_strings(const pybind11::handle& values, const std::string& what);
+
+// A path from str or os.PathLike.
+std::string py_path(const pybind11::handle& path);
