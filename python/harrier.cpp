@@ -7,6 +7,7 @@
 #include "python/TimePointCaster.h"
 #include "python/ToyCandlestickData.h"
 
+#include <fmt/format.h>
 #include <pybind11/chrono.h>
 #include <pybind11/functional.h>
 #include <pybind11/numpy.h>
@@ -78,14 +79,29 @@ std::string nameOf(const Names<Enum>& names, Enum value) {
 
 Font font(const std::string& name) { return fromName(kFonts, name, "font"); }
 
-// Docstrings open with the signature as Python's inspect reads it ("name($self, a, b=1)"),
+// Docstrings open with the signature as Python's inspect reads it ("name(self, a, b=1)"),
 // made from the very arguments pybind11 is given, defaults included.
+// Defaults held as float32 read as the numbers they were written as (0.025, not 0.0250000004).
+std::string defaultText(const py::handle& value) {
+    if (py::isinstance<py::float_>(value)) {
+        return py::repr(py::float_(std::stod(fmt::format("{:.7g}", value.cast<double>()))));
+    }
+    if (py::isinstance<py::list>(value)) {
+        std::string items;
+        for (const py::handle item : value) {
+            items += (items.empty() ? "" : ", ") + defaultText(item);
+        }
+        return "[" + items + "]";
+    }
+    return py::repr(value);
+}
+
 std::string parameterText(const py::arg& a) { return a.name; }
-std::string parameterText(const py::arg_v& a) { return std::string(a.name) + "=" + std::string(py::repr(a.value)); }
+std::string parameterText(const py::arg_v& a) { return std::string(a.name) + "=" + defaultText(a.value); }
 
 template <class... Args>
 std::string documented(const char* name, bool method, const std::string& doc, const Args&... args) {
-    std::string parameters = method ? "$self" : "";
+    std::string parameters = method ? "self" : "";
     ((parameters += (parameters.empty() ? "" : ", ") + parameterText(args)), ...);
     return std::string(name) + "(" + parameters + ")\n--\n\n" + doc;
 }
@@ -789,7 +805,7 @@ start() works. In IPython and Jupyter a Plotter shows itself as a PNG of its win
 
     const auto toyArgs = std::make_tuple(
         py::arg("N"), py::arg("phi") = 0.999999f, py::arg("start_value") = 2000.0f, py::arg("start_date") = py::none(),
-        py::arg("time_resolution") = std::chrono::duration<double>(1.0), py::arg("error_std") = 2.0f,
+        py::arg("time_resolution") = 1.0, py::arg("error_std") = 2.0f,
         py::arg("high_low_std") = 0.5f, py::arg("volume_mean") = 1000.0f, py::arg("volume_std") = 250.0f,
         py::arg("volume_min") = 10.0f, py::arg("seed") = py::none());
     std::apply(
@@ -798,7 +814,7 @@ start() works. In IPython and Jupyter a Plotter shows itself as a PNG of its win
                   documented("get_toy_candlestick_data", false,
                              "N synthetic candles as a dict of float32 arrays (open, high, low, close, volume) and a "
                              "list of datetimes (dates): a mean-reverting walk with factor phi from start_value, "
-                             "one candle per time_resolution from start_date (None: 2020-01-01 local time); seed "
+                             "one candle per time_resolution (seconds or a timedelta) from start_date (None: 2020-01-01 local time); seed "
                              "None draws one from the clock. Raises ValueError for N below 1.",
                              args...)
                       .c_str(),

@@ -9,7 +9,7 @@ packages=(
   libfreetype-dev libstb-dev libfmt-dev libhowardhinnant-date-dev tzdata nlohmann-json3-dev libfccp-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   pybind11-dev python3-pybind11 python3-numpy python3-pandas python3-pytest python3-dev
-  python3-pip python3-venv python3-setuptools
+  python3-pip python3-venv python3-setuptools python3-ipython
   python3-fonttools fonts-liberation fontconfig
   xvfb xauth libgl1-mesa-dri
 )

@@ -1,0 +1,107 @@
+"""Notebooks, files and help: inline PNGs for IPython, PNGs to paths and file objects,
+documented methods with real signatures, the version, and type stubs that match the module."""
+import ast
+import inspect
+import io
+import pathlib
+import re
+import struct
+
+import numpy as np
+
+import harrier
+
+REPO = pathlib.Path(__file__).resolve().parents[2]
+
+
+def png_size(data):
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    return struct.unpack(">II", data[16:24])
+
+
+def test_ipython_shows_the_window_inline_and_pngs_go_to_paths_and_files(plotter, tmp_path):
+    from IPython.core.formatters import PNGFormatter
+
+    plotter.line(np.sin(np.arange(100, dtype=np.float32) / 8))
+    inline = PNGFormatter()(plotter)
+    assert png_size(inline) == (500, 400)
+    assert inline == plotter._repr_png_()
+
+    plotter.save_window_png(tmp_path / "window.png")
+    assert (tmp_path / "window.png").read_bytes() == inline
+    buffer = io.BytesIO()
+    plotter.save_window_png(buffer)
+    assert buffer.getvalue() == inline
+    plotter.save_png(str(tmp_path / "cell.png"))
+    plotter.save_png(tmp_path / "cell@2.png", scale=2)
+    with open(tmp_path / "cell2.png", "wb") as file:
+        plotter.save_png(file, scale=2)
+    assert (tmp_path / "cell@2.png").read_bytes() == (tmp_path / "cell2.png").read_bytes()
+    width, height = png_size((tmp_path / "cell.png").read_bytes())
+    assert png_size((tmp_path / "cell2.png").read_bytes()) == (2 * width, 2 * height)
+
+    plotter.add_price_line(0.5)
+    plotter.save_drawn_lines(tmp_path / "lines.json")
+    plotter.clear_drawn_lines()
+    plotter.load_drawn_lines(tmp_path / "lines.json")
+    assert plotter.drawn_lines() == [{"kind": "price", "y": 0.5}]
+
+
+def public_methods():
+    return [name for name in vars(harrier.Plotter) if not name.startswith("__") or name == "__init__"]
+
+
+def test_every_method_is_documented_with_its_signature():
+    for name in public_methods():
+        method = getattr(harrier.Plotter, name)
+        assert len(inspect.getdoc(method) or "") > 30, name
+        assert next(iter(inspect.signature(method).parameters)) == "self", name
+    candlestick = inspect.signature(harrier.Plotter.candlestick)
+    assert candlestick.parameters["mode"].default == "full"
+    assert candlestick.parameters["dates"].default is None
+    assert "open, high, low and close" in harrier.Plotter.candlestick.__doc__
+    assert inspect.signature(harrier.Plotter).parameters["width"].default == 800
+    assert inspect.signature(harrier.get_toy_candlestick_data).parameters["seed"].default is None
+    assert harrier.Plotter.__doc__.startswith("A window of chart cells")
+
+
+def test_the_version_is_the_librarys():
+    project = re.search(r"project\(kestrel VERSION ([0-9.]+)", (REPO / "CMakeLists.txt").read_text())
+    assert harrier.__version__ == project.group(1)
+
+
+def stub_functions(tree):
+    """name -> ast.FunctionDef of the Plotter class and the module's functions in a stub."""
+    functions = {node.name: node for node in tree.body if isinstance(node, ast.FunctionDef)}
+    plotter = next(node for node in tree.body if isinstance(node, ast.ClassDef) and node.name == "Plotter")
+    methods = {node.name: node for node in plotter.body if isinstance(node, ast.FunctionDef)}
+    return methods, functions
+
+
+def stub_parameters(function):
+    args = function.args
+    defaults = [None] * (len(args.args) - len(args.defaults)) + list(args.defaults)
+    described = [(a.arg, ast.literal_eval(d) if d is not None else inspect.Parameter.empty)
+                 for a, d in zip(args.args, defaults)]
+    if args.kwarg:
+        described.append(("**" + args.kwarg.arg, inspect.Parameter.empty))
+    return described
+
+
+def runtime_parameters(function):
+    return [("**" + p.name if p.kind == p.VAR_KEYWORD else p.name, p.default)
+            for p in inspect.signature(function).parameters.values()]
+
+
+def test_the_installed_stubs_import_and_match_the_module():
+    stub = pathlib.Path(harrier.__file__).with_name("harrier.pyi")
+    source = stub.read_text()
+    namespace = {}
+    exec(compile(source, str(stub), "exec"), namespace)  # the stubs are valid, importable Python
+    assert {"Plotter", "StringVector", "DatetimeVector", "get_toy_candlestick_data"} <= set(namespace)
+    methods, functions = stub_functions(ast.parse(source))
+    assert sorted(methods) == sorted(public_methods())
+    for name, node in methods.items():
+        assert stub_parameters(node) == runtime_parameters(getattr(harrier.Plotter, name)), name
+    assert stub_parameters(functions["get_toy_candlestick_data"]) == runtime_parameters(
+        harrier.get_toy_candlestick_data)

@@ -1,0 +1,122 @@
+"""pandas and NumPy in: every kind of dates draws the same chart, aware times are converted to
+UTC (across a DST change too), missing values are gaps, a DataFrame charts in one call, and
+inconsistent input is refused."""
+import datetime
+import gc
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import harrier
+
+UTC = datetime.timezone.utc
+
+
+def frame_of(build):
+    """The pixels of a fresh plotter's cell after `build(plotter)`."""
+    p = harrier.Plotter(width=500, height=300)
+    build(p)
+    pixels = p._grab_frame_buffer(0, 0)[0].copy()
+    del p
+    gc.collect()
+    return pixels
+
+
+def candles(n):
+    close = (100 + np.cumsum(np.sin(np.arange(n) / 3.0))).astype(np.float32)
+    return close - 0.5, close + 1.0, close - 1.0, close
+
+
+DAYS = pd.date_range("2023-11-20", periods=60, freq="D")
+
+
+@pytest.mark.parametrize("dates", [
+    pd.Series(DAYS),
+    DAYS.values,  # datetime64[ns]
+    DAYS.values.astype("datetime64[s]"),
+    [d.to_pydatetime() for d in DAYS],
+    [d.date() for d in DAYS],
+    DAYS.tz_localize("UTC").tz_convert("America/New_York"),
+    [d.to_pydatetime().replace(tzinfo=UTC).astimezone(datetime.timezone(datetime.timedelta(hours=-5)))
+     for d in DAYS],
+], ids=["series", "datetime64[ns]", "datetime64[s]", "datetimes", "dates", "aware index", "aware datetimes"])
+def test_every_kind_of_dates_draws_what_a_datetime_index_draws(dates):
+    o, h, l, c = candles(60)
+    reference = frame_of(lambda p: p.candlestick(o, h, l, c, dates=DAYS))
+    assert np.array_equal(frame_of(lambda p: p.candlestick(o, h, l, c, dates=dates)), reference)
+    # The dates show: a day later draws other labels.
+    later = frame_of(lambda p: p.candlestick(o, h, l, c, dates=DAYS + pd.Timedelta(days=1)))
+    assert not np.array_equal(later, reference)
+
+
+def test_aware_times_are_converted_to_utc_across_a_dst_change(plotter):
+    # New York moved its clocks from 02:00 EST to 03:00 EDT on 10 March 2024.
+    hours = pd.date_range("2024-03-10 00:00", periods=6, freq="H", tz="America/New_York")
+    y = np.arange(6, dtype=np.float32)
+    plotter.line(y, dates=hours)
+    expected_utc = [datetime.datetime(2024, 3, 10, 5 + k, tzinfo=UTC) for k in range(6)]
+    assert [t.to_pydatetime() for t in hours.tz_convert("UTC")] == expected_utc
+    for k, utc in enumerate(expected_utc):
+        plotter.add_drawn_line(utc, 1.0, expected_utc[-1], 2.0)
+        assert plotter.drawn_lines()[-1]["x0"] == k
+    # An aware datetime of another zone names the same instant.
+    local = hours[3].to_pydatetime()
+    plotter.add_drawn_line(local, 1.0, expected_utc[-1], 2.0)
+    assert plotter.drawn_lines()[-1]["x0"] == 3
+    with pytest.raises(ValueError, match="Time point 1 is missing"):
+        plotter.line(y, dates=pd.DatetimeIndex([hours[0], pd.NaT, *hours[2:]]))
+
+
+def test_missing_values_of_a_pandas_column_are_gaps():
+    values = [1.0, 2.0, None, 4.0, 5.0, 3.0, 2.0, None, 1.0, 2.0] * 5
+    nullable = pd.Series(values, dtype="Float64")
+    with_nan = np.array([np.nan if v is None else v for v in values], dtype=np.float32)
+    assert np.array_equal(frame_of(lambda p: p.line(nullable, width=2.0)),
+                          frame_of(lambda p: p.line(with_nan, width=2.0)))
+
+
+def test_a_dataframe_charts_its_candles_volume_and_dates_in_one_call():
+    n = 80
+    o, h, l, c = candles(n)
+    volume = np.linspace(1000, 3000, n).astype(np.float32)
+    df = pd.DataFrame({"open": o, "HIGH": h, "Low": l, "Close": c, "Volume": volume},
+                      index=pd.date_range("2024-01-01 09:30", periods=n, freq="5min", tz="Europe/Berlin"))
+
+    def by_hand(p):
+        p.candlestick(o, h, l, c, dates=df.index, mode="no_caps")
+        p.add_linked_subplot(0.25)
+        p.bar(volume, dates=df.index, linked_subplot_idx=-1)
+
+    shortcut = frame_of(lambda p: p.candlestick_dataframe(df, volume=True, mode="no_caps"))
+    assert np.array_equal(shortcut, frame_of(by_hand))
+    assert not np.array_equal(shortcut, frame_of(lambda p: p.candlestick_dataframe(df, mode="no_caps")))
+    p = harrier.Plotter()
+    with pytest.raises(ValueError, match='The DataFrame has no "close" column'):
+        p.candlestick_dataframe(df.drop(columns="Close"))
+    del p
+    gc.collect()
+
+
+def test_dates_that_go_backwards_and_series_of_another_length_are_refused(plotter):
+    o, h, l, c = candles(10)
+    days = list(pd.date_range("2024-01-01", periods=10, freq="D"))
+    days[4], days[5] = days[5], days[4]
+    with pytest.raises(ValueError, match=r"Time points must not go backwards: datapoint 5 \(2024-01-05"):
+        plotter.candlestick(o, h, l, c, dates=days)
+    plotter.candlestick(o, h, l, c, dates=sorted(days))
+    plotter.add_linked_subplot(0.3)
+    with pytest.raises(ValueError, match="ySize: 9 does not match the number of datapoints on the plot 10"):
+        plotter.bar(c[:9], linked_subplot_idx=1)
+    # Equal neighbours are allowed.
+    plotter.bar(c, dates=[days[0]] * 2 + sorted(days)[2:], linked_subplot_idx=1)
+
+
+def test_labels_and_legends_from_plain_lists(plotter):
+    y = np.arange(5, dtype=np.float32)
+    plotter.line(y, dates=["a", "b", "c", "d", "e"])
+    plotter.scatter(["b", "d"], [1.0, 3.0])
+    plotter.set_legend(("line", "markers"))
+    plotter.set_x_limits(min="b", max="d")
+    with pytest.raises(TypeError, match="label_names must be a sequence of str, not a str"):
+        plotter.set_legend("line")

@@ -1,0 +1,104 @@
+"""Threads and signals: calls from another thread raise RuntimeError, other Python threads run
+while start() shows the window, and Ctrl-C (or a timer callback's KeyboardInterrupt) leaves
+start() with KeyboardInterrupt."""
+import gc
+import os
+import shutil
+import subprocess
+import sys
+import textwrap
+import threading
+
+import numpy as np
+import pytest
+
+import harrier
+
+
+def on_another_thread(call):
+    """What `call()` raised on a thread of its own (None when it returned)."""
+    raised = []
+
+    def run():
+        try:
+            call()
+        except BaseException as error:  # noqa: B902 - the test inspects whatever it was
+            raised.append(error)
+        else:
+            raised.append(None)
+
+    thread = threading.Thread(target=run)
+    thread.start()
+    thread.join(timeout=60)
+    return raised[0]
+
+
+def test_calls_from_another_thread_raise_and_the_plotter_goes_on(plotter):
+    y = np.arange(20, dtype=np.float32)
+    for call in [lambda: plotter.line(y), lambda: plotter._grab_frame_buffer(0, 0), lambda: plotter.start()]:
+        error = on_another_thread(call)
+        assert isinstance(error, RuntimeError)
+        assert str(error) == "A Plotter can only be used on the thread that made it (the main thread)."
+    plotter.line(y)
+    assert plotter._grab_frame_buffer(0, 0)[0].size > 0
+
+
+def test_a_plotter_is_not_made_off_the_main_thread():
+    error = on_another_thread(harrier.Plotter)
+    assert isinstance(error, RuntimeError)
+    assert str(error) == "A Plotter must be made on the main thread: Qt's windows live there."
+    gc.collect()
+    harrier.Plotter()  # and the main thread still can
+
+
+SCRIPT = """
+    import os, signal, threading, time
+    import numpy as np
+    import harrier
+
+    p = harrier.Plotter(width=300, height=200)
+    p.line(np.arange(10, dtype=np.float32))
+    fed = 0
+
+    def feed():
+        global fed
+        while True:
+            fed += 1
+            time.sleep(0.002)
+
+    def ctrl_c():
+        time.sleep(1.5)
+        os.kill(os.getpid(), signal.SIGINT)
+
+    threading.Thread(target=feed, daemon=True).start()
+    threading.Thread(target=ctrl_c, daemon=True).start()
+    began = time.monotonic()
+    try:
+        p.start()
+        print("start returned")
+    except KeyboardInterrupt:
+        print("interrupted after", round(time.monotonic() - began, 1), "s, fed", fed)
+
+    def stop_it():
+        raise KeyboardInterrupt
+    p.line(np.arange(10, dtype=np.float32))
+    p.add_timer(100, stop_it)
+    try:
+        p.start()
+    except KeyboardInterrupt:
+        print("the timer's KeyboardInterrupt ended start")
+    print("alive")
+"""
+
+
+@pytest.mark.skipif(shutil.which("xvfb-run") is None, reason="start() needs a display: xvfb-run is not installed")
+def test_threads_run_during_start_and_ctrl_c_raises_keyboard_interrupt():
+    done = subprocess.run(["xvfb-run", "-a", sys.executable, "-c", textwrap.dedent(SCRIPT)], env=dict(os.environ),
+                          capture_output=True, text=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    lines = done.stdout.splitlines()
+    assert lines[0].startswith("interrupted after"), done.stdout
+    # The feeding thread ran about every 2 ms for the 1.5 s before Ctrl-C, not only between frames.
+    assert int(lines[0].split()[-1]) > 150, done.stdout
+    assert float(lines[0].split()[2]) < 5.0, done.stdout
+    assert lines[1:] == ["the timer's KeyboardInterrupt ended start", "alive"], done.stdout
