@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 
 namespace py = pybind11;
 using namespace py::literals;
@@ -20,8 +21,9 @@ bool fromPandas(const py::handle& values) {
 
 std::string typeName(const py::handle& value) { return py::str(py::type::handle_of(value).attr("__name__")); }
 
-// Counts of `unitsPerMicrosecond`ths of a microsecond since 1970 (UTC) as a DatetimeVector.
-py::object timePoints(const py::object& values, std::int64_t unitsPerMicrosecond) {
+// Counts since 1970 (UTC) of a unit that is `microseconds` microseconds, or the
+// `unitsPerMicrosecond`th part of one, as a DatetimeVector.
+py::object timePoints(const py::object& values, std::int64_t unitsPerMicrosecond, std::int64_t microseconds = 1) {
     const auto counts = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>::ensure(values);
     DatetimeVector times(static_cast<std::size_t>(counts.size()));
     const std::int64_t* count = counts.data();
@@ -32,9 +34,25 @@ py::object timePoints(const py::object& values, std::int64_t unitsPerMicrosecond
         }
         // Floor division: times before 1970 round down like the later ones.
         const std::int64_t whole = count[i] / unitsPerMicrosecond - (count[i] % unitsPerMicrosecond < 0 ? 1 : 0);
-        times[i] = TimePoint(std::chrono::microseconds(whole));
+        times[i] = TimePoint(std::chrono::microseconds(whole * microseconds));
     }
     return py::cast(std::move(times));
+}
+
+// A datetime64 array's counts read in their own unit; months and years, of no fixed length,
+// through NumPy's conversion.
+py::object datetime64TimePoints(const py::array& array) {
+    static const std::map<std::string, std::pair<std::int64_t, std::int64_t>> units{
+        {"ns", {1000, 1}},           {"us", {1, 1}},           {"ms", {1, 1000}},
+        {"s", {1, 1'000'000}},       {"m", {1, 60'000'000}},   {"h", {1, 3'600'000'000}},
+        {"D", {1, 86'400'000'000}}, {"W", {1, 604'800'000'000}}};
+    const py::tuple unit = py::module_::import("numpy").attr("datetime_data")(array.dtype());
+    const auto found = units.find(unit[0].cast<std::string>());
+    const auto count = unit[1].cast<std::int64_t>();
+    if (found == units.end() || (count != 1 && found->second.first != 1)) {
+        return timePoints(array.attr("astype")("datetime64[us]").attr("view")("int64"), 1);
+    }
+    return timePoints(array.attr("view")("int64"), found->second.first, found->second.second * count);
 }
 
 // A sequence of str (labels) or of datetime and date (times); None when its first item is
@@ -93,14 +111,17 @@ py::object py_xValues(const py::handle& values) {
         const py::module_ pandas = py::module_::import("pandas");
         if (pandas.attr("api").attr("types").attr("is_datetime64_any_dtype")(values).cast<bool>()) {
             // asi8: nanoseconds since 1970 in UTC, whatever the index's time zone.
-            return timePoints(pandas.attr("DatetimeIndex")(values).attr("asi8").cast<py::object>(), 1000);
+            const py::object index = py::isinstance(values, pandas.attr("DatetimeIndex"))
+                                         ? py::reinterpret_borrow<py::object>(values)
+                                         : pandas.attr("DatetimeIndex")(values);
+            return timePoints(index.attr("asi8").cast<py::object>(), 1000);
         }
         return xValuesOfSequence(py::list(py::reinterpret_borrow<py::object>(values)));
     }
     if (py::isinstance<py::array>(values)) {
         const py::array array = py::reinterpret_borrow<py::array>(values);
         if (array.dtype().kind() == 'M') {
-            return timePoints(array.attr("astype")("datetime64[us]").attr("view")("int64").cast<py::object>(), 1);
+            return datetime64TimePoints(array);
         }
         if (array.dtype().kind() == 'U' || array.dtype().kind() == 'O') {
             return xValuesOfSequence(py::list(array));

@@ -273,7 +273,21 @@ PYBIND11_MODULE(harrier, m) {
     py::bind_vector<StringVector>(m, "StringVector", "A list of str kept by C++: x labels for dates=.");
     py::bind_vector<DatetimeVector>(m, "DatetimeVector",
                                     "A list of datetime kept by C++ in microseconds, read as UTC: time points for "
-                                    "dates=.");
+                                    "dates=.")
+        .def(py::init([](const py::object& values) {
+                 const py::object times = py_xValues(values);
+                 if (!py::isinstance<DatetimeVector>(times)) {
+                     throw py::type_error("A DatetimeVector holds time points: a pandas DatetimeIndex, a datetime64 "
+                                          "array or a sequence of datetime or date.");
+                 }
+                 // A vector made for this call gives up its buffer; the caller's own is copied.
+                 return times.is(values) ? times.cast<DatetimeVector>() : std::move(times.cast<DatetimeVector&>());
+             }),
+             py::prepend(),
+             "DatetimeVector(values)\n--\n\nTime points from a pandas DatetimeIndex or datetime Series, a "
+             "datetime64 array of any unit (converted at once) or a sequence of datetime or date; aware times are "
+             "converted to UTC, naive ones taken as UTC.",
+             py::arg("values"));
 
     const PlotterArgs window;
     const CameraSettings camera;

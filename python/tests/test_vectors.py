@@ -35,3 +35,26 @@ def test_datetimes_are_read_as_utc_and_come_back_aware():
     v.append(datetime.datetime(1969, 12, 31, 23, 59, 59, 999999))
     assert v[-1] == datetime.datetime(1969, 12, 31, 23, 59, 59, 999999, tzinfo=datetime.timezone.utc)
     assert len(v[1:]) == 3
+
+
+def test_datetime64_arrays_of_every_unit_convert_at_once():
+    import numpy as np
+    import pytest
+    moment = np.array(["2024-03-04T05:06:07.123456789", "1969-12-31T23:59:59.9999995"], dtype="datetime64[ns]")
+    utc = datetime.timezone.utc
+    expected = {
+        "ns": datetime.datetime(2024, 3, 4, 5, 6, 7, 123456, tzinfo=utc),
+        "ms": datetime.datetime(2024, 3, 4, 5, 6, 7, 123000, tzinfo=utc),
+        "m": datetime.datetime(2024, 3, 4, 5, 6, tzinfo=utc),
+        "W": datetime.datetime(2024, 2, 29, tzinfo=utc),
+        "M": datetime.datetime(2024, 3, 1, tzinfo=utc),
+        "10s": datetime.datetime(2024, 3, 4, 5, 6, tzinfo=utc),
+    }
+    for unit, first in expected.items():
+        assert harrier.DatetimeVector(moment.astype(f"datetime64[{unit}]"))[0] == first, unit
+    # Before 1970 a nanosecond count rounds down too.
+    assert harrier.DatetimeVector(moment)[1] == datetime.datetime(1969, 12, 31, 23, 59, 59, 999999, tzinfo=utc)
+    with pytest.raises(ValueError, match="Time point 1 is missing"):
+        harrier.DatetimeVector(np.array(["2024-01-01", "NaT"], dtype="datetime64[D]"))
+    with pytest.raises(TypeError, match="A DatetimeVector holds time points"):
+        harrier.DatetimeVector(["2024-01-01"])
