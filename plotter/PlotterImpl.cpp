@@ -368,6 +368,10 @@ void Plotter::Impl::throwExpectionForFailedPlotChecks(std::size_t size, const Da
     }
     const int dateType = subplot.xData().getDateType();
     const bool givenStrings = dates->index() == 0;
+    // Plots that share the axis' own x values replace nothing: no warning for them.
+    if (subplot.xData().holds(*dates)) {
+        return;
+    }
     if (givenStrings && dateType == SharedXData::string) {
         std::cerr << "Warning: string dates already exist on the plot. Dates will be updated." << std::endl;
     } else if (givenStrings && dateType == SharedXData::timePoint) {

@@ -124,6 +124,18 @@ void SharedXData::noteTimes(std::size_t from) {
     }
 }
 
+bool SharedXData::holds(const DatesRef& dates) const {
+    if (!m_xData || m_xData->index() != dates.index()) {
+        return false;
+    }
+    return std::visit(
+        [&](const auto& held) {
+            using Values = std::decay_t<decltype(held.get())>;
+            return held.get() == std::get<std::reference_wrapper<const Values>>(dates).get();
+        },
+        *m_xData);
+}
+
 int SharedXData::getDateType() const {
     if (!m_xData) {
         return DateType::index;

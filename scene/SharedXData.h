@@ -46,6 +46,8 @@ public:
     // `from` on new or changed.
     void updateXData(DatesRef dates, std::size_t from);
     int getDateType() const;
+    // Whether the axis already holds exactly these x values.
+    bool holds(const DatesRef& dates) const;
     std::size_t size() const;
 
     std::string getXTickLabelStr(int index) const;

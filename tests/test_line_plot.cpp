@@ -72,6 +72,7 @@ TEST(LineChecks, RefuseBadCallsBeforeAnythingChanges) {
     const std::vector<float> empty;
     const std::vector<std::string> fortyNineLabels(49, "x");
     const std::vector<std::string> fiftyLabels(50, "x");
+    const std::vector<std::string> otherLabels(50, "y");
     std::vector<TimePoint> fiftyTimes;
     for (int i = 0; i < 50; ++i) {
         fiftyTimes.push_back(TimePoint(std::chrono::hours(i)));
@@ -101,7 +102,7 @@ TEST(LineChecks, RefuseBadCallsBeforeAnythingChanges) {
     EXPECT_EQ(subplot(plotter, 0).plots().plots().size(), 1u);
 
     ::testing::internal::CaptureStderr();
-    plotter.line(fifty, fiftyLabels);
+    plotter.line(fifty, otherLabels);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "Warning: string dates already exist on the plot. Dates will be updated.\n");
     EXPECT_EQ(subplot(plotter, 0).plots().plots().size(), 2u);
@@ -131,6 +132,12 @@ TEST(LineChecks, TimePointDatesWarnWhenReplaced) {
     plotter.line(y.data(), y.size(), times);
     EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.line(y, labels); }),
               "Dates are already set with timepoint labels. Cannot now set a string vector as dates.");
+    // The same time points again replace nothing; others are announced.
+    const std::vector<TimePoint> same = times;
+    ::testing::internal::CaptureStderr();
+    plotter.line(y, same);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    times.back() += std::chrono::hours(1);
     ::testing::internal::CaptureStderr();
     plotter.line(y, times);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
