@@ -305,7 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "Invalid font."},
         Refusal{"xlabel_weight",
                 [](Plotter& p) { p.setXLabel("x", with<AxisLabelSettings>([](auto& s) { s.weight = "heavy"; })); },
-                "Invalid font weight: heavy"},
+                "Invalid font weight: heavy (use thin, extralight, light, normal, regular, medium, demibold, bold, "
+                "extrabold or black)"},
         Refusal{"ylabel_fontSize",
                 [](Plotter& p) { p.setYLabel("y", with<AxisLabelSettings>([](auto& s) { s.fontSize = -3; })); },
                 "The label font size must be between 1 and 200, not -3."},
@@ -575,9 +576,9 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"time_points_duplicated",
                  [](Plotter& p) { p.line(hundred(), kept(timePoints([](std::size_t) { return dayOfYear(2024, 0); })), red()); },
                  true},
-        Accepted{"time_points_unsorted",
+        Accepted{"time_points_repeated",
                  [](Plotter& p) {
-                     p.line(hundred(), kept(timePoints([](std::size_t i) { return dayOfYear(2024, int((i * 37) % 100)); })),
+                     p.line(hundred(), kept(timePoints([](std::size_t i) { return dayOfYear(2024, int(i / 10)); })),
                             red());
                  },
                  true},

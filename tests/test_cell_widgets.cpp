@@ -118,7 +118,9 @@ TEST(CellLabels, BadWeightOrColourLeavesTheLabelUntouched) {
     PlotWrapperWidget& cell = cellAt(plotter, 0, 0);
     AxisLabelSettings heavy;
     heavy.weight = "heavy";
-    EXPECT_EQ(messageOf<std::invalid_argument>([&] { cell.setXLabel("Time", heavy); }), "Invalid font weight: heavy");
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { cell.setXLabel("Time", heavy); }),
+              "Invalid font weight: heavy (use thin, extralight, light, normal, regular, medium, demibold, bold, "
+              "extrabold or black)");
 
     AxisLabelSettings badColor;
     badColor.color = std::vector<float>{0.5f, 2.0f};
