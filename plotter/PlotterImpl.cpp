@@ -164,11 +164,21 @@ void Plotter::Impl::start() {
     m_running = true;
     QApplication::exec();
     m_running = false;
+    // A frame that failed ended the event loop; its error is the call's.
+    std::exception_ptr error;
+    for (const auto& [key, cell] : m_cells) {
+        if (std::exception_ptr failed = cell->glWidget()->takeRenderError(); failed && !error) {
+            error = failed;
+        }
+    }
 
     m_cells.clear();
     delete m_mainWindow.data();
     m_activeSubKey = {0, 0};
     setupWindow();
+    if (error) {
+        std::rethrow_exception(error);
+    }
 }
 
 void Plotter::Impl::stop() {

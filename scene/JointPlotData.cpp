@@ -1,11 +1,11 @@
 #include "scene/JointPlotData.h"
 
-#include "config/FatalError.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 
@@ -13,10 +13,8 @@ void JointPlotData::addPlot(std::unique_ptr<BasePlot> plot) {
     if (!m_plotVector.empty() && !plot->isOverlay()) {
         const int added = plot->getPlotData().m_numDatapoints;
         if (added != getNumDatapoints()) {
-            utils_exitWithMessage("CRITICAL ERROR: The added plot has " + std::to_string(added) +
-                                  " datapoints, but all plots that are not scatterplots must have the same number "
-                                  "of datapoints. The current number of datapoints on theplot is " +
-                                  std::to_string(getNumDatapoints()) + ".");
+            throw std::logic_error("A plot of " + std::to_string(added) + " datapoints joined plots of " +
+                                   std::to_string(getNumDatapoints()) + ".");
         }
     }
     m_plotVector.push_back(std::move(plot));
@@ -53,7 +51,7 @@ void JointPlotData::recomputeMinMax(std::size_t from) {
         m_maxView = first.getMaxVector();
     } else {
         if (m_plotVector.front()->isOverlay()) {
-            utils_exitWithMessage("CRITICAL ERROR: first plot in m_plotVector cannot be a scatterlot.");
+            throw std::logic_error("A scatter plot cannot be the first plot of a linked subplot.");
         }
         const StdPtrVector<float>& firstMin = first.getMinVector();
         const StdPtrVector<float>& firstMax = first.getMaxVector();

@@ -1,7 +1,6 @@
 #include "scene/SharedXData.h"
 
 #include "charts/axes/ValueTicks.h"
-#include "config/FatalError.h"
 
 #include <date/tz.h>
 
@@ -73,18 +72,14 @@ std::vector<int> SharedXData::indicesOf(const std::vector<Key>& keys, const char
 void SharedXData::handleNewXDataVector(DatesRef dates) {
     if (std::holds_alternative<std::reference_wrapper<const std::vector<TimePoint>>>(dates)) {
         if (getDateType() == DateType::string) {
-            utils_exitWithMessage(
-                "CRITIAL ERROR: plot contains string dates but we are trying to set timepoint. This should be caught "
-                "further up.");
+            throw std::logic_error("Time points were given to an x axis of string labels.");
         }
         const auto& values = std::get<1>(dates).get();
         m_indexMap = buildIndexMap<TimePointIndex>(values);
         m_calendarTicks.reset();
     } else {
         if (getDateType() == DateType::timePoint) {
-            utils_exitWithMessage(
-                "CRITIAL ERROR: plot contains timepoint dates but we are trying to set string. This should be caught "
-                "further up.");
+            throw std::logic_error("String labels were given to an x axis of time points.");
         }
         m_indexMap = buildIndexMap<LabelIndex>(std::get<0>(dates).get());
     }
@@ -139,9 +134,6 @@ bool SharedXData::holds(const DatesRef& dates) const {
 int SharedXData::getDateType() const {
     if (!m_xData) {
         return DateType::index;
-    }
-    if (m_xData->valueless_by_exception()) {
-        utils_exitWithMessage("CRITICAL ERROR: m_xDAta type not recognised.");
     }
     return m_xData->index() == 0 ? DateType::string : DateType::timePoint;
 }

@@ -3,7 +3,10 @@
 // comes out the same both ways; only the window path can start().
 #include "ChartFixture.h"
 #include "GlTestSupport.h"
+#include "ThrownMessage.h"
+#include "scene/LinkedSubplot.h"
 #include "scene/RenderManager.h"
+#include "widgets/CentralOpenGlWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,8 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <stdexcept>
+#include <vector>
 #include <string>
 
 namespace {
@@ -102,6 +107,20 @@ TEST(DisplayPaths, StartReturnsWhenTheWindowClosesAndLeavesOneFreshCell) {
     plotter.start();
     EXPECT_EQ(ticks, 3);
     EXPECT_EQ(implOf(plotter).cells().size(), 1u);
+}
+
+// A window's frames are drawn from Qt's paint callbacks: a failure there closes the window
+// and start() throws it, the plotter fresh again.
+TEST(DisplayPaths, AFrameThatFailsInTheWindowEndsStartWithItsError) {
+    Plotter plotter;
+    plotter.line(std::vector<float>(20, 1.0f));
+    glWidgetAt(plotter, 0, 0).submitGlTask([] { throw std::runtime_error("The shader \"x\" failed to compile."); });
+    // Should the error not end it, the window closes in a while and the check below fails.
+    QWidget* window = implOf(plotter).mainWindow();
+    QTimer::singleShot(5000, window, [window] { window->close(); });
+    EXPECT_EQ(messageOf<std::runtime_error>([&] { plotter.start(); }), "The shader \"x\" failed to compile.");
+    EXPECT_EQ(implOf(plotter).cells().size(), 1u);
+    EXPECT_FALSE(implOf(plotter).activeRenderManager().linkedSubplot(0).hasPlots());
 }
 
 }  // namespace

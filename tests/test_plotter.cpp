@@ -229,6 +229,19 @@ TEST(FrameCapture, CapturesTheNamedCellNotTheActiveOne) {
               "Cannot activate subplot at row: 3, col: 3, it does not exist.");
 }
 
+// Nothing is thrown through Qt's paint callbacks: a frame's failure is the capturing call's.
+TEST(FrameLoop, AFrameThatFailsThrowsFromTheCallThatAskedForItAndTheNextOneDraws) {
+    Plotter plotter;
+    plotter.line(std::vector<float>(20, 1.0f));
+    CentralOpenGlWidget& gl = glWidgetAt(plotter, 0, 0);
+    gl.submitGlTask([] { throw std::logic_error("Datapoint 7 was read from a series of 5."); });
+    EXPECT_EQ(messageOf<std::logic_error>([&] { plotter._grabFrameBuffer(0, 0); }),
+              "Datapoint 7 was read from a series of 5.");
+    const Frame after = Frame::from(plotter._grabFrameBuffer(0, 0));
+    EXPECT_GT(after.width, 0);
+    EXPECT_EQ(gl.pendingGlTasks(), 0u);
+}
+
 TEST(FrameLoop, DeferredTasksRunInOrderWithTheContextCurrent) {
     Plotter plotter;
     CentralOpenGlWidget& gl = glWidgetAt(plotter, 0, 0);

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+#include <string>
+
 
 #include <utility>
 
@@ -68,16 +72,27 @@ TEST_F(ShaderTest, LinksTwoOrThreeStagesAndLeavesTheProgramBound) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(ShaderTest, LinkFailurePrintsTheLogOnceAndCarriesOn) {
+TEST_F(ShaderTest, AStageThatIsMissingOrDoesNotCompileOrLinkThrowsNamingIt) {
     glUseProgram(0);
-    ::testing::internal::CaptureStdout();
-    const Program program("test_vertex.shader", "test_mismatch_fragment.shader");
-    const std::string out = ::testing::internal::GetCapturedStdout();
-
-    EXPECT_EQ(out.rfind("ERROR IN PROGRAM LINKING: ", 0), 0u) << out;
-    EXPECT_EQ(out.find("ERROR IN PROGRAM LINKING: ", 1), std::string::npos) << out;
-    EXPECT_NE(program.name(), 0u);
+    const auto failure = [](const std::function<void()>& make) {
+        try {
+            make();
+        } catch (const std::runtime_error& e) {
+            return std::string(e.what());
+        }
+        return std::string("nothing thrown");
+    };
+    const std::string mismatch = failure([] { Program("test_vertex.shader", "test_mismatch_fragment.shader"); });
+    EXPECT_EQ(mismatch.rfind("A shader program failed to link: ", 0), 0u) << mismatch;
+    const std::string broken = failure([] { Program("test_vertex.shader", "test_broken_fragment.shader"); });
+    EXPECT_EQ(broken.rfind("The shader \"test_broken_fragment.shader\" failed to compile: ", 0), 0u) << broken;
+    EXPECT_NE(broken.find("undeclaredColour"), std::string::npos) << broken;
+    EXPECT_EQ(failure([] { Program("no_such_vertex.shader", "test_fragment.shader"); }),
+              "The shader \"no_such_vertex.shader\" is missing from the library's resources.");
     EXPECT_EQ(currentProgram(), 0);
+    // The context carries on.
+    const Program fine("test_vertex.shader", "test_fragment.shader");
+    EXPECT_EQ(currentProgram(), static_cast<int>(fine.name()));
 }
 
 TEST_F(ShaderTest, OneOwnerFreesTheNameOnceAfterMoves) {
@@ -139,13 +154,6 @@ TEST_F(ShaderTest, ProgramsAreCompiledOncePerContextOnDemand) {
     EXPECT_EQ(&programs.candlestick(false), &programs.candlestick(false));
     EXPECT_EQ(programs.count(), 4);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
-TEST_F(ShaderTest, MissingShaderResourceEndsTheProcess) {
-    // The GL driver runs threads, so the child must start afresh rather than fork.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(Program("no_such_vertex.shader", "test_fragment.shader"), ::testing::ExitedWithCode(1),
-                "CRITICAL ERROR: Failed to open shader from QFile \\(qrc\\)\\.");
 }
 
 }  // namespace

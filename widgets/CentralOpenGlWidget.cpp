@@ -9,6 +9,7 @@
 #include "widgets/HeadlessGlSurface.h"
 #include "widgets/WindowGlSurface.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -37,14 +38,45 @@ CentralOpenGlWidget::CentralOpenGlWidget(QWidget* parent, Configs& configs, bool
                         Qt::Key_D, Qt::Key_Z, Qt::Key_X, Qt::Key_C};
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_MouseTracking);
-    const GlSurface::Hooks hooks{[this] { initializeFrames(); },
-                                 [this](int width, int height) { resizeFrames(width, height); },
-                                 [this] { drawFrame(); }, [this](QPainter& painter) { paintOverlays(painter); }};
+    // Qt calls these: a failure is kept for the call that asked for the frame, and ends
+    // the event loop of start().
+    const auto guarded = [this](auto hook) {
+        return [this, hook](auto&&... args) {
+            try {
+                hook(args...);
+            } catch (const std::exception&) {
+                if (!m_renderError) {
+                    m_renderError = std::current_exception();
+                }
+                // Quitting closes the windows: not in the middle of painting one.
+                QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+            }
+        };
+    };
+    // Frames need what initialisation made; when that failed, they stay blank.
+    const GlSurface::Hooks hooks{guarded([this] { initializeFrames(); }), guarded([this](int width, int height) {
+                                     if (m_renderManager) {
+                                         resizeFrames(width, height);
+                                     }
+                                 }),
+                                 guarded([this] {
+                                     if (m_renderManager) {
+                                         drawFrame();
+                                     }
+                                 }),
+                                 guarded([this](QPainter& painter) {
+                                     if (m_renderManager) {
+                                         paintOverlays(painter);
+                                     }
+                                 })};
     const int samples = QSurfaceFormat::defaultFormat().samples();
     if (m_headless) {
         m_surface = std::make_unique<HeadlessGlSurface>(*this, hooks, std::max(samples, 0));
         // A window's widget is set up when first shown; this one is never shown.
         m_surface->makeCurrent();
+        if (std::exception_ptr error = takeRenderError()) {
+            std::rethrow_exception(error);
+        }
     } else {
         auto* window = new WindowGlSurface(this, hooks);
         auto* layout = new QGridLayout(this);
@@ -122,9 +154,17 @@ void CentralOpenGlWidget::resizeFrames(int width, int height) {
     glViewport(0, 0, width, height);
 }
 
+QImage CentralOpenGlWidget::grabFrame() {
+    QImage frame = m_surface->grabFrame();
+    if (std::exception_ptr error = takeRenderError()) {
+        std::rethrow_exception(error);
+    }
+    return frame;
+}
+
 QImage CentralOpenGlWidget::grabScaled(int scale) {
     // A first capture sets the context up and runs the queued GL work.
-    QImage frame = m_surface->grabFrame();
+    QImage frame = grabFrame();
     if (scale == 1) {
         return frame;
     }

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,8 +39,10 @@ public:
     // off-screen context cannot be made.
     void makeGlCurrent() { m_surface->makeCurrent(); }
     bool glIsCurrent() const { return m_surface->isCurrent(); }
-    // A frame drawn now as shown, crosshair and popup included.
-    QImage grabFrame() { return m_surface->grabFrame(); }
+    // A frame drawn now as shown, crosshair and popup included. Throws what drawing it threw.
+    QImage grabFrame();
+    // What a frame drawn while start() ran threw (null when nothing), taken.
+    std::exception_ptr takeRenderError() { return std::exchange(m_renderError, nullptr); }
     bool headless() const { return m_headless; }
 
     // Queues GL work from outside a frame; it runs at the start of the next frame.
@@ -130,6 +133,8 @@ private:
     bool m_showCrosshair = false;
     long m_popupLeadSteps = 0;  // Ctrl+S presses
     std::deque<std::function<void()>> m_glTasks;
+    // The first failure of a frame: nothing may be thrown through Qt's paint callbacks.
+    std::exception_ptr m_renderError;
     bool m_leftButtonDown = false;
     bool m_rightButtonDown = false;
     std::unordered_map<int, bool> m_keysPressed;

@@ -1,6 +1,5 @@
 #include "charts/axes/CharTextureAtlas.h"
 
-#include "config/FatalError.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -10,7 +9,9 @@
 
 #include <algorithm>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -24,9 +25,13 @@ std::string fontName(Font font) {
     throw std::invalid_argument("Invalid font.");
 }
 
-void loadGlyph(FT_Face face, unsigned long code, const char* failure) {
+using FreeType = std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)>;
+using FontFace = std::unique_ptr<FT_FaceRec_, decltype(&FT_Done_Face)>;
+
+void loadGlyph(FT_Face face, unsigned long code, const std::string& font) {
     if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0) {
-        utils_exitWithMessage(failure);
+        throw std::runtime_error("FreeType could not render character " + std::to_string(code) + " of the font \"" +
+                                 font + "\".");
     }
 }
 
@@ -54,29 +59,30 @@ CharTextureAtlas::CharTextureAtlas(unsigned int textureUnit, Font font,
 }
 
 void CharTextureAtlas::setupCharTextureAtlas() {
-    FT_Library library;
-    if (FT_Init_FreeType(&library) != 0) {
-        utils_exitWithMessage("CRITICAL ERROR: Freetype could not init FreeType Library");
+    FT_Library newLibrary = nullptr;
+    if (FT_Init_FreeType(&newLibrary) != 0) {
+        throw std::runtime_error("FreeType could not be initialised.");
     }
+    const FreeType library(newLibrary, &FT_Done_FreeType);
     QFile file(QString::fromUtf8((":/fonts/charts/fonts/" + m_fontName + ".ttf").c_str()));
     if (!file.open(QIODevice::ReadOnly)) {
-        utils_exitWithMessage("CRITICAL ERROR: Freetype failed to open font from resources!");
+        throw std::runtime_error("The font \"" + m_fontName + "\" is missing from the library's resources.");
     }
     const QByteArray fontData = file.readAll();
     file.close();
 
-    FT_Face face;
-    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(fontData.constData()),
-                           static_cast<FT_Long>(fontData.size()), 0, &face) != 0) {
-        utils_exitWithMessage("CRITICAL ERROR: Freetype failed to load font");
+    FT_Face newFace = nullptr;
+    if (FT_New_Memory_Face(library.get(), reinterpret_cast<const FT_Byte*>(fontData.constData()),
+                           static_cast<FT_Long>(fontData.size()), 0, &newFace) != 0) {
+        throw std::runtime_error("FreeType could not read the font \"" + m_fontName + "\".");
     }
+    const FontFace fontFace(newFace, &FT_Done_Face);
+    FT_Face face = fontFace.get();
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(m_fontPixelSize));
-
-    const char* const glyphFailure = "CRITICAL ERROR: Freetype failed to load Glyph";
     m_atlasWidth = 0;
     m_atlasHeight = 0;
     for (unsigned long c = 0; c < 128; ++c) {
-        loadGlyph(face, c, glyphFailure);
+        loadGlyph(face, c, m_fontName);
         m_atlasWidth += face->glyph->bitmap.width;
         m_atlasHeight = std::max(m_atlasHeight, face->glyph->bitmap.rows);
     }
@@ -89,7 +95,7 @@ void CharTextureAtlas::setupCharTextureAtlas() {
 
     int penX = 0;
     for (unsigned long c = 0; c < 128; ++c) {
-        loadGlyph(face, c, glyphFailure);
+        loadGlyph(face, c, m_fontName);
         const FT_GlyphSlot glyph = face->glyph;
         const int width = static_cast<int>(glyph->bitmap.width);
         const int rows = static_cast<int>(glyph->bitmap.rows);
@@ -106,7 +112,7 @@ void CharTextureAtlas::setupCharTextureAtlas() {
         penX += width;
     }
 
-    loadGlyph(face, '1', "ERROR::FREETYPE: Failed to load Glyph");
+    loadGlyph(face, '1', m_fontName);
     m_digitHeight = static_cast<int>(face->glyph->bitmap.rows);
 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -114,8 +120,6 @@ void CharTextureAtlas::setupCharTextureAtlas() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 

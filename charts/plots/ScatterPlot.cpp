@@ -1,6 +1,5 @@
 #include "charts/plots/ScatterPlot.h"
 
-#include "config/FatalError.h"
 #include "charts/shaders/ScopedEnable.h"
 
 #include <QFile>
@@ -72,7 +71,7 @@ ScatterPlot::ScatterPlot(ShaderPrograms& programs, BackendScatterSettings settin
 void ScatterPlot::loadTexture(const Texture& texture, const std::string& path) {
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) {
-        utils_exitWithMessage("CRITICAL ERROR: Failed to open resource file: " + path);
+        throw std::runtime_error("The marker image \"" + path + "\" is missing from the library's resources.");
     }
     const QByteArray bytes = file.readAll();
 
@@ -83,7 +82,7 @@ void ScatterPlot::loadTexture(const Texture& texture, const std::string& path) {
     unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.constData()),
                                                   static_cast<int>(bytes.size()), &width, &height, &channels, 4);
     if (pixels == nullptr) {
-        utils_exitWithMessage("CRITICAL ERROR: Failed to load png texture.");
+        throw std::runtime_error("The marker image \"" + path + "\" could not be decoded.");
     }
     texture.bind();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -1,9 +1,8 @@
 // Non-owning view on a contiguous array with a checked index operator.
 #pragma once
 
-#include "config/FatalError.h"
-
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 template <class T>
@@ -13,8 +12,8 @@ struct StdPtrVector {
 
     T operator[](int index) const {
         if (index < 0 || index >= static_cast<std::int32_t>(size)) {
-            utils_exitWithMessage("CRITICAL ERROR: StdPtrVector called with bad index. Index must be positive and less than " +
-                                  std::to_string(size));
+            throw std::logic_error("Datapoint " + std::to_string(index) + " was read from a series of " +
+                                   std::to_string(size) + ".");
         }
         return data[index];
     }

@@ -4,8 +4,9 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include <iostream>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 Program::Program(const std::string& vertexFile, const std::string& fragmentFile,
                  const std::string& geometryFile)
@@ -33,7 +34,7 @@ Program::Program(const std::string& vertexFile, const std::string& fragmentFile,
     }
     char log[512] = {};
     glGetProgramInfoLog(name(), sizeof(log), nullptr, log);
-    std::cout << "ERROR IN PROGRAM LINKING: " << log << std::endl;
+    throw std::runtime_error(std::string("A shader program failed to link: ") + log);
 }
 
 void Program::set(int location, const glm::vec4& value) const {

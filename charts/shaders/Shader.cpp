@@ -1,11 +1,10 @@
 #include "charts/shaders/Shader.h"
 
-#include "config/FatalError.h"
-
 #include <QFile>
 #include <QTextStream>
 
 #include <regex>
+#include <stdexcept>
 
 namespace {
 
@@ -14,7 +13,7 @@ const char* const kShaderResourcePrefix = ":/shaders/charts/shaders/shader_code/
 std::string readResource(const std::string& fileName) {
     QFile file(QString::fromUtf8((kShaderResourcePrefix + fileName).c_str()));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        utils_exitWithMessage("CRITICAL ERROR: Failed to open shader from QFile (qrc).");
+        throw std::runtime_error("The shader \"" + fileName + "\" is missing from the library's resources.");
     }
     return QTextStream(&file).readAll().toUtf8().toStdString();
 }
@@ -50,5 +49,5 @@ Shader::Shader(unsigned int type, const std::string& fileName)
     }
     char log[512] = {};
     glGetShaderInfoLog(name(), sizeof(log), nullptr, log);
-    utils_exitWithMessage("CRITICAL ERROR: shader " + fileName + "compilation failed. " + log);
+    throw std::runtime_error("The shader \"" + fileName + "\" failed to compile: " + log);
 }

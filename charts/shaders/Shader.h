@@ -7,8 +7,8 @@
 
 class Shader {
 public:
-    // Compiles the stage; a missing resource or a compile error ends the process (the
-    // shaders are part of the library, so either is a broken build).
+    // Compiles the stage. Throws std::runtime_error naming the shader for a missing
+    // resource or a compile error (either is a broken build).
     Shader(unsigned int type, const std::string& fileName);
 
     unsigned int name() const { return m_shader.name(); }
