@@ -34,7 +34,6 @@ public:
     LinkedSubplot& linkedSubplot(std::size_t index) { return *m_linkedSubplots.at(index); }
     const std::vector<std::unique_ptr<LinkedSubplot>>& linkedSubplots() const { return m_linkedSubplots; }
     const WindowViewportObject& viewport() const { return m_viewport; }
-    const ShaderPrograms& programs() const { return m_programs; }
     SharedXData& xData() { return m_sharedXData; }
 
 private:

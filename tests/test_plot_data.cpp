@@ -1,6 +1,7 @@
 // Joint minimum and maximum of a subplot's plots, the visible y range and the line's hover
 // value. No GL needed: the renderers are stand-ins around real data objects.
 #include "FakePlots.h"
+#include "ThrownMessage.h"
 
 #include "charts/plots/AggregateLevels.h"
 #include "scene/JointPlotData.h"
@@ -146,13 +147,14 @@ TEST(JointPlotData, AnyPlotFamilyJoinsThroughTheBaseClass) {
     EXPECT_EQ(data.plots().back()->legendColors().second, glm::vec4(0, 1, 0, 1));
 }
 
-TEST(JointPlotDataDeathTest, MismatchedDatapointCountEndsTheProcess) {
+TEST(JointPlotData, AMismatchedDatapointCountThrowsAndKeepsThePlots) {
     const std::vector<float> hundred(100, 1.0f);
     const std::vector<float> ninetyNine(99, 1.0f);
     JointPlotData data;
     data.addPlot(std::make_unique<FakeLinePlot>(hundred));
-    EXPECT_EXIT(data.addPlot(std::make_unique<FakeLinePlot>(ninetyNine)), ::testing::ExitedWithCode(1),
-                "CRITICAL ERROR: The added plot has 99 datapoints.*theplot is 100\\.");
+    EXPECT_EQ(messageOf<std::logic_error>([&] { data.addPlot(std::make_unique<FakeLinePlot>(ninetyNine)); }),
+              "A plot of 99 datapoints joined plots of 100.");
+    EXPECT_EQ(data.plots().size(), 1u);
 }
 
 TEST(LineData, InterpolatesBetweenNeighbouringDatapoints) {

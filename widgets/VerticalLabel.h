@@ -12,7 +12,6 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    bool axisRight() const { return m_axisRight; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

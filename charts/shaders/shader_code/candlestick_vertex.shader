@@ -19,7 +19,6 @@ uniform float candleWidthRatio;
 uniform float capWidthRatio;
 
 out vec4 Color;
-out vec4 FragPos;
 flat out int vIndex;
 
 void main() {
@@ -52,6 +51,5 @@ void main() {
 
     Color = rising ? upColor : downColor;
     gl_Position = NDCMatrix * vec4(x, y, 0.0, 1.0);
-    FragPos = gl_Position;
     vIndex = gl_VertexID;
 }

@@ -11,9 +11,6 @@ uniform vec4 color;
 
 flat out int vIndex;
 out vec4 Color;
-// Unused here; keeps the interface the line vertex stages share with the geometry stage.
-out vec4 FragPos;
-
 void main() {
     gl_Position = NDCMatrix * vec4(float(index - xOrigin), axisValue(value) - yOrigin, 0.0, 1.0);
     vIndex = gl_VertexID;

@@ -7,7 +7,6 @@ layout (lines_adjacency) in;
 layout (triangle_strip, max_vertices = 12) out;
 
 in vec4 Color[];
-in vec4 FragPos[];
 flat in int vIndex[];
 out vec4 gColor;
 

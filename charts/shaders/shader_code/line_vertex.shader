@@ -10,9 +10,6 @@ uniform vec4 color;
 
 flat out int vIndex;
 out vec4 Color;
-// Unused here; keeps the interface the candlestick vertex stage shares with the geometry stage.
-out vec4 FragPos;
-
 void main() {
     gl_Position = NDCMatrix * vec4(float(gl_VertexID - xOrigin), axisValue(data) - yOrigin, 0.0, 1.0);
     vIndex = gl_VertexID;

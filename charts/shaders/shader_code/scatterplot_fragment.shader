@@ -1,6 +1,5 @@
 #version 330 core
 in vec2 texCoords;
-in vec4 FragPos;
 uniform vec4 color;
 uniform sampler2D shapeTexture;
 out vec4 FragColor;

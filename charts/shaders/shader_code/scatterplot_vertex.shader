@@ -12,7 +12,6 @@ uniform float markerSizeFixed;
 uniform float markerSizeFree;
 uniform float aspectRatio;
 
-out vec4 FragPos;
 out vec2 texCoords;
 
 void main() {
@@ -32,6 +31,5 @@ void main() {
     gl_Position = NDCMatrix * vec4(float(index - xOrigin), axisValue(value) - yOrigin, 0.0, 1.0);
     gl_Position.x += xOffset;
     gl_Position.y += yOffset;
-    FragPos = gl_Position;
     texCoords = (quadOffset + 1.0) * 0.5;
 }
