@@ -87,10 +87,11 @@ void BM_ReadCsv(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-enum PlotKind { line = 0, candles = 1, bars = 2 };
+enum PlotKind { line = 0, candles = 1, bars = 2, lineAndMarkers = 3, lineAndLegend = 4 };
 
 // Resident growth per plot while 100 linked subplots are added and each gets one small
 // plot of the kind in range(0), drawn once (on llvmpipe GL objects live in process memory).
+// A scatter plot or a legend needs a plot under it: what one costs is its row less the line's.
 void BM_MemoryPerSubplotPlot(benchmark::State& state) {
     constexpr int kSubplots = 100;
     const std::vector<float> y = ramp(100, 10.0f);
@@ -112,6 +113,15 @@ void BM_MemoryPerSubplotPlot(benchmark::State& state) {
                     break;
                 case bars:
                     plotter.bar(y, std::nullopt, i);
+                    break;
+                case lineAndMarkers:
+                    plotter.line(y, std::nullopt, i);
+                    plotter.scatter(std::vector<int>{10, 50, 90}, std::vector<float>{1.0f, 5.0f, 9.0f}, std::nullopt,
+                                    i);
+                    break;
+                case lineAndLegend:
+                    plotter.line(y, std::nullopt, i);
+                    plotter.setLegend(std::vector<std::string>{"ramp"}, std::nullopt, i);
                     break;
             }
         }
@@ -149,7 +159,13 @@ void BM_UpdateLastCandle(benchmark::State& state) {
 
 BENCHMARK(BM_ReadCsv)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddCandlestickPlot)->Arg(1'000)->Iterations(100)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MemoryPerSubplotPlot)->Arg(line)->Arg(candles)->Arg(bars)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryPerSubplotPlot)
+    ->Arg(line)
+    ->Arg(candles)
+    ->Arg(bars)
+    ->Arg(lineAndMarkers)
+    ->Arg(lineAndLegend)
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_UpdateLastCandle)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CandleSubplotFrame)->Iterations(20)->Unit(benchmark::kMillisecond);

@@ -13,7 +13,7 @@
 LinkedSubplot::LinkedSubplot(const Shared& shared, BackendCameraSettings cameraSettings,
                              BackendAxisSettings xAxisSettings, BackendAxisSettings yAxisSettings, BandProportions band)
     : m_configs(shared.configs),
-      m_programs(shared.programs),
+      m_resources(shared.resources),
       m_viewport(shared.viewport),
       m_xData(shared.xData),
       m_band(band),
@@ -21,10 +21,10 @@ LinkedSubplot::LinkedSubplot(const Shared& shared, BackendCameraSettings cameraS
       m_xAxisSettings(std::move(xAxisSettings)),
       m_yAxisSettings(std::move(yAxisSettings)),
       m_camera(shared.configs, m_cameraSettings, m_band.height, shared.viewport, m_jointPlotData, shared.xData),
-      m_axisTickLabels(shared.programs, shared.configs.plotOptions.axisTickLabelFont,
+      m_axisTickLabels(shared.resources, shared.configs.plotOptions.axisTickLabelFont,
                        static_cast<int>(shared.viewport.pixelRatio() * shared.configs.plotOptions.axisTickLabelFontSize),
                        shared.configs.plotOptions.axisRight),
-      m_axes(shared.programs, shared.configs.plotOptions.axisRight, m_xAxisSettings, m_yAxisSettings,
+      m_axes(shared.resources.programs(), shared.configs.plotOptions.axisRight, m_xAxisSettings, m_yAxisSettings,
              shared.xData, m_axisTickLabels) {
     // Short subplots get fewer y ticks.
     AxisSettings& y = m_yAxisSettings.options;
@@ -99,23 +99,23 @@ void LinkedSubplot::takeDates(const OptionalDates& dates) {
 
 void LinkedSubplot::candlestick(const OhlcSeries& series, OptionalDates dates, BackendCandlestickSettings settings) {
     takeDates(dates);
-    plotAdded(std::make_unique<CandlestickPlot>(m_programs, std::move(settings), series));
+    plotAdded(std::make_unique<CandlestickPlot>(m_resources.programs(), std::move(settings), series));
 }
 
 void LinkedSubplot::line(StdPtrVector<float> y, OptionalDates dates, BackendLineSettings settings) {
     takeDates(dates);
-    plotAdded(std::make_unique<LinePlot>(m_programs, std::move(settings), y));
+    plotAdded(std::make_unique<LinePlot>(m_resources.programs(), std::move(settings), y));
 }
 
 void LinkedSubplot::bar(StdPtrVector<float> y, OptionalDates dates, BackendBarSettings settings) {
     takeDates(dates);
     m_holdsBars = true;
-    plotAdded(std::make_unique<BarPlot>(m_programs, std::move(settings), y));
+    plotAdded(std::make_unique<BarPlot>(m_resources.programs(), std::move(settings), y));
 }
 
 void LinkedSubplot::scatter(const ScatterX& x, StdPtrVector<float> y, BackendScatterSettings settings) {
     ScatterIndices indices = m_xData.scatterIndices(x);
-    plotAdded(std::make_unique<ScatterPlot>(m_programs, std::move(settings), std::move(indices), y));
+    plotAdded(std::make_unique<ScatterPlot>(m_resources, std::move(settings), std::move(indices), y));
 }
 
 void LinkedSubplot::plotAdded(std::unique_ptr<BasePlot> plot) {
@@ -213,7 +213,7 @@ void LinkedSubplot::startLineDraw(double x, double y, const BackendDrawLineSetti
     if (m_drawLines.size() >= kMaxDrawnLines) {
         return;
     }
-    m_drawLines.push_back(std::make_unique<DrawLine>(m_programs, x, y, settings));
+    m_drawLines.push_back(std::make_unique<DrawLine>(m_resources.programs(), x, y, settings));
     m_isDrawingLine = true;
 }
 
@@ -226,7 +226,7 @@ std::vector<DrawnLine> LinkedSubplot::drawnLineRecords() const {
 }
 
 void LinkedSubplot::addDrawnLine(const DrawnLine& line, const BackendDrawLineSettings& settings) {
-    m_drawLines.push_back(std::make_unique<DrawLine>(m_programs, line, settings));
+    m_drawLines.push_back(std::make_unique<DrawLine>(m_resources.programs(), line, settings));
 }
 
 void LinkedSubplot::removeDrawnLine(std::size_t index) {
@@ -300,7 +300,7 @@ void LinkedSubplot::pixelRatioChanged() {
     const double ratio = m_viewport.pixelRatio();
     m_axisTickLabels.setFontPixelSize(static_cast<int>(ratio * m_configs.plotOptions.axisTickLabelFontSize));
     if (m_legend && m_legend->pixelRatio() != ratio) {
-        m_legend = std::make_unique<Legend>(m_programs, ratio, m_legend->items(), m_legend->settings());
+        m_legend = std::make_unique<Legend>(m_resources, ratio, m_legend->items(), m_legend->settings());
     }
 }
 
@@ -319,6 +319,6 @@ void LinkedSubplot::setLegend(const LegendLabels& labels, BackendLegendSettings 
             m_plotNames.push_back(texts[i]);
         }
     }
-    m_legend = std::make_unique<Legend>(m_programs, m_viewport.pixelRatio(), std::move(items),
+    m_legend = std::make_unique<Legend>(m_resources, m_viewport.pixelRatio(), std::move(items),
                                         std::move(settings));
 }

@@ -7,7 +7,7 @@
 #include "charts/axes/Legend.h"
 #include "charts/plots/DrawLine.h"
 #include "charts/plots/OhlcSeries.h"
-#include "charts/shaders/ShaderPrograms.h"
+#include "charts/shaders/ContextResources.h"
 #include "config/BackendSettings.h"
 #include "scene/Camera.h"
 #include "scene/JointPlotData.h"
@@ -43,7 +43,7 @@ public:
     // The cell-wide collaborators outlive the subplot; the settings are its own copies.
     struct Shared {
         Configs& configs;
-        ShaderPrograms& programs;
+        ContextResources& resources;
         WindowViewportObject& viewport;
         SharedXData& xData;
     };
@@ -144,7 +144,7 @@ private:
     void applyYLimits();
 
     Configs& m_configs;
-    ShaderPrograms& m_programs;
+    ContextResources& m_resources;
     WindowViewportObject& m_viewport;
     SharedXData& m_xData;
     BandProportions m_band;

@@ -2,7 +2,7 @@
 // shader programs of the cell's GL context that all their renderers share.
 #pragma once
 
-#include "charts/shaders/ShaderPrograms.h"
+#include "charts/shaders/ContextResources.h"
 #include "scene/LinkedSubplot.h"
 #include "scene/SharedXData.h"
 #include "scene/WindowViewportObject.h"
@@ -37,13 +37,13 @@ public:
     SharedXData& xData() { return m_sharedXData; }
 
 private:
-    LinkedSubplot::Shared shared() { return {m_configs, m_programs, m_viewport, m_sharedXData}; }
+    LinkedSubplot::Shared shared() { return {m_configs, m_resources, m_viewport, m_sharedXData}; }
     void recomputeBottoms();
     void setRenderScale(int scale, int width, int height);
 
     Configs& m_configs;
     // Before the subplots: their renderers refer to these and go first.
-    ShaderPrograms m_programs;
+    ContextResources m_resources;
     WindowViewportObject m_viewport;
     SharedXData m_sharedXData;
     std::vector<std::unique_ptr<LinkedSubplot>> m_linkedSubplots;

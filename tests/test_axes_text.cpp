@@ -3,7 +3,7 @@
 #include "ThrownMessage.h"
 #include "GlTestSupport.h"
 
-#include "charts/axes/CharTextureAtlas.h"
+#include "charts/shaders/CharTextureAtlas.h"
 #include "scene/LinkedSubplot.h"
 #include "scene/RenderManager.h"
 #include "widgets/CentralOpenGlWidget.h"
@@ -282,6 +282,24 @@ TEST_F(LegendFrames, EachSetLegendReplacesThePreviousOne) {
     EXPECT_EQ(subplot(plotter).legend()->items().front().label, "Beta");
 }
 
+// Glyph atlases are made once per context, font and size: legends of one font share one.
+TEST_F(LegendFrames, LegendsOfOneFontAndSizeShareTheContextsAtlas) {
+    plotter.addLinkedSubplot(0.5);
+    plotter.line(values, std::nullopt, 1);
+    plotter.setLegend(std::vector<std::string>{"Alpha"}, std::nullopt, 0);
+    plotter.setLegend(std::vector<std::string>{"Beta"}, std::nullopt, 1);
+    LegendSettings larger;
+    larger.fontSize = 20;
+    frame();
+    const CharTextureAtlas* first = &subplot(plotter, 0).legend()->atlas();
+    EXPECT_EQ(first, &subplot(plotter, 1).legend()->atlas());
+    plotter.setLegend(std::vector<std::string>{"Beta"}, larger, 1);
+    frame();
+    EXPECT_NE(first, &subplot(plotter, 1).legend()->atlas());
+    EXPECT_EQ(first->textureId(), subplot(plotter, 0).legend()->atlas().textureId());
+    EXPECT_GT(countNear(frame(), corner(), {1, 0, 0, 1}), 35 * 6);
+}
+
 TEST_F(LegendFrames, LongLabelsFitTheirBuffer) {
     plotter.setLegend(std::vector<std::string>{std::string(120, 'W')});
     frame();
@@ -353,7 +371,7 @@ TEST(LabelOperations, DefaultsAndColourChecks) {
 TEST(GlyphAtlas, HoldsCodes0To127SideBySide) {
     Plotter plotter;
     glWidgetAt(plotter, 0, 0).makeGlCurrent();
-    const CharTextureAtlas atlas(GL_TEXTURE0, Font::consola, 20);
+    const CharTextureAtlas atlas(Font::consola, 20);
     const auto& chars = atlas.characters();
     ASSERT_EQ(chars.size(), 128u);
     EXPECT_EQ(chars.begin()->first, 0);
@@ -377,7 +395,7 @@ TEST(GlyphAtlas, HoldsCodes0To127SideBySide) {
     int alignment = 0;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     EXPECT_EQ(alignment, 4);
-    EXPECT_THROW(CharTextureAtlas(GL_TEXTURE0, static_cast<Font>(2), 12), std::invalid_argument);
+    EXPECT_THROW(CharTextureAtlas(static_cast<Font>(2), 12), std::invalid_argument);
 
     ::testing::internal::CaptureStderr();
     const Character missing = atlas.getCharacter(static_cast<char>(0xc3));

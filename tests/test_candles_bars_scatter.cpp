@@ -326,11 +326,25 @@ TEST(Scatter, PointsEnterTheJointRangeAtTheirIndex) {
     EXPECT_FLOAT_EQ(data.maxView()[5], 30.0f);
     EXPECT_FLOAT_EQ(data.maxView()[4], 1.0f);
     EXPECT_DOUBLE_EQ(data.getDataMaxY(), 30.0);
-    const auto& scatter = dynamic_cast<const ScatterPlot&>(*data.plots().back());
-    for (ScatterShape shape :
-         {ScatterShape::circle, ScatterShape::triangleUp, ScatterShape::triangleDown, ScatterShape::cross}) {
-        EXPECT_NE(scatter.textureName(shape), 0u) << utils_scatterShapeEnumToStr(shape);
+}
+
+// The marker images are made once per context: plots of one shape share one texture.
+TEST(Scatter, PlotsOfOneShapeShareTheContextsMarkerImage) {
+    Plotter plotter;
+    plotter.line(std::vector<float>(10, 1.0f));
+    const std::vector<int> x{2, 5};
+    const std::vector<float> y{1.0f, 1.0f};
+    ScatterSettings settings;
+    for (ScatterShape shape : {ScatterShape::circle, ScatterShape::cross, ScatterShape::circle}) {
+        settings.shape = shape;
+        plotter.scatter(x, y, settings);
     }
+    plotter._grabFrameBuffer(0, 0);
+    const auto& plots = subplot(plotter).plots().plots();
+    const auto texture = [&](std::size_t i) { return dynamic_cast<const ScatterPlot&>(*plots[i]).textureName(); };
+    EXPECT_NE(texture(1), 0u);
+    EXPECT_NE(texture(1), texture(2));
+    EXPECT_EQ(texture(1), texture(3));
 }
 
 TEST(Scatter, LabelsAndTimePointsLandOnTheirDatapoints) {

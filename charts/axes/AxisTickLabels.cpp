@@ -19,19 +19,16 @@ AxisTickLabels::TextBuffer::TextBuffer() : vbo(), vao(), capacity(0) {
     glBindVertexArray(0);
 }
 
-AxisTickLabels::AxisTickLabels(ShaderPrograms& programs, Font font, int fontPixelSize,
-                               bool axisRight)
-    : m_program(programs.tickLabels()),
+AxisTickLabels::AxisTickLabels(ContextResources& resources, Font font, int fontPixelSize, bool axisRight)
+    : m_program(resources.programs().tickLabels()),
       m_axisRight(axisRight),
-      m_font(font) {
+      m_font(font),
+      m_resources(resources) {
     setFontPixelSize(fontPixelSize);
 }
 
 void AxisTickLabels::setFontPixelSize(int fontPixelSize) {
-    if (!m_atlas || m_atlas->fontPixelSize() != fontPixelSize) {
-        m_atlas.reset();
-        m_atlas.emplace(GL_TEXTURE0 + TickLabelProgram::kTextureUnit, m_font, fontPixelSize);
-    }
+    m_atlas = &m_resources.glyphAtlas(m_font, fontPixelSize);
 }
 
 std::vector<float> AxisTickLabels::layoutLabels(const std::vector<std::string>& labels, const GlyphMetrics& metrics,
@@ -115,7 +112,7 @@ void AxisTickLabels::draw(const FrameContext& frame, const glm::mat4& transform,
     pixelProjection[3][3] = 1.0f;
 
     const ScopedEnable blend(GL_BLEND);
-    m_atlas->activateAndBind();
+    m_atlas->activateAndBind(TickLabelProgram::kTextureUnit);
     m_program.bind();
     m_program.setTransform(transform);
     m_program.setPlacement(placement);

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "charts/FrameContext.h"
-#include "charts/axes/CharTextureAtlas.h"
 #include "charts/shaders/BufferObject.h"
-#include "charts/shaders/ShaderPrograms.h"
+#include "charts/shaders/CharTextureAtlas.h"
+#include "charts/shaders/ContextResources.h"
 #include "charts/shaders/VertexArrayObject.h"
 
 #include <glm/mat4x4.hpp>
@@ -16,8 +16,7 @@
 
 class AxisTickLabels {
 public:
-    AxisTickLabels(ShaderPrograms& programs, Font font, int fontPixelSize,
-                   bool axisRight);
+    AxisTickLabels(ContextResources& resources, Font font, int fontPixelSize, bool axisRight);
     AxisTickLabels(const AxisTickLabels&) = delete;
     AxisTickLabels& operator=(const AxisTickLabels&) = delete;
 
@@ -34,7 +33,7 @@ public:
     // Width in pixels of the widest label: from its anchor to its far end.
     double widestLabel(const std::vector<std::string>& labels) const;
 
-    // Glyphs made again at another size (a frame drawn at another pixel ratio).
+    // Glyphs of another size (a frame drawn at another pixel ratio), from the context's atlases.
     void setFontPixelSize(int fontPixelSize);
 
     int bufferCapacityFloats(bool isX) const { return (isX ? m_x : m_y).capacity; }
@@ -53,7 +52,8 @@ private:
     const TickLabelProgram& m_program;
     bool m_axisRight;
     Font m_font;
-    std::optional<CharTextureAtlas> m_atlas;
+    ContextResources& m_resources;
+    const CharTextureAtlas* m_atlas = nullptr;
     TextBuffer m_x;
     TextBuffer m_y;
 };

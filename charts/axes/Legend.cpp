@@ -16,15 +16,14 @@ const float kBox[] = {0, 0, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 1, 1};
 
 }  // namespace
 
-Legend::Legend(ShaderPrograms& programs, double pixelRatio,
-               std::vector<LegendItemGlm> items, BackendLegendSettings settings)
-    : m_boxProgram(programs.legendBox()),
-      m_textProgram(programs.legendText()),
+Legend::Legend(ContextResources& resources, double pixelRatio, std::vector<LegendItemGlm> items,
+               BackendLegendSettings settings)
+    : m_boxProgram(resources.programs().legendBox()),
+      m_textProgram(resources.programs().legendText()),
       m_items(std::move(items)),
       m_settings(std::move(settings)),
       m_pixelRatio(pixelRatio),
-      m_atlas(GL_TEXTURE0 + LegendTextProgram::kTextureUnit, m_settings.options.font,
-              static_cast<int>(pixelRatio * m_settings.options.fontSize)),
+      m_atlas(resources.glyphAtlas(m_settings.options.font, static_cast<int>(pixelRatio * m_settings.options.fontSize))),
       m_boxVBO(kBox, sizeof(kBox), GL_STATIC_DRAW) {
     m_boxVAO.bind();
     m_boxVBO.bind();
@@ -119,7 +118,7 @@ void Legend::draw(const FrameContext& frame) {
     const float h = m_labelExtent.y;
     m_textProgram.bind();
     m_textVAO.bind();
-    m_atlas.activateAndBind();
+    m_atlas.activateAndBind(LegendTextProgram::kTextureUnit);
     m_textProgram.setText(
         {xs, ys,
          (m_box.x + s.xBoxPad - s.xLinePadLeft - s.lineWidth - s.xLinePadRight + s.xTextPadRight) * xs + left, s.yBoxPad,

@@ -3,10 +3,9 @@
 #pragma once
 
 #include "charts/FrameContext.h"
-#include "charts/axes/CharTextureAtlas.h"
 #include "charts/axes/LegendItemGlm.h"
 #include "charts/shaders/BufferObject.h"
-#include "charts/shaders/ShaderPrograms.h"
+#include "charts/shaders/ContextResources.h"
 #include "charts/shaders/VertexArrayObject.h"
 #include "config/BackendSettings.h"
 
@@ -18,7 +17,7 @@
 class Legend {
 public:
     // `pixelRatio` scales the font to device pixels; the settings' sizes are logical pixels.
-    Legend(ShaderPrograms& programs, double pixelRatio, std::vector<LegendItemGlm> items,
+    Legend(ContextResources& resources, double pixelRatio, std::vector<LegendItemGlm> items,
            BackendLegendSettings settings);
     Legend(const Legend&) = delete;
     Legend& operator=(const Legend&) = delete;
@@ -43,6 +42,7 @@ public:
     // 1, or less for a pane too small for the legend at its size.
     float shrinkFor(const FrameContext& frame) const;
     float labelHeight() const { return m_labelExtent.y; }
+    const CharTextureAtlas& atlas() const { return m_atlas; }
 
 private:
     // Writes the text quads and sizes the box to them.
@@ -52,7 +52,7 @@ private:
     std::vector<LegendItemGlm> m_items;
     BackendLegendSettings m_settings;
     double m_pixelRatio;
-    CharTextureAtlas m_atlas;
+    const CharTextureAtlas& m_atlas;
     BufferObject m_boxVBO;
     BufferObject m_textVBO;
     VertexArrayObject m_boxVAO;

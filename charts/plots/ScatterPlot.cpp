@@ -2,17 +2,6 @@
 
 #include "charts/shaders/ScopedEnable.h"
 
-#include <QFile>
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 #include <cstdint>
 #include <stdexcept>
@@ -20,8 +9,6 @@
 
 namespace {
 
-const char* const kTexturePrefix = ":/scatterTexture/charts/plots/textures/";
-const char* const kTextureFiles[] = {"circle.png", "triangle_up.png", "triangle_down.png", "cross.png"};
 const float kQuadCorners[] = {-1, -1, -1, 1, 1, -1, -1, 1, 1, 1, 1, -1};
 
 }  // namespace
@@ -40,13 +27,13 @@ std::string utils_scatterShapeEnumToStr(ScatterShape shape) {
     throw std::invalid_argument("Invalid candlestick mode.");
 }
 
-ScatterPlot::ScatterPlot(ShaderPrograms& programs, BackendScatterSettings settings,
+ScatterPlot::ScatterPlot(ContextResources& resources, BackendScatterSettings settings,
                          ScatterIndices indices, StdPtrVector<float> y)
     : m_settings(std::move(settings)),
-      m_program(programs.scatter()),
+      m_program(resources.programs().scatter()),
+      m_texture(resources.markerTexture(m_settings.options.shape)),
       m_data(std::move(indices), y),
-      m_quadBuffer(kQuadCorners, sizeof(kQuadCorners), GL_STATIC_DRAW),
-      m_textures{Texture(), Texture(), Texture(), Texture()} {
+      m_quadBuffer(kQuadCorners, sizeof(kQuadCorners), GL_STATIC_DRAW) {
     // Each marker as the GPU reads it: its datapoint index (exact at any length) and value.
     struct Point {
         std::int32_t index;
@@ -62,37 +49,6 @@ ScatterPlot::ScatterPlot(ShaderPrograms& programs, BackendScatterSettings settin
                                                 {1, 1, sizeof(Point), sizeof(std::int32_t)}});
     m_quadBuffer.bind();
     m_vao.setVertexAttribute(2, 2);
-
-    for (int shape = 0; shape < 4; ++shape) {
-        loadTexture(m_textures[shape], std::string(kTexturePrefix) + kTextureFiles[shape]);
-    }
-}
-
-void ScatterPlot::loadTexture(const Texture& texture, const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw std::runtime_error("The marker image \"" + path + "\" is missing from the library's resources.");
-    }
-    const QByteArray bytes = file.readAll();
-
-    stbi_set_flip_vertically_on_load(1);
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.constData()),
-                                                  static_cast<int>(bytes.size()), &width, &height, &channels, 4);
-    if (pixels == nullptr) {
-        throw std::runtime_error("The marker image \"" + path + "\" could not be decoded.");
-    }
-    texture.bind();
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    stbi_image_free(pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
 void ScatterPlot::draw(const FrameContext& frame) {
@@ -103,7 +59,7 @@ void ScatterPlot::draw(const FrameContext& frame) {
                          static_cast<float>(m_settings.options.markerSizeFixed),
                          static_cast<float>(m_settings.options.markerSizeFree), static_cast<float>(frame.aspectRatio));
     glActiveTexture(GL_TEXTURE0 + ScatterProgram::kTextureUnit);
-    m_textures[static_cast<int>(m_settings.options.shape)].bind();
+    m_texture.bind();
     m_vao.drawInstances(GL_TRIANGLES, 6, 0, static_cast<long long>(m_data.xIndices().size));
 }
 

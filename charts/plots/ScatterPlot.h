@@ -4,12 +4,10 @@
 #include "charts/plots/BasePlot.h"
 #include "charts/plots/ScatterplotData.h"
 #include "charts/shaders/BufferObject.h"
-#include "charts/shaders/ShaderPrograms.h"
-#include "charts/shaders/Texture.h"
+#include "charts/shaders/ContextResources.h"
 #include "charts/shaders/VertexArrayObject.h"
 #include "config/BackendSettings.h"
 
-#include <array>
 #include <string>
 
 // "circle", "triangleUp", "triangleDown", "cross"; throws std::invalid_argument otherwise.
@@ -17,7 +15,7 @@ std::string utils_scatterShapeEnumToStr(ScatterShape shape);
 
 class ScatterPlot : public OneValuePlot {
 public:
-    ScatterPlot(ShaderPrograms& programs, BackendScatterSettings settings,
+    ScatterPlot(ContextResources& resources, BackendScatterSettings settings,
                 ScatterIndices indices, StdPtrVector<float> y);
 
     void draw(const FrameContext& frame) override;
@@ -29,15 +27,15 @@ public:
     glm::vec4 getPlotColor() const override { return m_settings.color; }
     bool isOverlay() const override { return true; }
     double markerHalfHeight(double viewWidth, double aspectRatio) const override;
-    unsigned int textureName(ScatterShape shape) const { return m_textures[static_cast<int>(shape)].name(); }
+    // The context's image of the plot's marker shape.
+    unsigned int textureName() const { return m_texture.name(); }
 
 private:
-    void loadTexture(const Texture& texture, const std::string& path);
     BackendScatterSettings m_settings;
     const ScatterProgram& m_program;
+    const Texture& m_texture;
     ScatterplotData m_data;
     VertexArrayObject m_vao;
     BufferObject m_pointBuffer;
     BufferObject m_quadBuffer;
-    std::array<Texture, 4> m_textures;
 };

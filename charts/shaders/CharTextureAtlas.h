@@ -43,11 +43,12 @@ void utils_appendGlyphQuad(std::vector<float>& vertices, float left, float botto
 class CharTextureAtlas {
 public:
     // Throws std::invalid_argument("Invalid font.") for a value outside the enumeration.
-    CharTextureAtlas(unsigned int textureUnit, Font font, int fontPixelSize);
+    CharTextureAtlas(Font font, int fontPixelSize);
     CharTextureAtlas(const CharTextureAtlas&) = delete;
     CharTextureAtlas& operator=(const CharTextureAtlas&) = delete;
 
-    void activateAndBind();
+    // Binds the atlas to texture unit GL_TEXTURE0 + `unit`.
+    void activateAndBind(unsigned int unit) const;
     // A zero-filled record, after a message on standard error, for a code it does not hold.
     Character getCharacter(const char& c) const;
     GlyphMetrics metrics() const { return {m_characters, m_atlasWidth, m_atlasHeight, m_digitHeight}; }
@@ -61,7 +62,6 @@ public:
 
 private:
     void setupCharTextureAtlas();
-    unsigned int m_textureUnit;
     std::string m_fontName;
     int m_fontPixelSize;
     Texture m_texture;

@@ -1,4 +1,4 @@
-#include "charts/axes/CharTextureAtlas.h"
+#include "charts/shaders/CharTextureAtlas.h"
 
 
 #include <QByteArray>
@@ -52,9 +52,8 @@ void utils_appendGlyphQuad(std::vector<float>& vertices, float left, float botto
     vertices.insert(vertices.end(), std::begin(quad), std::end(quad));
 }
 
-CharTextureAtlas::CharTextureAtlas(unsigned int textureUnit, Font font,
-                                   int fontPixelSize)
-    : m_textureUnit(textureUnit), m_fontName(fontName(font)), m_fontPixelSize(fontPixelSize) {
+CharTextureAtlas::CharTextureAtlas(Font font, int fontPixelSize)
+    : m_fontName(fontName(font)), m_fontPixelSize(fontPixelSize) {
     setupCharTextureAtlas();
 }
 
@@ -87,7 +86,6 @@ void CharTextureAtlas::setupCharTextureAtlas() {
         m_atlasHeight = std::max(m_atlasHeight, face->glyph->bitmap.rows);
     }
 
-    glActiveTexture(m_textureUnit);
     m_texture.bind();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, static_cast<GLsizei>(m_atlasWidth),
@@ -123,8 +121,8 @@ void CharTextureAtlas::setupCharTextureAtlas() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
-void CharTextureAtlas::activateAndBind() {
-    glActiveTexture(m_textureUnit);
+void CharTextureAtlas::activateAndBind(unsigned int unit) const {
+    glActiveTexture(GL_TEXTURE0 + unit);
     m_texture.bind();
 }
 

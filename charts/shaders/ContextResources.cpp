@@ -1,0 +1,85 @@
+#include "charts/shaders/ContextResources.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+const char* const kMarkerPrefix = ":/scatterTexture/charts/plots/textures/";
+const char* const kMarkerFiles[] = {"circle.png", "triangle_up.png", "triangle_down.png", "cross.png"};
+
+// The RGBA pixels of a PNG in the resources into `texture`, rows bottom up as GL reads them.
+void loadMarker(const Texture& texture, const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error("The marker image \"" + path + "\" is missing from the library's resources.");
+    }
+    const QByteArray bytes = file.readAll();
+    stbi_set_flip_vertically_on_load(1);
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    const std::unique_ptr<unsigned char, decltype(&stbi_image_free)> pixels(
+        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.constData()), static_cast<int>(bytes.size()),
+                              &width, &height, &channels, 4),
+        &stbi_image_free);
+    if (!pixels) {
+        throw std::runtime_error("The marker image \"" + path + "\" could not be decoded.");
+    }
+    texture.bind();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.get());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+}  // namespace
+
+const Texture& ContextResources::markerTexture(ScatterShape shape) {
+    const int index = static_cast<int>(shape);
+    if (index < 0 || index >= static_cast<int>(m_markers.size())) {
+        throw std::invalid_argument("Invalid scatter shape.");
+    }
+    std::optional<Texture>& slot = m_markers[static_cast<std::size_t>(index)];
+    if (!slot) {
+        slot.emplace();
+        try {
+            loadMarker(*slot, std::string(kMarkerPrefix) + kMarkerFiles[index]);
+        } catch (...) {
+            slot.reset();
+            throw;
+        }
+    }
+    return *slot;
+}
+
+const CharTextureAtlas& ContextResources::glyphAtlas(Font font, int pixelSize) {
+    const std::pair key{font, pixelSize};
+    auto it = m_atlases.find(key);
+    if (it == m_atlases.end()) {
+        it = m_atlases.try_emplace(key, font, pixelSize).first;
+    }
+    return it->second;
+}
+
+int ContextResources::markerTextureCount() const {
+    return static_cast<int>(std::count_if(m_markers.begin(), m_markers.end(), [](const auto& m) { return m.has_value(); }));
+}

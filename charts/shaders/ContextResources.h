@@ -1,0 +1,36 @@
+// What the renderers of one GL context share, each made the first time it is asked for
+// (with the context current) and kept while the context lives: the shader programs, the
+// marker images and one glyph atlas per font and pixel size.
+#pragma once
+
+#include "charts/shaders/CharTextureAtlas.h"
+#include "charts/shaders/ShaderPrograms.h"
+#include "charts/shaders/Texture.h"
+#include "config/Settings.h"
+
+#include <array>
+#include <map>
+#include <optional>
+#include <utility>
+
+class ContextResources {
+public:
+    ContextResources() = default;
+    ContextResources(const ContextResources&) = delete;
+    ContextResources& operator=(const ContextResources&) = delete;
+
+    ShaderPrograms& programs() { return m_programs; }
+    // Throws std::runtime_error when the image is missing or cannot be decoded.
+    const Texture& markerTexture(ScatterShape shape);
+    // Throws std::invalid_argument for a font outside the enumeration.
+    const CharTextureAtlas& glyphAtlas(Font font, int pixelSize);
+
+    // How many marker images and glyph atlases have been made so far.
+    int markerTextureCount() const;
+    int glyphAtlasCount() const { return static_cast<int>(m_atlases.size()); }
+
+private:
+    ShaderPrograms m_programs;
+    std::array<std::optional<Texture>, 4> m_markers;
+    std::map<std::pair<Font, int>, CharTextureAtlas> m_atlases;
+};
