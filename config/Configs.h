@@ -31,9 +31,6 @@ public:
     PlotOptions plotOptions;
     glm::vec4 backgroundColor{};
     int initialVisiblePoints = 150;
-    bool xLimitsSet = false;
-    std::vector<double> xLimits{0.0, 0.0};
-    bool linkYAxes = false;
 
 private:
     const ColorModeDefaults& activeTable() const;

@@ -641,7 +641,7 @@ void Plotter::Impl::pinYAxis(bool on, std::optional<int> linkedSubplotIdx) {
 }
 
 void Plotter::Impl::linkYAxis(bool on) {
-    activeCell().configs().linkYAxes = on;
+    activeRenderManager().view().linkYAxes = on;
     pinYAxis(false, std::nullopt);
 }
 
@@ -798,12 +798,10 @@ void Plotter::Impl::setXLimits(const XLimit& min, const XLimit& max) {
         throw std::invalid_argument("The x limits must be in order: the min (datapoint " + std::to_string(low) +
                                     ") must come before the max (datapoint " + std::to_string(high) + ").");
     }
-    Configs& configs = activeCell().configs();
-    configs.xLimitsSet = true;
-    configs.xLimits = {static_cast<double>(low), static_cast<double>(high)};
+    renderManager.view().xLimits = {static_cast<double>(low), static_cast<double>(high)};
     // The candles at both limits stand whole.
     for (const auto& subplot : renderManager.linkedSubplots()) {
-        subplot->setXView(configs.xLimits[0] - 0.5, configs.xLimits[1] + 0.5);
+        subplot->setXView(static_cast<double>(low) - 0.5, static_cast<double>(high) + 0.5);
     }
 }
 

@@ -30,9 +30,11 @@ std::optional<double> boundedFactor(double factor) {
 
 }  // namespace
 
-Camera::Camera(Configs& configs, BackendCameraSettings& settings, const double& heightProportion,
-               const ViewportGeometry& viewport, const JointPlotData& data, const SharedXData& xData)
+Camera::Camera(Configs& configs, const CellView& view, BackendCameraSettings& settings,
+               const double& heightProportion, const ViewportGeometry& viewport, const JointPlotData& data,
+               const SharedXData& xData)
     : m_configs(configs),
+      m_view(view),
       m_settings(settings),
       m_heightProportion(heightProportion),
       m_viewport(viewport),
@@ -40,8 +42,8 @@ Camera::Camera(Configs& configs, BackendCameraSettings& settings, const double& 
       m_xData(xData) {}
 
 Camera::XBounds Camera::xBounds() const {
-    if (m_configs.xLimitsSet) {
-        return {m_configs.xLimits[0], m_configs.xLimits[1], 0.5};
+    if (m_view.xLimits) {
+        return {m_view.xLimits->first, m_view.xLimits->second, 0.5};
     }
     return {0.0, m_data.getDataMaxX(), m_configs.plotOptions.xPadding};
 }

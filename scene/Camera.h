@@ -3,6 +3,7 @@
 #pragma once
 
 #include "config/BackendSettings.h"
+#include "scene/CellView.h"
 
 #include <optional>
 #include <utility>
@@ -17,7 +18,7 @@ class ViewportGeometry;
 class Camera {
 public:
     // `heightProportion` and `settings` belong to the owning linked subplot and are read live.
-    Camera(Configs& configs, BackendCameraSettings& settings, const double& heightProportion,
+    Camera(Configs& configs, const CellView& view, BackendCameraSettings& settings, const double& heightProportion,
            const ViewportGeometry& viewport, const JointPlotData& data, const SharedXData& xData);
     Camera(const Camera&) = delete;
     Camera& operator=(const Camera&) = delete;
@@ -90,6 +91,7 @@ private:
     void clampYPan(double height);
 
     Configs& m_configs;
+    const CellView& m_view;
     BackendCameraSettings& m_settings;
     const double& m_heightProportion;
     const ViewportGeometry& m_viewport;

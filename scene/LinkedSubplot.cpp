@@ -20,7 +20,7 @@ LinkedSubplot::LinkedSubplot(const Shared& shared, BackendCameraSettings cameraS
       m_cameraSettings(cameraSettings),
       m_xAxisSettings(std::move(xAxisSettings)),
       m_yAxisSettings(std::move(yAxisSettings)),
-      m_camera(shared.configs, m_cameraSettings, m_band.height, shared.viewport, m_jointPlotData, shared.xData),
+      m_camera(shared.configs, shared.view, m_cameraSettings, m_band.height, shared.viewport, m_jointPlotData, shared.xData),
       m_axisTickLabels(shared.resources, shared.configs.plotOptions.axisTickLabelFont,
                        static_cast<int>(shared.viewport.pixelRatio() * shared.configs.plotOptions.axisTickLabelFontSize),
                        shared.configs.plotOptions.axisRight),

@@ -44,6 +44,7 @@ public:
     struct Shared {
         Configs& configs;
         ContextResources& resources;
+        CellView& view;
         WindowViewportObject& viewport;
         SharedXData& xData;
     };

@@ -35,15 +35,18 @@ public:
     const std::vector<std::unique_ptr<LinkedSubplot>>& linkedSubplots() const { return m_linkedSubplots; }
     const WindowViewportObject& viewport() const { return m_viewport; }
     SharedXData& xData() { return m_sharedXData; }
+    CellView& view() { return m_view; }
+    const CellView& view() const { return m_view; }
 
 private:
-    LinkedSubplot::Shared shared() { return {m_configs, m_resources, m_viewport, m_sharedXData}; }
+    LinkedSubplot::Shared shared() { return {m_configs, m_resources, m_view, m_viewport, m_sharedXData}; }
     void recomputeBottoms();
     void setRenderScale(int scale, int width, int height);
 
     Configs& m_configs;
     // Before the subplots: their renderers refer to these and go first.
     ContextResources m_resources;
+    CellView m_view;
     WindowViewportObject m_viewport;
     SharedXData m_sharedXData;
     std::vector<std::unique_ptr<LinkedSubplot>> m_linkedSubplots;

@@ -96,5 +96,6 @@ struct CameraRig {
     FixedGeometry geometry;
     JointPlotData data;
     SharedXData xData;
-    Camera camera{configs, settings, heightProportion, geometry, data, xData};
+    CellView view;
+    Camera camera{configs, view, settings, heightProportion, geometry, data, xData};
 };

@@ -161,8 +161,7 @@ TEST_F(CameraTest, PanningLeftStopsAtThePaddingBeforeTheOldestData) {
 
 TEST_F(CameraTest, XLimitsBoundPanningWithHalfASpacing) {
     setUp(100);
-    rig->configs.xLimitsSet = true;
-    rig->configs.xLimits = {20.0, 50.0};
+    rig->view.xLimits = {20.0, 50.0};
     setXView(30.0, 40.0);
     for (int i = 0; i < 100; ++i) {
         camera().panX(0.2);

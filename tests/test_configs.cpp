@@ -187,9 +187,6 @@ TEST(Configs, LightModeTable) {
     EXPECT_FALSE(c.yAxisSettings.options.tickLabelDecimalPlaces.has_value());
     EXPECT_EQ(c.initialVisiblePoints, 150);
     EXPECT_DOUBLE_EQ(c.plotOptions.xPadding, 0.75);
-    EXPECT_FALSE(c.xLimitsSet);
-    EXPECT_EQ(c.xLimits, (std::vector<double>{0.0, 0.0}));
-    EXPECT_FALSE(c.linkYAxes);
     EXPECT_EQ(c.cameraSettings.yAxisMode, YAxisMode::pinned);
 }
 
@@ -233,9 +230,7 @@ TEST(Configs, LegendBoxColourIsAlwaysExpanded) {
 TEST(Configs, CopiesAreIndependent) {
     const Configs original(options(ColorMode::light));
     Configs copy = original;
-    copy.xLimits[1] = 42.0;
     copy.backgroundColor = {0, 0, 0, 1};
-    EXPECT_EQ(original.xLimits, (std::vector<double>{0.0, 0.0}));
     expectVec4(original.backgroundColor, {0.9999f, 0.9999f, 0.9999f, 1});
 }
 

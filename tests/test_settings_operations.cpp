@@ -121,7 +121,7 @@ TEST_F(SettingsTest, RefusedCallsThrowTheirMessageAndChangeNothing) {
     }
     const Frame after = frame(plotter);
     EXPECT_EQ(before.bytes, after.bytes);
-    EXPECT_FALSE(implOf(plotter).activeCell().configs().xLimitsSet);
+    EXPECT_FALSE(implOf(plotter).activeRenderManager().view().xLimits.has_value());
     EXPECT_EQ(subplot(plotter, 1).cameraSettings().yAxisMode, YAxisMode::pinned);
 }
 
@@ -140,7 +140,7 @@ TEST_F(SettingsTest, XLimitsShowTheirDatapointsAndBoundNavigation) {
             EXPECT_DOUBLE_EQ(subplot(plotter, i).camera().xMin(), 4.5);
             EXPECT_DOUBLE_EQ(subplot(plotter, i).camera().xMax(), 25.5);
         }
-        EXPECT_EQ(implOf(plotter).activeCell().configs().xLimits, (std::vector<double>{5.0, 25.0}));
+        EXPECT_EQ(implOf(plotter).activeRenderManager().view().xLimits, (std::pair{5.0, 25.0}));
     }
     // The ticks are laid out for the new view: within the tick limits, at datapoints of the
     // view.
@@ -216,12 +216,12 @@ TEST_F(SettingsTest, PinningAndLinking) {
     EXPECT_EQ(subplot(plotter, 1).cameraSettings().yAxisMode, YAxisMode::pinned);
     // Linking, on or off, unpins every y axis.
     plotter.linkYAxis(false);
-    EXPECT_FALSE(implOf(plotter).activeCell().configs().linkYAxes);
+    EXPECT_FALSE(implOf(plotter).activeRenderManager().view().linkYAxes);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(subplot(plotter, i).cameraSettings().yAxisMode, YAxisMode::unpinned);
     }
     plotter.linkYAxis(true);
-    EXPECT_TRUE(implOf(plotter).activeCell().configs().linkYAxes);
+    EXPECT_TRUE(implOf(plotter).activeRenderManager().view().linkYAxes);
 }
 
 TEST_F(SettingsTest, AxisSettingsShowInTheNextFrame) {

@@ -206,7 +206,7 @@ void CentralOpenGlWidget::applyDrag() {
     m_lastCursorPos = cursor;
 
     for (int i = 0; i < static_cast<int>(m_renderManager->numLinkedSubplots()); ++i) {
-        const bool affectY = m_configs.linkYAxes || i == m_pressLinkedSubplotIdx;
+        const bool affectY = m_renderManager->view().linkYAxes || i == m_pressLinkedSubplotIdx;
         Camera& camera = m_renderManager->linkedSubplot(static_cast<std::size_t>(i)).camera();
         if (m_leftButtonDown) {
             camera.leftMouseMove(dx, dy, affectY);
