@@ -6,8 +6,6 @@
 #include "scene/SharedXData.h"
 #include "scene/ViewportGeometry.h"
 
-#include <Qt>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -230,39 +228,21 @@ void Camera::zoomY(double requestedFactor, double centre) {
     m_yMax = yMax;
 }
 
-void Camera::processKeyboardPressX(const std::unordered_map<int, bool>& keys) {
-    const double p = 0.01 * m_settings.options.keyPanSpeed;
-    if (keys.at(Qt::Key_A)) {
-        panX(-p);
+void Camera::keyStepX(int pan, int zoom) {
+    if (pan != 0) {
+        panX(0.01 * m_settings.options.keyPanSpeed * pan);
     }
-    if (keys.at(Qt::Key_D)) {
-        panX(p);
-    }
-    const double z = 0.01 * m_settings.options.keyZoomSpeed;
-    const double centre = (m_xMin + m_xMax) / 2.0;
-    if (keys.at(Qt::Key_Z)) {
-        zoomX(1.0 + z, centre, -1.0);
-    }
-    if (keys.at(Qt::Key_C)) {
-        zoomX(1.0 - z, centre, -1.0);
+    if (zoom != 0) {
+        zoomX(1.0 + 0.01 * m_settings.options.keyZoomSpeed * zoom, (m_xMin + m_xMax) / 2.0, -1.0);
     }
 }
 
-void Camera::processKeyboardPressY(const std::unordered_map<int, bool>& keys) {
-    const double p = 0.01 * m_settings.options.keyPanSpeed;
-    if (keys.at(Qt::Key_W)) {
-        panY(p, true);
+void Camera::keyStepY(int pan, int zoom) {
+    if (pan != 0) {
+        panY(0.01 * m_settings.options.keyPanSpeed * pan, true);
     }
-    if (keys.at(Qt::Key_S)) {
-        panY(-p, true);
-    }
-    const double z = 0.01 * m_settings.options.keyZoomSpeed;
-    const double centre = (m_yMax + m_yMin) / 2.0;
-    if (keys.at(Qt::Key_Q)) {
-        zoomY(1.0 + z, centre);
-    }
-    if (keys.at(Qt::Key_E)) {
-        zoomY(1.0 - z, centre);
+    if (zoom != 0) {
+        zoomY(1.0 + 0.01 * m_settings.options.keyZoomSpeed * zoom, (m_yMax + m_yMin) / 2.0);
     }
 }
 

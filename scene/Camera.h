@@ -8,7 +8,6 @@
 #include <optional>
 #include <utility>
 #include <string>
-#include <unordered_map>
 
 class Configs;
 class JointPlotData;
@@ -48,8 +47,10 @@ public:
     void zoomX(double factor, double centre, double proportion);
     void panY(double proportion, bool scaleByAspect);
     void zoomY(double factor, double centre);
-    void processKeyboardPressX(const std::unordered_map<int, bool>& keys);
-    void processKeyboardPressY(const std::unordered_map<int, bool>& keys);
+    // One frame of held-key navigation at the key speeds: `pan` +1 moves the view to later
+    // datapoints (x) or higher values (y), -1 back; `zoom` +1 widens the view, -1 narrows it.
+    void keyStepX(int pan, int zoom);
+    void keyStepY(int pan, int zoom);
     void storeViewClickPosition(double xProportion, double yProportion);
     void leftMouseMove(double dx, double dy, bool affectY);
     void rightMouseMove(double dx, double dy, bool affectY);

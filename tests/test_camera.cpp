@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <Qt>
-
 #include <cmath>
 
 namespace {
@@ -18,16 +16,6 @@ std::vector<float> ramp(int n, float from = 0.0f, float step = 1.0f) {
     return y;
 }
 
-std::unordered_map<int, bool> keys(std::initializer_list<int> held = {}) {
-    std::unordered_map<int, bool> k;
-    for (int key : {Qt::Key_W, Qt::Key_A, Qt::Key_S, Qt::Key_D, Qt::Key_Q, Qt::Key_E, Qt::Key_Z, Qt::Key_C}) {
-        k[key] = false;
-    }
-    for (int key : held) {
-        k[key] = true;
-    }
-    return k;
-}
 
 PlotOptions axisLeft() {
     PlotOptions o;
@@ -144,7 +132,7 @@ TEST(FrameContextTest, ProjectionMapsTheViewBoxOntoClipSpaceRelativeToTheOrigin)
 TEST_F(CameraTest, PanningRightStopsOneStepPastTheNewestData) {
     setUp(300);
     for (int i = 0; i < 50; ++i) {
-        camera().processKeyboardPressX(keys({Qt::Key_D}));
+        camera().keyStepX(1, 0);
     }
     EXPECT_DOUBLE_EQ(camera().xMax(), 299.0 + 0.75);
     const double width = camera().getViewWidth();
@@ -239,14 +227,14 @@ TEST_F(CameraTest, PinnedYIgnoresVerticalNavigation) {
     setUp(300);
     const double yMin = camera().yMin();
     const double yMax = camera().yMax();
-    camera().processKeyboardPressY(keys({Qt::Key_Q}));
-    camera().processKeyboardPressY(keys({Qt::Key_E}));
+    camera().keyStepY(0, 1);
+    camera().keyStepY(0, -1);
     camera().storeViewClickPosition(0.5, 0.5);
     camera().rightMouseMove(0.0, -40.0, true);
     camera().wheelScrollZoom(120.0, std::nullopt, 0.5);
     EXPECT_DOUBLE_EQ(camera().yMin(), yMin);
     EXPECT_DOUBLE_EQ(camera().yMax(), yMax);
-    camera().processKeyboardPressY(keys({Qt::Key_W}));
+    camera().keyStepY(1, 0);
     camera().fitPinnedY();  // the next frame refits
     EXPECT_DOUBLE_EQ(camera().yMin(), yMin);
     EXPECT_DOUBLE_EQ(camera().yMax(), yMax);
@@ -284,7 +272,7 @@ TEST_F(CameraTest, KeyPanOfYScalesWithTheAspectRatio) {
     rig->settings.yMinLimit = -1000.0;
     rig->settings.yMaxLimit = 1000.0;
     setYView(0.0, 10.0);
-    camera().processKeyboardPressY(keys({Qt::Key_W}));
+    camera().keyStepY(1, 0);
     EXPECT_NEAR(camera().yMin(), 0.01 * 0.35 * 10.0 * camera().getAspectRatio(), 1e-12);
 }
 

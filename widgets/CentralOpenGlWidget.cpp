@@ -227,15 +227,18 @@ bool CentralOpenGlWidget::held(int key) const {
 }
 
 void CentralOpenGlWidget::applyHeldKeys() {
-    const auto anyHeld = [this](std::initializer_list<int> keys) {
-        return std::any_of(keys.begin(), keys.end(), [this](int key) { return held(key); });
-    };
+    // +1, -1 or 0 (neither or both held).
+    const auto direction = [this](int more, int less) { return int(held(more)) - int(held(less)); };
     const int hovered = m_cursor.hoveredLinkedSubplot;
-    if (anyHeld({Qt::Key_W, Qt::Key_S, Qt::Key_Q, Qt::Key_E}) && hovered != -1) {
-        m_renderManager->linkedSubplot(static_cast<std::size_t>(hovered)).camera().processKeyboardPressY(m_keysPressed);
+    const int panY = direction(Qt::Key_W, Qt::Key_S);
+    const int zoomY = direction(Qt::Key_Q, Qt::Key_E);
+    if ((panY != 0 || zoomY != 0) && hovered != -1) {
+        m_renderManager->linkedSubplot(static_cast<std::size_t>(hovered)).camera().keyStepY(panY, zoomY);
     }
-    if (anyHeld({Qt::Key_A, Qt::Key_D, Qt::Key_Z, Qt::Key_C})) {
-        forEachCamera([this](Camera& camera) { camera.processKeyboardPressX(m_keysPressed); });
+    const int panX = direction(Qt::Key_D, Qt::Key_A);
+    const int zoomX = direction(Qt::Key_Z, Qt::Key_C);
+    if (panX != 0 || zoomX != 0) {
+        forEachCamera([panX, zoomX](Camera& camera) { camera.keyStepX(panX, zoomX); });
     }
 }
 
