@@ -96,6 +96,8 @@ void BM_MemoryPerSubplotPlot(benchmark::State& state) {
     constexpr int kSubplots = 100;
     const std::vector<float> y = ramp(100, 10.0f);
     const std::vector<float> high = ramp(100, 11.0f);
+    const std::vector<int> markerX{10, 50, 90};
+    const std::vector<float> markerY{1.0f, 5.0f, 9.0f};
     for (auto _ : state) {
         // Memory an earlier run freed would otherwise be reused unseen.
         malloc_trim(0);
@@ -116,8 +118,7 @@ void BM_MemoryPerSubplotPlot(benchmark::State& state) {
                     break;
                 case lineAndMarkers:
                     plotter.line(y, std::nullopt, i);
-                    plotter.scatter(std::vector<int>{10, 50, 90}, std::vector<float>{1.0f, 5.0f, 9.0f}, std::nullopt,
-                                    i);
+                    plotter.scatter(markerX, markerY, std::nullopt, i);
                     break;
                 case lineAndLegend:
                     plotter.line(y, std::nullopt, i);

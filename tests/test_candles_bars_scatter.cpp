@@ -330,8 +330,9 @@ TEST(Scatter, PointsEnterTheJointRangeAtTheirIndex) {
 
 // The marker images are made once per context: plots of one shape share one texture.
 TEST(Scatter, PlotsOfOneShapeShareTheContextsMarkerImage) {
+    const std::vector<float> flat(10, 1.0f);
     Plotter plotter;
-    plotter.line(std::vector<float>(10, 1.0f));
+    plotter.line(flat);
     const std::vector<int> x{2, 5};
     const std::vector<float> y{1.0f, 1.0f};
     ScatterSettings settings;

@@ -112,8 +112,9 @@ TEST(DisplayPaths, StartReturnsWhenTheWindowClosesAndLeavesOneFreshCell) {
 // A window's frames are drawn from Qt's paint callbacks: a failure there closes the window
 // and start() throws it, the plotter fresh again.
 TEST(DisplayPaths, AFrameThatFailsInTheWindowEndsStartWithItsError) {
+    const std::vector<float> flat(20, 1.0f);
     Plotter plotter;
-    plotter.line(std::vector<float>(20, 1.0f));
+    plotter.line(flat);
     glWidgetAt(plotter, 0, 0).submitGlTask([] { throw std::runtime_error("The shader \"x\" failed to compile."); });
     // Should the error not end it, the window closes in a while and the check below fails.
     QWidget* window = implOf(plotter).mainWindow();

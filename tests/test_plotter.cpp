@@ -231,8 +231,9 @@ TEST(FrameCapture, CapturesTheNamedCellNotTheActiveOne) {
 
 // Nothing is thrown through Qt's paint callbacks: a frame's failure is the capturing call's.
 TEST(FrameLoop, AFrameThatFailsThrowsFromTheCallThatAskedForItAndTheNextOneDraws) {
+    const std::vector<float> flat(20, 1.0f);  // viewed by the plot: it outlives the plotter
     Plotter plotter;
-    plotter.line(std::vector<float>(20, 1.0f));
+    plotter.line(flat);
     CentralOpenGlWidget& gl = glWidgetAt(plotter, 0, 0);
     gl.submitGlTask([] { throw std::logic_error("Datapoint 7 was read from a series of 5."); });
     EXPECT_EQ(messageOf<std::logic_error>([&] { plotter._grabFrameBuffer(0, 0); }),
