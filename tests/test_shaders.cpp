@@ -2,6 +2,7 @@
 #include "GlTestSupport.h"
 
 #include "charts/shaders/BufferObject.h"
+#include "charts/shaders/ContextResources.h"
 #include "charts/shaders/Program.h"
 #include "charts/shaders/ShaderPrograms.h"
 #include "charts/shaders/VertexArrayObject.h"
@@ -119,6 +120,30 @@ TEST_F(ShaderTest, UnknownUniformIsIgnoredSilently) {
     EXPECT_EQ(program.missingLocation(), -1);
     EXPECT_NE(program.uniformLocation("color"), -1);
     program.setMissing(1.0f);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A context's shared resources are made once, the first time they are asked for.
+TEST_F(ShaderTest, ContextResourcesAreMadeOnceAndShared) {
+    static const float corners[] = {-1, -1, 1, -1, 1, 1};
+    static const float other[] = {0, 0, 1, 1};
+    ContextResources resources;
+    const BufferObject& quad = resources.constantVertices(corners);
+    EXPECT_EQ(&quad, &resources.constantVertices(corners));
+    EXPECT_NE(quad.name(), resources.constantVertices(other).name());
+    quad.bind();
+    int size = 0;
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+    EXPECT_EQ(size, static_cast<int>(sizeof(corners)));
+
+    EXPECT_EQ(resources.markerTextureCount(), 0);
+    const Texture& circle = resources.markerTexture(ScatterShape::circle);
+    EXPECT_EQ(&circle, &resources.markerTexture(ScatterShape::circle));
+    EXPECT_NE(circle.name(), resources.markerTexture(ScatterShape::cross).name());
+    EXPECT_EQ(resources.markerTextureCount(), 2);
+    EXPECT_EQ(&resources.glyphAtlas(Font::arial, 12), &resources.glyphAtlas(Font::arial, 12));
+    EXPECT_NE(&resources.glyphAtlas(Font::arial, 12), &resources.glyphAtlas(Font::arial, 13));
+    EXPECT_EQ(resources.glyphAtlasCount(), 2);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

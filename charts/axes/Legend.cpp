@@ -24,7 +24,7 @@ Legend::Legend(ContextResources& resources, double pixelRatio, std::vector<Legen
       m_settings(std::move(settings)),
       m_pixelRatio(pixelRatio),
       m_atlas(resources.glyphAtlas(m_settings.options.font, static_cast<int>(pixelRatio * m_settings.options.fontSize))),
-      m_boxVBO(kBox, sizeof(kBox), GL_STATIC_DRAW) {
+      m_boxVBO(resources.constantVertices(kBox)) {
     m_boxVAO.bind();
     m_boxVBO.bind();
     m_boxVAO.setVertexAttribute(0, 2, 3 * sizeof(float), 0);

@@ -53,7 +53,7 @@ private:
     BackendLegendSettings m_settings;
     double m_pixelRatio;
     const CharTextureAtlas& m_atlas;
-    BufferObject m_boxVBO;
+    const BufferObject& m_boxVBO;
     BufferObject m_textVBO;
     VertexArrayObject m_boxVAO;
     VertexArrayObject m_textVAO;

@@ -33,7 +33,7 @@ ScatterPlot::ScatterPlot(ContextResources& resources, BackendScatterSettings set
       m_program(resources.programs().scatter()),
       m_texture(resources.markerTexture(m_settings.options.shape)),
       m_data(std::move(indices), y),
-      m_quadBuffer(kQuadCorners, sizeof(kQuadCorners), GL_STATIC_DRAW) {
+      m_quadBuffer(resources.constantVertices(kQuadCorners)) {
     // Each marker as the GPU reads it: its datapoint index (exact at any length) and value.
     struct Point {
         std::int32_t index;

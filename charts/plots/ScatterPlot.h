@@ -37,5 +37,5 @@ private:
     ScatterplotData m_data;
     VertexArrayObject m_vao;
     BufferObject m_pointBuffer;
-    BufferObject m_quadBuffer;
+    const BufferObject& m_quadBuffer;
 };

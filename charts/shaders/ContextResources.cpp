@@ -80,6 +80,14 @@ const CharTextureAtlas& ContextResources::glyphAtlas(Font font, int pixelSize) {
     return it->second;
 }
 
+const BufferObject& ContextResources::constantVertices(const float* vertices, std::size_t bytes) {
+    auto it = m_constantVertices.find(vertices);
+    if (it == m_constantVertices.end()) {
+        it = m_constantVertices.try_emplace(vertices, vertices, bytes, GL_STATIC_DRAW).first;
+    }
+    return it->second;
+}
+
 int ContextResources::markerTextureCount() const {
     return static_cast<int>(std::count_if(m_markers.begin(), m_markers.end(), [](const auto& m) { return m.has_value(); }));
 }

@@ -1,14 +1,16 @@
 // What the renderers of one GL context share, each made the first time it is asked for
 // (with the context current) and kept while the context lives: the shader programs, the
-// marker images and one glyph atlas per font and pixel size.
+// marker images, one glyph atlas per font and pixel size, and constant vertex buffers.
 #pragma once
 
+#include "charts/shaders/BufferObject.h"
 #include "charts/shaders/CharTextureAtlas.h"
 #include "charts/shaders/ShaderPrograms.h"
 #include "charts/shaders/Texture.h"
 #include "config/Settings.h"
 
 #include <array>
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <utility>
@@ -25,12 +27,21 @@ public:
     // Throws std::invalid_argument for a font outside the enumeration.
     const CharTextureAtlas& glyphAtlas(Font font, int pixelSize);
 
+    // The buffer of a constant vertex array (one with static storage: its address names it).
+    template <std::size_t N>
+    const BufferObject& constantVertices(const float (&vertices)[N]) {
+        return constantVertices(vertices, sizeof(vertices));
+    }
+
     // How many marker images and glyph atlases have been made so far.
     int markerTextureCount() const;
     int glyphAtlasCount() const { return static_cast<int>(m_atlases.size()); }
 
 private:
+    const BufferObject& constantVertices(const float* vertices, std::size_t bytes);
+
     ShaderPrograms m_programs;
     std::array<std::optional<Texture>, 4> m_markers;
     std::map<std::pair<Font, int>, CharTextureAtlas> m_atlases;
+    std::map<const float*, BufferObject> m_constantVertices;
 };
