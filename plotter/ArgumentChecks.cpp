@@ -1,10 +1,12 @@
 #include "plotter/ArgumentChecks.h"
 
+#include "config/ColorUtils.h"
+
 #include <fmt/format.h>
 
 #include <cmath>
 #include <stdexcept>
-#include <utility>
+#include <string>
 
 void utils_checkRange(const char* name, double value, double lowest, double highest) {
     if (!(value >= lowest && value <= highest)) {
@@ -26,31 +28,35 @@ void utils_checkNonNegative(const char* name, double value) {
 
 void utils_checkFontSize(const char* name, int size) { utils_checkRange(name, size, 1, 200); }
 
-void utils_checkSeriesPointer(const char* name, const void* data, std::size_t size) {
-    if (data == nullptr && size != 0) {
-        throw std::invalid_argument(fmt::format("{} is a null pointer, but {} datapoints were given.", name, size));
-    }
-}
-
 void utils_checkFont(Font font) {
     if (font != Font::arial && font != Font::consola) {
         throw std::invalid_argument("Invalid font.");
     }
 }
 
-void utils_checkCandlesConsistent(const OhlcSeries& candles, std::size_t from) {
-    // Comparisons with NaN are false, so only finite contradictions are refused.
-    for (std::size_t i = from; i < candles.size(); ++i) {
-        const float low = candles.low.data[i];
-        const float high = candles.high.data[i];
-        if (low > high) {
-            throw std::invalid_argument(fmt::format("Candle {} has its high {} below its low {}.", i, high, low));
-        }
-        for (const auto& [name, value] : {std::pair{"open", candles.open.data[i]}, {"close", candles.close.data[i]}}) {
-            if (value < low || value > high) {
-                throw std::invalid_argument(
-                    fmt::format("Candle {} has its {} {} outside its low {} and high {}.", i, name, value, low, high));
-            }
-        }
+void utils_checkColor(const std::vector<float>& color) { utils_rgbaFromVector(color, ColorMessages::operation); }
+
+void utils_checkColor(const std::optional<std::vector<float>>& color) {
+    if (color) {
+        utils_checkColor(*color);
     }
+}
+
+int utils_checkSubplotIndex(int index, int count, SubplotIndexWording wording) {
+    if (index >= count) {
+        // The plotting calls' wording has no blank before "is": callers match it as it is.
+        throw std::invalid_argument(wording == SubplotIndexWording::plotting
+                                        ? "linkedSubplotIdx: " + std::to_string(index) +
+                                              "is larger than the number of plots: " + std::to_string(count)
+                                        : "The `linkedSubplotIdx`: " + std::to_string(index) +
+                                              " is larger than the number of plots: " + std::to_string(count));
+    }
+    if (index >= 0) {
+        return index;
+    }
+    if (index + count < 0) {
+        throw std::invalid_argument("The negative index " + std::to_string(index) +
+                                    "is bigger than the number of subplots: " + std::to_string(count));
+    }
+    return index + count;
 }

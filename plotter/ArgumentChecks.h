@@ -1,11 +1,11 @@
-// Checks of numeric arguments at the public interface: a refused value throws
-// std::invalid_argument naming the argument and the accepted range.
+// Checks of single values at the public interface: a refused value throws
+// std::invalid_argument naming the argument and what it may be.
 #pragma once
 
-#include "charts/plots/OhlcSeries.h"
 #include "config/Settings.h"
 
-#include <cstddef>
+#include <optional>
+#include <vector>
 
 // lowest <= value <= highest (NaN never is).
 void utils_checkRange(const char* name, double value, double lowest, double highest);
@@ -15,10 +15,15 @@ void utils_checkPositive(const char* name, double value);
 void utils_checkNonNegative(const char* name, double value);
 // A text size in points, 1 to 200.
 void utils_checkFontSize(const char* name, int size);
-// A series' memory: a null pointer holds no datapoints.
-void utils_checkSeriesPointer(const char* name, const void* data, std::size_t size);
 // A value of the Font enumeration ("Invalid font." otherwise).
 void utils_checkFont(Font font);
-// Candles [from, size): each with low <= high and open and close within them. Values that
-// are not finite are gaps and pass.
-void utils_checkCandlesConsistent(const OhlcSeries& candles, std::size_t from = 0);
+// 1 to 4 entries, each within [0, 1].
+void utils_checkColor(const std::vector<float>& color);
+void utils_checkColor(const std::optional<std::vector<float>>& color);
+
+// The two wordings of a linked-subplot index past the stack: that of the plotting calls and
+// that of the legend and settings calls.
+enum class SubplotIndexWording { plotting, settings };
+// `index` into a stack of `count` linked subplots, a negative one counted from the bottom
+// (-1 is the bottom one); the non-negative index it names.
+int utils_checkSubplotIndex(int index, int count, SubplotIndexWording wording = SubplotIndexWording::settings);

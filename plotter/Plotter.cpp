@@ -1,13 +1,37 @@
 #include "plotter/Plotter.h"
 
+#include "charts/plots/BarPlot.h"
+#include "charts/plots/CandlestickPlot.h"
+#include "charts/plots/LinePlot.h"
+#include "charts/plots/ScatterPlot.h"
 #include "plotter/CandleCsvReader.h"
 #include "plotter/PlotterImpl.h"
 #include "plotter/PngExport.h"
+#include "plotter/SeriesChecks.h"
+#include "plotter/SettingsChecks.h"
 #include "scene/SharedXData.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+// Markers at x over the subplot's series: they take its x axis' kind of x values.
+PlotMaker scatterMaker(ScatterX x, const float* y, std::size_t ySize, std::optional<ScatterSettings> settings) {
+    return [=](ContextResources& resources, const LinkedSubplot& subplot) {
+        BackendScatterSettings checked = utils_checkedScatterSettings(settings.value_or(ScatterSettings{}));
+        utils_checkSeriesPointer("y", y, ySize);
+        utils_checkScatterX(subplot, x, ySize);
+        return std::make_unique<ScatterPlot>(resources, std::move(checked), subplot.xData().scatterIndices(x),
+                                             StdPtrVector<float>{y, ySize});
+    };
+}
+
+}  // namespace
 
 Plotter::Plotter(std::optional<PlotterArgs> args) {
     const PlotterArgs checked = args.value_or(PlotterArgs{});
-    Impl::checkArgs(checked);
+    utils_checkPlotterArgs(checked);
     m_impl = std::make_unique<Impl>(checked);
 }
 
@@ -25,18 +49,24 @@ void Plotter::addLinkedSubplot(double heightAsProportion) { m_impl->addLinkedSub
 
 void Plotter::resizeLinkedSubplots(std::vector<double> heights) { m_impl->resizeLinkedSubplots(std::move(heights)); }
 
-void Plotter::line(const std::vector<float>& y, Dates dates, std::optional<LineSettings> settings,
-                   int linkedSubplotIdx) {
-    m_impl->line(y.data(), y.size(), dates, std::move(settings), linkedSubplotIdx);
-}
-
+// Each plot kind's one entry: its own checks and its renderer, handed to the funnel.
 void Plotter::line(const float* y, unsigned long size, Dates dates, std::optional<LineSettings> settings,
                    int linkedSubplotIdx) {
-    m_impl->line(y, size, dates, std::move(settings), linkedSubplotIdx);
+    m_impl->addPlot({size, dates, linkedSubplotIdx}, [&](ContextResources& resources, const LinkedSubplot&) {
+        utils_checkSeriesPointer("y", y, size);
+        return std::make_unique<LinePlot>(resources.programs(),
+                                          utils_checkedLineSettings(settings.value_or(LineSettings{})),
+                                          StdPtrVector<float>{y, size});
+    });
+}
+
+void Plotter::line(const std::vector<float>& y, Dates dates, std::optional<LineSettings> settings,
+                   int linkedSubplotIdx) {
+    line(y.data(), y.size(), dates, std::move(settings), linkedSubplotIdx);
 }
 
 void Plotter::line(const std::vector<float>& y, std::optional<LineSettings> settings, int linkedSubplotIdx) {
-    m_impl->line(y.data(), y.size(), std::nullopt, std::move(settings), linkedSubplotIdx);
+    line(y.data(), y.size(), std::nullopt, std::move(settings), linkedSubplotIdx);
 }
 
 void Plotter::candlestick(const std::vector<float>& open, const std::vector<float>& high,
@@ -65,22 +95,37 @@ void Plotter::candlestick(const std::vector<float>& open, const std::vector<floa
 void Plotter::candlestick(const float* open, unsigned long openSize, const float* high, unsigned long highSize,
                           const float* low, unsigned long lowSize, const float* close, unsigned long closeSize,
                           Dates dates, std::optional<CandlestickSettings> settings, int linkedSubplotIdx) {
-    m_impl->candlestick(open, openSize, high, highSize, low, lowSize, close, closeSize, dates, std::move(settings),
-                        linkedSubplotIdx);
-}
-
-void Plotter::bar(const std::vector<float>& y, Dates dates, std::optional<BarSettings> settings,
-                  int linkedSubplotIdx) {
-    m_impl->bar(y.data(), y.size(), dates, std::move(settings), linkedSubplotIdx);
+    if (openSize != highSize || openSize != lowSize || openSize != closeSize) {
+        throw std::invalid_argument("Candlestick open, high, low, close vectors are not all the same size.");
+    }
+    m_impl->addPlot({openSize, dates, linkedSubplotIdx}, [&](ContextResources& resources, const LinkedSubplot&) {
+        for (const auto& [name, series] : {std::pair{"open", open}, {"high", high}, {"low", low}, {"close", close}}) {
+            utils_checkSeriesPointer(name, series, openSize);
+        }
+        BackendCandlestickSettings checked =
+            utils_checkedCandlestickSettings(settings.value_or(CandlestickSettings{}));
+        const OhlcSeries series{{open, openSize}, {high, openSize}, {low, openSize}, {close, openSize}};
+        utils_checkCandlesConsistent(series);
+        return std::make_unique<CandlestickPlot>(resources.programs(), std::move(checked), series);
+    });
 }
 
 void Plotter::bar(const float* y, unsigned long size, Dates dates, std::optional<BarSettings> settings,
                   int linkedSubplotIdx) {
-    m_impl->bar(y, size, dates, std::move(settings), linkedSubplotIdx);
+    m_impl->addPlot({size, dates, linkedSubplotIdx}, [&](ContextResources& resources, const LinkedSubplot&) {
+        utils_checkSeriesPointer("y", y, size);
+        return std::make_unique<BarPlot>(resources.programs(), utils_checkedBarSettings(settings.value_or(BarSettings{})),
+                                         StdPtrVector<float>{y, size});
+    });
+}
+
+void Plotter::bar(const std::vector<float>& y, Dates dates, std::optional<BarSettings> settings,
+                  int linkedSubplotIdx) {
+    bar(y.data(), y.size(), dates, std::move(settings), linkedSubplotIdx);
 }
 
 void Plotter::bar(const std::vector<float>& y, std::optional<BarSettings> settings, int linkedSubplotIdx) {
-    m_impl->bar(y.data(), y.size(), std::nullopt, std::move(settings), linkedSubplotIdx);
+    bar(y.data(), y.size(), std::nullopt, std::move(settings), linkedSubplotIdx);
 }
 
 void Plotter::scatter(const std::vector<int>& x, const std::vector<float>& y, std::optional<ScatterSettings> settings,
@@ -90,12 +135,12 @@ void Plotter::scatter(const std::vector<int>& x, const std::vector<float>& y, st
 
 void Plotter::scatter(const std::vector<std::string>& x, const float* y, unsigned long ySize,
                       std::optional<ScatterSettings> settings, int linkedSubplotIdx) {
-    m_impl->scatter(std::cref(x), y, ySize, std::move(settings), linkedSubplotIdx);
+    m_impl->addPlot({ySize, std::nullopt, linkedSubplotIdx, true}, scatterMaker(std::cref(x), y, ySize, std::move(settings)));
 }
 
 void Plotter::scatter(const std::vector<TimePoint>& x, const float* y, unsigned long ySize,
                       std::optional<ScatterSettings> settings, int linkedSubplotIdx) {
-    m_impl->scatter(std::cref(x), y, ySize, std::move(settings), linkedSubplotIdx);
+    m_impl->addPlot({ySize, std::nullopt, linkedSubplotIdx, true}, scatterMaker(std::cref(x), y, ySize, std::move(settings)));
 }
 
 void Plotter::scatter(const std::vector<std::string>& x, const std::vector<float>& y,
@@ -110,8 +155,10 @@ void Plotter::scatter(const std::vector<TimePoint>& x, const std::vector<float>&
 
 void Plotter::scatter(const int* x, unsigned long xSize, const float* y, unsigned long ySize,
                       std::optional<ScatterSettings> settings, int linkedSubplotIdx) {
-    m_impl->scatter(StdPtrVector<int>{x, xSize}, y, ySize, std::move(settings), linkedSubplotIdx);
+    m_impl->addPlot({ySize, std::nullopt, linkedSubplotIdx, true},
+                    scatterMaker(StdPtrVector<int>{x, xSize}, y, ySize, std::move(settings)));
 }
+
 
 void Plotter::setTitle(std::string text, std::optional<TitleLabelSettings> settings) {
     m_impl->setTitle(std::move(text), std::move(settings));

@@ -2,6 +2,8 @@
 
 #include "config/ColorUtils.h"
 #include "plotter/ArgumentChecks.h"
+#include "plotter/SeriesChecks.h"
+#include "plotter/SettingsChecks.h"
 #include "plotter/DrawnLinesFile.h"
 #include "plotter/PngExport.h"
 #include "scene/LinkedSubplot.h"
@@ -79,21 +81,6 @@ int& Plotter::Impl::checkedArgc(int& argc) {
             "only one Plotter may exist at a time.");
     }
     return argc;
-}
-
-void Plotter::Impl::checkArgs(const PlotterArgs& args) {
-    // Qt and the GL surface need a window of some size, and no GL texture is wider than 16384.
-    utils_checkRange("The window width", args.width, 16, 16384);
-    utils_checkRange("The window height", args.height, 16, 16384);
-    utils_checkRange("antiAliasingSamples", args.antiAliasingSamples, 0, 16);
-    utils_checkFont(args.axisTickLabelFont);
-    if (args.colorMode != ColorMode::light && args.colorMode != ColorMode::dark) {
-        throw std::invalid_argument("Invalid color mode.");
-    }
-    utils_checkFontSize("axisTickLabelFontSize", args.axisTickLabelFontSize);
-    utils_checkRange("widthMarginSize", args.widthMarginSize, 0, args.width / 2);
-    utils_checkRange("heightMarginSize", args.heightMarginSize, 0, args.height / 2);
-    utils_checkRange("xPadding", args.xPadding, 0.5, 1e6);
 }
 
 Plotter::Impl::Impl(PlotterArgs args)
@@ -270,7 +257,7 @@ void Plotter::Impl::updateSeries(const std::vector<std::vector<const float*>>& p
                                                 "subplot has {}.",
                                                 plots.size(), existing.size()));
     }
-    checkSeriesLength(size);
+    utils_checkSeriesLength(size);
     const auto held = static_cast<std::size_t>(subplot.numDatapoints());
     if (size < held) {
         throw std::invalid_argument(
@@ -296,15 +283,8 @@ void Plotter::Impl::updateSeries(const std::vector<std::vector<const float*>>& p
     }
     const int dateType = subplot.xData().getDateType();
     if (dates) {
-        checkDates(*dates, size, changedFrom);
-        const int given = dates->index() == 0 ? SharedXData::string : SharedXData::timePoint;
-        if (dateType != SharedXData::index && given != dateType) {
-            throw std::invalid_argument(dateType == SharedXData::string
-                                            ? "Dates are already set with string labels. Cannot now set a "
-                                              "timepoint vector as dates."
-                                            : "Dates are already set with timepoint labels. Cannot now set a "
-                                              "string vector as dates.");
-        }
+        utils_checkDates(*dates, size, changedFrom);
+        utils_checkDatesKind(subplot.xData(), *dates);
     } else if (dateType != SharedXData::index && size != held) {
         throw std::invalid_argument(fmt::format(
             "The x axis has labels: updateSeries must be given the labels of all {} datapoints.", size));
@@ -343,233 +323,52 @@ QImage Plotter::Impl::renderWindow(int scale) {
     return utils_renderWidget(*m_mainWindow, scale);
 }
 
-LinkedSubplot& Plotter::Impl::targetSubplot(int linkedSubplotIdx) { return activeCell().linkedSubplot(linkedSubplotIdx); }
-
-void Plotter::Impl::throwExpectionForFailedPlotChecks(std::size_t size, const Dates& dates, int linkedSubplotIdx) {
-    // Views on an empty series would have nothing to read.
-    if (size == 0) {
-        throw std::invalid_argument("Cannot plot an empty series: at least one datapoint is required.");
-    }
-    checkSeriesLength(size);
-    const int count = static_cast<int>(activeRenderManager().numLinkedSubplots());
-    if (linkedSubplotIdx >= count) {
-        throw std::invalid_argument("linkedSubplotIdx: " + std::to_string(linkedSubplotIdx) +
-                                    "is larger than the number of plots: " + std::to_string(count));
-    }
-    if (dates) {
-        checkDates(*dates, size, 0);
-    }
-    // Linked subplots share one x axis: every series of the cell has a datapoint per x value.
-    for (const auto& plotted : activeRenderManager().linkedSubplots()) {
-        if (plotted->hasPlots()) {
-            const int existing = plotted->numDatapoints();
-            if (static_cast<std::size_t>(existing) != size) {
-                throw std::invalid_argument("ySize: " + std::to_string(size) +
-                                            " does not match the number of datapoints on the plot " +
-                                            std::to_string(existing) +
-                                            ". All plots must have the same number of data points.");
-            }
-            break;
-        }
-    }
-    LinkedSubplot& subplot = targetSubplot(linkedSubplotIdx);
-    if (!dates) {
-        return;
-    }
-    const int dateType = subplot.xData().getDateType();
-    const bool givenStrings = dates->index() == 0;
-    // Plots that share the axis' own x values replace nothing: no warning for them.
-    if (subplot.xData().holds(*dates)) {
-        return;
-    }
-    if (givenStrings && dateType == SharedXData::string) {
-        std::cerr << "Warning: string dates already exist on the plot. Dates will be updated." << std::endl;
-    } else if (givenStrings && dateType == SharedXData::timePoint) {
-        throw std::invalid_argument(
-            "Dates are already set with timepoint labels. Cannot now set a string vector as dates.");
-    } else if (!givenStrings && dateType == SharedXData::timePoint) {
-        std::cerr << "Warning: timepoint dates already exist on the plot. Dates will be updated." << std::endl;
-    } else if (!givenStrings && dateType == SharedXData::string) {
-        throw std::invalid_argument(
-            "Dates are already set with string labels. Cannot now set a timepoint vector as dates.");
-    }
+LinkedSubplot& Plotter::Impl::targetSubplot(int linkedSubplotIdx) {
+    RenderManager& cell = activeRenderManager();
+    const int index = utils_checkSubplotIndex(linkedSubplotIdx, static_cast<int>(cell.numLinkedSubplots()));
+    return cell.linkedSubplot(static_cast<std::size_t>(index));
 }
 
-void Plotter::Impl::checkDates(const Dates::value_type& dates, std::size_t size, std::size_t changedFrom) {
-    const std::size_t numDates = std::visit([](const auto& ref) { return ref.get().size(); }, dates);
-    if (numDates != size) {
-        throw std::invalid_argument("Size of dates: " + std::to_string(numDates) +
-                                    " is different from the data size: " + std::to_string(size));
+void Plotter::Impl::addPlot(const PlotEntry& entry, const PlotMaker& make) {
+    RenderManager& cell = activeRenderManager();
+    int index = 0;
+    if (entry.overlay) {
+        utils_checkSeriesLength(entry.size);
+        index = utils_checkSubplotIndex(entry.linkedSubplotIdx, static_cast<int>(cell.numLinkedSubplots()),
+                                        SubplotIndexWording::plotting);
+    } else {
+        index = utils_checkSeriesPlot(cell, entry.size, entry.dates, entry.linkedSubplotIdx);
     }
-    if (dates.index() != 1) {
-        return;
-    }
-    // Equal neighbours are fine (ticks share timestamps); the ones before changedFrom were
-    // checked when they came.
-    const std::vector<TimePoint>& times = std::get<1>(dates).get();
-    const auto from = times.begin() + static_cast<std::ptrdiff_t>(changedFrom == 0 ? 0 : changedFrom - 1);
-    const auto back = std::is_sorted_until(from, times.end());
-    if (back != times.end()) {
-        const auto i = static_cast<std::size_t>(back - times.begin());
-        throw std::invalid_argument(fmt::format("Time points must not go backwards: datapoint {} ({}) comes before "
-                                                "datapoint {} ({}).",
-                                                i, date::format("%F %T", times[i]), i - 1,
-                                                date::format("%F %T", times[i - 1])));
-    }
-}
-
-void Plotter::Impl::checkSeriesLength(std::size_t size) {
-    // Datapoints are addressed by int and drawn with 32-bit GL counts.
-    if (size > static_cast<std::size_t>(kMaxDatapoints)) {
-        throw std::invalid_argument("A series of " + std::to_string(size) + " datapoints is longer than the " +
-                                    std::to_string(kMaxDatapoints) + " a plot can hold.");
-    }
-}
-
-void Plotter::Impl::throwExpectionOnInvalidColor(const std::vector<float>& color) {
-    utils_rgbaFromVector(color, ColorMessages::operation);
-}
-
-void Plotter::Impl::throwExpectionOnInvalidColorOptional(const std::optional<std::vector<float>>& color) {
-    if (color) {
-        throwExpectionOnInvalidColor(*color);
-    }
-}
-
-void Plotter::Impl::line(const float* y, std::size_t size, Dates dates, std::optional<LineSettings> settings,
-                         int linkedSubplotIdx) {
-    throwExpectionForFailedPlotChecks(size, dates, linkedSubplotIdx);
-    utils_checkSeriesPointer("y", y, size);
-    BackendLineSettings backend(settings.value_or(LineSettings{}));
-    utils_checkPositive("The line width", backend.options.width);
-    utils_checkPositive("The miter limit", backend.options.miterLimit);
-    targetSubplot(linkedSubplotIdx).line({y, size}, dates, std::move(backend));
-}
-
-void Plotter::Impl::candlestick(const float* open, std::size_t openSize, const float* high, std::size_t highSize,
-                                const float* low, std::size_t lowSize, const float* close, std::size_t closeSize,
-                                Dates dates, std::optional<CandlestickSettings> settings, int linkedSubplotIdx) {
-    if (openSize != highSize || openSize != lowSize || openSize != closeSize) {
-        throw std::invalid_argument("Candlestick open, high, low, close vectors are not all the same size.");
-    }
-    throwExpectionForFailedPlotChecks(openSize, dates, linkedSubplotIdx);
-    for (const auto& [name, series] : {std::pair{"open", open}, {"high", high}, {"low", low}, {"close", close}}) {
-        utils_checkSeriesPointer(name, series, openSize);
-    }
-    BackendCandlestickSettings backend(settings.value_or(CandlestickSettings{}), ColorMessages::operation);
-    const CandlestickSettings& s = backend.options;
-    utils_checkRange("The candlestick mode", static_cast<int>(s.mode), 0, 4);
-    utils_checkRange("candleWidthRatio", s.candleWidthRatio, 0.01, 1.0);
-    utils_checkRange("capWidthRatio", s.capWidthRatio, 0.0, 1.0);
-    utils_checkPositive("The line mode line width", s.lineModeLinewidth);
-    utils_checkPositive("The line mode miter limit", s.lineModeMiterLimit);
-    const OhlcSeries series{{open, openSize}, {high, highSize}, {low, lowSize}, {close, closeSize}};
-    utils_checkCandlesConsistent(series);
-    targetSubplot(linkedSubplotIdx).candlestick(series, dates, std::move(backend));
-}
-
-void Plotter::Impl::bar(const float* y, std::size_t size, Dates dates, std::optional<BarSettings> settings,
-                        int linkedSubplotIdx) {
-    throwExpectionForFailedPlotChecks(size, dates, linkedSubplotIdx);
-    utils_checkSeriesPointer("y", y, size);
-    BackendBarSettings backend(settings.value_or(BarSettings{}), ColorMessages::operation);
-    utils_checkRange("widthRatio", backend.options.widthRatio, 0.01, 1.0);
-    if (backend.options.minValue) {
-        utils_checkRange("minValue", *backend.options.minValue, -3.0e38, 3.0e38);
-    }
-    targetSubplot(linkedSubplotIdx).bar({y, size}, dates, std::move(backend));
-}
-
-void Plotter::Impl::scatter(const ScatterX& x, const float* y, std::size_t ySize,
-                            std::optional<ScatterSettings> settings, int linkedSubplotIdx) {
-    const int shape = static_cast<int>(settings.value_or(ScatterSettings{}).shape);
-    if (shape < 0 || shape > 3) {
-        throw std::invalid_argument("Invalid scatter shape: " + std::to_string(shape) +
-                                    ". It must be circle, triangleUp, triangleDown or cross.");
-    }
-    BackendScatterSettings backend(settings.value_or(ScatterSettings{}));
-    utils_checkSeriesPointer("y", y, ySize);
-    utils_checkPositive("markerSizeFixed", backend.options.markerSizeFixed);
-    utils_checkPositive("markerSizeFree", backend.options.markerSizeFree);
-
-    LinkedSubplot& subplot = targetSubplot(linkedSubplotIdx);
-    if (!subplot.hasPlots()) {
-        throw std::runtime_error("`scatter` cannot be the first plot. It must be overlaid onto another plot.");
-    }
-    const int dateType = subplot.xData().getDateType();
-    const char* const prefix = "The x-axis data must always be string, index or chrono timepoint. Currently it is ";
-    if (x.index() == 1 && dateType != SharedXData::string) {
-        throw std::runtime_error(std::string(prefix) + (dateType == SharedXData::index ? "an index" : "timepoint") +
-                                 ", but string data was passed.");
-    }
-    if (x.index() == 2 && dateType != SharedXData::timePoint) {
-        throw std::runtime_error(std::string(prefix) + (dateType == SharedXData::index ? "an index" : "string") +
-                                 ", but timepoint data was passed.");
-    }
-
-    // Every point needs a y value and a place on the x axis; checked here so that a bad
-    // call changes nothing.
-    const std::size_t xSize = std::visit(
-        [](const auto& v) -> std::size_t {
-            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, StdPtrVector<int>>) {
-                return v.size;
-            } else {
-                return v.get().size();
-            }
-        },
-        x);
-    checkSeriesLength(ySize);
-    if (ySize < xSize) {
-        throw std::invalid_argument("Scatter has " + std::to_string(xSize) + " x values but only " +
-                                    std::to_string(ySize) + " y values.");
-    }
-    if (const auto* indices = std::get_if<StdPtrVector<int>>(&x)) {
-        const int numDatapoints = subplot.numDatapoints();
-        for (std::uint64_t j = 0; j < indices->size; ++j) {
-            const int index = indices->data[j];
-            if (index < 0 || index >= numDatapoints) {
-                throw std::invalid_argument("Scatter x index " + std::to_string(index) +
-                                            " is outside the datapoints of the subplot (0 to " +
-                                            std::to_string(numDatapoints - 1) + ").");
-            }
-        }
-    }
-    subplot.scatter(x, {y, ySize}, std::move(backend));
+    LinkedSubplot& subplot = cell.linkedSubplot(static_cast<std::size_t>(index));
+    subplot.addPlot(make(cell.resources(), subplot), entry.dates);
 }
 
 void Plotter::Impl::setTitle(std::string text, std::optional<TitleLabelSettings> settings) {
     if (settings) {
-        throwExpectionOnInvalidColorOptional(settings->color);
-        utils_checkFontSize("The label font size", settings->fontSize);
+        utils_checkLabelSettings(*settings);
     }
     activeCell().setTitle(std::move(text), settings.value_or(TitleLabelSettings{}));
 }
 
 void Plotter::Impl::setXLabel(std::string text, std::optional<AxisLabelSettings> settings) {
     if (settings) {
-        throwExpectionOnInvalidColorOptional(settings->color);
-        utils_checkFontSize("The label font size", settings->fontSize);
+        utils_checkLabelSettings(*settings);
     }
     activeCell().setXLabel(std::move(text), settings.value_or(AxisLabelSettings{}));
 }
 
 void Plotter::Impl::setYLabel(std::string text, std::optional<AxisLabelSettings> settings) {
     if (settings) {
-        throwExpectionOnInvalidColorOptional(settings->color);
-        utils_checkFontSize("The label font size", settings->fontSize);
+        utils_checkLabelSettings(*settings);
     }
     activeCell().setYLabel(std::move(text), settings.value_or(AxisLabelSettings{}));
 }
 
 void Plotter::Impl::setLegend(LegendLabels labels, int linkedSubplotIdx, LegendSettings settings) {
     const std::size_t numLabels = std::visit([](const auto& v) { return v.size(); }, labels);
-    PlotWrapperWidget& cell = activeCell();
-    const int count = static_cast<int>(cell.glWidget()->renderManager()->numLinkedSubplots());
-    if (linkedSubplotIdx >= count) {
-        throw std::invalid_argument("The `linkedSubplotIdx`: " + std::to_string(linkedSubplotIdx) +
-                                    " is larger than the number of plots: " + std::to_string(count));
-    }
-    const std::size_t numPlots = cell.linkedSubplot(linkedSubplotIdx).plots().plots().size();
+    RenderManager& cell = activeRenderManager();
+    const int index = utils_checkSubplotIndex(linkedSubplotIdx, static_cast<int>(cell.numLinkedSubplots()));
+    const std::size_t numPlots = cell.linkedSubplot(static_cast<std::size_t>(index)).plots().plots().size();
     if (numPlots != numLabels) {
         throw std::invalid_argument(
             "The number of labels in the legend being set must equal the number of plots. \nThere are " +
@@ -577,35 +376,19 @@ void Plotter::Impl::setLegend(LegendLabels labels, int linkedSubplotIdx, LegendS
     }
     if (const auto* items = std::get_if<std::vector<LegendItem>>(&labels)) {
         for (const LegendItem& item : *items) {
-            throwExpectionOnInvalidColor(item.leftColor);
-            throwExpectionOnInvalidColor(item.rightColor);
+            utils_checkLegendItem(item);
         }
     }
-    throwExpectionOnInvalidColorOptional(settings.fontColor);
-    throwExpectionOnInvalidColor(settings.boxColor);
-    // The legend is built in the next frame: whatever would fail there is refused now.
-    utils_checkFont(settings.font);
-    utils_checkFontSize("The legend font size", settings.fontSize);
-    utils_checkRange("The legend position", static_cast<int>(settings.position), 0, 1);
-    utils_checkPositive("legendSizeScalar", settings.legendSizeScalar);
-    for (const auto& [name, value] :
-         {std::pair{"xBoxPad", settings.xBoxPad}, {"yBoxPad", settings.yBoxPad}, {"lineWidth", settings.lineWidth},
-          {"lineHeight", settings.lineHeight}, {"xLinePadLeft", settings.xLinePadLeft},
-          {"xLinePadRight", settings.xLinePadRight}, {"xTextPadRight", settings.xTextPadRight},
-          {"yInterItemPad", settings.yInterItemPad}, {"yItemPad", settings.yItemPad}}) {
-        utils_checkNonNegative(name, value);
-    }
-    const int index = cell.accountForNegativeIdx(linkedSubplotIdx);
-    cell.glWidget()->setLegend(std::move(labels), index, std::move(settings));
+    utils_checkLegendSettings(settings);
+    activeCell().glWidget()->setLegend(std::move(labels), index, std::move(settings));
 }
 
 std::vector<LinkedSubplot*> Plotter::Impl::targetSubplots(std::optional<int> linkedSubplotIdx) {
-    PlotWrapperWidget& cell = activeCell();
     if (linkedSubplotIdx) {
-        return {&cell.linkedSubplot(*linkedSubplotIdx)};
+        return {&targetSubplot(*linkedSubplotIdx)};
     }
     std::vector<LinkedSubplot*> all;
-    for (const auto& subplot : cell.glWidget()->renderManager()->linkedSubplots()) {
+    for (const auto& subplot : activeRenderManager().linkedSubplots()) {
         all.push_back(subplot.get());
     }
     return all;
@@ -619,14 +402,7 @@ void Plotter::Impl::setBackgroundColor(const std::vector<float>& color) {
 }
 
 void Plotter::Impl::setCameraSettings(const CameraSettings& settings, std::optional<int> linkedSubplotIdx) {
-    for (const auto& [name, value] :
-         {std::pair{"keyZoomSpeed", settings.keyZoomSpeed}, {"mouseZoomSpeed", settings.mouseZoomSpeed},
-          {"keyPanSpeed", settings.keyPanSpeed}, {"mousePanSpeed", settings.mousePanSpeed},
-          {"wheelSpeed", settings.wheelSpeed}}) {
-        utils_checkPositive(name, value);
-    }
-    utils_checkRange("yFitHeadroom", settings.yFitHeadroom, 0.0, 1.0);
-    utils_checkRange("yFitHeadroomPixels", settings.yFitHeadroomPixels, 0.0, 1000.0);
+    utils_checkCameraSettings(settings);
     for (LinkedSubplot* subplot : targetSubplots(linkedSubplotIdx)) {
         BackendCameraSettings camera = subplot->cameraSettings();
         camera.options = settings;
@@ -689,26 +465,17 @@ void Plotter::Impl::setTimeZone(const std::string& zone) {
 }
 
 std::vector<DrawnLine> Plotter::Impl::drawnLines(int linkedSubplotIdx) {
-    return activeCell().linkedSubplot(linkedSubplotIdx).drawnLineRecords();
+    return targetSubplot(linkedSubplotIdx).drawnLineRecords();
 }
 
 void Plotter::Impl::addDrawnLine(const DrawnLine& line, int linkedSubplotIdx) {
-    if (line.kind != DrawnLineKind::trend && line.kind != DrawnLineKind::price) {
-        throw std::invalid_argument("A drawn line's kind must be DrawnLineKind::trend or DrawnLineKind::price.");
-    }
-    for (const auto& [name, value] :
-         {std::pair{"x0", line.x0}, {"y0", line.y0}, {"x1", line.x1}, {"y1", line.y1}}) {
-        if (!std::isfinite(value)) {
-            throw std::invalid_argument(fmt::format("A drawn line's {} must be a finite number, not {}.", name, value));
-        }
-    }
-    PlotWrapperWidget& cell = activeCell();
-    LinkedSubplot& subplot = cell.linkedSubplot(linkedSubplotIdx);
+    utils_checkDrawnLine(line);
+    LinkedSubplot& subplot = targetSubplot(linkedSubplotIdx);
     if (subplot.drawLines().size() >= LinkedSubplot::kMaxDrawnLines) {
         throw std::invalid_argument(fmt::format("A linked subplot holds at most {} drawn lines.",
                                                 LinkedSubplot::kMaxDrawnLines));
     }
-    subplot.addDrawnLine(line, cell.glWidget()->drawLineSettings());
+    subplot.addDrawnLine(line, activeCell().glWidget()->drawLineSettings());
 }
 
 void Plotter::Impl::addDrawnLine(TimePoint from, double fromValue, TimePoint to, double toValue,
@@ -727,7 +494,7 @@ void Plotter::Impl::addDrawnLine(TimePoint from, double fromValue, TimePoint to,
 }
 
 void Plotter::Impl::removeDrawnLine(std::size_t index, int linkedSubplotIdx) {
-    LinkedSubplot& subplot = activeCell().linkedSubplot(linkedSubplotIdx);
+    LinkedSubplot& subplot = targetSubplot(linkedSubplotIdx);
     if (index >= subplot.drawLines().size()) {
         throw std::invalid_argument(fmt::format("There is no drawn line {}: the linked subplot holds {}.", index,
                                                 subplot.drawLines().size()));
@@ -806,29 +573,7 @@ void Plotter::Impl::setXLimits(const XLimit& min, const XLimit& max) {
 }
 
 void Plotter::Impl::setAxisSettings(Axis axis, const AxisSettings& settings, std::optional<int> linkedSubplotIdx) {
-    if (settings.minNumTicks <= 0) {
-        throw std::invalid_argument("minNumTicks must be bigger than 0.");
-    }
-    if (settings.maxNumTicks > AxesObject::kMaxNumTicks) {
-        throw std::invalid_argument("maxNumTicks cannot be bigger than " + std::to_string(AxesObject::kMaxNumTicks) +
-                                    ".");
-    }
-    if (settings.minNumTicks > settings.maxNumTicks) {
-        throw std::invalid_argument("minNumTicks (" + std::to_string(settings.minNumTicks) +
-                                    ") cannot be bigger than maxNumTicks (" + std::to_string(settings.maxNumTicks) + ").");
-    }
-    throwExpectionOnInvalidColorOptional(settings.gridlineColor);
-    throwExpectionOnInvalidColorOptional(settings.axisColor);
-    throwExpectionOnInvalidColorOptional(settings.fontColor);
-    if (settings.tickLabelDecimalPlaces) {
-        utils_checkRange("tickLabelDecimalPlaces", *settings.tickLabelDecimalPlaces, 0, 10);
-    }
-    utils_checkRange("initNumTicks", settings.initNumTicks, 1, AxesObject::kMaxNumTicks);
-    for (const auto& [name, value] :
-         {std::pair{"tickLinewidth", settings.tickLinewidth}, {"tickSize", settings.tickSize},
-          {"gridlineWidth", settings.gridlineWidth}, {"axisLinewidth", settings.axisLinewidth}}) {
-        utils_checkNonNegative(name, value);
-    }
+    utils_checkAxisSettings(settings);
     const std::vector<LinkedSubplot*> targets = targetSubplots(linkedSubplotIdx);
     const BackendAxisSettings backend = activeCell().configs().convertToBackendAxisSettings(settings);
     for (LinkedSubplot* subplot : targets) {
@@ -841,28 +586,16 @@ void Plotter::Impl::setAxisSettings(Axis axis, const AxisSettings& settings, std
 }
 
 void Plotter::Impl::setCrosshairSettings(CrosshairSettings settings) {
-    // Checked here: the first hover would otherwise meet it.
-    utils_checkFont(settings.font);
-    utils_checkFontSize("The crosshair font size", settings.fontSize);
-    utils_checkPositive("The crosshair line width", settings.linewidth);
-    throwExpectionOnInvalidColorOptional(settings.lineColor);
-    throwExpectionOnInvalidColorOptional(settings.backgroundColor);
-    throwExpectionOnInvalidColorOptional(settings.fontColor);
+    utils_checkCrosshairSettings(settings);
     activeCell().glWidget()->setCrosshairSettings(std::move(settings));
 }
 
 void Plotter::Impl::setHoverValueSettings(HoverValueSettings settings) {
-    utils_checkFont(settings.font);
-    utils_checkRange("The hover value display mode", static_cast<int>(settings.displayMode), 0, 2);
-    utils_checkFontSize("The hover value font size", settings.fontSize);
-    throwExpectionOnInvalidColorOptional(settings.fontColor);
-    throwExpectionOnInvalidColorOptional(settings.backgroundColor);
-    throwExpectionOnInvalidColorOptional(settings.borderColor);
+    utils_checkHoverValueSettings(settings);
     activeCell().glWidget()->setHoverValueSettings(std::move(settings));
 }
 
 void Plotter::Impl::setDrawLineSettings(DrawLineSettings settings) {
-    utils_checkPositive("The drawn line width", settings.linewidth);
-    throwExpectionOnInvalidColorOptional(settings.color);
+    utils_checkDrawLineSettings(settings);
     activeCell().glWidget()->setDrawLineSettings(std::move(settings));
 }

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,10 +21,21 @@
 class PlotWrapperWidget;
 class RenderManager;
 
+// What a plot kind hands the funnel: its series' length, its x labels (series plots) and
+// where it goes. Series plots pass every check of a series; overlays are drawn over the
+// subplot's series and only need a place in the stack.
+struct PlotEntry {
+    std::size_t size = 0;
+    Plotter::Dates dates;
+    int linkedSubplotIdx = 0;
+    bool overlay = false;
+};
+// Makes a kind's renderer for the checked subplot, checking its own arguments first: when
+// it throws, nothing has changed.
+using PlotMaker = std::function<std::unique_ptr<BasePlot>(ContextResources&, const LinkedSubplot&)>;
+
 class Plotter::Impl {
 public:
-    // Throws std::invalid_argument for construction arguments outside their ranges.
-    static void checkArgs(const PlotterArgs& args);
     explicit Impl(PlotterArgs args);
     ~Impl();
     Impl(const Impl&) = delete;
@@ -42,15 +55,8 @@ public:
     QImage renderCell(int row, int col, int scale);
     QImage renderWindow(int scale);
 
-    void candlestick(const float* open, std::size_t openSize, const float* high, std::size_t highSize,
-                     const float* low, std::size_t lowSize, const float* close, std::size_t closeSize, Dates dates,
-                     std::optional<CandlestickSettings> settings, int linkedSubplotIdx);
-    void line(const float* y, std::size_t size, Dates dates, std::optional<LineSettings> settings,
-              int linkedSubplotIdx);
-    void bar(const float* y, std::size_t size, Dates dates, std::optional<BarSettings> settings,
-             int linkedSubplotIdx);
-    void scatter(const ScatterX& x, const float* y, std::size_t ySize, std::optional<ScatterSettings> settings,
-                 int linkedSubplotIdx);
+    // Every plot kind's one way in.
+    void addPlot(const PlotEntry& entry, const PlotMaker& make);
 
     void setTitle(std::string text, std::optional<TitleLabelSettings> settings);
     void setXLabel(std::string text, std::optional<AxisLabelSettings> settings);
@@ -78,29 +84,19 @@ public:
     void setHoverValueSettings(HoverValueSettings settings);
     void setDrawLineSettings(DrawLineSettings settings);
 
-    // Checks shared by the plots that carry x data; throw std::invalid_argument before
-    // anything changes.
-    void throwExpectionForFailedPlotChecks(std::size_t size, const Dates& dates, int linkedSubplotIdx);
     // Grid rows and columns a window holds, and the thinnest linked subplot.
     static constexpr int kMaxGridSize = 100;
     static constexpr double kMinBandHeight = 0.001;
-    // The longest series a plot takes: its datapoints are addressed by int.
-    static constexpr long long kMaxDatapoints = 2'147'483'647;
-    // Throws std::invalid_argument for a series longer than that.
-    // As many dates as datapoints; time points from changedFrom on never going backwards.
-    static void checkDates(const Dates::value_type& dates, std::size_t size, std::size_t changedFrom);
-    static void checkSeriesLength(std::size_t size);
-    static void throwExpectionOnInvalidColor(const std::vector<float>& color);
-    static void throwExpectionOnInvalidColorOptional(const std::optional<std::vector<float>>& color);
 
     // Throws std::runtime_error when no cell exists at (row, col).
     void checkActiveSubplotExists(int row, int col) const;
     // The active cell with its GL context made current.
     PlotWrapperWidget& activeCell();
     RenderManager& activeRenderManager();
-    LinkedSubplot& targetSubplot(int linkedSubplotIdx);
-    // The indexed linked subplot of the active cell, or all of them without an index; an
+    // The indexed linked subplot of the active cell (negative counts from the bottom); an
     // index outside the stack throws std::invalid_argument.
+    LinkedSubplot& targetSubplot(int linkedSubplotIdx);
+    // The indexed one, or all of them without an index.
     std::vector<LinkedSubplot*> targetSubplots(std::optional<int> linkedSubplotIdx);
 
     QWidget* mainWindow() const { return m_mainWindow.data(); }

@@ -1,12 +1,9 @@
 #include "scene/LinkedSubplot.h"
 
-#include "charts/plots/BarPlot.h"
-#include "charts/plots/CandlestickPlot.h"
-#include "charts/plots/LinePlot.h"
-#include "charts/plots/ScatterPlot.h"
 #include "config/Configs.h"
 #include "scene/WindowViewportObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -63,7 +60,7 @@ double LinkedSubplot::prepareFrame(bool drawsSharedXAxis) {
     if (drawsSharedXAxis) {
         m_axes.updateXTicks(frame);
     }
-    m_axes.updateYTicks(frame, m_yAxisSettings.options.compactTickLabels.value_or(m_holdsBars));
+    m_axes.updateYTicks(frame, m_yAxisSettings.options.compactTickLabels.value_or(holdsQuantities()));
     return m_axes.yAxisMarginNeeded(frame);
 }
 
@@ -91,34 +88,10 @@ void LinkedSubplot::draw() {
     }
 }
 
-void LinkedSubplot::takeDates(const OptionalDates& dates) {
+void LinkedSubplot::addPlot(std::unique_ptr<BasePlot> plot, const OptionalDates& dates) {
     if (dates) {
         m_xData.handleNewXDataVector(*dates);
     }
-}
-
-void LinkedSubplot::candlestick(const OhlcSeries& series, OptionalDates dates, BackendCandlestickSettings settings) {
-    takeDates(dates);
-    plotAdded(std::make_unique<CandlestickPlot>(m_resources.programs(), std::move(settings), series));
-}
-
-void LinkedSubplot::line(StdPtrVector<float> y, OptionalDates dates, BackendLineSettings settings) {
-    takeDates(dates);
-    plotAdded(std::make_unique<LinePlot>(m_resources.programs(), std::move(settings), y));
-}
-
-void LinkedSubplot::bar(StdPtrVector<float> y, OptionalDates dates, BackendBarSettings settings) {
-    takeDates(dates);
-    m_holdsBars = true;
-    plotAdded(std::make_unique<BarPlot>(m_resources.programs(), std::move(settings), y));
-}
-
-void LinkedSubplot::scatter(const ScatterX& x, StdPtrVector<float> y, BackendScatterSettings settings) {
-    ScatterIndices indices = m_xData.scatterIndices(x);
-    plotAdded(std::make_unique<ScatterPlot>(m_resources, std::move(settings), std::move(indices), y));
-}
-
-void LinkedSubplot::plotAdded(std::unique_ptr<BasePlot> plot) {
     const bool isOverlay = plot->isOverlay();
     m_jointPlotData.addPlot(std::move(plot));
     if (!isOverlay && m_jointPlotData.plots().size() == 1) {
@@ -128,6 +101,11 @@ void LinkedSubplot::plotAdded(std::unique_ptr<BasePlot> plot) {
     if (m_cameraSettings.yAxisMode == YAxisMode::unpinned) {
         updateYAxisLimits();
     }
+}
+
+bool LinkedSubplot::holdsQuantities() const {
+    const auto& plots = m_jointPlotData.plots();
+    return std::any_of(plots.begin(), plots.end(), [](const auto& plot) { return plot->showsQuantities(); });
 }
 
 void LinkedSubplot::updateSeries(const std::vector<std::vector<const float*>>& arrays, std::size_t count,

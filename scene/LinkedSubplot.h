@@ -63,12 +63,9 @@ public:
     // Its y axis, plots and legend, in its band.
     void draw();
 
-    // Plots take checked series; the first one sets up the view and the ticks.
-    void candlestick(const OhlcSeries& series, OptionalDates dates, BackendCandlestickSettings settings);
-    void line(StdPtrVector<float> y, OptionalDates dates, BackendLineSettings settings);
-    void bar(StdPtrVector<float> y, OptionalDates dates, BackendBarSettings settings);
-    // Throws std::invalid_argument for a label or time point not on the x axis.
-    void scatter(const ScatterX& x, StdPtrVector<float> y, BackendScatterSettings settings);
+    // Every plot kind enters here, checked and made by the caller; with its x labels when
+    // given. The first series plot sets up the view and the ticks.
+    void addPlot(std::unique_ptr<BasePlot> plot, const OptionalDates& dates);
     // Fixed y limits; a missing side is open.
     // Live data: the plots' series (the arrays of each plot, in the order they were added)
     // now hold `count` datapoints, those from `from` on new or changed; so do the x labels
@@ -135,10 +132,8 @@ public:
     FrameContext frameContext() const;
 
 private:
-    // Shared tail of adding a plot: first-plot set-up (not for overlays), y fit, y limits.
-    void plotAdded(std::unique_ptr<BasePlot> plot);
-    void takeDates(const OptionalDates& dates);
     void updateYAxisLimits();
+    bool holdsQuantities() const;
     // How near y (a value) a plot's value must be to be under the cursor.
     double hoverTolerance(double y) const;
     // The fixed y limits in the current scale's units, and the view within them.
@@ -160,6 +155,5 @@ private:
     std::vector<std::unique_ptr<DrawLine>> m_drawLines;
     bool m_isDrawingLine = false;
     std::vector<std::string> m_plotNames;  // legend names of the plots, in order
-    bool m_holdsBars = false;  // its y labels are compact unless the settings say otherwise
     std::pair<std::optional<float>, std::optional<float>> m_yLimits;  // fixed limits, as values
 };

@@ -34,7 +34,9 @@ public:
     LinkedSubplot& linkedSubplot(std::size_t index) { return *m_linkedSubplots.at(index); }
     const std::vector<std::unique_ptr<LinkedSubplot>>& linkedSubplots() const { return m_linkedSubplots; }
     const WindowViewportObject& viewport() const { return m_viewport; }
+    ContextResources& resources() { return m_resources; }
     SharedXData& xData() { return m_sharedXData; }
+    const SharedXData& xData() const { return m_sharedXData; }
     CellView& view() { return m_view; }
     const CellView& view() const { return m_view; }
 

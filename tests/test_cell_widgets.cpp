@@ -153,25 +153,6 @@ TEST(Fonts, CompiledInFamiliesAreRegisteredOnFirstUse) {
     EXPECT_EQ(messageOf<std::invalid_argument>([] { utils_getQtFont(static_cast<Font>(5)); }), "Invalid font.");
 }
 
-TEST(LinkedSubplotIndex, NegativeIndicesCountFromTheBottom) {
-    Plotter plotter;
-    plotter.addLinkedSubplot(0.3);
-    plotter.addLinkedSubplot(0.2);
-    PlotWrapperWidget& cell = cellAt(plotter, 0, 0);
-    auto& subplots = cell.glWidget()->renderManager()->linkedSubplots();
-
-    EXPECT_EQ(cell.accountForNegativeIdx(-1), 2);
-    EXPECT_EQ(cell.accountForNegativeIdx(-3), 0);
-    EXPECT_EQ(cell.accountForNegativeIdx(1), 1);
-    EXPECT_EQ(&cell.linkedSubplot(-1), subplots[2].get());
-    EXPECT_EQ(&cell.linkedSubplot(0), subplots[0].get());
-
-    EXPECT_EQ(messageOf<std::invalid_argument>([&] { cell.linkedSubplot(-4); }),
-              "The negative index -4is bigger than the number of subplots: 3");
-    EXPECT_EQ(messageOf<std::invalid_argument>([&] { cell.linkedSubplot(3); }),
-              "CRITICAL ERROR: The `linkedSubplotIdx`: 3 is larger than the number of plots: 3");
-}
-
 }  // namespace
 
 namespace {

@@ -2,6 +2,7 @@
 #include "ThrownMessage.h"
 #include "config/ColorUtils.h"
 #include "config/Configs.h"
+#include "plotter/ArgumentChecks.h"
 #include "widgets/FontUtils.h"
 
 #include <gtest/gtest.h>
@@ -252,3 +253,18 @@ TEST(FontWeights, NamesAreCaseInsensitiveAndUnknownNamesAreRefused) {
 }
 
 }  // namespace
+
+TEST(SubplotIndex, NegativeIndicesCountFromTheBottomAndBothEndsAreRefused) {
+    // A stack of three linked subplots.
+    const std::vector<std::pair<int, int>> resolved{{0, 0}, {2, 2}, {-1, 2}, {-3, 0}};
+    for (const auto& [given, expected] : resolved) {
+        EXPECT_EQ(utils_checkSubplotIndex(given, 3), expected) << given;
+    }
+    EXPECT_EQ(messageOf<std::invalid_argument>([] { utils_checkSubplotIndex(-4, 3); }),
+              "The negative index -4is bigger than the number of subplots: 3");
+    EXPECT_EQ(messageOf<std::invalid_argument>([] { utils_checkSubplotIndex(3, 3); }),
+              "The `linkedSubplotIdx`: 3 is larger than the number of plots: 3");
+    EXPECT_EQ(messageOf<std::invalid_argument>(
+                  [] { utils_checkSubplotIndex(3, 3, SubplotIndexWording::plotting); }),
+              "linkedSubplotIdx: 3is larger than the number of plots: 3");
+}

@@ -91,7 +91,7 @@ TEST_F(SettingsTest, RefusedCallsThrowTheirMessageAndChangeNothing) {
         {"hover colour", [&] { plotter.setHoverValueSettings(badHover); }, rangeText},
         {"line colour", [&] { plotter.setDrawLineSettings(badLine); }, sizeText},
         {"subplot index", [&] { plotter.pinYAxis(false, 2); },
-         "CRITICAL ERROR: The `linkedSubplotIdx`: 2 is larger than the number of plots: 2"},
+         "The `linkedSubplotIdx`: 2 is larger than the number of plots: 2"},
         {"negative index", [&] { plotter.setCameraSettings(CameraSettings{}, -3); },
          "The negative index -3is bigger than the number of subplots: 2"},
         {"NaN y limit", [&] { plotter.setYLimits(std::nan(""), 5.0); },

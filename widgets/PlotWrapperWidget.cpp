@@ -99,25 +99,3 @@ void PlotWrapperWidget::setBackgroundColor(glm::vec4 color) {
     setStyleSheet(utils_glmBackgroundColorToQtStylesheet(m_backgroundColor));
 }
 
-int PlotWrapperWidget::accountForNegativeIdx(int idx) const {
-    const int count = static_cast<int>(m_glWidget->renderManager()->numLinkedSubplots());
-    if (idx >= 0) {
-        return idx;
-    }
-    if (idx + count >= 0) {
-        return idx + count;
-    }
-    throw std::invalid_argument("The negative index " + std::to_string(idx) +
-                                "is bigger than the number of subplots: " + std::to_string(count));
-}
-
-LinkedSubplot& PlotWrapperWidget::linkedSubplot(int idx) const {
-    RenderManager& renderManager = *m_glWidget->renderManager();
-    const int resolved = accountForNegativeIdx(idx);
-    const int count = static_cast<int>(renderManager.numLinkedSubplots());
-    if (resolved >= count) {
-        throw std::invalid_argument("CRITICAL ERROR: The `linkedSubplotIdx`: " + std::to_string(resolved) +
-                                    " is larger than the number of plots: " + std::to_string(count));
-    }
-    return renderManager.linkedSubplot(static_cast<std::size_t>(resolved));
-}

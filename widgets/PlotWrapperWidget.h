@@ -31,11 +31,6 @@ public:
                                                 std::optional<glm::vec4> defaultColor);
     void setBackgroundColor(glm::vec4 color);
 
-    // Resolves a negative index counted from the bottom; throws std::invalid_argument when
-    // the index lies outside the stack of linked subplots.
-    int accountForNegativeIdx(int idx) const;
-    LinkedSubplot& linkedSubplot(int idx) const;
-
     CentralOpenGlWidget* glWidget() const { return m_glWidget; }
     QLabel* titleLabel() const { return m_titleLabel; }
     QLabel* xLabel() const { return m_xLabel; }

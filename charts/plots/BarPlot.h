@@ -18,6 +18,7 @@ public:
     void draw(const FrameContext& frame) override;
 
     const char* kindName() const override { return "Bars"; }
+    bool showsQuantities() const override { return true; }
     std::size_t seriesArrays() const override { return 1; }
     void updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) override;
     const OneValueData& getPlotData() const override { return m_data; }

@@ -26,6 +26,9 @@ public:
     virtual double markerHalfHeight(double /*viewWidth*/, double /*aspectRatio*/) const { return 0.0; }
     // What the value popup calls a plot without a legend name.
     virtual const char* kindName() const = 0;
+    // Its values are quantities (volumes): the y labels read compactly ("40K") unless the axis
+    // settings say otherwise.
+    virtual bool showsQuantities() const { return false; }
     // Steps a plot with display modes to its next one.
     virtual void cycleMode() {}
     // Live data: the arrays its series is made of (none for an overlay, whose points stay).
