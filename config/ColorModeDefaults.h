@@ -8,24 +8,12 @@ struct ColorModeDefaults {
     glm::vec4 axisColor{};
     glm::vec4 gridlineColor{};
     glm::vec4 fontColor{};
-
-    virtual ~ColorModeDefaults() = default;
 };
 
-struct LightModeDefaults : ColorModeDefaults {
-    LightModeDefaults() {
-        backgroundColor = {0.9999f, 0.9999f, 0.9999f, 1.0f};
-        axisColor = {0.29f, 0.29f, 0.29f, 1.0f};
-        gridlineColor = {0.878f, 0.878f, 0.878f, 1.0f};
-        fontColor = {0.29f, 0.29f, 0.29f, 1.0f};
-    }
-};
+inline constexpr ColorModeDefaults kLightModeDefaults{
+    {0.9999f, 0.9999f, 0.9999f, 1.0f}, {0.29f, 0.29f, 0.29f, 1.0f}, {0.878f, 0.878f, 0.878f, 1.0f},
+    {0.29f, 0.29f, 0.29f, 1.0f}};
 
-struct DarkModeDefaults : ColorModeDefaults {
-    DarkModeDefaults() {
-        backgroundColor = {0.122f, 0.122f, 0.122f, 1.0f};
-        axisColor = {0.843f, 0.843f, 0.843f, 1.0f};
-        gridlineColor = {0.251f, 0.251f, 0.251f, 1.0f};
-        fontColor = {0.843f, 0.843f, 0.843f, 1.0f};
-    }
-};
+inline constexpr ColorModeDefaults kDarkModeDefaults{
+    {0.122f, 0.122f, 0.122f, 1.0f}, {0.843f, 0.843f, 0.843f, 1.0f}, {0.251f, 0.251f, 0.251f, 1.0f},
+    {0.843f, 0.843f, 0.843f, 1.0f}};

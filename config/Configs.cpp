@@ -22,9 +22,9 @@ Configs::Configs(PlotOptions options) : plotOptions(options) {
 
 const ColorModeDefaults& Configs::activeTable() const {
     if (plotOptions.colorMode != ColorMode::light) {
-        return darkModeDefaults;
+        return kDarkModeDefaults;
     }
-    return lightModeDefaults;
+    return kLightModeDefaults;
 }
 
 void Configs::renderColorMode() {

@@ -26,8 +26,6 @@ public:
     BackendAxisSettings xAxisSettings;
     BackendAxisSettings yAxisSettings;
     BackendCameraSettings cameraSettings;
-    DarkModeDefaults darkModeDefaults;
-    LightModeDefaults lightModeDefaults;
     PlotOptions plotOptions;
     glm::vec4 backgroundColor{};
     int initialVisiblePoints = 150;

@@ -151,14 +151,40 @@ PlotterArgs plotterArgs(int width, int height, const std::string& colorMode, int
     return a;
 }
 
-template <class Settings>
-Settings axisSettings(int minTicks, int maxTicks, int initTicks, bool showTicks, float tickLinewidth, float tickSize,
-                      bool showGridline, float gridlineWidth, float axisLinewidth, std::optional<int> decimals,
-                      std::optional<bool> compact, OptionalColour gridlineColor, OptionalColour axisColor,
-                      OptionalColour fontColor) {
-    return {minTicks,      maxTicks,      initTicks, showTicks,     tickLinewidth,
-            tickSize,      showGridline,  gridlineWidth, axisLinewidth, decimals,
-            compact,       std::move(gridlineColor), std::move(axisColor), std::move(fontColor)};
+// Both axes take the same tick, gridline and colour options, defaulting to their record's; the
+// y axis' label options (of types `Extra`, bound as `extraArgs`) stand between them.
+template <class Record, class... Extra, class... ExtraArgs>
+void bindAxisSettings(py::class_<PyPlotter>& cls, const char* name, const std::string& doc,
+                      void (Plotter::*set)(Record, std::optional<int>), const std::tuple<ExtraArgs...>& extraArgs) {
+    const auto setter = [set](PyPlotter& p, int minTicks, int maxTicks, int initTicks, bool showTicks,
+                              float tickLinewidth, float tickSize, bool showGridline, float gridlineWidth,
+                              float axisLinewidth, Extra... extra, OptionalColour gridlineColor,
+                              OptionalColour axisColor, OptionalColour fontColor,
+                              std::optional<int> linkedSubplotIdx) {
+        Record record;
+        std::tie(record.minNumTicks, record.maxNumTicks, record.initNumTicks, record.showTicks, record.tickLinewidth,
+                 record.tickSize, record.showGridline, record.gridlineWidth, record.axisLinewidth) =
+            std::tie(minTicks, maxTicks, initTicks, showTicks, tickLinewidth, tickSize, showGridline, gridlineWidth,
+                     axisLinewidth);
+        if constexpr (sizeof...(Extra) > 0) {
+            std::tie(record.tickLabelDecimalPlaces, record.compactTickLabels) = std::tie(extra...);
+        }
+        record.gridlineColor = std::move(gridlineColor);
+        record.axisColor = std::move(axisColor);
+        record.fontColor = std::move(fontColor);
+        (p.plotter().*set)(std::move(record), linkedSubplotIdx);
+    };
+    const Record d;
+    const auto args = std::tuple_cat(
+        std::make_tuple(py::arg("min_num_ticks") = d.minNumTicks, py::arg("max_num_ticks") = d.maxNumTicks,
+                        py::arg("init_num_ticks") = d.initNumTicks, py::arg("show_ticks") = d.showTicks,
+                        py::arg("tick_linewidth") = d.tickLinewidth, py::arg("tick_size") = d.tickSize,
+                        py::arg("show_gridline") = d.showGridline, py::arg("gridline_width") = d.gridlineWidth,
+                        py::arg("axis_linewidth") = d.axisLinewidth),
+        extraArgs,
+        std::make_tuple(py::arg("gridline_color") = py::none(), py::arg("axis_color") = py::none(),
+                        py::arg("font_color") = py::none(), py::arg("linked_subplot_idx") = py::none()));
+    std::apply([&](const auto&... a) { method(cls, name, doc, setter, a...); }, args);
 }
 
 // Library exceptions arrive with their texts; bytes that are not UTF-8 (a refused legend
@@ -201,6 +227,17 @@ py::array_t<float> numpyCopy(const std::vector<float>& values) {
     return py::array_t<float>(static_cast<py::ssize_t>(values.size()), values.data());
 }
 
+// Copies of the open, high, low and close arrays of `data`, by name.
+template <class Candles>
+py::dict ohlcArrays(const Candles& data) {
+    py::dict arrays;
+    arrays["open"] = numpyCopy(data.open);
+    arrays["high"] = numpyCopy(data.high);
+    arrays["low"] = numpyCopy(data.low);
+    arrays["close"] = numpyCopy(data.close);
+    return arrays;
+}
+
 py::bytes bytesOf(const std::vector<unsigned char>& data) {
     return {reinterpret_cast<const char*>(data.data()), data.size()};
 }
@@ -237,11 +274,7 @@ py::dict toyCandlestickData(int count, float phi, float startValue, std::optiona
     for (const TimePoint& t : data.dates) {
         dates.append(py::cast(t));
     }
-    py::dict result;
-    result["open"] = numpyCopy(data.open);
-    result["high"] = numpyCopy(data.high);
-    result["low"] = numpyCopy(data.low);
-    result["close"] = numpyCopy(data.close);
+    py::dict result = ohlcArrays(data);
     result["volume"] = numpyCopy(data.volume);
     result["dates"] = dates;
     return result;
@@ -294,8 +327,6 @@ PYBIND11_MODULE(harrier, m) {
     const CrosshairSettings crosshair;
     const DrawLineSettings drawLine;
     const HoverValueSettings hover;
-    const XAxisSettings xAxis;
-    const YAxisSettings yAxis;
     const AxisLabelSettings axisLabel;
     const TitleLabelSettings title;
     const LegendSettings legend;
@@ -402,51 +433,20 @@ start() works. In IPython and Jupyter a Plotter shows itself as a PNG of its win
         py::arg("font") = nameOf(kFonts, hover.font), py::arg("font_size") = hover.fontSize,
         py::arg("font_color") = py::none(), py::arg("background_color") = py::none(),
         py::arg("border_color") = py::none());
-    method(
+    bindAxisSettings<XAxisSettings>(
         plotter, "set_x_axis_settings",
         std::string("Ticks (min_num_ticks above 0, max_num_ticks at most 50), gridlines and colours of the x "
                     "axis. ") +
             kLinkedSubplotDoc + " None: every one.",
-        [](PyPlotter& p, int minTicks, int maxTicks, int initTicks, bool showTicks, float tickLinewidth,
-           float tickSize, bool showGridline, float gridlineWidth, float axisLinewidth, OptionalColour gridlineColor,
-           OptionalColour axisColor, OptionalColour fontColor, std::optional<int> linkedSubplotIdx) {
-            p.plotter().setXAxisSettings(
-                axisSettings<XAxisSettings>(minTicks, maxTicks, initTicks, showTicks, tickLinewidth, tickSize,
-                                            showGridline, gridlineWidth, axisLinewidth, std::nullopt, std::nullopt,
-                                            std::move(gridlineColor), std::move(axisColor), std::move(fontColor)),
-                linkedSubplotIdx);
-        },
-        py::arg("min_num_ticks") = xAxis.minNumTicks, py::arg("max_num_ticks") = xAxis.maxNumTicks,
-        py::arg("init_num_ticks") = xAxis.initNumTicks, py::arg("show_ticks") = xAxis.showTicks,
-        py::arg("tick_linewidth") = xAxis.tickLinewidth, py::arg("tick_size") = xAxis.tickSize,
-        py::arg("show_gridline") = xAxis.showGridline, py::arg("gridline_width") = xAxis.gridlineWidth,
-        py::arg("axis_linewidth") = xAxis.axisLinewidth, py::arg("gridline_color") = py::none(),
-        py::arg("axis_color") = py::none(), py::arg("font_color") = py::none(),
-        py::arg("linked_subplot_idx") = py::none());
-    method(
+        &Plotter::setXAxisSettings, std::tuple<>());
+    bindAxisSettings<YAxisSettings, std::optional<int>, std::optional<bool>>(
         plotter, "set_y_axis_settings",
         std::string("Ticks, gridlines and colours of the y axis; tick_label_decimal_places fixes the decimals "
                     "(None: as the tick step needs), compact_tick_labels writes 1.5M for 1500000 (None: for "
                     "large values). ") +
             kLinkedSubplotDoc + " None: every one.",
-        [](PyPlotter& p, int minTicks, int maxTicks, int initTicks, bool showTicks, float tickLinewidth,
-           float tickSize, bool showGridline, float gridlineWidth, float axisLinewidth, std::optional<int> decimals,
-           std::optional<bool> compact, OptionalColour gridlineColor, OptionalColour axisColor,
-           OptionalColour fontColor, std::optional<int> linkedSubplotIdx) {
-            p.plotter().setYAxisSettings(
-                axisSettings<YAxisSettings>(minTicks, maxTicks, initTicks, showTicks, tickLinewidth, tickSize,
-                                            showGridline, gridlineWidth, axisLinewidth, decimals, compact,
-                                            std::move(gridlineColor), std::move(axisColor), std::move(fontColor)),
-                linkedSubplotIdx);
-        },
-        py::arg("min_num_ticks") = yAxis.minNumTicks, py::arg("max_num_ticks") = yAxis.maxNumTicks,
-        py::arg("init_num_ticks") = yAxis.initNumTicks, py::arg("show_ticks") = yAxis.showTicks,
-        py::arg("tick_linewidth") = yAxis.tickLinewidth, py::arg("tick_size") = yAxis.tickSize,
-        py::arg("show_gridline") = yAxis.showGridline, py::arg("gridline_width") = yAxis.gridlineWidth,
-        py::arg("axis_linewidth") = yAxis.axisLinewidth, py::arg("tick_label_decimal_places") = py::none(),
-        py::arg("compact_tick_labels") = py::none(), py::arg("gridline_color") = py::none(),
-        py::arg("axis_color") = py::none(), py::arg("font_color") = py::none(),
-        py::arg("linked_subplot_idx") = py::none());
+        &Plotter::setYAxisSettings,
+        std::make_tuple(py::arg("tick_label_decimal_places") = py::none(), py::arg("compact_tick_labels") = py::none()));
     method(
         plotter, "pin_y_axis",
         std::string("Whether the y view follows the visible data as the x view moves. ") + kLinkedSubplotDoc +
@@ -687,11 +687,7 @@ start() works. In IPython and Jupyter a Plotter shows itself as a PNG of its win
         "a StringVector of dates. Raises RuntimeError naming the file when it cannot be read.",
         [](PyPlotter& p, const py::object& path) {
             const CandleDataCSV data = p.plotter()._readDataFromCSV(py_path(path));
-            py::dict result;
-            result["open"] = numpyCopy(data.open);
-            result["high"] = numpyCopy(data.high);
-            result["low"] = numpyCopy(data.low);
-            result["close"] = numpyCopy(data.close);
+            py::dict result = ohlcArrays(data);
             result["dates"] = StringVector(data.dates);
             return result;
         },

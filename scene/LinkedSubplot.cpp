@@ -21,7 +21,7 @@ LinkedSubplot::LinkedSubplot(const Shared& shared, BackendCameraSettings cameraS
       m_axisTickLabels(shared.resources, shared.configs.plotOptions.axisTickLabelFont,
                        static_cast<int>(shared.viewport.pixelRatio() * shared.configs.plotOptions.axisTickLabelFontSize),
                        shared.configs.plotOptions.axisRight),
-      m_axes(shared.resources.programs(), shared.configs.plotOptions.axisRight, m_xAxisSettings, m_yAxisSettings,
+      m_axes(shared.resources, shared.configs.plotOptions.axisRight, m_xAxisSettings, m_yAxisSettings,
              shared.xData, m_axisTickLabels) {
     // Short subplots get fewer y ticks.
     AxisSettings& y = m_yAxisSettings.options;

@@ -12,13 +12,24 @@ const float kAxesVertices[] = {-1, -1, -1, 1, -1, -1, 1, -1, 1, -1, 1, 1};
 
 constexpr int kMaxTicks = TickPlacedProgram::kMaxTicks;
 
-std::vector<float> tickVertices() {
-    std::vector<float> vertices;
+// A vertical line pair per tick slot k, from (k, 1) to (k, -1): the tick shaders place slot k.
+struct TickVertices {
+    float vertices[kMaxTicks * 4];
+};
+
+constexpr TickVertices tickVertices() {
+    TickVertices ticks{};
     for (int k = 0; k < kMaxTicks; ++k) {
-        vertices.insert(vertices.end(), {static_cast<float>(k), 1.0f, static_cast<float>(k), -1.0f});
+        const int at = 4 * k;
+        ticks.vertices[at] = static_cast<float>(k);
+        ticks.vertices[at + 1] = 1.0f;
+        ticks.vertices[at + 2] = static_cast<float>(k);
+        ticks.vertices[at + 3] = -1.0f;
     }
-    return vertices;
+    return ticks;
 }
+
+constexpr TickVertices kTickVertices = tickVertices();
 
 // Within what the settings allow and the tick buffers hold.
 int maxTicksOf(const AxisSettings& s) { return std::clamp(s.maxNumTicks, 1, kMaxTicks); }
@@ -32,23 +43,21 @@ void keepAtMost(std::vector<AxisTick>& ticks) {
 
 }  // namespace
 
-AxesObject::AxesObject(ShaderPrograms& programs, bool axisRight,
+AxesObject::AxesObject(ContextResources& resources, bool axisRight,
                        const BackendAxisSettings& xSettings, const BackendAxisSettings& ySettings,
                        XTickSource& xTicks, AxisTickLabels& tickLabels)
-    : m_programs(programs),
+    : m_programs(resources.programs()),
       m_axisRight(axisRight),
       m_xSettings(xSettings),
       m_ySettings(ySettings),
       m_xSource(xTicks),
-      m_tickLabels(tickLabels),
-      m_axesVBO(kAxesVertices, sizeof(kAxesVertices), GL_STATIC_DRAW) {
+      m_tickLabels(tickLabels) {
     m_axesVAO.bind();
-    m_axesVBO.bind();
+    resources.constantVertices(kAxesVertices).bind();
     m_axesVAO.setVertexAttribute(0, 2);
 
-    const std::vector<float> ticks = tickVertices();
     m_tickVAO.bind();
-    m_tickVBO.upload(ticks.data(), ticks.size() * sizeof(float), GL_STATIC_DRAW);
+    resources.constantVertices(kTickVertices.vertices).bind();
     m_tickVAO.setVertexAttribute(0, 2);
     glBindVertexArray(0);
 }

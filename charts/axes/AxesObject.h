@@ -6,8 +6,7 @@
 #include "charts/FrameContext.h"
 #include "charts/axes/AxisTickLabels.h"
 #include "charts/axes/XTickSource.h"
-#include "charts/shaders/BufferObject.h"
-#include "charts/shaders/ShaderPrograms.h"
+#include "charts/shaders/ContextResources.h"
 #include "charts/shaders/VertexArrayObject.h"
 #include "config/BackendSettings.h"
 
@@ -22,7 +21,7 @@ public:
     static constexpr int kMaxNumTicks = 50;
 
     // The settings belong to the linked subplot and are read live.
-    AxesObject(ShaderPrograms& programs, bool axisRight,
+    AxesObject(ContextResources& resources, bool axisRight,
                const BackendAxisSettings& xSettings, const BackendAxisSettings& ySettings,
                XTickSource& xTicks, AxisTickLabels& tickLabels);
     AxesObject(const AxesObject&) = delete;
@@ -68,8 +67,6 @@ private:
     const BackendAxisSettings& m_ySettings;
     XTickSource& m_xSource;
     AxisTickLabels& m_tickLabels;
-    BufferObject m_axesVBO;
-    BufferObject m_tickVBO;
     VertexArrayObject m_axesVAO;
     VertexArrayObject m_tickVAO;
     std::vector<AxisTick> m_xTicks;
