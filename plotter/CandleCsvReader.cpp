@@ -85,26 +85,29 @@ const char* withBoundedExponent(const char* field, std::string& bounded) {
     return bounded.c_str();
 }
 
-// One pass over the file: with the "Date" column required, or without reading it.
-// `makeSource` gives a fresh source of the bytes for each pass; `name` stands for them in messages.
-template <bool WithDates, typename MakeSource>
-CandleDataCSV readCandles(const std::string& name, const MakeSource& makeSource) {
-    io::CSVReader<WithDates ? 5 : 4, io::trim_chars<' ', '\t'>, io::no_quote_escape<','>, io::throw_on_overflow,
-                  io::no_comment>
-        reader(name, makeSource());
-    static constexpr const char* kColumns[] = {"Open", "Close", "Low", "High"};
+// One pass over the bytes `source` gives (`name` stands for them in messages): the header
+// says whether there are dates.
+CandleDataCSV readCandles(const std::string& name, std::unique_ptr<io::ByteSourceBase> source) {
+    io::CSVReader<5, io::trim_chars<' ', '\t'>, io::no_quote_escape<','>, io::throw_on_overflow, io::no_comment>
+        reader(name, std::move(source));
+    static constexpr const char* kColumns[] = {"Open", "Close", "Low", "High", "Date"};
+    // Any column may be missing for the parser; only "Date" may be for us.
+    reader.read_header(io::ignore_extra_column | io::ignore_missing_column, kColumns[0], kColumns[1], kColumns[2],
+                       kColumns[3], kColumns[4]);
+    for (const char* column : {kColumns[0], kColumns[1], kColumns[2], kColumns[3]}) {
+        if (!reader.has_column(column)) {
+            io::error::missing_column_in_header missing;
+            missing.set_column_name(column);
+            missing.set_file_name(name.c_str());
+            throw missing;
+        }
+    }
+    const bool withDates = reader.has_column(kColumns[4]);
     CandleDataCSV data;
     std::vector<float>* const series[] = {&data.open, &data.close, &data.low, &data.high};
     char* fields[4] = {};
     std::string date;
     std::string bounded;
-    const auto next = [&] {
-        if constexpr (WithDates) {
-            return reader.read_row(fields[0], fields[1], fields[2], fields[3], date);
-        } else {
-            return reader.read_row(fields[0], fields[1], fields[2], fields[3]);
-        }
-    };
     // The parser's own conversion and messages, which name the column, the text, the file
     // and the line.
     const auto parse = [&](int column) {
@@ -129,33 +132,23 @@ CandleDataCSV readCandles(const std::string& name, const MakeSource& makeSource)
         }
         return value;
     };
-    if constexpr (WithDates) {
-        reader.read_header(io::ignore_extra_column, kColumns[0], kColumns[1], kColumns[2], kColumns[3], "Date");
-    } else {
-        reader.read_header(io::ignore_extra_column, kColumns[0], kColumns[1], kColumns[2], kColumns[3]);
-    }
-    while (next()) {
+    while (reader.read_row(fields[0], fields[1], fields[2], fields[3], date)) {
         for (int column = 0; column < 4; ++column) {
             series[column]->push_back(parse(column));
         }
-        if constexpr (WithDates) {
+        if (withDates) {
             data.dates.push_back(date);
         }
     }
     return data;
 }
 
-// Reads with dates first and falls back to a read without them.
+// The parser's errors (opening the file included) become std::runtime_error with its message.
 template <typename MakeSource>
-CandleDataCSV readCandlesEitherWay(const std::string& name, const MakeSource& makeSource) {
+CandleDataCSV readCandlesOrThrow(const std::string& name, const MakeSource& makeSource) {
     try {
-        return readCandles<true>(name, makeSource);
-    } catch (const std::exception&) {
-        // Most often a file without a "Date" column; any other fault fails again below.
-    }
-    try {
-        return readCandles<false>(name, makeSource);
-    } catch (const std::exception& e) {
+        return readCandles(name, makeSource());
+    } catch (const io::error::base& e) {
         throw std::runtime_error(e.what());
     }
 }
@@ -163,9 +156,9 @@ CandleDataCSV readCandlesEitherWay(const std::string& name, const MakeSource& ma
 }  // namespace
 
 CandleDataCSV utils_readCandlesFromCsv(const std::string& path) {
-    return readCandlesEitherWay(path, [&] { return fileSource(path); });
+    return readCandlesOrThrow(path, [&] { return fileSource(path); });
 }
 
 CandleDataCSV utils_readCandlesFromCsvBytes(const std::string& name, const char* begin, const char* end) {
-    return readCandlesEitherWay(name, [&] { return bytesSource(begin, end); });
+    return readCandlesOrThrow(name, [&] { return bytesSource(begin, end); });
 }

@@ -139,6 +139,9 @@ void Plotter::Impl::setupWindow() {
 }
 
 void Plotter::Impl::start() {
+    if (m_running) {
+        throw std::runtime_error(kAlreadyRunning);
+    }
     if (m_headless) {
         throw std::runtime_error(
             "No display is available, so start() cannot show a window (no X11 or Wayland display, or Qt's "
@@ -305,6 +308,10 @@ void Plotter::Impl::addTimer(int intervalMs, std::function<void()> callback) {
         } catch (const std::exception& e) {
             timer->stop();
             std::cerr << "A timer callback threw, and its timer stopped: " << e.what() << std::endl;
+        } catch (...) {
+            timer->stop();
+            std::cerr << "A timer callback threw something that is not a std::exception, and its timer stopped."
+                      << std::endl;
         }
     });
     timer->start(intervalMs);

@@ -41,7 +41,10 @@ public:
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
+    // Refused (std::runtime_error) while it runs, from a timer callback for instance.
     void start();
+    static constexpr const char* kAlreadyRunning =
+        "start() was called while the window is shown: it is already running (stop() ends it).";
     void stop();
     void addSubplot(int row, int col, int rowSpan, int colSpan);
     void setActiveSubplot(int row, int col);

@@ -42,8 +42,20 @@ Plotter& PyPlotter::plotter() {
     return *m_plotter;
 }
 
+void PyPlotter::keepLive(int linkedSubplotIdx, py::object arrays, py::object xValues) {
+    const auto [row, col] = m_activeCell;
+    m_liveArrays[{row, col, linkedSubplotIdx}] = std::move(arrays);
+    if (!xValues.is_none()) {
+        m_liveXValues[m_activeCell] = std::move(xValues);
+    }
+}
+
 void PyPlotter::start() {
     Plotter& p = plotter();
+    if (m_running) {
+        throw std::runtime_error(
+            "start() was called while the window is shown: it is already running (stop() ends it).");
+    }
     p.addTimer(kSignalPollMs, [this] {
         if (!m_running) {
             return;
@@ -63,6 +75,10 @@ void PyPlotter::start() {
         throw;
     }
     m_running = false;
+    // The plotter now holds one fresh cell: nothing it views any more is live.
+    m_activeCell = {0, 0};
+    m_liveArrays.clear();
+    m_liveXValues.clear();
     if (m_interrupt) {
         py::error_already_set error = std::move(*m_interrupt);
         m_interrupt.reset();
@@ -78,7 +94,8 @@ void PyPlotter::addTimer(int intervalMs, py::function callback) {
             call();
         } catch (py::error_already_set& error) {
             py::gil_scoped_acquire gil;
-            if (!error.matches(PyExc_KeyboardInterrupt)) {
+            // Leaving the program is for start() to report, not for the timer to swallow.
+            if (!error.matches(PyExc_KeyboardInterrupt) && !error.matches(PyExc_SystemExit)) {
                 throw;
             }
             interrupt(std::move(error));

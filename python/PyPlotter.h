@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 class PyPlotter {
@@ -26,9 +28,12 @@ public:
     // The plotter, for a call from the thread that made it (std::runtime_error otherwise).
     Plotter& plotter();
     void keep(pybind11::object object) { m_kept.push_back(std::move(object)); }
-    // What the latest live update of a linked subplot views; the arrays of the one before
-    // are viewed no more.
-    void keepLive(int linkedSubplotIdx, pybind11::object objects) { m_live[linkedSubplotIdx] = std::move(objects); }
+    // Later calls go to the cell at (row, col) (after the plotter made it active).
+    void setActiveCell(int row, int col) { m_activeCell = {row, col}; }
+    // What the latest live update of a linked subplot of the active cell views: its arrays
+    // replace those of the update before; x values, when given, replace the cell's earlier
+    // live x values (without them the chart still reads the earlier ones).
+    void keepLive(int linkedSubplotIdx, pybind11::object arrays, pybind11::object xValues);
 
     // Shows the window until it closes, the interpreter lock released; a Ctrl-C closes it
     // and is raised here as KeyboardInterrupt.
@@ -44,7 +49,9 @@ private:
     std::unique_ptr<Plotter> m_plotter;
     std::thread::id m_thread;
     std::vector<pybind11::object> m_kept;
-    std::map<int, pybind11::object> m_live;
+    std::pair<int, int> m_activeCell{0, 0};
+    std::map<std::tuple<int, int, int>, pybind11::object> m_liveArrays;  // by row, col, linked subplot
+    std::map<std::pair<int, int>, pybind11::object> m_liveXValues;       // by row, col
     bool m_running = false;
     std::optional<pybind11::error_already_set> m_interrupt;
 };

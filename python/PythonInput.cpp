@@ -19,8 +19,6 @@ bool fromPandas(const py::handle& values) {
     return module.rfind("pandas", 0) == 0;
 }
 
-std::string typeName(const py::handle& value) { return py::str(py::type::handle_of(value).attr("__name__")); }
-
 // Counts since 1970 (UTC) of a unit that is `microseconds` microseconds, or the
 // `unitsPerMicrosecond`th part of one, as a DatetimeVector.
 py::object timePoints(const py::object& values, std::int64_t unitsPerMicrosecond, std::int64_t microseconds = 1) {
@@ -72,7 +70,7 @@ py::object xValuesOfSequence(const py::sequence& items) {
     for (std::size_t i = 0; i < items.size(); ++i) {
         py::detail::make_caster<TimePoint> caster;
         if (!caster.load(items[i], true)) {
-            throw py::type_error("Item " + std::to_string(i) + " of the x values is a " + typeName(items[i]) +
+            throw py::type_error("Item " + std::to_string(i) + " of the x values is a " + py_typeName(items[i]) +
                                  ", not a datetime or date.");
         }
         times.push_back(py::detail::cast_op<TimePoint>(caster));
@@ -82,7 +80,21 @@ py::object xValuesOfSequence(const py::sequence& items) {
 
 }  // namespace
 
+std::string py_typeName(const py::handle& value) { return py::str(py::type::handle_of(value).attr("__name__")); }
+
+py::sequence py_sequence(const py::handle& value, const std::string& name, const std::string& what) {
+    if (!PySequence_Check(value.ptr()) || py::isinstance<py::str>(value) || py::isinstance<py::bytes>(value)) {
+        throw py::type_error(name + " must be " + what + ", not a " + py_typeName(value) + ".");
+    }
+    return py::reinterpret_borrow<py::sequence>(value);
+}
+
 FloatArray py_floatSeries(const py::handle& values, const std::string& name) {
+    const bool arrayLike = py::isinstance<py::array>(values) || py::hasattr(values, "__array__") ||
+                           PyObject_CheckBuffer(values.ptr()) != 0 || PySequence_Check(values.ptr()) != 0;
+    if (!arrayLike || py::isinstance<py::str>(values) || py::isinstance<py::bytes>(values)) {
+        throw py::type_error(name + " must be an array of numbers, not a " + py_typeName(values) + ".");
+    }
     py::object source = py::reinterpret_borrow<py::object>(values);
     if (fromPandas(values) && py::hasattr(values, "to_numpy")) {
         const py::module_ np = py::module_::import("numpy");
@@ -136,13 +148,13 @@ py::object py_xValues(const py::handle& values) {
 
 StringVector py_strings(const py::handle& values, const std::string& what) {
     if (py::isinstance<py::str>(values) || !py::isinstance<py::sequence>(values)) {
-        throw py::type_error(what + " must be a sequence of str, not a " + typeName(values) + ".");
+        throw py::type_error(what + " must be a sequence of str, not a " + py_typeName(values) + ".");
     }
     StringVector strings;
     for (const py::handle item : values) {
         if (!py::isinstance<py::str>(item)) {
             throw py::type_error(what + " must be a sequence of str; item " + std::to_string(strings.size()) +
-                                 " is a " + typeName(item) + ".");
+                                 " is a " + py_typeName(item) + ".");
         }
         strings.push_back(item.cast<std::string>());
     }

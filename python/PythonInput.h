@@ -19,9 +19,13 @@ using FloatArray = pybind11::array_t<float, pybind11::array::c_style | pybind11:
 PYBIND11_MAKE_OPAQUE(StringVector)
 PYBIND11_MAKE_OPAQUE(DatetimeVector)
 
+// The name of a value's type, for messages.
+std::string py_typeName(const pybind11::handle& value);
+
 // A one-dimensional float32 series named `name` in messages: a float32 array is viewed, other
 // numbers are converted; pandas' missing values (pd.NA, NaT) become NaN gaps. Throws
-// ValueError for anything else.
+// TypeError for what is no array at all (None, str, bytes, a dict, a number), ValueError for
+// an array that does not hold numbers or is not one-dimensional.
 FloatArray py_floatSeries(const pybind11::handle& values, const std::string& name);
 
 // x values of datapoints as a StringVector or DatetimeVector object, for `dates=`: the vector
@@ -29,6 +33,10 @@ FloatArray py_floatSeries(const pybind11::handle& values, const std::string& nam
 // unit, or a sequence of datetime, date or str. Aware times are converted to UTC, naive ones
 // taken as UTC. None when `values` is none of these; throws ValueError for missing times.
 pybind11::object py_xValues(const pybind11::handle& values);
+
+// `value` as a sequence (str and bytes are not taken for one); TypeError "`name` must be
+// `what`, not a <type>." otherwise.
+pybind11::sequence py_sequence(const pybind11::handle& value, const std::string& name, const std::string& what);
 
 // Every item of a sequence of str. Throws TypeError naming `what` for anything else.
 StringVector py_strings(const pybind11::handle& values, const std::string& what);

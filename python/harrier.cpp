@@ -120,7 +120,7 @@ Plotter::Dates datesOf(PyPlotter& p, const py::object& dates) {
     if (values.is_none()) {
         throw py::type_error("dates must be None, a pandas DatetimeIndex, a datetime64 array, a sequence of datetime "
                              "or str, a DatetimeVector or a StringVector, not a " +
-                             std::string(py::str(py::type::handle_of(dates).attr("__name__"))) + ".");
+                             py_typeName(dates) + ".");
     }
     p.keep(values);
     if (py::isinstance<StringVector>(values)) {
@@ -589,11 +589,16 @@ start() works. In IPython and Jupyter a Plotter shows itself as a PNG of its win
         "Adds a cell to the window's grid at (row, col), spanning rows and columns, and makes it active.",
         [](PyPlotter& p, int row, int col, int rowSpan, int colSpan) {
             p.plotter().addSubplot(row, col, rowSpan, colSpan);
+            p.setActiveCell(row, col);
         },
         py::arg("row"), py::arg("col"), py::arg("row_span"), py::arg("col_span"));
     method(
         plotter, "set_active_subplot", "Makes the cell at (row, col) the one later calls go to.",
-        [](PyPlotter& p, int row, int col) { p.plotter().setActiveSubplot(row, col); }, py::arg("row"),
+        [](PyPlotter& p, int row, int col) {
+            p.plotter().setActiveSubplot(row, col);
+            p.setActiveCell(row, col);
+        },
+        py::arg("row"),
         py::arg("col"));
     method(
         plotter, "resize_linked_subplots",
@@ -612,13 +617,17 @@ start() works. In IPython and Jupyter a Plotter shows itself as a PNG of its win
         "open, high, low and close for candles, none for markers); arrays may hold room for more. `dates`: the "
         "x values of all `size` datapoints when the axis has them. Raises ValueError, changing nothing, for "
         "anything inconsistent.",
-        [](PyPlotter& p, const py::sequence& plots, std::size_t size, std::size_t changedFrom, const py::object& dates,
+        [](PyPlotter& p, const py::object& plots, std::size_t size, std::size_t changedFrom, const py::object& dates,
            int idx) {
+            // Everything is converted and checked before the chart changes.
             std::vector<std::vector<const float*>> arrays;
             py::list viewed;
-            for (std::size_t plot = 0; plot < plots.size(); ++plot) {
+            const py::sequence allPlots = py_sequence(plots, "plots", "a sequence with the arrays of each plot");
+            for (std::size_t plot = 0; plot < allPlots.size(); ++plot) {
                 std::vector<const float*>& pointers = arrays.emplace_back();
-                const py::sequence plotArrays = plots[plot];
+                const std::string plotName = "plots[" + std::to_string(plot) + "]";
+                const py::sequence plotArrays =
+                    py_sequence(allPlots[plot], plotName, "a sequence of the plot's arrays");
                 for (std::size_t a = 0; a < plotArrays.size(); ++a) {
                     const std::string name = "Array " + std::to_string(a) + " of plot " + std::to_string(plot);
                     const FloatArray values = py_floatSeries(plotArrays[a], name);
@@ -632,17 +641,17 @@ start() works. In IPython and Jupyter a Plotter shows itself as a PNG of its win
                 }
             }
             const py::object xValues = dates.is_none() ? py::none() : py_xValues(dates);
-            viewed.append(xValues);
             Plotter::Dates labels;
             if (py::isinstance<StringVector>(xValues)) {
                 labels = std::cref(xValues.cast<const StringVector&>());
             } else if (py::isinstance<DatetimeVector>(xValues)) {
                 labels = std::cref(xValues.cast<const DatetimeVector&>());
             } else if (!dates.is_none()) {
-                throw py::type_error("dates must be x values such as candlestick's dates=.");
+                throw py::type_error("dates must be x values such as candlestick's dates=, not a " +
+                                     py_typeName(dates) + ".");
             }
             p.plotter().updateSeries(arrays, size, changedFrom, labels, idx);
-            p.keepLive(idx, viewed);
+            p.keepLive(idx, viewed, xValues);
         },
         py::arg("plots"), py::arg("size"), py::arg("changed_from"), py::arg("dates") = py::none(),
         py::arg("linked_subplot_idx") = 0);
