@@ -1,7 +1,6 @@
 #include "plotter/DrawnLinesFile.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "plotter/FileBytes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,7 +14,7 @@ using Json = nlohmann::json;
 constexpr const char* kFormat = "kestrel drawn lines";
 constexpr int kVersion = 1;
 // A file of the most lines allowed is far smaller; anything larger is not read.
-constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
 
 double finite(const Json& line, const char* key) {
     const auto it = line.find(key);
@@ -65,19 +64,10 @@ void DrawnLinesFile::save(const std::string& path, const Lines& subplots) {
         lists.push_back(std::move(list));
     }
     const std::string text = Json{{"format", kFormat}, {"version", kVersion}, {"subplots", lists}}.dump(2) + "\n";
-    const auto failure = [&](const QString& reason) {
-        return std::runtime_error("Cannot write the drawn lines file \"" + path + "\": " + reason.toStdString());
-    };
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw failure(file.errorString());
-    }
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
-        file.cancelWriting();
-        throw failure(file.errorString());
-    }
-    if (!file.commit()) {
-        throw failure(file.errorString());
+    try {
+        utils_writeFileAtomically(path, text.data(), text.size());
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error("Cannot write the drawn lines file \"" + path + "\": " + e.what());
     }
 }
 
@@ -85,16 +75,14 @@ DrawnLinesFile::Lines DrawnLinesFile::load(const std::string& path, std::size_t 
     const auto refused = [&](const std::string& reason) {
         return std::runtime_error("Cannot read drawn lines from \"" + path + "\": " + reason + ".");
     };
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw refused(file.errorString().toStdString());
+    std::string bytes;
+    try {
+        bytes = utils_readFile(path, kMaxFileBytes);
+    } catch (const std::runtime_error& e) {
+        throw refused(e.what());
     }
-    if (file.size() > kMaxFileBytes) {
-        throw refused("the file is larger than 16 MiB");
-    }
-    const QByteArray bytes = file.readAll();
     // Without exceptions from the parser: a malformed file is a value, not a throw.
-    const Json document = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    const Json document = Json::parse(bytes.data(), bytes.data() + bytes.size(), nullptr, false);
     if (document.is_discarded()) {
         throw refused("it is not JSON");
     }

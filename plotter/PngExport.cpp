@@ -1,10 +1,10 @@
 #include "plotter/PngExport.h"
 
+#include "plotter/FileBytes.h"
 #include "widgets/CentralOpenGlWidget.h"
 
 #include <QBuffer>
 #include <QPainter>
-#include <QSaveFile>
 #include <QWidget>
 
 #include <stdexcept>
@@ -41,19 +41,11 @@ QImage utils_renderWidget(QWidget& widget, int scale) {
 }
 
 void utils_writePng(const QImage& image, const std::string& path) {
-    const auto failure = [&](const QString& reason) {
-        return std::runtime_error("Cannot write the PNG file \"" + path + "\": " + reason.toStdString());
-    };
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw failure(file.errorString());
-    }
-    if (!image.save(&file, "PNG")) {
-        file.cancelWriting();
-        throw failure("the image could not be encoded");
-    }
-    if (!file.commit()) {
-        throw failure(file.errorString());
+    const std::vector<unsigned char> bytes = utils_encodePng(image);
+    try {
+        utils_writeFileAtomically(path, bytes.data(), bytes.size());
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error("Cannot write the PNG file \"" + path + "\": " + e.what());
     }
 }
 

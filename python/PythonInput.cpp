@@ -163,5 +163,7 @@ StringVector py_strings(const py::handle& values, const std::string& what) {
 
 std::string py_path(const py::handle& path) {
     const py::module_ os = py::module_::import("os");
-    return os.attr("fsdecode")(os.attr("fspath")(path)).cast<std::string>();
+    // The system's bytes for the name (str is encoded as os.fsencode does, surrogate escapes
+    // back to their bytes), never text.
+    return os.attr("fsencode")(path).cast<py::bytes>();
 }

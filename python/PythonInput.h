@@ -41,5 +41,5 @@ pybind11::sequence py_sequence(const pybind11::handle& value, const std::string&
 // Every item of a sequence of str. Throws TypeError naming `what` for anything else.
 StringVector py_strings(const pybind11::handle& values, const std::string& what);
 
-// A path from str or os.PathLike.
+// A path's bytes from str, bytes or os.PathLike.
 std::string py_path(const pybind11::handle& path);

@@ -242,7 +242,7 @@ py::bytes bytesOf(const std::vector<unsigned char>& data) {
     return {reinterpret_cast<const char*>(data.data()), data.size()};
 }
 
-// A PNG's bytes to a path (str or os.PathLike) or a binary file object.
+// A PNG's bytes to a path (str, bytes or os.PathLike) or a binary file object.
 void writePng(const py::object& target, const std::function<void(const std::string&)>& save,
               const std::function<std::vector<unsigned char>()>& encode) {
     if (py::hasattr(target, "write")) {

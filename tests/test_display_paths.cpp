@@ -109,6 +109,37 @@ TEST(DisplayPaths, StartReturnsWhenTheWindowClosesAndLeavesOneFreshCell) {
     EXPECT_EQ(implOf(plotter).cells().size(), 1u);
 }
 
+// Timer callbacks that misbehave: one throwing something that is no std::exception and one
+// calling start() again each stop their own timer; the window runs on until stop().
+TEST(DisplayPaths, MisbehavingTimerCallbacksStopTheirTimersAndTheWindowRunsOn) {
+    const std::vector<float> flat(20, 1.0f);
+    Plotter plotter;
+    plotter.line(flat);
+    int thrown = 0;
+    int nested = 0;
+    std::string refusal;
+    int ticks = 0;
+    plotter.addTimer(10, [&] {
+        ++thrown;
+        throw 42;
+    });
+    plotter.addTimer(10, [&] {
+        ++nested;
+        refusal = messageOf<std::runtime_error>([&] { plotter.start(); });
+        plotter.start();
+    });
+    plotter.addTimer(30, [&] {
+        if (++ticks == 10) {
+            plotter.stop();
+        }
+    });
+    plotter.start();
+    EXPECT_EQ(ticks, 10);
+    EXPECT_EQ(thrown, 1);
+    EXPECT_EQ(nested, 1);
+    EXPECT_EQ(refusal, "start() was called while the window is shown: it is already running (stop() ends it).");
+}
+
 // A window's frames are drawn from Qt's paint callbacks: a failure there closes the window
 // and start() throws it, the plotter fresh again.
 TEST(DisplayPaths, AFrameThatFailsInTheWindowEndsStartWithItsError) {

@@ -13,6 +13,9 @@
 #include <QImage>
 #include <QLabel>
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -181,6 +184,32 @@ TEST_F(PngExport, RefusedAndFailedWritesThrowAndLeaveNothing) {
     }
     EXPECT_TRUE(filesLeft().isEmpty()) << filesLeft().join(", ").toStdString();
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"taken.png"});
+}
+
+// Paths are the system's bytes: a name that is not UTF-8 is written as given, and two names
+// that differ only in such bytes are two files.
+TEST_F(PngExport, NamesAreWrittenByteForByte) {
+    const std::string base = folder.path().toStdString() + "/";
+    const std::vector<std::string> names{"chart-\xff.png", "chart-\xfe.png", "chart-\xef\xbf\xbd.png"};
+    for (const std::string& name : names) {
+        plotter.savePng(base + name);
+    }
+    plotter.saveDrawnLines(base + "lines-\xff.json");
+    std::vector<std::string> written;
+    DIR* dir = ::opendir(base.c_str());
+    ASSERT_NE(dir, nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.') {
+            written.emplace_back(entry->d_name);
+        }
+    }
+    ::closedir(dir);
+    std::sort(written.begin(), written.end());
+    std::vector<std::string> expected = names;
+    expected.push_back("lines-\xff.json");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(written, expected);
+    plotter.loadDrawnLines(base + "lines-\xff.json");
 }
 
 }  // namespace

@@ -70,7 +70,6 @@ def test_every_method_accepts_its_keywords_with_their_defaults(plotter):
         (lambda p, y: p.line(y, color=[1.0, 2.0]), "CRITICAL_ERROR: RGBA color must be in the range [0, 1]"),
         (lambda p, y: p.line(np.zeros((3, 2), dtype=np.float32)), "y must be a one-dimensional array, not one of 2"
                                                                  " dimensions."),
-        (lambda p, y: p.line(None), "y must be a one-dimensional array, not one of 0 dimensions."),
         (lambda p, y: p.line(["a", "b"]), "y is not an array of numbers."),
         (lambda p, y: p.candlestick(y, y, y[:5], y), "Candlestick open, high, low, close vectors are not all the"
                                                      " same size."),
@@ -238,6 +237,71 @@ def test_live_updates_view_the_latest_arrays_only(plotter):
         plotter.update_series([(roomy, roomy, roomy, roomy), [roomy[:5]]], n + 3, n + 2)
     with pytest.raises(ValueError, match="A series cannot shrink"):
         plotter.update_series([(roomy, roomy + 1, roomy - 1, roomy), [roomy]], n, n)
+
+
+def test_live_x_values_stay_alive_until_new_ones_replace_them(plotter):
+    # The ordinary live pattern: a new candle with its dates, then ticks of that candle without.
+    import weakref
+
+    n = 50
+    close = np.linspace(10, 20, n + 1, dtype=np.float32)
+    start = datetime.datetime(2024, 3, 1, 9, 30)
+    plotter.candlestick(close[:n], close[:n] + 1, close[:n] - 1, close[:n],
+                        dates=[start + datetime.timedelta(minutes=i) for i in range(n)])
+    times = harrier.DatetimeVector([start + datetime.timedelta(minutes=i) for i in range(n + 1)])
+    plotter.update_series([(close, close + 1, close - 1, close)], size=n + 1, changed_from=n, dates=times)
+    watched = weakref.ref(times)
+    del times
+    for tick in range(3):
+        ticked = close.copy()
+        ticked[n] += tick
+        plotter.update_series([(ticked, ticked + 1, ticked - 1, ticked)], size=n + 1, changed_from=n)
+    gc.collect()
+    assert watched() is not None  # the x axis still reads them
+    plotter.set_x_limits(min=start + datetime.timedelta(minutes=n - 5), max=start + datetime.timedelta(minutes=n))
+    later = harrier.DatetimeVector([start + datetime.timedelta(minutes=i) for i in range(n + 1)])
+    plotter.update_series([(close, close + 1, close - 1, close)], size=n + 1, changed_from=n, dates=later)
+    gc.collect()
+    assert watched() is None
+
+
+def test_live_updates_refuse_wrong_types_naming_the_argument_and_change_nothing(plotter):
+    n = 20
+    close = np.linspace(10, 20, n, dtype=np.float32)
+    plotter.candlestick(close, close + 1, close - 1, close)
+    before = bytes(plotter._grab_frame_buffer(0, 0)[0])
+    h, l, c = close + 1, close - 1, close
+    cases = [
+        ("abc", "plots must be a sequence with the arrays of each plot, not a str."),
+        (5, "plots must be a sequence with the arrays of each plot, not a int."),
+        ([None], "plots\\[0\\] must be a sequence of the plot's arrays, not a NoneType."),
+        (["abcd"], "plots\\[0\\] must be a sequence of the plot's arrays, not a str."),
+        ([("abc", h, l, c)], "Array 0 of plot 0 must be an array of numbers, not a str."),
+        ([({"a": 1}, h, l, c)], "Array 0 of plot 0 must be an array of numbers, not a dict."),
+        ([(None, h, l, c)], "Array 0 of plot 0 must be an array of numbers, not a NoneType."),
+    ]
+    for plots, message in cases:
+        with pytest.raises(TypeError, match=message):
+            plotter.update_series(plots, size=n, changed_from=n - 1)
+    with pytest.raises(TypeError, match="dates must be x values such as candlestick's dates=, not a int."):
+        plotter.update_series([(close, h, l, c)], size=n, changed_from=n - 1, dates=3)
+    with pytest.raises(ValueError, match="Array 0 of plot 0 is not an array of numbers."):
+        plotter.update_series([(np.array(["x"] * n, dtype=object), h, l, c)], size=n, changed_from=n - 1)
+    with pytest.raises(TypeError, match="y must be an array of numbers, not a NoneType."):
+        plotter.line(None)
+    assert bytes(plotter._grab_frame_buffer(0, 0)[0]) == before
+
+
+def test_paths_are_the_bytes_given(plotter, tmp_path):
+    import os
+
+    plotter.line(np.arange(20, dtype=np.float32))
+    folder = os.fsencode(tmp_path)
+    not_utf8 = folder + b"/chart-\xff\xfe.png"
+    plotter.save_png(not_utf8)
+    plotter.save_png(os.fsdecode(folder + b"/str-\xfe.png"))  # a str with the bytes escaped
+    assert sorted(os.listdir(folder)) == [b"chart-\xff\xfe.png", b"str-\xfe.png"]
+    assert open(not_utf8, "rb").read(8) == b"\x89PNG\r\n\x1a\n"
 
 
 def test_timers_take_a_callable_and_a_sane_interval(plotter):

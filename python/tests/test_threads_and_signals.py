@@ -1,6 +1,6 @@
 """Threads and signals: calls from another thread raise RuntimeError, other Python threads run
-while start() shows the window, and Ctrl-C (or a timer callback's KeyboardInterrupt) leaves
-start() with KeyboardInterrupt."""
+while start() shows the window, Ctrl-C (or a timer callback's KeyboardInterrupt or sys.exit)
+leaves start() with that exception, and start() inside a callback is refused."""
 import gc
 import os
 import shutil
@@ -87,6 +87,26 @@ SCRIPT = """
         p.start()
     except KeyboardInterrupt:
         print("the timer's KeyboardInterrupt ended start")
+
+    # start() inside a callback is refused (the callback's timer stops); sys.exit() in a
+    # callback ends start() with SystemExit.
+    nested = []
+    def start_again():
+        try:
+            p.start()
+        except RuntimeError as error:
+            nested.append(str(error))
+            raise
+    def leave():
+        import sys
+        sys.exit(3)
+    p.line(np.arange(10, dtype=np.float32))
+    p.add_timer(50, start_again)
+    p.add_timer(400, leave)
+    try:
+        p.start()
+    except SystemExit as error:
+        print("SystemExit", error.code, "ended start;", "refused:", nested[0].split(":")[0], len(nested))
     print("alive")
 """
 
@@ -101,4 +121,6 @@ def test_threads_run_during_start_and_ctrl_c_raises_keyboard_interrupt():
     # The feeding thread ran about every 2 ms for the 1.5 s before Ctrl-C, not only between frames.
     assert int(lines[0].split()[-1]) > 150, done.stdout
     assert float(lines[0].split()[2]) < 5.0, done.stdout
-    assert lines[1:] == ["the timer's KeyboardInterrupt ended start", "alive"], done.stdout
+    assert lines[1:] == ["the timer's KeyboardInterrupt ended start",
+                         "SystemExit 3 ended start; refused: start() was called while the window is shown 1",
+                         "alive"], done.stdout
