@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <fmt/format.h>
+
 #include <stdexcept>
 
 namespace {
@@ -27,6 +29,11 @@ QImage opaqueFrame(CentralOpenGlWidget& gl, int scale) {
 
 QImage utils_renderWidget(QWidget& widget, int scale) {
     QImage image(widget.size() * scale, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
+        throw std::runtime_error(fmt::format("An image of {}x{} pixels cannot be held in memory: use a smaller "
+                                             "scale or a smaller window.",
+                                             widget.width() * scale, widget.height() * scale));
+    }
     image.setDevicePixelRatio(scale);
     image.fill(Qt::white);
     widget.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);

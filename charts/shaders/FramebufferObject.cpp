@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -42,8 +43,35 @@ FramebufferObject::Target::Target(int width, int height, int samples, bool depth
     }
 }
 
+namespace {
+
+// The driver's largest render target side: a larger one would be made without storage, or
+// drawn only in part through a clipped viewport.
+int largestSide() {
+    int renderbuffer = 0;
+    int viewport[2] = {};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    return std::min({renderbuffer, viewport[0], viewport[1]});
+}
+
+int checkedSide(int side, int width, int height) {
+    const int largest = largestSide();
+    if (side > largest) {
+        throw std::runtime_error(fmt::format("An image of {}x{} pixels is larger than this OpenGL driver draws ({} "
+                                             "pixels a side at most): use a smaller scale or a smaller window.",
+                                             width, height, largest));
+    }
+    return side;
+}
+
+}  // namespace
+
 FramebufferObject::FramebufferObject(int width, int height, int samples)
-    : m_width(width), m_height(height), m_samples(samples), m_draw(width, height, samples, true) {
+    : m_width(checkedSide(width, width, height)),
+      m_height(checkedSide(height, width, height)),
+      m_samples(samples),
+      m_draw(width, height, samples, true) {
     if (samples > 0) {
         m_resolve.emplace(width, height, 0, false);
     }
