@@ -572,7 +572,8 @@ void Plotter::Impl::setXLimits(const XLimit& min, const XLimit& max) {
         throw std::invalid_argument("The x limits must be in order: the min (datapoint " + std::to_string(low) +
                                     ") must come before the max (datapoint " + std::to_string(high) + ").");
     }
-    renderManager.view().xLimits = {static_cast<double>(low), static_cast<double>(high)};
+    renderManager.view().xLimits = {static_cast<double>(low),
+                                    max ? static_cast<double>(high) : std::numeric_limits<double>::infinity()};
     // The candles at both limits stand whole.
     for (const auto& subplot : renderManager.linkedSubplots()) {
         subplot->setXView(static_cast<double>(low) - 0.5, static_cast<double>(high) + 0.5);

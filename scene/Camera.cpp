@@ -41,14 +41,18 @@ Camera::Camera(Configs& configs, const CellView& view, BackendCameraSettings& se
 
 Camera::XBounds Camera::xBounds() const {
     if (m_view.xLimits) {
-        return {m_view.xLimits->first, m_view.xLimits->second, 0.5};
+        // An open upper side is the newest datapoint, wherever live data takes it.
+        const double newest = m_data.getDataMaxX();
+        return {m_view.xLimits->first, std::min(m_view.xLimits->second, newest), 0.5};
     }
     return {0.0, m_data.getDataMaxX(), m_configs.plotOptions.xPadding};
 }
 
 void Camera::followNewData(std::size_t before, std::size_t count) {
     if (before > 0 && m_xMax >= static_cast<double>(before - 1)) {
-        const double added = static_cast<double>(count - before);
+        // Followed as far as the x limits allow.
+        const XBounds b = xBounds();
+        const double added = std::min(static_cast<double>(count - before), std::max(0.0, b.hi + b.pad - m_xMax));
         m_xMin += added;
         m_xMax += added;
     }
@@ -306,9 +310,9 @@ void Camera::ensureZoomSwitchedModeOff() {
 }
 
 void Camera::resetXAxis() {
-    const double pad = m_configs.plotOptions.xPadding;
-    m_xMin = -pad;
-    m_xMax = m_data.getDataMaxX() + pad;
+    const XBounds b = xBounds();
+    m_xMin = b.lo - b.pad;
+    m_xMax = b.hi + b.pad;
 }
 
 void Camera::resetYAxis() {

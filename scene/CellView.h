@@ -6,7 +6,8 @@
 #include <utility>
 
 struct CellView {
-    // First and last datapoint the x views keep within (half a spacing beyond each), when set.
+    // First and last datapoint the x views keep within (half a spacing beyond each), when set;
+    // an infinite last one is the newest datapoint, as live data move it.
     std::optional<std::pair<double, double>> xLimits;
     bool linkYAxes = false;
 };
