@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -158,6 +159,32 @@ void BM_UpdateLastCandle(benchmark::State& state) {
     plotter._grabFrameBuffer(0, 0);
 }
 
+// The first live update of a chart of `n` candles, one appended (CPU time; the next frame
+// draws it): the one that used to lay the levels out afresh with room to grow. Wall time of
+// the update alone.
+void BM_FirstLiveUpdate(benchmark::State& state) {
+    const std::size_t n = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        std::vector<float> low = ramp(n, 10.0f);
+        std::vector<float> open = ramp(n, 11.0f);
+        std::vector<float> close = ramp(n, 12.0f);
+        std::vector<float> high = ramp(n, 13.0f);
+        for (std::vector<float>* series : {&low, &open, &close, &high}) {
+            series->reserve(n + 1);
+        }
+        Plotter plotter;
+        plotter.candlestick(open, high, low, close);
+        plotter._grabFrameBuffer(0, 0);
+        low.push_back(low.back());
+        open.push_back(open.back());
+        close.push_back(close.back());
+        high.push_back(high.back());
+        const auto began = std::chrono::steady_clock::now();
+        plotter.updateSeries({{open.data(), high.data(), low.data(), close.data()}}, n + 1, n);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+    }
+}
+
 BENCHMARK(BM_ReadCsv)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddCandlestickPlot)->Arg(1'000)->Iterations(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemoryPerSubplotPlot)
@@ -168,6 +195,7 @@ BENCHMARK(BM_MemoryPerSubplotPlot)
     ->Arg(lineAndLegend)
     ->Iterations(1)->Unit(benchmark::kMillisecond);
 
+BENCHMARK(BM_FirstLiveUpdate)->Arg(1'000'000)->Arg(10'000'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateLastCandle)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CandleSubplotFrame)->Iterations(20)->Unit(benchmark::kMillisecond);
 

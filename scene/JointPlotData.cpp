@@ -70,7 +70,7 @@ void JointPlotData::recomputeMinMax(std::size_t from) {
     const std::size_t count = m_minView.size;
     if (count > m_range.layout().capacity() || from == 0) {
         // Room to grow, so that appending datapoints rewrites only what changed.
-        m_range.build(count, from == 0 ? count : count + count / 2, ranges());
+        m_range.build(count, DetailLevels::withRoom(count), ranges());
     } else {
         m_range.refresh(count, from, ranges(), [](std::size_t, std::size_t) {});
     }

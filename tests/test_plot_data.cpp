@@ -358,4 +358,55 @@ TEST(AggregateLevels, KeptUpToDateInPlaceTheyEqualLevelsBuiltAfresh) {
     }
 }
 
+// Levels kept elsewhere (a GPU buffer) are brought up to date through reads and writes: they
+// equal levels built afresh, and each update reads fewer than four neighbours a level.
+TEST(AggregateLevels, KeptElsewhereTheyEqualLevelsBuiltAfresh) {
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> digit(0, 9);
+    for (const std::size_t firstStored : {0, 1, 2}) {
+        for (const std::size_t start : {1, 17, 1000}) {
+            std::vector<float> values(start);
+            for (float& v : values) {
+                v = static_cast<float>(digit(rng));
+            }
+            const std::size_t capacity = DetailLevels::withRoom(start);
+            std::vector<SumRun> store(AggregateLevels<SumRun>::layoutFor(start, capacity, firstStored).total());
+            AggregateLevels<SumRun> kept(firstStored);
+            kept.buildInto(store.data(), values.size(), capacity, SumRuns{values});
+            for (int step = 0; step < 200 && values.size() < capacity; ++step) {
+                // Appends, a change of the newest datapoint, and now and then a change further back.
+                std::size_t from = values.size();
+                if (step % 3 == 0) {
+                    from = step % 9 == 0 ? values.size() / 2 : values.size() - 1;
+                    values[from] = static_cast<float>(digit(rng));
+                } else {
+                    values.push_back(static_cast<float>(digit(rng)));
+                }
+                std::size_t reads = 0;
+                kept.refreshThrough(
+                    values.size(), from, SumRuns{values},
+                    [&](std::size_t first, std::size_t n, SumRun* out) {
+                        reads += n;
+                        std::copy(store.begin() + first, store.begin() + first + n, out);
+                    },
+                    [&](std::size_t first, const SumRun* written, std::size_t n) {
+                        ASSERT_LE(first + n, store.size());
+                        std::copy(written, written + n, store.begin() + first);
+                    });
+                EXPECT_LT(reads, 4 * kept.layout().levels());
+            }
+            AggregateLevels<SumRun> fresh(firstStored);
+            fresh.build(values.size(), values.size(), SumRuns{values});
+            const DetailLevels& layout = kept.layout();
+            for (std::size_t level = firstStored; level < fresh.layout().levels(); ++level) {
+                ASSERT_EQ(layout.size(level), fresh.layout().size(level));
+                for (std::size_t j = 0; j < layout.size(level); ++j) {
+                    ASSERT_TRUE(store[layout.start(level) + j] == fresh.aggregate(level, j, SumRuns{values}))
+                        << "stored from " << firstStored << ", level " << level << ", aggregate " << j;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

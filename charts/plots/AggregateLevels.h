@@ -24,8 +24,6 @@ public:
     explicit AggregateLevels(std::size_t firstStored = 0) : m_layout(0, 0, firstStored) {}
 
     const DetailLevels& layout() const { return m_layout; }
-    // The stored levels, one after another (see DetailLevels::start), when kept here.
-    const std::vector<T>& values() const { return m_values; }
 
     // Lays the levels out for `count` datapoints with room for `capacity` and makes every
     // stored aggregate, kept here.
@@ -37,20 +35,69 @@ public:
         refresh(count, 0, source, [](std::size_t, std::size_t) {});
     }
 
-    // The layout `build` would make, for making the stored aggregates elsewhere.
-    static DetailLevels layoutFor(std::size_t count, std::size_t firstStored) {
-        return DetailLevels(count, count, firstStored);
+    // Lays the levels out for `count` datapoints with room for `capacity` and makes every
+    // stored aggregate in `storage` (layoutFor(...).total() entries, readable and writable; a
+    // mapped GPU buffer, say), which the caller keeps: the levels hold nothing of it after.
+    static DetailLevels layoutFor(std::size_t count, std::size_t capacity, std::size_t firstStored) {
+        return DetailLevels(count, capacity, firstStored);
     }
-    // Makes every stored aggregate of `count` datapoints in `storage` (layoutFor(count).total()
-    // entries, readable and writable; a mapped GPU buffer, say), which the caller keeps: the
-    // levels then hold nothing until the next build.
     template <class Source>
-    void buildInto(T* storage, std::size_t count, const Source& source) {
-        m_layout = layoutFor(count, m_layout.firstStored());
+    void buildInto(T* storage, std::size_t count, std::size_t capacity, const Source& source) {
+        m_layout = layoutFor(count, capacity, m_layout.firstStored());
         std::vector<T>().swap(m_values);
         m_storage = storage;
         refresh(count, 0, source, [](std::size_t, std::size_t) {});
         m_storage = nullptr;
+    }
+
+    // As refresh, for stored levels the caller keeps (as buildInto made them): `read(first,
+    // n, T* out)` gives n stored entries from `first` on, `write(first, const T* values, n)`
+    // takes new ones. Only the unchanged neighbours the changed aggregates merge with are
+    // read, fewer than kFanOut a level.
+    template <class Source, class Read, class Write>
+    void refreshThrough(std::size_t count, std::size_t from, const Source& source, const Read& read,
+                        const Write& write) {
+        m_layout.resize(count);
+        std::vector<T> below;  // the new entries of the level under this one, from belowFrom on
+        std::size_t belowFrom = from;
+        std::vector<T> current;
+        for (std::size_t level = 0; level < m_layout.levels() && from < m_layout.size(level);
+             ++level, from /= kFanOut) {
+            const std::size_t size = m_layout.size(level);
+            current.resize(size - from);
+            if (level == 0) {
+                for (std::size_t j = from; j < size; ++j) {
+                    current[j - from] = source.datapoint(j);
+                }
+            } else {
+                const std::size_t belowSize = m_layout.size(level - 1);
+                const std::size_t firstChild = from * kFanOut;
+                std::array<T, kFanOut> unchanged{};
+                const std::size_t numUnchanged = belowFrom - firstChild;
+                if (m_layout.stored(level - 1)) {
+                    read(m_layout.start(level - 1) + firstChild, numUnchanged, unchanged.data());
+                } else {
+                    for (std::size_t k = 0; k < numUnchanged; ++k) {
+                        unchanged[k] = aggregate(level - 1, firstChild + k, source);
+                    }
+                }
+                std::array<T, kFanOut> run{};
+                for (std::size_t j = from; j < size; ++j) {
+                    const std::size_t first = j * kFanOut;
+                    const std::size_t n = std::min(kFanOut, belowSize - first);
+                    for (std::size_t k = 0; k < n; ++k) {
+                        const std::size_t child = first + k;
+                        run[k] = child < belowFrom ? unchanged[child - firstChild] : below[child - belowFrom];
+                    }
+                    current[j - from] = source.merge(run.data(), n);
+                }
+            }
+            if (m_layout.stored(level)) {
+                write(m_layout.start(level) + from, current.data(), current.size());
+            }
+            below.swap(current);
+            belowFrom = from;
+        }
     }
 
     // The series now holds `count` datapoints (at most the capacity), those from `from` on

@@ -6,6 +6,7 @@
 
 #include "charts/FrameContext.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -16,6 +17,10 @@ public:
     // Levels laid out for up to `capacity` datapoints (at least `count`), so a series that
     // grows within it keeps every stored level where it is.
     explicit DetailLevels(std::size_t count = 0, std::size_t capacity = 0, std::size_t firstStored = 0);
+
+    // The capacity a series of `count` datapoints is laid out with: a sixteenth more (at least
+    // 256 more), so a live series appends for a long while before it is laid out again.
+    static std::size_t withRoom(std::size_t count) { return count + std::max<std::size_t>(count / 16, 256); }
 
     std::size_t levels() const { return m_sizes.size(); }
     std::size_t firstStored() const { return m_firstStored; }

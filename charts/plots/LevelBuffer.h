@@ -16,45 +16,44 @@ public:
     const DetailLevels& layout() const { return m_levels.layout(); }
     const BufferObject& buffer() const { return m_buffer; }
 
-    // Every level of `count` datapoints, laid out for exactly that many and made in the GPU
-    // buffer itself, so a long series is written once: no copy is kept until the series
-    // changes.
+    // Every level of `count` datapoints, laid out with room to grow and made in the GPU buffer
+    // itself, so a long series is written once and no copy is kept.
     template <class Source>
     void build(std::size_t count, const Source& source) {
-        m_live = false;
-        const std::size_t bytes = AggregateLevels<T>::layoutFor(count, m_levels.layout().firstStored()).total() * sizeof(T);
-        const bool made = m_buffer.fillInPlace(bytes, GL_STATIC_DRAW, [&](void* store) {
-            m_levels.buildInto(static_cast<T*>(store), count, source);
+        const std::size_t capacity = DetailLevels::withRoom(count);
+        const std::size_t bytes =
+            AggregateLevels<T>::layoutFor(count, capacity, m_levels.layout().firstStored()).total() * sizeof(T);
+        const bool made = m_buffer.fillInPlace(bytes, GL_DYNAMIC_DRAW, [&](void* store) {
+            m_levels.buildInto(static_cast<T*>(store), count, capacity, source);
         });
         if (!made) {
             std::vector<T> values(bytes / sizeof(T));
-            m_levels.buildInto(values.data(), count, source);
-            m_buffer.upload(values.data(), bytes, GL_STATIC_DRAW);
+            m_levels.buildInto(values.data(), count, capacity, source);
+            m_buffer.upload(values.data(), bytes, GL_DYNAMIC_DRAW);
         }
     }
 
-    // The series now holds `count` datapoints, those from `from` on new or changed. The first
-    // update lays the levels out with room to grow and keeps their values, so later ones
-    // rewrite only what changed; a series that outgrows the room is laid out afresh.
+    // The series now holds `count` datapoints, those from `from` on new or changed: within the
+    // room, only their aggregates are made again and written to the buffer (reading the few
+    // unchanged neighbours they merge with back from it); a series that outgrows the room is
+    // laid out afresh.
     template <class Source>
     void update(std::size_t count, std::size_t from, const Source& source) {
-        if (!m_live || count > m_levels.layout().capacity()) {
-            m_live = true;
-            m_levels.build(count, count + count / 2, source);
-            upload(GL_DYNAMIC_DRAW);
+        if (count > m_levels.layout().capacity()) {
+            build(count, source);
             return;
         }
-        m_levels.refresh(count, from, source, [this](std::size_t first, std::size_t n) {
-            m_buffer.uploadRange(first * sizeof(T), m_levels.values().data() + first, n * sizeof(T));
-        });
+        m_levels.refreshThrough(
+            count, from, source,
+            [this](std::size_t first, std::size_t n, T* out) {
+                m_buffer.downloadRange(first * sizeof(T), out, n * sizeof(T));
+            },
+            [this](std::size_t first, const T* values, std::size_t n) {
+                m_buffer.uploadRange(first * sizeof(T), values, n * sizeof(T));
+            });
     }
 
 private:
-    void upload(unsigned int usage) {
-        m_buffer.upload(m_levels.values().data(), m_levels.values().size() * sizeof(T), usage);
-    }
-
     BufferObject m_buffer;
     AggregateLevels<T> m_levels;
-    bool m_live = false;  // the values are kept once the series changes
 };

@@ -27,3 +27,11 @@ void BufferObject::uploadRange(std::size_t offset, const void* data, std::size_t
     bind();
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
 }
+
+void BufferObject::downloadRange(std::size_t offset, void* data, std::size_t bytes) const {
+    if (bytes == 0) {
+        return;
+    }
+    bind();
+    glGetBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
+}

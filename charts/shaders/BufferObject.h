@@ -15,6 +15,8 @@ public:
     void upload(const void* data, std::size_t bytes, unsigned int usage);
     // Binds it and rewrites `bytes` of its store from `offset` on.
     void uploadRange(std::size_t offset, const void* data, std::size_t bytes);
+    // Reads `bytes` of its store from `offset` on.
+    void downloadRange(std::size_t offset, void* data, std::size_t bytes) const;
     // Replaces its store with `bytes` written in place: `fill(void* store)` gets the store
     // mapped for reading and writing. False when the driver could not map it or lost what was
     // written; the store's contents are then undefined and the caller uploads instead.
