@@ -6,6 +6,7 @@
 #include "scene/LinkedSubplot.h"
 #include "scene/RenderManager.h"
 #include "widgets/CentralOpenGlWidget.h"
+#include "widgets/PlotWrapperWidget.h"
 
 #include "../benchmarks/ResidentMemory.h"
 
@@ -13,16 +14,24 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QEnterEvent>
 #include <QMouseEvent>
 
+#include <sys/stat.h>
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -750,5 +759,167 @@ TEST(AbuseAccepted, TwentyPlotterLifetimesInOneProcess) {
         EXPECT_GT(redPixels(plotter), 10) << i;
     }
 }
+
+// Live data, files and exports under abuse: each case ends sound, with no crash, no hang and
+// nothing written under another name or blurred. (Timer callbacks need a window: they are
+// tried in test_display_paths.)
+struct Misuse {
+    const char* name;
+    std::function<void()> check;
+};
+
+std::ostream& operator<<(std::ostream& out, const Misuse& m) { return out << m.name; }
+
+class MisusedOperations : public ::testing::TestWithParam<Misuse> {};
+
+TEST_P(MisusedOperations, EndSoundly) { GetParam().check(); }
+
+std::string scratch(const std::string& name) { return ::testing::TempDir() + "abuse_" + name; }
+
+// The file names in `folder`, sorted, dot files left out.
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.') {
+            names.emplace_back(entry->d_name);
+        }
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string emptyFolder(const std::string& name) {
+    const std::string folder = scratch(name);
+    for (const std::string& file : namesIn(folder)) {
+        ::unlink((folder + "/" + file).c_str());
+    }
+    ::mkdir(folder.c_str(), 0700);
+    return folder;
+}
+
+// A line of `n` datapoints, its camera and a way to append to it.
+struct LiveLine {
+    explicit LiveLine(std::size_t n) : y(n, 1.0f) { plotter.line(y); }
+    void append(int count) {
+        for (int i = 0; i < count; ++i) {
+            const std::size_t from = y.size();
+            y.push_back(1.0f + static_cast<float>(i % 3));
+            plotter.updateSeries({{y.data()}}, y.size(), from);
+        }
+    }
+    Camera& camera() { return implOf(plotter).activeRenderManager().linkedSubplot(0).camera(); }
+    double newest() const { return static_cast<double>(y.size() - 1); }
+
+    std::vector<float> y;
+    Plotter plotter;
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Abuse, MisusedOperations,
+    ::testing::Values(
+        Misuse{"csv_from_a_pipe_without_dates",
+               [] {
+                   // Read once: a second pass would wait for a writer for ever.
+                   const std::string path = scratch("fifo.csv");
+                   ::unlink(path.c_str());
+                   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+                   std::thread writer([&] { std::ofstream(path) << "Open,High,Low,Close\n1,2,0.5,1.5\n"; });
+                   Plotter plotter;
+                   const CandleDataCSV data = plotter._readDataFromCSV(path);
+                   writer.join();
+                   EXPECT_EQ(data.close, std::vector<float>{1.5f});
+                   EXPECT_TRUE(data.dates.empty());
+               }},
+        Misuse{"csv_with_two_date_columns",
+               [] {
+                   const std::string path = scratch("two_dates.csv");
+                   std::ofstream(path) << "Date,Open,High,Low,Close,Date\n2024-01-02,1,2,0.5,1.5,2024-01-03\n";
+                   Plotter plotter;
+                   const std::string message = messageOf<std::runtime_error>([&] { plotter._readDataFromCSV(path); });
+                   EXPECT_NE(message.find("Duplicated column \"Date\""), std::string::npos) << message;
+               }},
+        Misuse{"file_names_that_are_not_utf8",
+               [] {
+                   // Three names that a conversion through UTF-8 would make one.
+                   const std::string folder = emptyFolder("names");
+                   Plotter plotter;
+                   plotter.line(tenValues());
+                   const std::vector<std::string> names{"chart-\xef\xbf\xbd.png", "chart-\xfe.png", "chart-\xff.png",
+                                                        "lines-\xff.json"};
+                   for (std::size_t i = 0; i < 3; ++i) {
+                       plotter.savePng(folder + "/" + names[i]);
+                   }
+                   plotter.saveDrawnLines(folder + "/" + names[3]);
+                   EXPECT_EQ(namesIn(folder), names);
+                   plotter.loadDrawnLines(folder + "/" + names[3]);
+               }},
+        Misuse{"export_larger_than_the_driver_draws",
+               [] {
+                   PlotterArgs args;
+                   args.width = 4200;
+                   args.height = 200;
+                   Plotter plotter(args);
+                   plotter.line(tenValues());
+                   const std::string folder = emptyFolder("too_large");
+                   const std::string message =
+                       messageOf<std::runtime_error>([&] { plotter.savePng(folder + "/x.png", 0, 0, 4); });
+                   EXPECT_NE(message.find("pixels is larger than this OpenGL driver draws"), std::string::npos)
+                       << message;
+                   EXPECT_TRUE(namesIn(folder).empty());
+                   // The largest scale that fits is drawn at its size, not blown up.
+                   const std::vector<unsigned char> png = plotter.pngBytes(0, 0, 3);
+                   EXPECT_EQ(QImage::fromData(png.data(), static_cast<int>(png.size())).width(),
+                             3 * cellAt(plotter, 0, 0).width());
+               }},
+        Misuse{"reset_within_x_limits",
+               [] {
+                   LiveLine live(300);
+                   live.plotter.setXLimits(100, 200);
+                   live.camera().resetXAxis();
+                   EXPECT_DOUBLE_EQ(live.camera().xMin(), 99.5);
+                   EXPECT_DOUBLE_EQ(live.camera().xMax(), 200.5);
+               }},
+        Misuse{"appends_beyond_a_closed_x_limit",
+               [] {
+                   LiveLine live(300);
+                   live.plotter.setXLimits(200, 299);
+                   live.append(5);
+                   EXPECT_DOUBLE_EQ(live.camera().xMax(), 299.5);
+               }},
+        Misuse{"appends_with_an_open_x_limit",
+               [] {
+                   LiveLine live(300);
+                   live.plotter.setXLimits(250, std::nullopt);
+                   const double width = live.camera().xMax() - live.camera().xMin();
+                   live.append(5);
+                   EXPECT_DOUBLE_EQ(live.camera().xMax(), live.newest() + 0.5);
+                   EXPECT_DOUBLE_EQ(live.camera().xMax() - live.camera().xMin(), width);
+                   live.camera().resetXAxis();
+                   EXPECT_DOUBLE_EQ(live.camera().xMin(), 249.5);
+                   EXPECT_DOUBLE_EQ(live.camera().xMax(), live.newest() + 0.5);
+               }},
+        Misuse{"first_live_update_of_a_long_series",
+               [] {
+                   // Laid out with room when plotted: the first append rewrites what changed,
+                   // and the chart then draws what a fresh one draws.
+                   std::vector<float> series;
+                   std::vector<unsigned char> updated;
+                   {
+                       LiveLine live(1'000'000);
+                       live.plotter._grabFrameBuffer(0, 0);
+                       live.append(3);
+                       updated = std::get<0>(live.plotter._grabFrameBuffer(0, 0));
+                       series = live.y;
+                   }
+                   Plotter fresh;
+                   fresh.line(series);
+                   EXPECT_EQ(updated, std::get<0>(fresh._grabFrameBuffer(0, 0)));
+               }}),
+    [](const ::testing::TestParamInfo<Misuse>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,16 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <limits>
 #include <utility>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -61,26 +57,6 @@ TEST(CsvReader, UnreadableFilesThrowTheParsersMessageNamingTheFile) {
         EXPECT_NE(message.find(c.fault), std::string::npos) << c.file << ": " << message;
         EXPECT_NE(message.find(path), std::string::npos) << c.file << ": " << message;
     }
-}
-
-// The header decides about dates: a file is read once, so a pipe without a "Date" column is
-// read (a second pass would wait for a writer for ever), and a faulty "Date" header is an
-// error rather than dates dropped.
-TEST(CsvReader, APipeIsReadOnceAndAFaultyDateHeaderIsAnError) {
-    const std::string path = testing::TempDir() + "candles_fifo";
-    ::unlink(path.c_str());
-    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    std::thread writer([&] { std::ofstream(path) << "Open,High,Low,Close\n1,2,0.5,1.5\n"; });
-    const CandleDataCSV data = utils_readCandlesFromCsv(path);
-    writer.join();
-    ::unlink(path.c_str());
-    EXPECT_EQ(data.close, (std::vector<float>{1.5f}));
-    EXPECT_TRUE(data.dates.empty());
-
-    const std::string twoDates = "Date,Open,High,Low,Close,Date\n2024-01-02,1,2,0.5,1.5,2024-01-03\n";
-    const std::string message = messageOf<std::runtime_error>(
-        [&] { utils_readCandlesFromCsvBytes("two_dates.csv", twoDates.data(), twoDates.data() + twoDates.size()); });
-    EXPECT_NE(message.find("Duplicated column \"Date\""), std::string::npos) << message;
 }
 
 // A last line without a line break, in a file long enough (over three 16 MB parser blocks)

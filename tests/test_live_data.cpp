@@ -202,39 +202,6 @@ TEST(LiveData, AViewOnTheNewestDataFollowsItAndAPannedViewStays) {
     EXPECT_DOUBLE_EQ(camera.xMax(), 200.0);
 }
 
-// x limits hold for every way the view moves: R shows the limits, not all data; with a closed
-// upper limit new candles stay out of view, with an open one the view follows them.
-TEST(LiveData, XLimitsHoldForTheResetAndForNewData) {
-    Market market(300);
-    Plotter plotter(window());
-    chart(plotter, market);
-    Camera& camera = subplot(plotter, 0).camera();
-    const auto append = [&](int count) {
-        for (int i = 0; i < count; ++i) {
-            const std::size_t from = market.close.size();
-            market.append();
-            plotter.updateSeries(market.top(), market.close.size(), from);
-        }
-    };
-
-    plotter.setXLimits(100, 200);
-    camera.resetXAxis();
-    EXPECT_DOUBLE_EQ(camera.xMin(), 99.5);
-    EXPECT_DOUBLE_EQ(camera.xMax(), 200.5);
-    append(5);
-    EXPECT_DOUBLE_EQ(camera.xMax(), 200.5);
-
-    plotter.setXLimits(250, std::nullopt);
-    const double width = camera.xMax() - camera.xMin();
-    append(5);
-    const double newest = static_cast<double>(market.close.size() - 1);
-    EXPECT_DOUBLE_EQ(camera.xMax(), newest + 0.5);
-    EXPECT_DOUBLE_EQ(camera.xMax() - camera.xMin(), width);
-    camera.resetXAxis();
-    EXPECT_DOUBLE_EQ(camera.xMin(), 249.5);
-    EXPECT_DOUBLE_EQ(camera.xMax(), newest + 0.5);
-}
-
 struct BadUpdate {
     const char* name;
     std::function<void(Plotter&, const Market&)> call;

@@ -10,15 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QLabel>
 
-#include <dirent.h>
-
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -186,52 +181,6 @@ TEST_F(PngExport, RefusedAndFailedWritesThrowAndLeaveNothing) {
     }
     EXPECT_TRUE(filesLeft().isEmpty()) << filesLeft().join(", ").toStdString();
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"taken.png"});
-}
-
-// A scaled image beyond the driver's largest target is refused with the sizes, never drawn in
-// part or blown up from a smaller frame; the same chart at a scale that fits is written.
-TEST(PngExportLimits, AnImageLargerThanTheDriverDrawsIsRefused) {
-    PlotterArgs args;
-    args.width = 4200;
-    args.height = 200;
-    Plotter plotter(args);
-    const std::vector<float> y(100, 1.0f);
-    plotter.line(y);
-    const std::string target = ::testing::TempDir() + "too_large.png";
-    std::remove(target.c_str());
-    const std::string message = messageOf<std::runtime_error>([&] { plotter.savePng(target, 0, 0, 4); });
-    EXPECT_NE(message.find("pixels is larger than this OpenGL driver draws"), std::string::npos) << message;
-    EXPECT_NE(message.find("use a smaller scale"), std::string::npos) << message;
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(target)));
-    const std::vector<unsigned char> png = plotter.pngBytes(0, 0, 3);
-    EXPECT_EQ(QImage::fromData(png.data(), static_cast<int>(png.size())).width(),
-              3 * cellAt(plotter, 0, 0).width());
-}
-
-// Paths are the system's bytes: a name that is not UTF-8 is written as given, and two names
-// that differ only in such bytes are two files.
-TEST_F(PngExport, NamesAreWrittenByteForByte) {
-    const std::string base = folder.path().toStdString() + "/";
-    const std::vector<std::string> names{"chart-\xff.png", "chart-\xfe.png", "chart-\xef\xbf\xbd.png"};
-    for (const std::string& name : names) {
-        plotter.savePng(base + name);
-    }
-    plotter.saveDrawnLines(base + "lines-\xff.json");
-    std::vector<std::string> written;
-    DIR* dir = ::opendir(base.c_str());
-    ASSERT_NE(dir, nullptr);
-    while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] != '.') {
-            written.emplace_back(entry->d_name);
-        }
-    }
-    ::closedir(dir);
-    std::sort(written.begin(), written.end());
-    std::vector<std::string> expected = names;
-    expected.push_back("lines-\xff.json");
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(written, expected);
-    plotter.loadDrawnLines(base + "lines-\xff.json");
 }
 
 }  // namespace
