@@ -20,9 +20,15 @@ public:
     // itself, so a long series is written once and no copy is kept.
     template <class Source>
     void build(std::size_t count, const Source& source) {
-        const std::size_t capacity = DetailLevels::withRoom(count);
-        const std::size_t bytes =
-            AggregateLevels<T>::layoutFor(count, capacity, m_levels.layout().firstStored()).total() * sizeof(T);
+        const std::size_t firstStored = m_levels.layout().firstStored();
+        const auto bytesFor = [&](std::size_t capacity) {
+            return AggregateLevels<T>::layoutFor(count, capacity, firstStored).total() * sizeof(T);
+        };
+        // Room only while the buffer stays within what every driver addresses: llvmpipe reads
+        // vertex data through signed 32-bit offsets.
+        const std::size_t roomy = DetailLevels::withRoom(count);
+        const std::size_t capacity = bytesFor(roomy) <= kMaxRoomyBytes ? roomy : count;
+        const std::size_t bytes = bytesFor(capacity);
         const bool made = m_buffer.fillInPlace(bytes, GL_DYNAMIC_DRAW, [&](void* store) {
             m_levels.buildInto(static_cast<T*>(store), count, capacity, source);
         });
@@ -54,6 +60,8 @@ public:
     }
 
 private:
+    static constexpr std::size_t kMaxRoomyBytes = 2'147'483'647;
+
     BufferObject m_buffer;
     AggregateLevels<T> m_levels;
 };
