@@ -4,7 +4,9 @@
 
 #include <date/tz.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <numeric>
 #include <stdexcept>
 
 namespace {
@@ -29,22 +31,6 @@ std::string daySuffix(unsigned day) {
     }
 }
 
-template <class Map, class Vector>
-Map buildIndexMap(const Vector& values) {
-    Map map;
-    map.reserve(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        map[values[i]] = static_cast<int>(i);
-    }
-    return map;
-}
-
-template <class Map, class Key>
-std::optional<int> find(const Map& map, const Key& key) {
-    const auto it = map.find(key);
-    return it == map.end() ? std::nullopt : std::optional<int>(it->second);
-}
-
 std::string describe(const std::string& label) { return label; }
 std::string describe(const TimePoint&) { return {}; }
 
@@ -55,12 +41,15 @@ std::vector<int> SharedXData::indicesOf(const std::vector<Key>& keys, const char
     if (keys.empty()) {
         return {};
     }
-    using Map = std::conditional_t<std::is_same_v<Key, TimePoint>, TimePointIndex, LabelIndex>;
-    const Map& map = std::get<Map>(m_indexMap);  // the other kind of axis: std::bad_variant_access
+    // Keys of the other kind than the axis' labels are a caller's mistake.
+    const bool wantsTimes = std::is_same_v<Key, TimePoint>;
+    if (wantsTimes ? getDateType() != DateType::timePoint : getDateType() == DateType::timePoint) {
+        throw std::bad_variant_access();
+    }
     std::vector<int> indices;
     indices.reserve(keys.size());
     for (const Key& key : keys) {
-        const std::optional<int> index = find(map, key);
+        const std::optional<int> index = indexOf(key);
         if (!index) {
             throw std::invalid_argument(before + describe(key) + after);
         }
@@ -69,21 +58,26 @@ std::vector<int> SharedXData::indicesOf(const std::vector<Key>& keys, const char
     return indices;
 }
 
+const std::vector<std::string>* SharedXData::labels() const {
+    const auto* held = m_xData ? std::get_if<0>(&*m_xData) : nullptr;
+    return held != nullptr ? &held->get() : nullptr;
+}
+
+const std::vector<TimePoint>* SharedXData::times() const {
+    const auto* held = m_xData ? std::get_if<1>(&*m_xData) : nullptr;
+    return held != nullptr ? &held->get() : nullptr;
+}
+
 void SharedXData::handleNewXDataVector(DatesRef dates) {
-    if (std::holds_alternative<std::reference_wrapper<const std::vector<TimePoint>>>(dates)) {
-        if (getDateType() == DateType::string) {
-            throw std::logic_error("Time points were given to an x axis of string labels.");
-        }
-        const auto& values = std::get<1>(dates).get();
-        m_indexMap = buildIndexMap<TimePointIndex>(values);
-        m_calendarTicks.reset();
-    } else {
-        if (getDateType() == DateType::timePoint) {
-            throw std::logic_error("String labels were given to an x axis of time points.");
-        }
-        m_indexMap = buildIndexMap<LabelIndex>(std::get<0>(dates).get());
+    if (dates.index() == 1 && getDateType() == DateType::string) {
+        throw std::logic_error("Time points were given to an x axis of string labels.");
+    }
+    if (dates.index() == 0 && getDateType() == DateType::timePoint) {
+        throw std::logic_error("String labels were given to an x axis of time points.");
     }
     m_xData = dates;
+    m_labelOrder.clear();
+    m_calendarTicks.reset();
     m_intraday = false;
     m_seconds = false;
     if (getDateType() == DateType::timePoint) {
@@ -92,17 +86,8 @@ void SharedXData::handleNewXDataVector(DatesRef dates) {
 }
 
 void SharedXData::updateXData(DatesRef dates, std::size_t from) {
-    std::visit(
-        [&](auto& map) {
-            using Map = std::decay_t<decltype(map)>;
-            using Label = typename Map::key_type;
-            const auto& values = std::get<std::reference_wrapper<const std::vector<Label>>>(dates).get();
-            for (std::size_t i = from; i < values.size(); ++i) {
-                map[values[i]] = static_cast<int>(i);
-            }
-        },
-        m_indexMap);
     m_xData = dates;
+    m_labelOrder.clear();
     if (getDateType() == DateType::timePoint) {
         noteTimes(from);
     }
@@ -202,13 +187,35 @@ std::string SharedXData::getSingleFormattedLabel(int index) const {
 }
 
 std::optional<int> SharedXData::indexOf(const std::string& label) const {
-    const auto* map = std::get_if<LabelIndex>(&m_indexMap);
-    return map != nullptr ? find(*map, label) : std::nullopt;
+    const std::vector<std::string>* all = labels();
+    if (all == nullptr) {
+        return std::nullopt;
+    }
+    if (m_labelOrder.size() != all->size()) {
+        m_labelOrder.resize(all->size());
+        std::iota(m_labelOrder.begin(), m_labelOrder.end(), 0);
+        std::stable_sort(m_labelOrder.begin(), m_labelOrder.end(),
+                         [all](int a, int b) { return (*all)[a] < (*all)[b]; });
+    }
+    // The last of equal labels: the one after which the next label is greater.
+    const auto after = std::upper_bound(m_labelOrder.begin(), m_labelOrder.end(), label,
+                                        [all](const std::string& key, int i) { return key < (*all)[i]; });
+    if (after == m_labelOrder.begin() || (*all)[*(after - 1)] != label) {
+        return std::nullopt;
+    }
+    return *(after - 1);
 }
 
 std::optional<int> SharedXData::indexOf(const TimePoint& time) const {
-    const auto* map = std::get_if<TimePointIndex>(&m_indexMap);
-    return map != nullptr ? find(*map, time) : std::nullopt;
+    const std::vector<TimePoint>* all = times();
+    if (all == nullptr) {
+        return std::nullopt;
+    }
+    const auto after = std::upper_bound(all->begin(), all->end(), time);
+    if (after == all->begin() || *(after - 1) != time) {
+        return std::nullopt;
+    }
+    return static_cast<int>(after - 1 - all->begin());
 }
 
 std::vector<int> SharedXData::convertDateToIndex(const std::vector<std::string>& dates) const {

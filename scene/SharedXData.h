@@ -1,5 +1,7 @@
 // The x axis shared by the linked subplots of a cell: plain indices, string labels or
-// time points, with the label texts and the index of every label.
+// time points, viewed in the host's vector. Time points never go backwards, so they are
+// looked up in that vector by binary search; labels through an order of their indices (4
+// bytes a label), made at the first look-up of a label.
 #pragma once
 
 #include "charts/axes/XTickSource.h"
@@ -10,21 +12,8 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <variant>
 #include <vector>
-
-struct TimePointHash {
-    std::size_t operator()(const TimePoint& t) const {
-        return static_cast<std::size_t>(t.time_since_epoch().count() / 1000);
-    }
-};
-
-struct TimePointEqual {
-    bool operator()(const TimePoint& a, const TimePoint& b) const {
-        return a.time_since_epoch().count() == b.time_since_epoch().count();
-    }
-};
 
 using DatesRef = std::variant<std::reference_wrapper<const std::vector<std::string>>,
                               std::reference_wrapper<const std::vector<TimePoint>>>;
@@ -62,7 +51,8 @@ public:
     void setTimeZone(const date::time_zone* zone);
     const date::time_zone* timeZone() const { return m_zone; }
 
-    // The datapoint index of a label or time point; nothing when the axis has no such label.
+    // The datapoint index of a label or time point (the last of equal ones); nothing when the
+    // axis has no such label.
     std::optional<int> indexOf(const std::string& label) const;
     std::optional<int> indexOf(const TimePoint& time) const;
     // Index of every label. Throws std::invalid_argument naming the first label that is not
@@ -73,15 +63,17 @@ public:
     ScatterIndices scatterIndices(const ScatterX& x) const;
 
 private:
-    using LabelIndex = std::unordered_map<std::string, int>;
-    using TimePointIndex = std::unordered_map<TimePoint, int, TimePointHash, TimePointEqual>;
-
     // Indices of the keys; a missing one throws std::invalid_argument with before + key + after.
     template <class Key>
     std::vector<int> indicesOf(const std::vector<Key>& keys, const char* before, const char* after) const;
+    // The labels and the time points, when the axis holds that kind.
+    const std::vector<std::string>* labels() const;
+    const std::vector<TimePoint>* times() const;
 
     std::optional<DatesRef> m_xData;
-    std::variant<LabelIndex, TimePointIndex> m_indexMap;
+    // The labels' indices ordered by label, then index; empty until a label is looked up and
+    // after the labels change.
+    mutable std::vector<int> m_labelOrder;
     // Notes what the time points from `from` on hold: steps under a day, times with seconds.
     void noteTimes(std::size_t from);
 
