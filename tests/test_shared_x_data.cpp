@@ -61,6 +61,37 @@ TEST(SharedXData, TimePointsMapToIndices) {
     EXPECT_THROW(x.getXTickLabelStr(0), std::bad_variant_access);
 }
 
+// Look-ups read the host's vectors as they are now: repeated time points give the last of
+// them, and labels changed or appended by a live update are found at once.
+TEST(SharedXData, LookUpsFollowTheHostsVectors) {
+    std::vector<TimePoint> t;
+    for (int i : {0, 1, 1, 1, 2, 5}) {
+        t.push_back(at(date::year{2024} / March / 1, hours(i)));
+    }
+    SharedXData times;
+    times.handleNewXDataVector(std::cref(t));
+    EXPECT_EQ(times.indexOf(t[1]), 3);
+    EXPECT_EQ(times.indexOf(t[5]), 5);
+    EXPECT_EQ(times.indexOf(at(date::year{2024} / March / 1, hours(3))), std::nullopt);
+    EXPECT_EQ(times.indexOf(at(date::year{2024} / date::February / 1)), std::nullopt);
+    EXPECT_EQ(times.indexOf(std::string("a")), std::nullopt);
+    t.push_back(at(date::year{2024} / March / 1, hours(7)));
+    times.updateXData(std::cref(t), 6);
+    EXPECT_EQ(times.indexOf(t[6]), 6);
+
+    std::vector<std::string> labels{"b", "a", "c"};
+    SharedXData x;
+    x.handleNewXDataVector(std::cref(labels));
+    EXPECT_EQ(x.indexOf(std::string("c")), 2);
+    labels[1] = "z";
+    labels.push_back("a");
+    x.updateXData(std::cref(labels), 1);
+    EXPECT_EQ(x.indexOf(std::string("z")), 1);
+    EXPECT_EQ(x.indexOf(std::string("a")), 3);
+    EXPECT_EQ(x.indexOf(std::string("d")), std::nullopt);
+    EXPECT_EQ(x.indexOf(t[0]), std::nullopt);
+}
+
 TEST(SharedXData, LongDateFormHasDaySuffixes) {
     struct Case {
         unsigned day;
