@@ -21,7 +21,10 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -140,6 +143,53 @@ void BM_FirstFrame(benchmark::State& state) {
     }
 }
 
+// From arrays in memory to the first frame: a new Plotter, candles and a volume band, with
+// one-minute time points (range(1) = 1) or without, one frame captured (wall time, cold).
+// Beside it, measured in the same run, the memory floor: the four price arrays (16 bytes a
+// candle) copied into pages the process never touched. bytes_per_candle is the resident
+// growth from the empty plotter to the first frame, the host's arrays excluded.
+void BM_LoadToFirstFrame(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const bool dated = state.range(1) == 1;
+    const CandleSeries series(n);
+    std::vector<TimePoint> times(dated ? n : 0);
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        times[i] = TimePoint(std::chrono::minutes(28'000'000 + static_cast<long>(i)));
+    }
+    const Plotter::Dates dates = dated ? Plotter::Dates(std::cref(times)) : std::nullopt;
+    const auto seconds = [](auto since) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    };
+    for (auto _ : state) {
+        malloc_trim(0);
+        auto began = std::chrono::steady_clock::now();
+        {
+            // Allocations this large are fresh mappings: every page faults in as it is written.
+            const std::unique_ptr<float[]> copy(new float[4 * n]);
+            std::memcpy(copy.get(), series.open.data(), n * sizeof(float));
+            std::memcpy(copy.get() + n, series.high.data(), n * sizeof(float));
+            std::memcpy(copy.get() + 2 * n, series.low.data(), n * sizeof(float));
+            std::memcpy(copy.get() + 3 * n, series.close.data(), n * sizeof(float));
+            benchmark::DoNotOptimize(copy.get());
+        }
+        const double floor = seconds(began);
+        malloc_trim(0);
+        began = std::chrono::steady_clock::now();
+        Plotter plotter;
+        plotter.addLinkedSubplot(0.25);
+        const long before = residentBytes();
+        plotter.candlestick(series.open.data(), n, series.high.data(), n, series.low.data(), n, series.close.data(),
+                            n, dates);
+        plotter.bar(series.volume.data(), n, dates, std::nullopt, 1);
+        benchmark::DoNotOptimize(plotter._grabFrameBuffer(0, 0));
+        const double load = seconds(began);
+        state.SetIterationTime(load);
+        state.counters["floor_ms"] = floor * 1e3;
+        state.counters["times_floor"] = load / floor;
+        state.counters["bytes_per_candle"] = static_cast<double>(residentBytes() - before) / static_cast<double>(n);
+    }
+}
+
 // The x ticks of one frame on a time axis in New York time: one-minute bars around the clock,
 // the whole series in view (range(1) = 1) or a day of it.
 void BM_DateTicks(benchmark::State& state) {
@@ -205,6 +255,12 @@ BENCHMARK(BM_CandleFrame)
     ->ArgsProduct({{100'000'000}, {initial, whole, pan500}})
     ->ArgNames({"candles", "view"})
     ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadToFirstFrame)
+    ->ArgsProduct({{100'000, 1'000'000, 10'000'000, 100'000'000}, {0, 1}})
+    ->ArgNames({"candles", "dates"})
+    ->Iterations(1)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DateTicks)->ArgsProduct({{10'000, 1'000'000}, {0, 1}})->ArgNames({"bars", "whole"});
 BENCHMARK(BM_YFit)->ArgsProduct({{1'000, 100'000, 1'000'000}, {0, 1}})->ArgNames({"points", "whole"});
