@@ -308,15 +308,21 @@ struct SumRuns {
     }
 };
 
+std::vector<float> randomDigits(std::mt19937& rng, std::size_t n) {
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::vector<float> values(n);
+    for (float& v : values) {
+        v = static_cast<float>(digit(rng));
+    }
+    return values;
+}
+
 TEST(AggregateLevels, KeptUpToDateInPlaceTheyEqualLevelsBuiltAfresh) {
     std::mt19937 rng(3);
     std::uniform_int_distribution<int> digit(0, 9);
     for (const std::size_t firstStored : {0, 1, 2}) {
         for (const std::size_t start : {1, 17, 1000}) {
-            std::vector<float> values(start);
-            for (float& v : values) {
-                v = static_cast<float>(digit(rng));
-            }
+            std::vector<float> values = randomDigits(rng, start);
             AggregateLevels<SumRun> live(firstStored);
             live.build(values.size(), 3 * start + 100, SumRuns{values});
             // Appends, and a change of the newest datapoint, as a live feed makes them.
@@ -365,10 +371,7 @@ TEST(AggregateLevels, KeptElsewhereTheyEqualLevelsBuiltAfresh) {
     std::uniform_int_distribution<int> digit(0, 9);
     for (const std::size_t firstStored : {0, 1, 2}) {
         for (const std::size_t start : {1, 17, 1000}) {
-            std::vector<float> values(start);
-            for (float& v : values) {
-                v = static_cast<float>(digit(rng));
-            }
+            std::vector<float> values = randomDigits(rng, start);
             const std::size_t capacity = DetailLevels::withRoom(start);
             std::vector<SumRun> store(AggregateLevels<SumRun>::layoutFor(start, capacity, firstStored).total());
             AggregateLevels<SumRun> kept(firstStored);
