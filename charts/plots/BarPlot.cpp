@@ -14,7 +14,7 @@ BarPlot::BarPlot(ShaderPrograms& programs, BackendBarSettings settings,
       m_lineBasisBuffer(m_data.m_lineBasis.data(), m_data.m_lineBasis.size() * sizeof(float), GL_STATIC_DRAW) {
     m_levels.build(y.size, Bars{y.data, m_data.m_minValue});
     for (auto [vao, basis] : {std::pair{&m_barsVao, &m_barBasisBuffer}, std::pair{&m_linesVao, &m_lineBasisBuffer}}) {
-        vao->setInstanceAttributes(m_levels.buffer(), {{0, 1, sizeof(float), 0}});
+        vao->setInstanceAttributes({{0, 1, sizeof(float), 0}});
         basis->bind();
         vao->setVertexAttribute(1, 2);
     }
@@ -38,18 +38,21 @@ void BarPlot::updateSeries(const std::vector<const float*>& arrays, std::size_t 
 
 void BarPlot::draw(const FrameContext& frame) {
     // Several bars to a pixel: aggregates of them, about a pixel wide.
-    const DetailLevels::Placement bars = m_levels.layout().place(frame, m_levels.layout().levelFor(frame), 1);
+    const std::size_t level = m_levels.layout().levelFor(frame);
+    const DetailLevels::Placement bars = m_levels.layout().place(frame, level, 1);
     const long long count = bars.range.count();
     if (count <= 0) {
         return;
     }
+    const auto slice = m_levels.slice(level, bars.range, Bars{m_data.m_y.data, m_data.m_minValue});
+    const long long first = slice.at(bars.range.first);
     const ScopedEnable depth(GL_DEPTH_TEST);
     m_program.bind();
     m_program.setView(frame.projection, frame.xOrigin, frame.yOrigin, frame.logY);
     m_program.setPlacement({bars.firstX, bars.spacing, 0});
     m_program.setBars(m_settings.color, m_data.m_minValue, static_cast<float>(m_settings.options.widthRatio));
     m_program.setDrawMode(BarProgram::bars);
-    m_barsVao.drawInstances(GL_TRIANGLE_STRIP, 4, bars.bufferFirst, count);
+    m_barsVao.drawInstances(slice.buffer, GL_TRIANGLE_STRIP, 4, first, count);
     m_program.setDrawMode(BarProgram::leftEdges);
-    m_linesVao.drawInstances(GL_LINES, 2, bars.bufferFirst, count);
+    m_linesVao.drawInstances(slice.buffer, GL_LINES, 2, first, count);
 }

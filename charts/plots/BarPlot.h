@@ -37,7 +37,7 @@ private:
     };
 
     BarData m_data;
-    LevelBuffer<float> m_levels;  // the bars, then their aggregates
+    LevelBuffer<float> m_levels;  // the bars' aggregates; bars in view through its window
     BufferObject m_barBasisBuffer;
     BufferObject m_lineBasisBuffer;
     VertexArrayObject m_barsVao;

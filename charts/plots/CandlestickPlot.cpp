@@ -49,7 +49,7 @@ CandlestickPlot::CandlestickPlot(ShaderPrograms& programs,
     for (auto [vao, basis] : {std::pair{&m_bodyVao, &m_bodyBasisBuffer},
                               std::pair{&m_wickAndCapsVao, &m_wickAndCapsBasisBuffer},
                               std::pair{&m_singleLineVao, &m_singleLineBasisBuffer}}) {
-        vao->setInstanceAttributes(m_levels.buffer(), perCandle);
+        vao->setInstanceAttributes(perCandle);
         basis->bind();
         vao->setVertexAttribute(0, 2);
     }
@@ -87,35 +87,41 @@ void CandlestickPlot::draw(const FrameContext& frame) {
 
 void CandlestickPlot::drawCandles(const FrameContext& frame) {
     // Several candles to a pixel: aggregates of them, about a pixel wide.
-    const DetailLevels::Placement candles = m_levels.layout().place(frame, m_levels.layout().levelFor(frame), 1);
+    const std::size_t level = m_levels.layout().levelFor(frame);
+    const DetailLevels::Placement candles = m_levels.layout().place(frame, level, 1);
     const long long count = candles.range.count();
     if (count <= 0) {
         return;
     }
+    const auto slice = m_levels.slice(level, candles.range, Candles{m_data});
+    const long long first = slice.at(candles.range.first);
     const CandlestickProgram& program = m_programs.candlestick(false);
     setCommonUniforms(program, frame, {candles.firstX, candles.spacing, 0});
     program.setDrawMode(CandlestickProgram::body);
-    m_bodyVao.drawInstances(GL_TRIANGLE_STRIP, 4, candles.bufferFirst, count);
+    m_bodyVao.drawInstances(slice.buffer, GL_TRIANGLE_STRIP, 4, first, count);
     if (m_mode == CandlestickMode::full) {
         program.setDrawMode(CandlestickProgram::wickAndCaps);
-        m_wickAndCapsVao.drawInstances(GL_LINES, 6, candles.bufferFirst, count);
+        m_wickAndCapsVao.drawInstances(slice.buffer, GL_LINES, 6, first, count);
         return;
     }
     program.setDrawMode(m_mode == CandlestickMode::noCaps ? CandlestickProgram::wick : CandlestickProgram::centreLine);
-    m_singleLineVao.drawInstances(GL_LINES, 2, candles.bufferFirst, count);
+    m_singleLineVao.drawInstances(slice.buffer, GL_LINES, 2, first, count);
 }
 
 void CandlestickPlot::drawLine(const FrameContext& frame) {
     // Zoomed out, the line runs through the aggregates' opens (their first) or closes (their
-    // last), numbered from the start of their level: the attributes are pointed there.
+    // last), numbered from the start of the slice that holds them: the attributes are
+    // pointed there.
     const std::size_t level = m_levels.layout().levelFor(frame);
     const DetailLevels::Placement points = m_levels.layout().place(frame, level, 2);
     if (points.range.empty()) {
         return;
     }
+    const auto slice = m_levels.slice(level, points.range, Candles{m_data});
+    const long long firstVertex = points.range.first - slice.first;
     const bool mitred = !m_settings.options.lineModeBasicLine;
     const CandlestickProgram& program = m_programs.candlestick(mitred);
-    setCommonUniforms(program, frame, {points.firstX, points.spacing, static_cast<int>(points.range.first)});
+    setCommonUniforms(program, frame, {points.firstX, points.spacing, static_cast<int>(firstVertex)});
     program.setDrawMode(m_mode == CandlestickMode::lineOpen ? CandlestickProgram::openLine
                                                             : CandlestickProgram::closeLine);
     GLenum primitive = GL_LINE_STRIP;
@@ -123,16 +129,16 @@ void CandlestickPlot::drawLine(const FrameContext& frame) {
         program.setMitredLine({static_cast<float>(m_settings.options.lineModeLinewidth / 100.0),
                                static_cast<float>(m_settings.options.lineModeMiterLimit),
                                static_cast<float>(frame.aspectRatio), static_cast<float>(frame.heightProportion),
-                               static_cast<float>(frame.cellHeightShare), static_cast<int>(m_levels.layout().size(level))});
+                               static_cast<float>(frame.cellHeightShare), static_cast<int>(slice.count)});
         primitive = GL_LINE_STRIP_ADJACENCY;
     }
     m_lineModeVao.bind();
-    m_levels.buffer().bind();
-    const long long levelOffset = static_cast<long long>(m_levels.layout().start(level)) * kInstanceStride;
+    slice.buffer.bind();
     for (const InstanceAttribute& a : kPerCandle) {
-        m_lineModeVao.setVertexAttribute(a.location, a.components, a.strideBytes, levelOffset + a.offsetBytes);
+        m_lineModeVao.setVertexAttribute(a.location, a.components, a.strideBytes,
+                                         slice.base * kInstanceStride + a.offsetBytes);
     }
-    glDrawArrays(primitive, static_cast<GLint>(points.range.first), static_cast<GLsizei>(points.range.count()));
+    glDrawArrays(primitive, static_cast<GLint>(firstVertex), static_cast<GLsizei>(points.range.count()));
 }
 
 void CandlestickPlot::cycleMode() {

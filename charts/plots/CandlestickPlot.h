@@ -52,7 +52,7 @@ private:
     BackendCandlestickSettings m_settings;
     CandlestickMode m_mode;
     CandlestickData m_data;
-    LevelBuffer<Candle> m_levels;  // the candles, then their aggregates
+    LevelBuffer<Candle> m_levels;  // the candles' aggregates; candles in view through its window
     BufferObject m_bodyBasisBuffer;
     BufferObject m_wickAndCapsBasisBuffer;
     BufferObject m_singleLineBasisBuffer;

@@ -44,6 +44,5 @@ DetailLevels::Placement DetailLevels::place(const FrameContext& frame, std::size
     const double middle = 0.5 * (spacing - 1.0);
     const IndexRange range = frame.visibleRange(size(level), margin, spacing, middle);
     const double firstX = static_cast<double>(range.first) * spacing + middle;
-    return {static_cast<float>(spacing), frame.relativeX(firstX), range,
-            static_cast<long long>(start(level)) + range.first};
+    return {static_cast<float>(spacing), frame.relativeX(firstX), range};
 }

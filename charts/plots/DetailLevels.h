@@ -46,7 +46,6 @@ public:
         float spacing;          // x distance of neighbouring aggregates
         float firstX;           // x of the first aggregate in view, relative to the frame's origin
         IndexRange range;       // aggregates in view (with `margin` more on each side)
-        long long bufferFirst;  // the first of them in the array of stored levels
     };
     Placement place(const FrameContext& frame, std::size_t level, int margin) const;
 

@@ -1,23 +1,29 @@
-// A series' levels of detail in a GL buffer, kept up to date as the series changes.
+// A series' levels of detail in GL buffers, kept up to date as the series changes.
 #pragma once
 
+#include "charts/FrameContext.h"
 #include "charts/plots/AggregateLevels.h"
 #include "charts/shaders/BufferObject.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
 template <class T>
 class LevelBuffer {
 public:
-    explicit LevelBuffer(std::size_t firstStored = 0)
-        : m_buffer(), m_levels(firstStored) {}
+    // Levels from `firstStored` (at least 1) on live in one GPU buffer. The series itself is
+    // never copied whole: the entries of a lower level a frame draws (a view at most a few
+    // pixels per entry wide) are copied into a small window buffer, three views wide so that
+    // panning seldom refills it.
+    explicit LevelBuffer(std::size_t firstStored = 1) : m_levels(firstStored) {}
 
     const DetailLevels& layout() const { return m_levels.layout(); }
+    // The stored levels, one after another.
     const BufferObject& buffer() const { return m_buffer; }
 
-    // Every level of `count` datapoints, laid out with room to grow and made in the GPU buffer
-    // itself, so a long series is written once and no copy is kept.
+    // Every stored level of `count` datapoints, laid out with room to grow and made in the GPU
+    // buffer itself, so a long series is written once and no copy is kept.
     template <class Source>
     void build(std::size_t count, const Source& source) {
         const std::size_t firstStored = m_levels.layout().firstStored();
@@ -37,6 +43,7 @@ public:
             m_levels.buildInto(values.data(), count, capacity, source);
             m_buffer.upload(values.data(), bytes, GL_DYNAMIC_DRAW);
         }
+        m_window.clear();
     }
 
     // The series now holds `count` datapoints, those from `from` on new or changed: within the
@@ -57,11 +64,80 @@ public:
             [this](std::size_t first, const T* values, std::size_t n) {
                 m_buffer.uploadRange(first * sizeof(T), values, n * sizeof(T));
             });
+        if (m_window.reaches(from)) {
+            m_window.clear();
+        }
+    }
+
+    // Where a draw reads entries of one level: `buffer` holds the level's entries from its
+    // entry `first` on, `count` of them, starting at the buffer's entry `base`.
+    struct Slice {
+        const BufferObject& buffer;
+        long long base;
+        long long first;
+        long long count;
+        // Where the level's entry `index` is in the buffer.
+        long long at(long long index) const { return base + index - first; }
+    };
+    // The slice that holds the level's entries in `range` (within the level): a stored level
+    // whole, a lower one through the window, filled from the series when it does not hold them.
+    template <class Source>
+    Slice slice(std::size_t level, IndexRange range, const Source& source) {
+        const DetailLevels& layout = m_levels.layout();
+        if (layout.stored(level)) {
+            return {m_buffer, static_cast<long long>(layout.start(level)), 0,
+                    static_cast<long long>(layout.size(level))};
+        }
+        if (!m_window.holds(level, range)) {
+            const long long width = range.count();
+            const IndexRange wide{std::max(range.first - width, 0LL),
+                                  std::min(range.end + width, static_cast<long long>(layout.size(level)))};
+            std::vector<T> values(static_cast<std::size_t>(wide.count()));
+            for (long long j = wide.first; j < wide.end; ++j) {
+                values[static_cast<std::size_t>(j - wide.first)] =
+                    m_levels.aggregate(level, static_cast<std::size_t>(j), source);
+            }
+            m_window.fill(level, wide, values);
+        }
+        return {m_window.buffer, 0, m_window.range.first, m_window.range.count()};
     }
 
 private:
     static constexpr std::size_t kMaxRoomyBytes = 2'147'483'647;
 
+    // Entries of one level below the stored ones, as the last frames drew them.
+    struct Window {
+        BufferObject buffer;
+        std::size_t level = 0;
+        IndexRange range;  // the level's entries it holds; empty when it holds nothing
+        std::size_t capacity = 0;
+
+        bool holds(std::size_t l, IndexRange wanted) const {
+            return !range.empty() && l == level && range.first <= wanted.first && wanted.end <= range.end;
+        }
+        // Whether it holds anything made from datapoints at or after `datapoint`.
+        bool reaches(std::size_t datapoint) const {
+            std::size_t perEntry = 1;
+            for (std::size_t l = 0; l < level; ++l) {
+                perEntry *= DetailLevels::kFanOut;
+            }
+            return !range.empty() && static_cast<std::size_t>(range.end) * perEntry > datapoint;
+        }
+        void clear() { range = {}; }
+        void fill(std::size_t l, IndexRange entries, const std::vector<T>& values) {
+            const std::size_t bytes = values.size() * sizeof(T);
+            if (values.size() > capacity) {
+                buffer.upload(values.data(), bytes, GL_STREAM_DRAW);
+                capacity = values.size();
+            } else {
+                buffer.uploadRange(0, values.data(), bytes);
+            }
+            level = l;
+            range = entries;
+        }
+    };
+
     BufferObject m_buffer;
     AggregateLevels<T> m_levels;
+    Window m_window;
 };

@@ -45,8 +45,7 @@ ScatterPlot::ScatterPlot(ContextResources& resources, BackendScatterSettings set
         points[j] = {xIndices.data[j], m_data.getYData().data[j]};
     }
     m_pointBuffer.upload(points.data(), points.size() * sizeof(Point), GL_STATIC_DRAW);
-    m_vao.setInstanceAttributes(m_pointBuffer, {{0, 1, sizeof(Point), 0, true},
-                                                {1, 1, sizeof(Point), sizeof(std::int32_t)}});
+    m_vao.setInstanceAttributes({{0, 1, sizeof(Point), 0, true}, {1, 1, sizeof(Point), sizeof(std::int32_t)}});
     m_quadBuffer.bind();
     m_vao.setVertexAttribute(2, 2);
 }
@@ -60,7 +59,7 @@ void ScatterPlot::draw(const FrameContext& frame) {
                          static_cast<float>(m_settings.options.markerSizeFree), static_cast<float>(frame.aspectRatio));
     glActiveTexture(GL_TEXTURE0 + ScatterProgram::kTextureUnit);
     m_texture.bind();
-    m_vao.drawInstances(GL_TRIANGLES, 6, 0, static_cast<long long>(m_data.xIndices().size));
+    m_vao.drawInstances(m_pointBuffer, GL_TRIANGLES, 6, 0, static_cast<long long>(m_data.xIndices().size));
 }
 
 double ScatterPlot::markerHalfHeight(double viewWidth, double aspectRatio) const {

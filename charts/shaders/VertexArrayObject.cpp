@@ -30,19 +30,19 @@ void VertexArrayObject::setIntVertexAttribute(unsigned int location, int compone
     glEnableVertexAttribArray(location);
 }
 
-void VertexArrayObject::setInstanceAttributes(const BufferObject& buffer, std::vector<InstanceAttribute> attributes) {
-    m_instanceBuffer = buffer.name();
+void VertexArrayObject::setInstanceAttributes(std::vector<InstanceAttribute> attributes) {
     m_instanceAttributes = std::move(attributes);
     bind();
-    pointInstanceAttributesAt(0);
     for (const InstanceAttribute& a : m_instanceAttributes) {
         glEnableVertexAttribArray(a.location);
         glVertexAttribDivisor(a.location, 1);
     }
 }
 
-void VertexArrayObject::pointInstanceAttributesAt(long long first) {
-    glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
+void VertexArrayObject::drawInstances(const BufferObject& buffer, unsigned int primitive, int vertices,
+                                      long long first, long long count) {
+    bind();
+    buffer.bind();
     for (const InstanceAttribute& a : m_instanceAttributes) {
         const void* offset = byteOffset(first * a.strideBytes + a.offsetBytes);
         if (a.integer) {
@@ -51,10 +51,5 @@ void VertexArrayObject::pointInstanceAttributesAt(long long first) {
             glVertexAttribPointer(a.location, a.components, GL_FLOAT, GL_FALSE, a.strideBytes, offset);
         }
     }
-}
-
-void VertexArrayObject::drawInstances(unsigned int primitive, int vertices, long long first, long long count) {
-    bind();
-    pointInstanceAttributesAt(first);
     glDrawArraysInstanced(primitive, 0, vertices, static_cast<GLsizei>(count));
 }

@@ -28,19 +28,20 @@ public:
     void setVertexAttribute(unsigned int location, int components, int strideBytes = 0, long long offsetBytes = 0);
     // The same for 32-bit integers that reach the shader as integers.
     void setIntVertexAttribute(unsigned int location, int components, int strideBytes = 0, long long offsetBytes = 0);
-    // Binds the array and sets the per-instance attributes read from `buffer` (divisor 1).
-    void setInstanceAttributes(const BufferObject& buffer, std::vector<InstanceAttribute> attributes);
-    // Draws `count` instances of `vertices` vertices starting at instance `first`. OpenGL 3.3
-    // has no base instance, so the instance attributes are re-pointed at `first`; a shader
-    // that needs the absolute index adds `first` back (its instance offset uniform).
-    void drawInstances(unsigned int primitive, int vertices, long long first, long long count);
+    // Binds the array and makes the attributes per-instance (divisor 1); each draw names the
+    // buffer they are read from.
+    void setInstanceAttributes(std::vector<InstanceAttribute> attributes);
+    // Draws `count` instances of `vertices` vertices, the instance attributes read from
+    // `buffer` starting at instance `first`. OpenGL 3.3 has no base instance, so the
+    // attributes are pointed at `first`; a shader that needs the absolute index adds `first`
+    // back (its instance offset uniform).
+    void drawInstances(const BufferObject& buffer, unsigned int primitive, int vertices, long long first,
+                       long long count);
 
 private:
     static void destroy(unsigned int name) { glDeleteVertexArrays(1, &name); }
     static unsigned int generate();
-    void pointInstanceAttributesAt(long long first);
 
     GlObject<destroy> m_vao;
-    unsigned int m_instanceBuffer = 0;
     std::vector<InstanceAttribute> m_instanceAttributes;
 };
