@@ -175,6 +175,58 @@ TEST(LevelOfDetail, CandleLineModesZoomedOutRunThroughTheAggregates) {
     EXPECT_NEAR(e.highest, rowOf(band, camera, c.close.back()), 4);
 }
 
+// Zoomed in, the candles and bars a frame draws are copied from the series as the view
+// needs them: wherever the view has been, a frame draws what a new chart draws in that view.
+TEST(LevelOfDetail, ZoomedInFramesDrawWhatANewChartDraws) {
+    const int n = 30'000;
+    const FallingCandles c(n);
+    std::vector<float> volume(n);
+    for (int i = 0; i < n; ++i) {
+        volume[i] = static_cast<float>(1 + (i * 7919) % 97);
+    }
+    const auto chart = [&](Plotter& plotter, CandlestickMode mode) {
+        CandlestickSettings settings;
+        settings.mode = mode;
+        plotter.addLinkedSubplot(0.3);
+        plotter.candlestick(c.open, c.high, c.low, c.close, settings);
+        plotter.bar(volume, std::nullopt, 1);
+    };
+    const auto frameIn = [](Plotter& plotter, std::pair<double, double> view) {
+        for (const auto& s : implOf(plotter).activeRenderManager().linkedSubplots()) {
+            s->setXView(view.first, view.second);
+        }
+        return std::get<0>(plotter._grabFrameBuffer(0, 0));
+    };
+    // Far apart, next to each other, wider than the first and overlapping it.
+    const std::vector<std::pair<double, double>> views{
+        {100, 400}, {n - 301, n - 1}, {n - 520, n - 220}, {200, 700}, {0, 300}};
+    for (const CandlestickMode mode : {CandlestickMode::full, CandlestickMode::lineClose}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        std::vector<std::vector<unsigned char>> visited;
+        {
+            Plotter plotter;
+            chart(plotter, mode);
+            const auto& top = subplot(plotter).band();
+            const ViewportRect band = viewportOf(plotter).layout().linkedSubplotPlotRect(top.bottom, top.height);
+            for (const auto& view : views) {
+                visited.push_back(frameIn(plotter, view));
+                // Falling candles, or the line through their closes, all across the band.
+                const Frame frame = Frame::from(plotter._grabFrameBuffer(0, 0));
+                int columnsDrawn = 0;
+                for (int x = band.x + 4; x < band.x + band.width - 4; x += 8) {
+                    columnsDrawn += countNear(frame, {x, band.y, 3, band.height}, kDown, 60) > 0;
+                }
+                EXPECT_GT(columnsDrawn, (band.width - 8) / 8 - 3);
+            }
+        }
+        for (std::size_t v = 0; v < views.size(); ++v) {
+            Plotter plotter;
+            chart(plotter, mode);
+            EXPECT_EQ(visited[v], frameIn(plotter, views[v])) << "view " << v;
+        }
+    }
+}
+
 TEST(LevelOfDetail, SeriesLongerThanAnIntCanAddressAreRefused) {
     Plotter plotter;
     const float value = 1.0f;
