@@ -10,6 +10,9 @@
 
 
 void JointPlotData::addPlot(std::unique_ptr<BasePlot> plot) {
+    if (m_plotVector.empty() && plot->isOverlay()) {
+        throw std::logic_error("A scatter plot cannot be the first plot of a linked subplot.");
+    }
     if (!m_plotVector.empty() && !plot->isOverlay()) {
         const int added = plot->getPlotData().m_numDatapoints;
         if (added != getNumDatapoints()) {
@@ -27,15 +30,19 @@ int JointPlotData::getNumDatapoints() const {
     return m_plotVector.empty() ? 0 : m_plotVector.front()->getPlotData().m_numDatapoints;
 }
 
-JointPlotData::ValueRange JointPlotData::Ranges::datapoint(std::size_t i) const {
+// fmin and fmax pass over NaN.
+ValueRange JointPlotData::Ranges::datapoint(std::size_t i) const {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float low = lows.data[i];
-    const float high = highs.data[i];
-    return {std::isfinite(low) ? low : nan, std::isfinite(high) ? high : nan};
+    ValueRange range{nan, nan};
+    for (const auto& plot : plots) {
+        const ValueRange own = plot->getPlotData().rangeAt(i);
+        range.low = std::isfinite(own.low) ? std::fmin(range.low, own.low) : range.low;
+        range.high = std::isfinite(own.high) ? std::fmax(range.high, own.high) : range.high;
+    }
+    return range;
 }
 
-// fmin and fmax pass over NaN.
-JointPlotData::ValueRange JointPlotData::Ranges::merge(const ValueRange* run, std::size_t count) {
+ValueRange JointPlotData::Ranges::merge(const ValueRange* run, std::size_t count) {
     ValueRange range = run[0];
     for (std::size_t i = 1; i < count; ++i) {
         range.low = std::fmin(range.low, run[i].low);
@@ -45,29 +52,7 @@ JointPlotData::ValueRange JointPlotData::Ranges::merge(const ValueRange* run, st
 }
 
 void JointPlotData::recomputeMinMax(std::size_t from) {
-    const BasePlotData& first = m_plotVector.front()->getPlotData();
-    if (m_plotVector.size() == 1) {
-        m_minView = first.getMinVector();
-        m_maxView = first.getMaxVector();
-    } else {
-        if (m_plotVector.front()->isOverlay()) {
-            throw std::logic_error("A scatter plot cannot be the first plot of a linked subplot.");
-        }
-        const StdPtrVector<float>& firstMin = first.getMinVector();
-        const StdPtrVector<float>& firstMax = first.getMaxVector();
-        // A plot added later changes every entry; an update only those from `from` on.
-        from = std::min<std::size_t>(from, m_jointMin.size());
-        m_jointMin.resize(firstMin.size);
-        m_jointMax.resize(firstMax.size);
-        std::copy(firstMin.data + from, firstMin.data + firstMin.size, m_jointMin.begin() + from);
-        std::copy(firstMax.data + from, firstMax.data + firstMax.size, m_jointMax.begin() + from);
-        for (std::size_t p = 1; p < m_plotVector.size(); ++p) {
-            m_plotVector[p]->getPlotData().extendJointRange(m_jointMin, m_jointMax, from);
-        }
-        m_minView = {m_jointMin.data(), m_jointMin.size()};
-        m_maxView = {m_jointMax.data(), m_jointMax.size()};
-    }
-    const std::size_t count = m_minView.size;
+    const auto count = static_cast<std::size_t>(getNumDatapoints());
     if (count > m_range.layout().capacity() || from == 0) {
         // Room to grow, so that appending datapoints rewrites only what changed.
         m_range.build(count, DetailLevels::withRoom(count), ranges());

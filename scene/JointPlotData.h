@@ -1,10 +1,9 @@
-// The plots of one linked subplot and their joint per-datapoint minimum and maximum.
+// The plots of one linked subplot and the range of their values over any run of datapoints.
 #pragma once
 
 #include "charts/FrameContext.h"
-#include "charts/plots/BasePlot.h"
-#include "charts/plots/StdPtrVector.h"
 #include "charts/plots/AggregateLevels.h"
+#include "charts/plots/BasePlot.h"
 
 #include <algorithm>
 #include <memory>
@@ -39,33 +38,23 @@ public:
 
     bool empty() const { return m_plotVector.empty(); }
     const std::vector<std::unique_ptr<BasePlot>>& plots() const { return m_plotVector; }
-    const StdPtrVector<float>& minView() const { return m_minView; }
-    const StdPtrVector<float>& maxView() const { return m_maxView; }
 
 private:
-    // The lowest and highest value of a run of datapoints; NaN where it has none.
-    struct ValueRange {
-        float low;
-        float high;
-    };
-    // The joint per-datapoint range: NaN and infinite values never count (they are gaps, and
-    // a range reaching infinity could not be shown).
+    // The joint range of the plots at each datapoint, read from their series: NaN and
+    // infinite values never count (they are gaps, and a range reaching infinity could not be
+    // shown).
     struct Ranges {
-        StdPtrVector<float> lows;
-        StdPtrVector<float> highs;
+        const std::vector<std::unique_ptr<BasePlot>>& plots;
         ValueRange datapoint(std::size_t i) const;
         static ValueRange merge(const ValueRange* run, std::size_t count);
     };
-    Ranges ranges() const { return {m_minView, m_maxView}; }
+    Ranges ranges() const { return {m_plotVector}; }
     void recomputeMinMax(std::size_t from);
 
     std::vector<std::unique_ptr<BasePlot>> m_plotVector;
-    std::vector<float> m_jointMin;
-    std::vector<float> m_jointMax;
-    StdPtrVector<float> m_minView;
-    StdPtrVector<float> m_maxView;
-    // Levels 0 and 1 are read from the views: the stored levels cost under a byte a datapoint.
-    AggregateLevels<ValueRange> m_range{2};
+    // Runs of 64 and longer are stored (a sixth of a byte a datapoint); shorter ones are
+    // merged from the series when a query reaches them.
+    AggregateLevels<ValueRange> m_range{3};
     double m_dataMinY = 0.0;
     double m_dataMaxY = 0.0;
 };

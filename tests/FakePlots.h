@@ -44,8 +44,7 @@ public:
     HoverValue getDataUnderMouse(int, double, double, bool, std::optional<double>) const override {
         return std::nullopt;
     }
-    const StdPtrVector<float>& getMinVector() const override { return m_low; }
-    const StdPtrVector<float>& getMaxVector() const override { return m_high; }
+    ValueRange rangeAt(std::size_t i) const override { return {m_low.data[i], m_high.data[i]}; }
     void setSeries(const float* low, const float* high, std::size_t count) {
         m_low = {low, count};
         m_high = {high, count};

@@ -323,8 +323,8 @@ TEST(Scatter, PointsEnterTheJointRangeAtTheirIndex) {
     const std::vector<float> high{20.0f, 30.0f};
     plotter.scatter(x, high);
     const JointPlotData& data = subplot(plotter).plots();
-    EXPECT_FLOAT_EQ(data.maxView()[5], 30.0f);
-    EXPECT_FLOAT_EQ(data.maxView()[4], 1.0f);
+    EXPECT_EQ(data.getMinMaxInViewRange(5.0, 5.0), (std::pair<double, double>{1.0, 30.0}));
+    EXPECT_EQ(data.getMinMaxInViewRange(4.0, 4.0), (std::pair<double, double>{1.0, 1.0}));
     EXPECT_DOUBLE_EQ(data.getDataMaxY(), 30.0);
 }
 
@@ -356,7 +356,7 @@ TEST(Scatter, LabelsAndTimePointsLandOnTheirDatapoints) {
     const std::vector<std::string> at{"b"};
     const std::vector<float> value{9.0f};
     plotter.scatter(at, value);
-    EXPECT_FLOAT_EQ(subplot(plotter).plots().maxView()[3], 9.0f);
+    EXPECT_EQ(subplot(plotter).plots().getMinMaxInViewRange(3.0, 3.0), (std::pair<double, double>{1.0, 9.0}));
 }
 
 TEST(Scatter, RefusesBadCallsBeforeAnythingChanges) {

@@ -18,17 +18,25 @@ namespace {
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-std::vector<float> joint(const StdPtrVector<float>& view) { return {view.data, view.data + view.size}; }
+// The joint lowest and highest value at each datapoint.
+std::vector<std::pair<double, double>> perDatapoint(const JointPlotData& data) {
+    std::vector<std::pair<double, double>> ranges;
+    for (int i = 0; i < data.getNumDatapoints(); ++i) {
+        ranges.push_back(data.getMinMaxInViewRange(i, i));
+    }
+    return ranges;
+}
 
-TEST(JointPlotData, OnePlotViewsItsOwnValues) {
-    const std::vector<float> y{3, 1, 2};
+TEST(JointPlotData, OnePlotReadsItsOwnValues) {
+    std::vector<float> y{3, 1, 2};
     JointPlotData data;
     data.addPlot(std::make_unique<FakeLinePlot>(y));
     EXPECT_DOUBLE_EQ(data.getDataMinY(), 1.0);
     EXPECT_DOUBLE_EQ(data.getDataMaxY(), 3.0);
-    EXPECT_EQ(data.minView().data, y.data());
-    EXPECT_EQ(data.maxView().data, y.data());
     EXPECT_EQ(data.getNumDatapoints(), 3);
+    // Nothing is copied: a value the host changes is what a query of it finds.
+    y[1] = 7.0f;
+    EXPECT_EQ(data.getMinMaxInViewRange(1.0, 1.0), (std::pair<double, double>{7.0, 7.0}));
 }
 
 TEST(JointPlotData, EmptyAndFourPointExtents) {
@@ -50,8 +58,7 @@ TEST(JointPlotData, LineAndCandlesCombinePerDatapoint) {
     JointPlotData data;
     data.addPlot(std::make_unique<FakeLinePlot>(line));
     data.addPlot(std::make_unique<FakeCandlePlot>(low, high));
-    EXPECT_EQ(joint(data.minView()), (std::vector<float>{4, 1, 3}));
-    EXPECT_EQ(joint(data.maxView()), (std::vector<float>{6, 3, 9}));
+    EXPECT_EQ(perDatapoint(data), (std::vector<std::pair<double, double>>{{4, 6}, {1, 3}, {3, 9}}));
     EXPECT_DOUBLE_EQ(data.getDataMinY(), 1.0);
     EXPECT_DOUBLE_EQ(data.getDataMaxY(), 9.0);
 }
@@ -63,15 +70,13 @@ TEST(JointPlotData, NaNNeverReplacesANumberButIsReplacedByOne) {
     JointPlotData nanFirst;
     nanFirst.addPlot(std::make_unique<FakeLinePlot>(withNaN));
     nanFirst.addPlot(std::make_unique<FakeLinePlot>(plain));
-    EXPECT_FLOAT_EQ(nanFirst.minView()[2], 7.0f);
-    EXPECT_FLOAT_EQ(nanFirst.maxView()[2], 7.0f);
+    EXPECT_EQ(nanFirst.getMinMaxInViewRange(2.0, 2.0), (std::pair<double, double>{7.0, 7.0}));
 
     JointPlotData nanLater;
     nanLater.addPlot(std::make_unique<FakeLinePlot>(plain));
     nanLater.addPlot(std::make_unique<FakeLinePlot>(withNaN));
-    EXPECT_FLOAT_EQ(nanLater.minView()[2], 7.0f);
-    EXPECT_FLOAT_EQ(nanLater.maxView()[2], 7.0f);
-    EXPECT_FLOAT_EQ(nanLater.minView()[0], 1.0f);
+    EXPECT_EQ(nanLater.getMinMaxInViewRange(2.0, 2.0), (std::pair<double, double>{7.0, 7.0}));
+    EXPECT_EQ(nanLater.getMinMaxInViewRange(0.0, 0.0), (std::pair<double, double>{1.0, 2.0}));
 }
 
 TEST(JointPlotData, LeadingNaNDoesNotHideTheRange) {
@@ -141,8 +146,7 @@ TEST(JointPlotData, AnyPlotFamilyJoinsThroughTheBaseClass) {
     JointPlotData data;
     data.addPlot(std::make_unique<FakeLinePlot>(first));
     data.addPlot(std::make_unique<OtherFamilyPlot>(other));
-    EXPECT_EQ(joint(data.minView()), (std::vector<float>{0, 2, 2}));
-    EXPECT_EQ(joint(data.maxView()), (std::vector<float>{1, 5, 3}));
+    EXPECT_EQ(perDatapoint(data), (std::vector<std::pair<double, double>>{{0, 1}, {2, 5}, {2, 3}}));
     EXPECT_DOUBLE_EQ(data.getDataMaxY(), 5.0);
     EXPECT_EQ(data.plots().back()->legendColors().second, glm::vec4(0, 1, 0, 1));
 }
@@ -193,8 +197,8 @@ namespace {
 TEST(CandlestickData, HoverFindsTheCandleBetweenLowAndHigh) {
     const std::vector<float> open{10, 12}, high{15, 13}, low{9, 8}, close{14, 9};
     const CandlestickData data(OhlcSeries{{open.data(), 2}, {high.data(), 2}, {low.data(), 2}, {close.data(), 2}});
-    EXPECT_EQ(data.getMinVector().data, low.data());
-    EXPECT_EQ(data.getMaxVector().data, high.data());
+    EXPECT_EQ(data.rangeAt(1).low, 8.0f);
+    EXPECT_EQ(data.rangeAt(1).high, 13.0f);
     EXPECT_EQ(data.m_numDatapoints, 2);
 
     const HoverValue inside = data.getDataUnderMouse(0, 15.4, 0.5, false, std::nullopt);
@@ -208,15 +212,22 @@ TEST(CandlestickData, HoverFindsTheCandleBetweenLowAndHigh) {
 }
 
 TEST(BarData, BaseValueIsTheMinimumAndHoverStartsAtZero) {
-    const std::vector<float> y{5, 2};
+    const std::vector<float> y{5, 2, kNaN};
+    const auto ranges = [](const BarData& bars) {
+        std::vector<std::pair<float, float>> spans;
+        for (std::size_t i = 0; i < 2; ++i) {
+            spans.emplace_back(bars.rangeAt(i).low, bars.rangeAt(i).high);
+        }
+        return spans;
+    };
     const BarData plain({y.data(), y.size()}, std::nullopt);
-    EXPECT_EQ(joint(plain.getMinVector()), (std::vector<float>{0, 0}));
-    EXPECT_EQ(plain.getMaxVector().data, y.data());
+    EXPECT_EQ(ranges(plain), (std::vector<std::pair<float, float>>{{0, 5}, {0, 2}}));
+    // A bar without a value spans nothing.
+    EXPECT_TRUE(std::isnan(plain.rangeAt(2).low) && std::isnan(plain.rangeAt(2).high));
 
     const BarData based({y.data(), y.size()}, 10.0f);
     // Bars below their base span from their value up to the base.
-    EXPECT_EQ(joint(based.getMinVector()), (std::vector<float>{5, 2}));
-    EXPECT_EQ(joint(based.getMaxVector()), (std::vector<float>{10, 10}));
+    EXPECT_EQ(ranges(based), (std::vector<std::pair<float, float>>{{5, 10}, {2, 10}}));
     // The hover band runs from 0, whatever the base.
     EXPECT_TRUE(based.getDataUnderMouse(0, -0.05, 0.1, false, std::nullopt).has_value());
     EXPECT_TRUE(based.getDataUnderMouse(0, 5.05, 0.1, false, std::nullopt).has_value());

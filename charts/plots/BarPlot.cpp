@@ -32,7 +32,7 @@ float BarPlot::Bars::merge(const float* run, std::size_t count) const {
 
 void BarPlot::updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) {
     const StdPtrVector<float> y{arrays[0], count};
-    m_data.setSeries(y, from);
+    m_data.setSeries(y);
     m_levels.update(count, from, Bars{y.data, m_data.m_minValue});
 }
 

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <optional>
 #include <variant>
-#include <vector>
 
 struct OhlcValues {
     float open = 0.0f;
@@ -16,6 +15,12 @@ struct OhlcValues {
 };
 
 using HoverValue = std::optional<std::variant<OhlcValues, double>>;
+
+// The lowest and highest value of a datapoint or a run of them; NaN where there is none.
+struct ValueRange {
+    float low;
+    float high;
+};
 
 // Each data object is a by-value member of its renderer and never deleted through a base
 // pointer, so the family has no virtual destructor.
@@ -27,14 +32,9 @@ public:
     // testing the mouse y, mouse x as a datapoint index (line plots only).
     virtual HoverValue getDataUnderMouse(int index, double yMouse, double tolerance, bool alwaysReturn,
                                          std::optional<double> xMouse) const = 0;
-    // Lowest and highest value at each datapoint.
-    virtual const StdPtrVector<float>& getMinVector() const = 0;
-    virtual const StdPtrVector<float>& getMaxVector() const = 0;
-    // Widens the joint per-datapoint range of a subplot by this plot's values; NaN never
-    // wins, and an entry that is NaN so far takes the plot's value.
-    // Entries from `from` on only.
-    virtual void extendJointRange(std::vector<float>& jointMin, std::vector<float>& jointMax,
-                                  std::size_t from = 0) const;
+    // What the plot spans at datapoint i, read from the series when asked (nothing is kept
+    // per datapoint): its lowest and highest value there, NaN where it shows nothing.
+    virtual ValueRange rangeAt(std::size_t i) const = 0;
     // The series now holds `count` datapoints.
     void setCount(std::size_t count) { m_numDatapoints = static_cast<int>(count); }
 
@@ -42,8 +42,6 @@ public:
 
 protected:
     ~BasePlotData() = default;
-    static void extendAt(std::vector<float>& jointMin, std::vector<float>& jointMax, std::size_t index, float lo,
-                         float hi);
 };
 
 class OneValueData : public BasePlotData {

@@ -13,8 +13,7 @@ public:
 
     HoverValue getDataUnderMouse(int index, double yMouse, double tolerance, bool alwaysReturn,
                                  std::optional<double> xMouse) const override;
-    const StdPtrVector<float>& getMinVector() const override { return m_low; }
-    const StdPtrVector<float>& getMaxVector() const override { return m_high; }
+    ValueRange rangeAt(std::size_t i) const override { return {m_low.data[i], m_high.data[i]}; }
 
     StdPtrVector<float> m_open;
     StdPtrVector<float> m_high;

@@ -16,8 +16,7 @@ public:
     HoverValue getDataUnderMouse(int index, double yMouse, double tolerance, bool alwaysReturn,
                                  std::optional<double> xMouse) const override;
     const StdPtrVector<float>& getYData() const override { return m_y; }
-    const StdPtrVector<float>& getMinVector() const override { return m_y; }
-    const StdPtrVector<float>& getMaxVector() const override { return m_y; }
+    ValueRange rangeAt(std::size_t i) const override { return {m_y.data[i], m_y.data[i]}; }
 
 private:
     StdPtrVector<float> m_y;

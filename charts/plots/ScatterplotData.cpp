@@ -1,5 +1,10 @@
 #include "charts/plots/ScatterplotData.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
 ScatterplotData::ScatterplotData(ScatterIndices indices, StdPtrVector<float> y) : OneValueData(y.size), m_y(y) {
     if (auto* converted = std::get_if<std::vector<int>>(&indices)) {
         m_convertedIndices = std::move(*converted);
@@ -7,34 +12,40 @@ ScatterplotData::ScatterplotData(ScatterIndices indices, StdPtrVector<float> y) 
     } else {
         m_xIndices = std::get<StdPtrVector<int>>(indices);
     }
-    m_indexSet.insert(m_xIndices.data, m_xIndices.data + m_xIndices.size);
+    m_byIndex.resize(m_xIndices.size);
+    std::iota(m_byIndex.begin(), m_byIndex.end(), 0);
+    std::stable_sort(m_byIndex.begin(), m_byIndex.end(),
+                     [this](int a, int b) { return m_xIndices.data[a] < m_xIndices.data[b]; });
 }
 
-void ScatterplotData::extendJointRange(std::vector<float>& jointMin, std::vector<float>& jointMax,
-                                       std::size_t from) const {
-    for (std::uint64_t j = 0; j < m_xIndices.size; ++j) {
-        const int k = m_xIndices.data[j];
-        // Refused by the plotting interface; never written outside the vectors.
-        if (k >= 0 && static_cast<std::size_t>(k) >= from && static_cast<std::size_t>(k) < jointMin.size()) {
-            extendAt(jointMin, jointMax, static_cast<std::size_t>(k), m_y.data[j], m_y.data[j]);
-        }
+std::pair<std::vector<int>::const_iterator, std::vector<int>::const_iterator> ScatterplotData::pointsAt(
+    long long i) const {
+    const auto first = std::partition_point(m_byIndex.begin(), m_byIndex.end(),
+                                            [&](int point) { return m_xIndices.data[point] < i; });
+    const auto end = std::partition_point(first, m_byIndex.end(), [&](int point) { return m_xIndices.data[point] == i; });
+    return {first, end};
+}
+
+ValueRange ScatterplotData::rangeAt(std::size_t i) const {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    ValueRange range{nan, nan};
+    const auto [first, end] = pointsAt(static_cast<long long>(i));
+    for (auto point = first; point != end; ++point) {
+        range.low = std::fmin(range.low, m_y.data[*point]);
+        range.high = std::fmax(range.high, m_y.data[*point]);
     }
+    return range;
 }
 
 HoverValue ScatterplotData::getDataUnderMouse(int index, double yMouse, double tolerance, bool alwaysReturn,
                                               std::optional<double>) const {
-    if (m_indexSet.count(index) == 0) {
+    const auto [first, end] = pointsAt(index);
+    if (first == end) {
         return std::nullopt;
     }
-    for (int j = 0; j < static_cast<int>(m_xIndices.size); ++j) {
-        if (m_xIndices[j] != index) {
-            continue;
-        }
-        const double h = m_y[j];
-        if (alwaysReturn || (yMouse > h - tolerance && yMouse < h + tolerance)) {
-            return h;
-        }
-        return std::nullopt;
+    const double h = m_y[*first];
+    if (alwaysReturn || (yMouse > h - tolerance && yMouse < h + tolerance)) {
+        return h;
     }
     return std::nullopt;
 }

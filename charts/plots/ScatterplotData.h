@@ -3,7 +3,7 @@
 
 #include "charts/plots/BasePlotData.h"
 
-#include <unordered_set>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -19,16 +19,16 @@ public:
     HoverValue getDataUnderMouse(int index, double yMouse, double tolerance, bool alwaysReturn,
                                  std::optional<double> xMouse) const override;
     const StdPtrVector<float>& getYData() const override { return m_y; }
-    const StdPtrVector<float>& getMinVector() const override { return m_y; }
-    const StdPtrVector<float>& getMaxVector() const override { return m_y; }
-    // Each point widens the range at its own datapoint only.
-    void extendJointRange(std::vector<float>& jointMin, std::vector<float>& jointMax,
-                          std::size_t from = 0) const override;
+    // The points at datapoint i, if any.
+    ValueRange rangeAt(std::size_t i) const override;
     const StdPtrVector<int>& xIndices() const { return m_xIndices; }
 
 private:
     StdPtrVector<float> m_y;
     std::vector<int> m_convertedIndices;
     StdPtrVector<int> m_xIndices;
-    std::unordered_set<int> m_indexSet;
+    std::vector<int> m_byIndex;  // the points' numbers in the order of their datapoints
+
+    // The numbers of the points at datapoint i, first point first.
+    std::pair<std::vector<int>::const_iterator, std::vector<int>::const_iterator> pointsAt(long long i) const;
 };
