@@ -30,23 +30,18 @@ int JointPlotData::getNumDatapoints() const {
     return m_plotVector.empty() ? 0 : m_plotVector.front()->getPlotData().m_numDatapoints;
 }
 
-// fmin and fmax pass over NaN.
 ValueRange JointPlotData::Ranges::datapoint(std::size_t i) const {
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    ValueRange range{nan, nan};
+    ValueRange range;
     for (const auto& plot : plots) {
-        const ValueRange own = plot->getPlotData().rangeAt(i);
-        range.low = std::isfinite(own.low) ? std::fmin(range.low, own.low) : range.low;
-        range.high = std::isfinite(own.high) ? std::fmax(range.high, own.high) : range.high;
+        range.widen(plot->getPlotData().rangeAt(i));
     }
     return range;
 }
 
 ValueRange JointPlotData::Ranges::merge(const ValueRange* run, std::size_t count) {
-    ValueRange range = run[0];
-    for (std::size_t i = 1; i < count; ++i) {
-        range.low = std::fmin(range.low, run[i].low);
-        range.high = std::fmax(range.high, run[i].high);
+    ValueRange range;
+    for (std::size_t i = 0; i < count; ++i) {
+        range.widen(run[i]);
     }
     return range;
 }
@@ -60,8 +55,9 @@ void JointPlotData::recomputeMinMax(std::size_t from) {
         m_range.refresh(count, from, ranges(), [](std::size_t, std::size_t) {});
     }
     const std::optional<ValueRange> all = m_range.over(0, count, ranges());
-    m_dataMinY = all ? all->low : std::numeric_limits<double>::quiet_NaN();
-    m_dataMaxY = all ? all->high : std::numeric_limits<double>::quiet_NaN();
+    const bool none = !all || all->empty();
+    m_dataMinY = none ? std::numeric_limits<double>::quiet_NaN() : all->low;
+    m_dataMaxY = none ? std::numeric_limits<double>::quiet_NaN() : all->high;
 }
 
 void JointPlotData::draw(const FrameContext& frame) {
@@ -84,7 +80,7 @@ std::pair<double, double> JointPlotData::getMinMaxInViewRange(double xMin, doubl
     }
     const std::optional<ValueRange> range =
         m_range.over(static_cast<std::size_t>(first), static_cast<std::size_t>(last) + 1, ranges());
-    if (!range || std::isnan(range->low) || std::isnan(range->high)) {
+    if (!range || range->empty()) {
         return {0.0, 0.0};
     }
     return {range->low, range->high};

@@ -40,9 +40,7 @@ public:
     const std::vector<std::unique_ptr<BasePlot>>& plots() const { return m_plotVector; }
 
 private:
-    // The joint range of the plots at each datapoint, read from their series: NaN and
-    // infinite values never count (they are gaps, and a range reaching infinity could not be
-    // shown).
+    // The joint range of the plots at each datapoint, read from their series.
     struct Ranges {
         const std::vector<std::unique_ptr<BasePlot>>& plots;
         ValueRange datapoint(std::size_t i) const;

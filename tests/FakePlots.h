@@ -44,7 +44,12 @@ public:
     HoverValue getDataUnderMouse(int, double, double, bool, std::optional<double>) const override {
         return std::nullopt;
     }
-    ValueRange rangeAt(std::size_t i) const override { return {m_low.data[i], m_high.data[i]}; }
+    ValueRange rangeAt(std::size_t i) const override {
+        ValueRange range;
+        range.widenLow(m_low.data[i]);
+        range.widenHigh(m_high.data[i]);
+        return range;
+    }
     void setSeries(const float* low, const float* high, std::size_t count) {
         m_low = {low, count};
         m_high = {high, count};

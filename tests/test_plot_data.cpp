@@ -223,7 +223,7 @@ TEST(BarData, BaseValueIsTheMinimumAndHoverStartsAtZero) {
     const BarData plain({y.data(), y.size()}, std::nullopt);
     EXPECT_EQ(ranges(plain), (std::vector<std::pair<float, float>>{{0, 5}, {0, 2}}));
     // A bar without a value spans nothing.
-    EXPECT_TRUE(std::isnan(plain.rangeAt(2).low) && std::isnan(plain.rangeAt(2).high));
+    EXPECT_TRUE(plain.rangeAt(2).empty());
 
     const BarData based({y.data(), y.size()}, 10.0f);
     // Bars below their base span from their value up to the base.

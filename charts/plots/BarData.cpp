@@ -8,10 +8,12 @@ BarData::BarData(StdPtrVector<float> y, std::optional<float> minValue)
 
 ValueRange BarData::rangeAt(std::size_t i) const {
     const float y = m_y.data[i];
-    if (std::isnan(y)) {
-        return {y, y};
+    ValueRange range;
+    if (std::isfinite(y)) {
+        range.widenLow(std::min(y, m_minValue));
+        range.widenHigh(std::max(y, m_minValue));
     }
-    return {std::min(y, m_minValue), std::max(y, m_minValue)};
+    return range;
 }
 
 HoverValue BarData::getDataUnderMouse(int index, double yMouse, double tolerance, bool alwaysReturn,

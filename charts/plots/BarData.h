@@ -17,7 +17,7 @@ public:
                                  std::optional<double> xMouse) const override;
     const StdPtrVector<float>& getYData() const override { return m_y; }
     // A bar spans its base and its value, whichever is higher, so the subplot's range includes
-    // where the bars start and bars below it; a bar without a value spans nothing.
+    // where the bars start and bars below it; a bar without a finite value spans nothing.
     ValueRange rangeAt(std::size_t i) const override;
 
     StdPtrVector<float> m_y;

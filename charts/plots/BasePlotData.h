@@ -3,7 +3,9 @@
 
 #include "charts/plots/StdPtrVector.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <variant>
 
@@ -16,10 +18,21 @@ struct OhlcValues {
 
 using HoverValue = std::optional<std::variant<OhlcValues, double>>;
 
-// The lowest and highest value of a datapoint or a run of them; NaN where there is none.
+// The lowest and highest value of a datapoint or a run of them. Values that are not finite
+// never count (they are gaps, and a range reaching infinity could not be shown): a range of
+// none of them is empty.
 struct ValueRange {
-    float low;
-    float high;
+    float low = std::numeric_limits<float>::infinity();
+    float high = -std::numeric_limits<float>::infinity();
+
+    bool empty() const { return !(low <= high); }
+    // Comparisons rather than fmin and fmax: these run for every datapoint of a series.
+    void widenLow(float value) { low = value < low && value >= -std::numeric_limits<float>::max() ? value : low; }
+    void widenHigh(float value) { high = value > high && value <= std::numeric_limits<float>::max() ? value : high; }
+    void widen(const ValueRange& other) {
+        low = std::min(low, other.low);
+        high = std::max(high, other.high);
+    }
 };
 
 // Each data object is a by-value member of its renderer and never deleted through a base
@@ -33,7 +46,7 @@ public:
     virtual HoverValue getDataUnderMouse(int index, double yMouse, double tolerance, bool alwaysReturn,
                                          std::optional<double> xMouse) const = 0;
     // What the plot spans at datapoint i, read from the series when asked (nothing is kept
-    // per datapoint): its lowest and highest value there, NaN where it shows nothing.
+    // per datapoint): its lowest and highest value there.
     virtual ValueRange rangeAt(std::size_t i) const = 0;
     // The series now holds `count` datapoints.
     void setCount(std::size_t count) { m_numDatapoints = static_cast<int>(count); }

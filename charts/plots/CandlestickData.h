@@ -13,7 +13,12 @@ public:
 
     HoverValue getDataUnderMouse(int index, double yMouse, double tolerance, bool alwaysReturn,
                                  std::optional<double> xMouse) const override;
-    ValueRange rangeAt(std::size_t i) const override { return {m_low.data[i], m_high.data[i]}; }
+    ValueRange rangeAt(std::size_t i) const override {
+        ValueRange range;
+        range.widenLow(m_low.data[i]);
+        range.widenHigh(m_high.data[i]);
+        return range;
+    }
 
     StdPtrVector<float> m_open;
     StdPtrVector<float> m_high;

@@ -26,8 +26,9 @@ CandlestickPlot::Candle CandlestickPlot::Candles::merge(const Candle* run, std::
         if (!std::isnan(run[i].close)) {
             c.close = run[i].close;
         }
-        c.low = std::fmin(c.low, run[i].low);
-        c.high = std::fmax(c.high, run[i].high);
+        // As fmin and fmax, without their library calls (this runs for every candle).
+        c.low = run[i].low < c.low || std::isnan(c.low) ? run[i].low : c.low;
+        c.high = run[i].high > c.high || std::isnan(c.high) ? run[i].high : c.high;
     }
     return c;
 }

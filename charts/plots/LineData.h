@@ -16,7 +16,12 @@ public:
     HoverValue getDataUnderMouse(int index, double yMouse, double tolerance, bool alwaysReturn,
                                  std::optional<double> xMouse) const override;
     const StdPtrVector<float>& getYData() const override { return m_y; }
-    ValueRange rangeAt(std::size_t i) const override { return {m_y.data[i], m_y.data[i]}; }
+    ValueRange rangeAt(std::size_t i) const override {
+        ValueRange range;
+        range.widenLow(m_y.data[i]);
+        range.widenHigh(m_y.data[i]);
+        return range;
+    }
 
 private:
     StdPtrVector<float> m_y;

@@ -1,8 +1,6 @@
 #include "charts/plots/ScatterplotData.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <numeric>
 
 ScatterplotData::ScatterplotData(ScatterIndices indices, StdPtrVector<float> y) : OneValueData(y.size), m_y(y) {
@@ -27,12 +25,11 @@ std::pair<std::vector<int>::const_iterator, std::vector<int>::const_iterator> Sc
 }
 
 ValueRange ScatterplotData::rangeAt(std::size_t i) const {
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    ValueRange range{nan, nan};
+    ValueRange range;
     const auto [first, end] = pointsAt(static_cast<long long>(i));
     for (auto point = first; point != end; ++point) {
-        range.low = std::fmin(range.low, m_y.data[*point]);
-        range.high = std::fmax(range.high, m_y.data[*point]);
+        range.widenLow(m_y.data[*point]);
+        range.widenHigh(m_y.data[*point]);
     }
     return range;
 }
