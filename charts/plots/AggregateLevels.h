@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <thread>
 #include <vector>
 
 template <class T>
@@ -102,19 +103,31 @@ public:
 
     // The series now holds `count` datapoints (at most the capacity), those from `from` on
     // new or changed: their aggregates at each level are made again, in O(changed + levels).
-    // `changed(first, count)` is told each run of stored entries rewritten.
+    // `changed(first, count)` is told each run of stored entries rewritten. A source is only
+    // read, so a long level is made in two halves at once, one on each core.
     template <class Source, class Changed>
     void refresh(std::size_t count, std::size_t from, const Source& source, Changed changed) {
         m_layout.resize(count);
         for (std::size_t level = 0; level < m_layout.levels(); ++level, from /= kFanOut) {
-            if (!m_layout.stored(level) || from >= m_layout.size(level)) {
+            const std::size_t size = m_layout.size(level);
+            if (!m_layout.stored(level) || from >= size) {
                 continue;
             }
             T* out = m_storage + m_layout.start(level);
-            for (std::size_t j = from; j < m_layout.size(level); ++j) {
-                out[j] = level == 0 ? source.datapoint(j) : mergeChildren(level, j, source);
+            const auto make = [&](std::size_t begin, std::size_t end) {
+                for (std::size_t j = begin; j < end; ++j) {
+                    out[j] = level == 0 ? source.datapoint(j) : mergeChildren(level, j, source);
+                }
+            };
+            if (size - from >= kParallelEntries) {
+                const std::size_t middle = from + (size - from) / 2;
+                std::thread firstHalf(make, from, middle);
+                make(middle, size);
+                firstHalf.join();
+            } else {
+                make(from, size);
             }
-            changed(m_layout.start(level) + from, m_layout.size(level) - from);
+            changed(m_layout.start(level) + from, size - from);
         }
     }
 
@@ -158,6 +171,9 @@ public:
     }
 
 private:
+    // Entries of a level worth a second thread: below this, starting one costs more than it saves.
+    static constexpr std::size_t kParallelEntries = 1 << 16;
+
     template <class Source>
     T mergeChildren(std::size_t level, std::size_t j, const Source& source) const {
         const std::size_t first = j * kFanOut;
