@@ -110,7 +110,6 @@ private:
         BufferObject buffer;
         std::size_t level = 0;
         IndexRange range;  // the level's entries it holds; empty when it holds nothing
-        std::size_t capacity = 0;
 
         bool holds(std::size_t l, IndexRange wanted) const {
             return !range.empty() && l == level && range.first <= wanted.first && wanted.end <= range.end;
@@ -124,14 +123,10 @@ private:
             return !range.empty() && static_cast<std::size_t>(range.end) * perEntry > datapoint;
         }
         void clear() { range = {}; }
+        // New storage each time: rewriting storage an earlier frame still draws from would
+        // make the driver wait for that frame.
         void fill(std::size_t l, IndexRange entries, const std::vector<T>& values) {
-            const std::size_t bytes = values.size() * sizeof(T);
-            if (values.size() > capacity) {
-                buffer.upload(values.data(), bytes, GL_STREAM_DRAW);
-                capacity = values.size();
-            } else {
-                buffer.uploadRange(0, values.data(), bytes);
-            }
+            buffer.upload(values.data(), values.size() * sizeof(T), GL_STREAM_DRAW);
             level = l;
             range = entries;
         }
