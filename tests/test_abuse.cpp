@@ -641,8 +641,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 s = red();
                                 s.basicLine = true;
                             }));
-                     p.scatter(std::vector<int>{5, 50}, std::vector<float>{3, 4},
-                               with<ScatterSettings>([](auto& s) { s.fixedSize = false; }));
+                     // Viewed like every series: alive while the chart shows them.
+                     static const std::vector<int> x{5, 50};
+                     static const std::vector<float> markers{3, 4};
+                     p.scatter(x, markers, with<ScatterSettings>([](auto& s) { s.fixedSize = false; }));
                      p.setCameraSettings(with<CameraSettings>([](auto& s) {
                          s.lockMostRecentDate = true;
                          s.fixZoomAtEdge = true;
