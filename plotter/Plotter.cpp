@@ -105,7 +105,7 @@ void Plotter::candlestick(const float* open, unsigned long openSize, const float
         BackendCandlestickSettings checked =
             utils_checkedCandlestickSettings(settings.value_or(CandlestickSettings{}));
         const OhlcSeries series{{open, openSize}, {high, openSize}, {low, openSize}, {close, openSize}};
-        utils_checkCandlesConsistent(series);
+        series.checkConsistent();
         return std::make_unique<CandlestickPlot>(resources.programs(), std::move(checked), series);
     });
 }

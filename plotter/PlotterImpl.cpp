@@ -279,10 +279,7 @@ void Plotter::Impl::updateSeries(const std::vector<std::vector<const float*>>& p
         for (std::size_t a = 0; a < takes; ++a) {
             utils_checkSeriesPointer(fmt::format("Array {} of plot {}", a, p).c_str(), plots[p][a], size);
         }
-        if (takes == 4) {
-            utils_checkCandlesConsistent(
-                {{plots[p][0], size}, {plots[p][1], size}, {plots[p][2], size}, {plots[p][3], size}}, changedFrom);
-        }
+        existing[p]->checkUpdate(plots[p], size, changedFrom);
     }
     const int dateType = subplot.xData().getDateType();
     if (dates) {

@@ -26,23 +26,6 @@ void utils_checkSeriesLength(std::size_t size) {
     }
 }
 
-void utils_checkCandlesConsistent(const OhlcSeries& candles, std::size_t from) {
-    // Comparisons with NaN are false, so only finite contradictions are refused.
-    for (std::size_t i = from; i < candles.size(); ++i) {
-        const float low = candles.low.data[i];
-        const float high = candles.high.data[i];
-        if (low > high) {
-            throw std::invalid_argument(fmt::format("Candle {} has its high {} below its low {}.", i, high, low));
-        }
-        for (const auto& [name, value] : {std::pair{"open", candles.open.data[i]}, {"close", candles.close.data[i]}}) {
-            if (value < low || value > high) {
-                throw std::invalid_argument(
-                    fmt::format("Candle {} has its {} {} outside its low {} and high {}.", i, name, value, low, high));
-            }
-        }
-    }
-}
-
 void utils_checkDates(const DatesRef& dates, std::size_t size, std::size_t changedFrom) {
     const std::size_t numDates = std::visit([](const auto& ref) { return ref.get().size(); }, dates);
     if (numDates != size) {

@@ -20,9 +20,6 @@ inline constexpr long long kMaxDatapoints = 2'147'483'647;
 void utils_checkSeriesPointer(const char* name, const void* data, std::size_t size);
 // No longer than kMaxDatapoints.
 void utils_checkSeriesLength(std::size_t size);
-// Candles [from, size): each with low <= high and open and close within them. Values that
-// are not finite are gaps and pass.
-void utils_checkCandlesConsistent(const OhlcSeries& candles, std::size_t from = 0);
 // As many dates as datapoints; time points from `changedFrom` on never go backwards (equal
 // neighbours are fine).
 void utils_checkDates(const DatesRef& dates, std::size_t size, std::size_t changedFrom);

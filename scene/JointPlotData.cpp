@@ -11,7 +11,8 @@
 
 void JointPlotData::addPlot(std::unique_ptr<BasePlot> plot) {
     if (m_plotVector.empty() && plot->isOverlay()) {
-        throw std::logic_error("A scatter plot cannot be the first plot of a linked subplot.");
+        throw std::logic_error(std::string("An overlay (") + plot->kindName() +
+                               ") cannot be the first plot of a linked subplot.");
     }
     if (!m_plotVector.empty() && !plot->isOverlay()) {
         const int added = plot->getPlotData().m_numDatapoints;

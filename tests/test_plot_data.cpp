@@ -211,7 +211,7 @@ TEST(CandlestickData, HoverFindsTheCandleBetweenLowAndHigh) {
     EXPECT_FLOAT_EQ(std::get<OhlcValues>(*data.getDataUnderMouse(1, 9.0, 0.1, false, 0.0)).close, 9.0f);
 }
 
-TEST(BarData, BaseValueIsTheMinimumAndHoverStartsAtZero) {
+TEST(BarData, BaseValueIsTheMinimumAndHoverCoversTheBar) {
     const std::vector<float> y{5, 2, kNaN};
     const auto ranges = [](const BarData& bars) {
         std::vector<std::pair<float, float>> spans;
@@ -228,11 +228,25 @@ TEST(BarData, BaseValueIsTheMinimumAndHoverStartsAtZero) {
     const BarData based({y.data(), y.size()}, 10.0f);
     // Bars below their base span from their value up to the base.
     EXPECT_EQ(ranges(based), (std::vector<std::pair<float, float>>{{5, 10}, {2, 10}}));
-    // The hover band runs from 0, whatever the base.
-    EXPECT_TRUE(based.getDataUnderMouse(0, -0.05, 0.1, false, std::nullopt).has_value());
-    EXPECT_TRUE(based.getDataUnderMouse(0, 5.05, 0.1, false, std::nullopt).has_value());
-    EXPECT_FALSE(based.getDataUnderMouse(0, 5.1, 0.1, false, std::nullopt).has_value());
-    EXPECT_FALSE(based.getDataUnderMouse(0, -0.1, 0.1, false, std::nullopt).has_value());
+    // A bar answers the popup over the span it covers, from its base to its value, whichever
+    // side of the base it stands on.
+    const std::vector<float> signedBars{5, -3};
+    const BarData zeroBased({signedBars.data(), signedBars.size()}, std::nullopt);
+    const struct {
+        const BarData& bars;
+        int index;
+        double y;
+        bool answers;
+    } hovers[] = {
+        {based, 0, 5.0, true},   {based, 0, 9.95, true}, {based, 0, 10.05, true}, {based, 0, 10.2, false},
+        {based, 0, 4.95, true},  {based, 0, 4.8, false}, {based, 0, 0.0, false},  {zeroBased, 1, -2.9, true},
+        {zeroBased, 1, 0.05, true}, {zeroBased, 1, -3.2, false}, {zeroBased, 1, 1.0, false},
+        {zeroBased, 0, 4.9, true}, {zeroBased, 0, -0.2, false},
+    };
+    for (const auto& h : hovers) {
+        EXPECT_EQ(h.bars.getDataUnderMouse(h.index, h.y, 0.1, false, std::nullopt).has_value(), h.answers)
+            << "bar " << h.index << " at y " << h.y;
+    }
     EXPECT_DOUBLE_EQ(std::get<double>(*based.getDataUnderMouse(1, 50, 0.1, true, std::nullopt)), 2.0);
 }
 

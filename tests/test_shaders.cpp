@@ -7,6 +7,9 @@
 #include "charts/shaders/ShaderPrograms.h"
 #include "charts/shaders/VertexArrayObject.h"
 #include "widgets/CentralOpenGlWidget.h"
+#include "charts/shaders/LineProgram.h"
+#include "charts/shaders/CandlestickProgram.h"
+#include "charts/shaders/BarProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -173,10 +176,10 @@ TEST_F(ShaderTest, DrawsThroughTheGeometryStageWithUniformsSetByLocation) {
 TEST_F(ShaderTest, ProgramsAreCompiledOncePerContextOnDemand) {
     ShaderPrograms programs;
     EXPECT_EQ(programs.count(), 0);
-    const BarProgram& bar = programs.bar();
-    EXPECT_EQ(&programs.bar(), &bar);
-    EXPECT_NE(&programs.line(true), &programs.line(false));
-    EXPECT_EQ(&programs.candlestick(false), &programs.candlestick(false));
+    const BarProgram& bar = programs.get<BarProgram>();
+    EXPECT_EQ(&programs.get<BarProgram>(), &bar);
+    EXPECT_NE(&programs.get<LineProgram>(true, false), &programs.get<LineProgram>(false, false));
+    EXPECT_EQ(&programs.get<CandlestickProgram>(false), &programs.get<CandlestickProgram>(false));
     EXPECT_EQ(programs.count(), 4);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

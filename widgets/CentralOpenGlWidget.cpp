@@ -2,7 +2,6 @@
 
 #include "widgets/CentralOpenGlWidget.h"
 
-#include "charts/plots/CandlestickPlot.h"
 #include "charts/shaders/FramebufferObject.h"
 #include "config/Configs.h"
 #include "widgets/CursorOverlay.h"
@@ -482,12 +481,12 @@ QString CentralOpenGlWidget::valuePopupText() {
     if (plots.empty()) {
         return {};
     }
-    // The candles lead (or the newest plot); Ctrl+S steps the lead back through the plots.
+    // The first plot that leads the popup does (or the newest plot); Ctrl+S steps the lead
+    // back through the plots.
     const auto count = static_cast<long>(plots.size());
-    const auto candles = std::find_if(plots.begin(), plots.end(), [](const std::unique_ptr<BasePlot>& plot) {
-        return dynamic_cast<const CandlestickPlot*>(plot.get()) != nullptr;
-    });
-    const long first = candles != plots.end() ? static_cast<long>(candles - plots.begin()) : count - 1;
+    const auto leader = std::find_if(plots.begin(), plots.end(),
+                                     [](const std::unique_ptr<BasePlot>& plot) { return plot->leadsPopup(); });
+    const long first = leader != plots.end() ? static_cast<long>(leader - plots.begin()) : count - 1;
     const long lead = ((first - m_popupLeadSteps) % count + count) % count;
     const bool nearOnly = m_hoverValueSettings.options.displayMode != DisplayMode::alwaysShow;
     return CursorOverlay::popupText(subplot.readouts(m_cursor.xValue, m_cursor.yValue, m_cursor.tickIndex,

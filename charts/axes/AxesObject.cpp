@@ -1,6 +1,8 @@
 #include "charts/axes/AxesObject.h"
 
 #include "charts/axes/ValueTicks.h"
+#include "charts/shaders/TickProgram.h"
+#include "charts/shaders/AxesProgram.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,7 +83,7 @@ void AxesObject::updateYTicks(const FrameContext& frame, bool compactY) {
 }
 
 void AxesObject::drawAxisLine(const glm::mat4& transform, Axis axis) {
-    const AxesProgram& program = m_programs.axes();
+    const AxesProgram& program = m_programs.get<AxesProgram>();
     const BackendAxisSettings& settings = axis == Axis::x ? m_xSettings : m_ySettings;
     m_axesVAO.bind();
     program.bind();
@@ -95,7 +97,7 @@ void AxesObject::drawAxisLine(const glm::mat4& transform, Axis axis) {
 void AxesObject::drawTicksAndGridlines(const glm::mat4& transform, const TickPlacement& placement,
                                        const BackendAxisSettings& settings) {
     const AxisSettings& s = settings.options;
-    const TickProgram& program = m_programs.ticks();
+    const TickProgram& program = m_programs.get<TickProgram>();
     m_tickVAO.bind();
     program.bind();
     program.setTransform(transform);

@@ -9,6 +9,7 @@
 #include "charts/shaders/ContextResources.h"
 #include "charts/shaders/VertexArrayObject.h"
 #include "config/BackendSettings.h"
+#include "charts/shaders/TickPlacedProgram.h"
 
 #include <glm/mat4x4.hpp>
 

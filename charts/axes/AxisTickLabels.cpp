@@ -1,6 +1,7 @@
 #include "charts/axes/AxisTickLabels.h"
 
 #include "charts/shaders/ScopedEnable.h"
+#include "charts/shaders/TickLabelProgram.h"
 
 #include <algorithm>
 
@@ -20,7 +21,7 @@ AxisTickLabels::TextBuffer::TextBuffer() : vbo(), vao(), capacity(0) {
 }
 
 AxisTickLabels::AxisTickLabels(ContextResources& resources, Font font, int fontPixelSize, bool axisRight)
-    : m_program(resources.programs().tickLabels()),
+    : m_program(resources.programs().get<TickLabelProgram>()),
       m_axisRight(axisRight),
       m_font(font),
       m_resources(resources) {

@@ -7,6 +7,8 @@
 #include "charts/shaders/CharTextureAtlas.h"
 #include "charts/shaders/ContextResources.h"
 #include "charts/shaders/VertexArrayObject.h"
+#include "charts/shaders/TickPlacedProgram.h"
+#include "charts/shaders/TickLabelProgram.h"
 
 #include <glm/mat4x4.hpp>
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "charts/shaders/ScopedEnable.h"
+#include "charts/shaders/LegendTextProgram.h"
+#include "charts/shaders/LegendBoxProgram.h"
 
 #include <cmath>
 #include <iostream>
@@ -18,8 +20,8 @@ const float kBox[] = {0, 0, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 1, 1};
 
 Legend::Legend(ContextResources& resources, double pixelRatio, std::vector<LegendItemGlm> items,
                BackendLegendSettings settings)
-    : m_boxProgram(resources.programs().legendBox()),
-      m_textProgram(resources.programs().legendText()),
+    : m_boxProgram(resources.programs().get<LegendBoxProgram>()),
+      m_textProgram(resources.programs().get<LegendTextProgram>()),
       m_items(std::move(items)),
       m_settings(std::move(settings)),
       m_pixelRatio(pixelRatio),

@@ -8,6 +8,9 @@
 #include "charts/shaders/ContextResources.h"
 #include "charts/shaders/VertexArrayObject.h"
 #include "config/BackendSettings.h"
+#include "charts/shaders/LegendTextProgram.h"
+#include "charts/shaders/LegendBoxProgram.h"
+#include "charts/shaders/CharTextureAtlas.h"
 
 #include <glm/vec2.hpp>
 

@@ -19,7 +19,9 @@ ValueRange BarData::rangeAt(std::size_t i) const {
 HoverValue BarData::getDataUnderMouse(int index, double yMouse, double tolerance, bool alwaysReturn,
                                       std::optional<double>) const {
     const double value = m_y[index];
-    if (alwaysReturn || (yMouse > -tolerance && yMouse < value + tolerance)) {
+    // A bar answers over the span it covers, from its base to its value in either direction.
+    const ValueRange span = rangeAt(static_cast<std::size_t>(index));
+    if (alwaysReturn || (!span.empty() && yMouse > span.low - tolerance && yMouse < span.high + tolerance)) {
         return value;
     }
     return std::nullopt;

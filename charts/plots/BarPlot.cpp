@@ -1,6 +1,7 @@
 #include "charts/plots/BarPlot.h"
 
 #include "charts/shaders/ScopedEnable.h"
+#include "charts/shaders/BarProgram.h"
 
 #include <cmath>
 #include <limits>
@@ -8,7 +9,7 @@
 BarPlot::BarPlot(ShaderPrograms& programs, BackendBarSettings settings,
                  StdPtrVector<float> y)
     : m_settings(std::move(settings)),
-      m_program(programs.bar()),
+      m_program(programs.get<BarProgram>()),
       m_data(y, m_settings.options.minValue),
       m_barBasisBuffer(m_data.m_barBasis.data(), m_data.m_barBasis.size() * sizeof(float), GL_STATIC_DRAW),
       m_lineBasisBuffer(m_data.m_lineBasis.data(), m_data.m_lineBasis.size() * sizeof(float), GL_STATIC_DRAW) {

@@ -9,6 +9,7 @@
 #include "charts/shaders/ShaderPrograms.h"
 #include "charts/shaders/VertexArrayObject.h"
 #include "config/BackendSettings.h"
+#include "charts/shaders/BarProgram.h"
 
 class BarPlot : public OneValuePlot {
 public:

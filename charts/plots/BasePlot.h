@@ -33,6 +33,12 @@ public:
     virtual void cycleMode() {}
     // Live data: the arrays its series is made of (none for an overlay, whose points stay).
     virtual std::size_t seriesArrays() const { return 0; }
+    // Refuses (std::invalid_argument) new values its kind cannot draw, before any plot of the
+    // subplot changes: `arrays` are seriesArrays() non-null arrays of `count` datapoints.
+    virtual void checkUpdate(const std::vector<const float*>& /*arrays*/, std::size_t /*count*/,
+                             std::size_t /*from*/) const {}
+    // Its values open the value popup (candles do), ahead of the plots added before it.
+    virtual bool leadsPopup() const { return false; }
     // Its series now holds `count` datapoints at `arrays` (the host's, perhaps moved), those
     // from `from` on new or changed. An overlay only learns the subplot's new count.
     virtual void updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) = 0;

@@ -1,6 +1,7 @@
 #include "charts/plots/CandlestickPlot.h"
 
 #include "charts/shaders/ScopedEnable.h"
+#include "charts/shaders/CandlestickProgram.h"
 
 #include <cmath>
 #include <limits>
@@ -59,7 +60,7 @@ CandlestickPlot::CandlestickPlot(ShaderPrograms& programs,
 
     // The candle program draws the bodies and the basic line; compiled with the plot so the
     // first frame does not wait for it.
-    m_programs.candlestick(false);
+    m_programs.get<CandlestickProgram>(false);
 }
 
 void CandlestickPlot::updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) {
@@ -96,7 +97,7 @@ void CandlestickPlot::drawCandles(const FrameContext& frame) {
     }
     const auto slice = m_levels.slice(level, candles.range, Candles{m_data});
     const long long first = slice.at(candles.range.first);
-    const CandlestickProgram& program = m_programs.candlestick(false);
+    const CandlestickProgram& program = m_programs.get<CandlestickProgram>(false);
     setCommonUniforms(program, frame, {candles.firstX, candles.spacing, 0});
     program.setDrawMode(CandlestickProgram::body);
     m_bodyVao.drawInstances(slice.buffer, GL_TRIANGLE_STRIP, 4, first, count);
@@ -121,7 +122,7 @@ void CandlestickPlot::drawLine(const FrameContext& frame) {
     const auto slice = m_levels.slice(level, points.range, Candles{m_data});
     const long long firstVertex = points.range.first - slice.first;
     const bool mitred = !m_settings.options.lineModeBasicLine;
-    const CandlestickProgram& program = m_programs.candlestick(mitred);
+    const CandlestickProgram& program = m_programs.get<CandlestickProgram>(mitred);
     setCommonUniforms(program, frame, {points.firstX, points.spacing, static_cast<int>(firstVertex)});
     program.setDrawMode(m_mode == CandlestickMode::lineOpen ? CandlestickProgram::openLine
                                                             : CandlestickProgram::closeLine);

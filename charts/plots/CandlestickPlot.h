@@ -9,6 +9,8 @@
 #include "charts/shaders/ShaderPrograms.h"
 #include "charts/shaders/VertexArrayObject.h"
 #include "config/BackendSettings.h"
+#include "charts/shaders/SeriesProgram.h"
+#include "charts/shaders/CandlestickProgram.h"
 
 class CandlestickPlot : public FourValuePlot {
 public:
@@ -22,7 +24,11 @@ public:
     void cycleMode() override;
     CandlestickMode mode() const { return m_mode; }
     std::size_t seriesArrays() const override { return 4; }
-    // Open, high, low and close.
+    // Open, high, low and close, each candle consistent.
+    void checkUpdate(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) const override {
+        OhlcSeries{{arrays[0], count}, {arrays[1], count}, {arrays[2], count}, {arrays[3], count}}.checkConsistent(from);
+    }
+    bool leadsPopup() const override { return true; }
     void updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) override;
     const FourValueData& getPlotData() const override { return m_data; }
     std::pair<glm::vec4, glm::vec4> getPlotColor() const override { return {m_settings.upColor, m_settings.downColor}; }

@@ -1,6 +1,7 @@
 #include "charts/plots/DrawLine.h"
 
 #include "charts/shaders/ScopedEnable.h"
+#include "charts/shaders/DrawLineProgram.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,7 @@ DrawLine::DrawLine(ShaderPrograms& programs, double x, double y,
     : DrawLine(programs, DrawnLine{DrawnLineKind::trend, x, y, x, y}, std::move(settings)) {}
 
 DrawLine::DrawLine(ShaderPrograms& programs, const DrawnLine& line, BackendDrawLineSettings settings)
-    : m_program(programs.drawLine()),
+    : m_program(programs.get<DrawLineProgram>()),
       m_settings(std::move(settings)),
       m_kind(line.kind),
       m_points{line.x0, line.y0, line.x1, line.y1} {

@@ -1,6 +1,7 @@
 #include "charts/plots/LinePlot.h"
 
 #include "charts/shaders/ScopedEnable.h"
+#include "charts/shaders/LineProgram.h"
 
 LinePlot::LinePlot(ShaderPrograms& programs, BackendLineSettings settings,
                    StdPtrVector<float> y)
@@ -13,7 +14,7 @@ LinePlot::LinePlot(ShaderPrograms& programs, BackendLineSettings settings,
     m_vertexBuffer.upload(y.data, y.size * sizeof(float), GL_STATIC_DRAW);
     m_vao.setVertexAttribute(0, 1);
     // Compiled with the plot so the first frame does not wait for it.
-    m_programs.line(!m_settings.options.basicLine);
+    m_programs.get<LineProgram>(!m_settings.options.basicLine, false);
 }
 
 void LinePlot::updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) {
@@ -41,7 +42,7 @@ void LinePlot::draw(const FrameContext& frame) {
         m_envelope.buffer().bind();
         m_envelopeVao.setIntVertexAttribute(0, 1, kStride, envelope.levelStartBytes);
         m_envelopeVao.setVertexAttribute(1, 1, kStride, envelope.levelStartBytes + sizeof(std::int32_t));
-        drawVertices(m_programs.line(mitred, true), frame, envelope.firstPoint, envelope.pointCount,
+        drawVertices(m_programs.get<LineProgram>(mitred, true), frame, envelope.firstPoint, envelope.pointCount,
                      envelope.levelPoints);
         return;
     }
@@ -50,7 +51,7 @@ void LinePlot::draw(const FrameContext& frame) {
     // a draw of the whole series.
     const IndexRange range = frame.visibleRange(m_data.getYData().size, 2);
     m_vao.bind();
-    drawVertices(m_programs.line(mitred), frame, range.first, range.count(), m_data.m_numDatapoints);
+    drawVertices(m_programs.get<LineProgram>(mitred, false), frame, range.first, range.count(), m_data.m_numDatapoints);
 }
 
 void LinePlot::drawVertices(const LineProgram& program, const FrameContext& frame, long long first, long long count,

@@ -8,6 +8,7 @@
 #include "charts/shaders/ShaderPrograms.h"
 #include "charts/shaders/VertexArrayObject.h"
 #include "config/BackendSettings.h"
+#include "charts/shaders/LineProgram.h"
 
 class LinePlot : public OneValuePlot {
 public:

@@ -1,7 +1,10 @@
-// A checked candlestick series: four views of one length on the host's arrays.
+// A candlestick series: four views of one length on the host's arrays.
 #pragma once
 
 #include "charts/plots/StdPtrVector.h"
+
+#include <cstddef>
+#include <cstdint>
 
 struct OhlcSeries {
     StdPtrVector<float> open;
@@ -10,4 +13,8 @@ struct OhlcSeries {
     StdPtrVector<float> close;
 
     std::uint64_t size() const { return open.size; }
+    // Candles [from, size) each have low <= high with open and close within them; throws
+    // std::invalid_argument naming the first that does not. Values that are not finite are
+    // gaps and pass.
+    void checkConsistent(std::size_t from = 0) const;
 };

@@ -1,6 +1,7 @@
 #include "charts/plots/ScatterPlot.h"
 
 #include "charts/shaders/ScopedEnable.h"
+#include "charts/shaders/ScatterProgram.h"
 
 
 #include <cstdint>
@@ -30,7 +31,7 @@ std::string utils_scatterShapeEnumToStr(ScatterShape shape) {
 ScatterPlot::ScatterPlot(ContextResources& resources, BackendScatterSettings settings,
                          ScatterIndices indices, StdPtrVector<float> y)
     : m_settings(std::move(settings)),
-      m_program(resources.programs().scatter()),
+      m_program(resources.programs().get<ScatterProgram>()),
       m_texture(resources.markerTexture(m_settings.options.shape)),
       m_data(std::move(indices), y),
       m_quadBuffer(resources.constantVertices(kQuadCorners)) {

@@ -7,6 +7,8 @@
 #include "charts/shaders/ContextResources.h"
 #include "charts/shaders/VertexArrayObject.h"
 #include "config/BackendSettings.h"
+#include "charts/shaders/Texture.h"
+#include "charts/shaders/ScatterProgram.h"
 
 #include <string>
 
