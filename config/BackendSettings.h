@@ -79,6 +79,10 @@ struct BackendBarSettings {
     explicit BackendBarSettings(BarSettings s, ColorMessages messages = ColorMessages::expansion);
 };
 
+// The shape's name: the one check of a scatter shape, std::invalid_argument for a value that
+// names none.
+std::string utils_scatterShapeEnumToStr(ScatterShape shape);
+
 struct BackendScatterSettings {
     ScatterSettings options;
     glm::vec4 color{};

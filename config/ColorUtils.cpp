@@ -1,4 +1,5 @@
 #include "config/ColorUtils.h"
+#include "config/FixedMessages.h"
 
 #include <stdexcept>
 #include <string>
@@ -27,8 +28,8 @@ glm::vec4 utils_rgbaFromVector(const std::vector<float>& color, ColorMessages me
         checkSize(color,
                   "CRITICAL ERROR: Color must be an array of size 1-4 (that will fill RGBA array from left to right).");
     } else {
-        checkSize(color, "Color must be an array of length 1-4 (RGBA)");
-        checkRange(color, "Color RGBA entries must be a value between 0 and 1.");
+        checkSize(color, fixed_messages::kColorSize);
+        checkRange(color, fixed_messages::kColorRange);
     }
     glm::vec4 rgba(0.0f, 0.0f, 0.0f, 1.0f);
     for (size_t i = 0; i < color.size(); ++i) {

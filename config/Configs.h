@@ -3,6 +3,7 @@
 
 #include "config/BackendSettings.h"
 #include "config/ColorModeDefaults.h"
+#include "config/InputBindings.h"
 #include "config/PlotOptions.h"
 
 #include <vector>
@@ -29,6 +30,7 @@ public:
     PlotOptions plotOptions;
     glm::vec4 backgroundColor{};
     int initialVisiblePoints = 150;
+    InputBindings inputBindings;
 
 private:
     const ColorModeDefaults& activeTable() const;

@@ -19,6 +19,56 @@ enum class YScale { linear = 0, log = 1 };
 // The corner of its linked subplot the legend stands in; top left by default, away from
 // the newest data.
 enum class LegendPosition { topLeft = 0, topRight = 1 };
+// What a message the library writes is: a note (the legend's "NUM LABELS" line, on standard
+// output by default), a warning (dates replaced, a glyph missing) or an error found after the
+// call that caused it (a timer callback that threw); the last two go to standard error by
+// default.
+enum class MessageKind { info = 0, warning = 1, error = 2 };
+
+// What the keys, buttons and wheel of a chart's window do. Held actions act every frame
+// while their key is down; the others once per press (or, for the mouse, per drag or notch).
+enum class InputAction {
+    panLeft = 0,      // held: every linked subplot (A)
+    panRight,         // (D)
+    zoomInX,          // (Z)
+    zoomOutX,         // (C)
+    panUp,            // held: the linked subplot under the cursor (W)
+    panDown,          // (S)
+    zoomInY,          // (Q)
+    zoomOutY,         // (E)
+    zoomAtEdge,       // held: zooms stay pinned to the data's edge (Control)
+    drawLine,         // held: two clicks draw a line (M)
+    showAll,          // (R)
+    nextCandleMode,   // of the linked subplot under the cursor (Enter)
+    toggleGridlines,  // (G)
+    popupLeadBack,    // the plot before the popup's first one comes first (Control+S)
+    priceLine,        // a horizontal line at the cursor's value (H)
+    removeDrawnLine,  // the one under the cursor, or the newest (Delete)
+    dragPan,          // a drag pans (left button)
+    dragZoom,         // a drag zooms about the pressed point (right button)
+    wheelZoomX,       // a notch zooms x about the cursor (wheel)
+    wheelZoomY,       // a notch zooms y of the linked subplot under it (Shift+wheel)
+};
+inline constexpr int kInputActionCount = static_cast<int>(InputAction::wheelZoomY) + 1;
+
+// Modifier keys a binding asks for, or-ed together.
+enum KeyModifier : int { noModifier = 0, shiftModifier = 1, controlModifier = 2, altModifier = 4 };
+
+enum class InputTrigger { none = 0, key, leftButton, rightButton, wheel };
+
+// What sets an action off: a key (its Qt key code: letters and digits as their upper-case
+// character, 'A' or '7'; others such as Delete 0x01000007 as Qt numbers them), a button or the
+// wheel, with the modifiers that must be held (key presses and the mouse; held keys act
+// whatever else is held). InputTrigger::none switches the action off.
+struct InputBinding {
+    InputTrigger trigger = InputTrigger::none;
+    int key = 0;
+    int modifiers = noModifier;
+
+    bool operator==(const InputBinding& other) const {
+        return trigger == other.trigger && key == other.key && modifiers == other.modifiers;
+    }
+};
 
 struct PlotterArgs {
     int width = 800;

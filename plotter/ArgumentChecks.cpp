@@ -1,6 +1,7 @@
 #include "plotter/ArgumentChecks.h"
 
 #include "config/ColorUtils.h"
+#include "config/FixedMessages.h"
 
 #include <fmt/format.h>
 
@@ -30,7 +31,7 @@ void utils_checkFontSize(const char* name, int size) { utils_checkRange(name, si
 
 void utils_checkFont(Font font) {
     if (font != Font::arial && font != Font::consola) {
-        throw std::invalid_argument("Invalid font.");
+        throw std::invalid_argument(fixed_messages::kInvalidFont);
     }
 }
 
@@ -44,12 +45,9 @@ void utils_checkColor(const std::optional<std::vector<float>>& color) {
 
 int utils_checkSubplotIndex(int index, int count, SubplotIndexWording wording) {
     if (index >= count) {
-        // The plotting calls' wording has no blank before "is": callers match it as it is.
         throw std::invalid_argument(wording == SubplotIndexWording::plotting
-                                        ? "linkedSubplotIdx: " + std::to_string(index) +
-                                              "is larger than the number of plots: " + std::to_string(count)
-                                        : "The `linkedSubplotIdx`: " + std::to_string(index) +
-                                              " is larger than the number of plots: " + std::to_string(count));
+                                        ? fixed_messages::plottingSubplotIndexPastStack(index, count)
+                                        : fixed_messages::subplotIndexPastStack(index, count));
     }
     if (index >= 0) {
         return index;

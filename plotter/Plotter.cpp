@@ -10,6 +10,8 @@
 #include "plotter/SeriesChecks.h"
 #include "plotter/SettingsChecks.h"
 #include "scene/SharedXData.h"
+#include "config/FixedMessages.h"
+#include "config/Messages.h"
 
 #include <stdexcept>
 #include <utility>
@@ -36,6 +38,10 @@ Plotter::Plotter(std::optional<PlotterArgs> args) {
 }
 
 Plotter::~Plotter() = default;
+
+void Plotter::setMessageHandler(std::function<void(MessageKind, const std::string&)> handler) {
+    utils_setMessageHandler(std::move(handler));
+}
 
 void Plotter::start() { m_impl->start(); }
 
@@ -96,7 +102,7 @@ void Plotter::candlestick(const float* open, unsigned long openSize, const float
                           const float* low, unsigned long lowSize, const float* close, unsigned long closeSize,
                           Dates dates, std::optional<CandlestickSettings> settings, int linkedSubplotIdx) {
     if (openSize != highSize || openSize != lowSize || openSize != closeSize) {
-        throw std::invalid_argument("Candlestick open, high, low, close vectors are not all the same size.");
+        throw std::invalid_argument(fixed_messages::kCandleSizes);
     }
     m_impl->addPlot({openSize, dates, linkedSubplotIdx}, [&](ContextResources& resources, const LinkedSubplot&) {
         for (const auto& [name, series] : {std::pair{"open", open}, {"high", high}, {"low", low}, {"close", close}}) {
@@ -257,6 +263,8 @@ void Plotter::setXAxisSettings(XAxisSettings settings, std::optional<int> linked
 void Plotter::setYAxisSettings(YAxisSettings settings, std::optional<int> linkedSubplotIdx) {
     m_impl->setAxisSettings(Impl::Axis::y, settings, linkedSubplotIdx);
 }
+
+void Plotter::setKeyBinding(InputAction action, InputBinding binding) { m_impl->setKeyBinding(action, binding); }
 
 void Plotter::setCrosshairSettings(CrosshairSettings settings) { m_impl->setCrosshairSettings(std::move(settings)); }
 

@@ -28,6 +28,11 @@ public:
     Plotter(const Plotter&) = delete;
     Plotter& operator=(const Plotter&) = delete;
 
+    // Where the messages of every Plotter of the process go: `handler(kind, text)` is called
+    // for each (on the thread that writes it) instead of the standard streams; an empty
+    // handler restores them. A handler that throws loses that message only.
+    static void setMessageHandler(std::function<void(MessageKind, const std::string&)> handler);
+
     // Shows the window and runs the event loop until it closes; the plotter then holds
     // one fresh, empty cell and may be filled and started again.
     void start();
@@ -161,6 +166,12 @@ public:
     // at most 50.
     void setXAxisSettings(XAxisSettings settings, std::optional<int> linkedSubplotIdx = std::nullopt);
     void setYAxisSettings(YAxisSettings settings, std::optional<int> linkedSubplotIdx = std::nullopt);
+    // What a key, button or the wheel does in every cell of the window, now and after start()
+    // returns: `binding` replaces the action's own (see InputAction for the defaults), so an
+    // application can take a key for itself; InputTrigger::none switches the action off.
+    // Throws std::invalid_argument for an action or trigger outside their enumerations, a
+    // key binding without a key, or unknown modifier bits.
+    void setKeyBinding(InputAction action, InputBinding binding);
     void setCrosshairSettings(CrosshairSettings settings);
     void setHoverValueSettings(HoverValueSettings settings);
     void setDrawLineSettings(DrawLineSettings settings);

@@ -11,6 +11,8 @@
 #include "widgets/CentralOpenGlWidget.h"
 #include "widgets/EglContext.h"
 #include "widgets/PlotWrapperWidget.h"
+#include "config/FixedMessages.h"
+#include "config/Messages.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -196,8 +198,7 @@ void Plotter::Impl::addSubplot(int row, int col, int rowSpan, int colSpan) {
 
 void Plotter::Impl::checkActiveSubplotExists(int row, int col) const {
     if (m_cells.find({row, col}) == m_cells.end()) {
-        throw std::runtime_error("Cannot activate subplot at row: " + std::to_string(row) +
-                                 ", col: " + std::to_string(col) + ", it does not exist.");
+        throw std::runtime_error(fixed_messages::missingCell(row, col));
     }
 }
 
@@ -304,11 +305,11 @@ void Plotter::Impl::addTimer(int intervalMs, std::function<void()> callback) {
             callback();
         } catch (const std::exception& e) {
             timer->stop();
-            std::cerr << "A timer callback threw, and its timer stopped: " << e.what() << std::endl;
+            utils_report(MessageKind::error, std::string("A timer callback threw, and its timer stopped: ") + e.what());
         } catch (...) {
             timer->stop();
-            std::cerr << "A timer callback threw something that is not a std::exception, and its timer stopped."
-                      << std::endl;
+            utils_report(MessageKind::error,
+                         "A timer callback threw something that is not a std::exception, and its timer stopped.");
         }
     });
     timer->start(intervalMs);
@@ -374,9 +375,7 @@ void Plotter::Impl::setLegend(LegendLabels labels, int linkedSubplotIdx, LegendS
     const int index = utils_checkSubplotIndex(linkedSubplotIdx, static_cast<int>(cell.numLinkedSubplots()));
     const std::size_t numPlots = cell.linkedSubplot(static_cast<std::size_t>(index)).plots().plots().size();
     if (numPlots != numLabels) {
-        throw std::invalid_argument(
-            "The number of labels in the legend being set must equal the number of plots. \nThere are " +
-            std::to_string(numLabels) + " labels, but " + std::to_string(numPlots) + " plots.");
+        throw std::invalid_argument(fixed_messages::legendLabelCount(numLabels, numPlots));
     }
     if (const auto* items = std::get_if<std::vector<LegendItem>>(&labels)) {
         for (const LegendItem& item : *items) {
@@ -396,6 +395,14 @@ std::vector<LinkedSubplot*> Plotter::Impl::targetSubplots(std::optional<int> lin
         all.push_back(subplot.get());
     }
     return all;
+}
+
+void Plotter::Impl::setKeyBinding(InputAction action, const InputBinding& binding) {
+    m_configs.inputBindings.set(action, binding);
+    // Cells made later copy the plotter's settings; those there now take the table too.
+    for (const auto& [key, cell] : m_cells) {
+        cell->configs().inputBindings = m_configs.inputBindings;
+    }
 }
 
 void Plotter::Impl::setBackgroundColor(const std::vector<float>& color) {

@@ -83,6 +83,7 @@ public:
     void loadDrawnLines(const std::string& path);
     void setXLimits(const XLimit& min, const XLimit& max);
     void setAxisSettings(Axis axis, const AxisSettings& settings, std::optional<int> linkedSubplotIdx);
+    void setKeyBinding(InputAction action, const InputBinding& binding);
     void setCrosshairSettings(CrosshairSettings settings);
     void setHoverValueSettings(HoverValueSettings settings);
     void setDrawLineSettings(DrawLineSettings settings);

@@ -3,6 +3,8 @@
 #include "plotter/ArgumentChecks.h"
 #include "scene/LinkedSubplot.h"
 #include "scene/RenderManager.h"
+#include "config/FixedMessages.h"
+#include "config/Messages.h"
 
 #include <date/date.h>
 #include <fmt/format.h>
@@ -29,14 +31,14 @@ void utils_checkSeriesLength(std::size_t size) {
 void utils_checkDates(const DatesRef& dates, std::size_t size, std::size_t changedFrom) {
     const std::size_t numDates = std::visit([](const auto& ref) { return ref.get().size(); }, dates);
     if (numDates != size) {
-        throw std::invalid_argument("Size of dates: " + std::to_string(numDates) +
-                                    " is different from the data size: " + std::to_string(size));
+        throw std::invalid_argument(fixed_messages::datesSize(numDates, size));
     }
-    if (dates.index() != 1) {
+    const std::vector<TimePoint>* given = utils_timePointsOf(dates);
+    if (given == nullptr) {
         return;
     }
     // The ones before changedFrom were checked when they came.
-    const std::vector<TimePoint>& times = std::get<1>(dates).get();
+    const std::vector<TimePoint>& times = *given;
     const auto from = times.begin() + static_cast<std::ptrdiff_t>(changedFrom == 0 ? 0 : changedFrom - 1);
     const auto back = std::is_sorted_until(from, times.end());
     if (back != times.end()) {
@@ -49,14 +51,14 @@ void utils_checkDates(const DatesRef& dates, std::size_t size, std::size_t chang
 }
 
 void utils_checkDatesKind(const SharedXData& xData, const DatesRef& dates) {
-    const bool givenStrings = dates.index() == 0;
+    const bool givenStrings = utils_labelsOf(dates) != nullptr;
     if (givenStrings && xData.getDateType() == SharedXData::timePoint) {
         throw std::invalid_argument(
-            "Dates are already set with timepoint labels. Cannot now set a string vector as dates.");
+            fixed_messages::kLabelsAfterTimePoints);
     }
     if (!givenStrings && xData.getDateType() == SharedXData::string) {
         throw std::invalid_argument(
-            "Dates are already set with string labels. Cannot now set a timepoint vector as dates.");
+            fixed_messages::kTimePointsAfterLabels);
     }
 }
 
@@ -76,10 +78,8 @@ int utils_checkSeriesPlot(const RenderManager& cell, std::size_t size, const std
         if (plotted->hasPlots()) {
             const int existing = plotted->numDatapoints();
             if (static_cast<std::size_t>(existing) != size) {
-                throw std::invalid_argument("ySize: " + std::to_string(size) +
-                                            " does not match the number of datapoints on the plot " +
-                                            std::to_string(existing) +
-                                            ". All plots must have the same number of data points.");
+                throw std::invalid_argument(
+                    fixed_messages::seriesSize(size, static_cast<std::size_t>(existing)));
             }
             break;
         }
@@ -89,8 +89,9 @@ int utils_checkSeriesPlot(const RenderManager& cell, std::size_t size, const std
     if (dates && !xData.holds(*dates)) {
         utils_checkDatesKind(xData, *dates);
         if (xData.getDateType() != SharedXData::index) {
-            std::cerr << "Warning: " << (dates->index() == 0 ? "string" : "timepoint")
-                      << " dates already exist on the plot. Dates will be updated." << std::endl;
+            utils_report(MessageKind::warning, std::string("Warning: ") +
+                                                   (utils_labelsOf(*dates) != nullptr ? "string" : "timepoint") +
+                                                   " dates already exist on the plot. Dates will be updated.");
         }
     }
     return index;
@@ -98,17 +99,16 @@ int utils_checkSeriesPlot(const RenderManager& cell, std::size_t size, const std
 
 void utils_checkScatterX(const LinkedSubplot& subplot, const ScatterX& x, std::size_t ySize) {
     if (!subplot.hasPlots()) {
-        throw std::runtime_error("`scatter` cannot be the first plot. It must be overlaid onto another plot.");
+        throw std::runtime_error(fixed_messages::kScatterFirst);
     }
     const int dateType = subplot.xData().getDateType();
-    const char* const prefix = "The x-axis data must always be string, index or chrono timepoint. Currently it is ";
-    if (x.index() == 1 && dateType != SharedXData::string) {
-        throw std::runtime_error(std::string(prefix) + (dateType == SharedXData::index ? "an index" : "timepoint") +
-                                 ", but string data was passed.");
+    if (utils_labelsOf(x) != nullptr && dateType != SharedXData::string) {
+        throw std::runtime_error(
+            fixed_messages::xDataKind(dateType == SharedXData::index ? "an index" : "timepoint", "string"));
     }
-    if (x.index() == 2 && dateType != SharedXData::timePoint) {
-        throw std::runtime_error(std::string(prefix) + (dateType == SharedXData::index ? "an index" : "string") +
-                                 ", but timepoint data was passed.");
+    if (utils_timePointsOf(x) != nullptr && dateType != SharedXData::timePoint) {
+        throw std::runtime_error(
+            fixed_messages::xDataKind(dateType == SharedXData::index ? "an index" : "string", "timepoint"));
     }
     const std::size_t xSize = std::visit(
         [](const auto& v) -> std::size_t {

@@ -2,6 +2,7 @@
 
 #include "charts/axes/AxesObject.h"
 #include "plotter/ArgumentChecks.h"
+#include "config/FixedMessages.h"
 
 #include <fmt/format.h>
 
@@ -52,11 +53,7 @@ BackendBarSettings utils_checkedBarSettings(const BarSettings& settings) {
 }
 
 BackendScatterSettings utils_checkedScatterSettings(const ScatterSettings& settings) {
-    const int shape = static_cast<int>(settings.shape);
-    if (shape < 0 || shape > 3) {
-        throw std::invalid_argument("Invalid scatter shape: " + std::to_string(shape) +
-                                    ". It must be circle, triangleUp, triangleDown or cross.");
-    }
+    utils_scatterShapeEnumToStr(settings.shape);
     BackendScatterSettings backend(settings);
     utils_checkPositive("markerSizeFixed", settings.markerSizeFixed);
     utils_checkPositive("markerSizeFree", settings.markerSizeFree);
@@ -103,11 +100,10 @@ void utils_checkCameraSettings(const CameraSettings& settings) {
 
 void utils_checkAxisSettings(const AxisSettings& settings) {
     if (settings.minNumTicks <= 0) {
-        throw std::invalid_argument("minNumTicks must be bigger than 0.");
+        throw std::invalid_argument(fixed_messages::kMinNumTicks);
     }
     if (settings.maxNumTicks > AxesObject::kMaxNumTicks) {
-        throw std::invalid_argument("maxNumTicks cannot be bigger than " + std::to_string(AxesObject::kMaxNumTicks) +
-                                    ".");
+        throw std::invalid_argument(fixed_messages::maxNumTicks(AxesObject::kMaxNumTicks));
     }
     if (settings.minNumTicks > settings.maxNumTicks) {
         throw std::invalid_argument("minNumTicks (" + std::to_string(settings.minNumTicks) +

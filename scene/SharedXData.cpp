@@ -1,6 +1,7 @@
 #include "scene/SharedXData.h"
 
 #include "charts/axes/ValueTicks.h"
+#include "config/FixedMessages.h"
 
 #include <date/tz.h>
 
@@ -31,27 +32,27 @@ std::string daySuffix(unsigned day) {
     }
 }
 
-std::string describe(const std::string& label) { return label; }
-std::string describe(const TimePoint&) { return {}; }
+std::string describe(const std::string& label) { return "the x label \"" + label + "\""; }
+std::string describe(const TimePoint& time) { return "the time point " + date::format("%F %T", time) + " UTC"; }
 
 }  // namespace
 
 template <class Key>
-std::vector<int> SharedXData::indicesOf(const std::vector<Key>& keys, const char* before, const char* after) const {
+std::vector<int> SharedXData::indicesOf(const std::vector<Key>& keys, const char* caller) const {
     if (keys.empty()) {
         return {};
     }
     // Keys of the other kind than the axis' labels are a caller's mistake.
     const bool wantsTimes = std::is_same_v<Key, TimePoint>;
     if (wantsTimes ? getDateType() != DateType::timePoint : getDateType() == DateType::timePoint) {
-        throw std::bad_variant_access();
+        throw std::logic_error("x values of the other kind than the axis' were looked up.");
     }
     std::vector<int> indices;
     indices.reserve(keys.size());
     for (const Key& key : keys) {
         const std::optional<int> index = indexOf(key);
         if (!index) {
-            throw std::invalid_argument(before + describe(key) + after);
+            throw std::invalid_argument(caller + describe(key) + " is not on the x axis.");
         }
         indices.push_back(*index);
     }
@@ -59,20 +60,18 @@ std::vector<int> SharedXData::indicesOf(const std::vector<Key>& keys, const char
 }
 
 const std::vector<std::string>* SharedXData::labels() const {
-    const auto* held = m_xData ? std::get_if<0>(&*m_xData) : nullptr;
-    return held != nullptr ? &held->get() : nullptr;
+    return m_xData ? utils_labelsOf(*m_xData) : nullptr;
 }
 
 const std::vector<TimePoint>* SharedXData::times() const {
-    const auto* held = m_xData ? std::get_if<1>(&*m_xData) : nullptr;
-    return held != nullptr ? &held->get() : nullptr;
+    return m_xData ? utils_timePointsOf(*m_xData) : nullptr;
 }
 
 void SharedXData::handleNewXDataVector(DatesRef dates) {
-    if (dates.index() == 1 && getDateType() == DateType::string) {
+    if (utils_timePointsOf(dates) != nullptr && getDateType() == DateType::string) {
         throw std::logic_error("Time points were given to an x axis of string labels.");
     }
-    if (dates.index() == 0 && getDateType() == DateType::timePoint) {
+    if (utils_labelsOf(dates) != nullptr && getDateType() == DateType::timePoint) {
         throw std::logic_error("String labels were given to an x axis of time points.");
     }
     m_xData = dates;
@@ -97,7 +96,7 @@ void SharedXData::noteTimes(std::size_t from) {
     using namespace std::chrono;
     // Daily data allows for a clock change: 23 hours apart is still a day.
     constexpr microseconds kDaily = hours(23);
-    const std::vector<TimePoint>& t = std::get<1>(*m_xData).get();
+    const std::vector<TimePoint>& t = *times();
     for (std::size_t i = from; i < t.size(); ++i) {
         m_intraday = m_intraday || (i > 0 && t[i] - t[i - 1] < kDaily && t[i] > t[i - 1]);
         m_seconds = m_seconds || t[i].time_since_epoch() % minutes(1) != microseconds(0);
@@ -120,7 +119,7 @@ int SharedXData::getDateType() const {
     if (!m_xData) {
         return DateType::index;
     }
-    return m_xData->index() == 0 ? DateType::string : DateType::timePoint;
+    return labels() != nullptr ? DateType::string : DateType::timePoint;
 }
 
 std::size_t SharedXData::size() const {
@@ -134,16 +133,16 @@ std::string SharedXData::getXTickLabelStr(int index) const {
     if (!m_xData) {
         return std::to_string(index);
     }
-    const std::vector<std::string>& labels = std::get<0>(*m_xData).get();
-    if (index < 0 || static_cast<std::size_t>(index) >= labels.size()) {
+    const std::vector<std::string>* all = labels();
+    if (all == nullptr || index < 0 || static_cast<std::size_t>(index) >= all->size()) {
         return {};
     }
-    return labels[index];
+    return (*all)[static_cast<std::size_t>(index)];
 }
 
 std::vector<AxisTick> SharedXData::xTicks(double xMin, double xMax, int targetTicks, int maxTicks) {
     if (getDateType() == DateType::timePoint) {
-        return m_calendarTicks.ticks(std::get<1>(*m_xData).get(), m_zone, xMin, xMax, maxTicks);
+        return m_calendarTicks.ticks(*times(), m_zone, xMin, xMax, maxTicks);
     }
     const int count = static_cast<int>(getDateType() == DateType::string ? size() : 0);
     const double step =
@@ -166,17 +165,17 @@ ScatterIndices SharedXData::scatterIndices(const ScatterX& x) const {
     if (const auto* indices = std::get_if<StdPtrVector<int>>(&x)) {
         return *indices;
     }
-    if (const auto* labels = std::get_if<1>(&x)) {
-        return convertDateToIndex(labels->get());
+    if (const auto* labels = utils_labelsOf(x)) {
+        return convertDateToIndex(*labels);
     }
-    return convertDateToIndex(std::get<2>(x).get());
+    return convertDateToIndex(*utils_timePointsOf(x));
 }
 
 std::string SharedXData::getSingleFormattedLabel(int index) const {
     if (getDateType() != DateType::timePoint) {
         return getXTickLabelStr(index);
     }
-    const std::vector<TimePoint>& t = std::get<1>(*m_xData).get();
+    const std::vector<TimePoint>& t = *times();
     if (index < 0 || static_cast<std::size_t>(index) >= t.size()) {
         return {};
     }
@@ -219,18 +218,17 @@ std::optional<int> SharedXData::indexOf(const TimePoint& time) const {
 }
 
 std::vector<int> SharedXData::convertDateToIndex(const std::vector<std::string>& dates) const {
-    return indicesOf(dates, "CRITICAL ERROR: Scatterplot date string \"", "\" not found in x-axis labels.");
+    return indicesOf(dates, "scatter: ");
 }
 
 std::vector<int> SharedXData::convertDateToIndex(const std::vector<TimePoint>& dates) const {
-    return indicesOf(dates, "CRITICAL ERROR: scatterplot datetime Datetime not found in x-axis labels.", "");
+    return indicesOf(dates, "scatter: ");
 }
 
 void checkStringIsValid(const std::string& text) {
     for (char c : text) {
         if (static_cast<unsigned char>(c) >= 128) {
-            throw std::runtime_error(std::string("The character ") + c + "in string " + text +
-                                     " is not valid. Only basic ASCII characters (0\u2013127) are supported.");
+            throw std::runtime_error(fixed_messages::nonAsciiText(c, text));
         }
     }
 }

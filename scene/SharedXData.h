@@ -22,6 +22,24 @@ using DatesRef = std::variant<std::reference_wrapper<const std::vector<std::stri
 using ScatterX = std::variant<StdPtrVector<int>, std::reference_wrapper<const std::vector<std::string>>,
                               std::reference_wrapper<const std::vector<TimePoint>>>;
 
+// The kinds of x values by name: null when the values are of another kind.
+inline const std::vector<std::string>* utils_labelsOf(const DatesRef& x) {
+    const auto* held = std::get_if<std::reference_wrapper<const std::vector<std::string>>>(&x);
+    return held != nullptr ? &held->get() : nullptr;
+}
+inline const std::vector<TimePoint>* utils_timePointsOf(const DatesRef& x) {
+    const auto* held = std::get_if<std::reference_wrapper<const std::vector<TimePoint>>>(&x);
+    return held != nullptr ? &held->get() : nullptr;
+}
+inline const std::vector<std::string>* utils_labelsOf(const ScatterX& x) {
+    const auto* held = std::get_if<std::reference_wrapper<const std::vector<std::string>>>(&x);
+    return held != nullptr ? &held->get() : nullptr;
+}
+inline const std::vector<TimePoint>* utils_timePointsOf(const ScatterX& x) {
+    const auto* held = std::get_if<std::reference_wrapper<const std::vector<TimePoint>>>(&x);
+    return held != nullptr ? &held->get() : nullptr;
+}
+
 class SharedXData : public XTickSource {
 public:
     enum DateType { index = 0, string = 1, timePoint = 2 };
@@ -56,7 +74,8 @@ public:
     std::optional<int> indexOf(const std::string& label) const;
     std::optional<int> indexOf(const TimePoint& time) const;
     // Index of every label. Throws std::invalid_argument naming the first label that is not
-    // on the axis, and std::bad_variant_access when the axis holds the other kind of label.
+    // on the axis; std::logic_error when the axis holds the other kind (callers check the
+    // kind first).
     std::vector<int> convertDateToIndex(const std::vector<std::string>& dates) const;
     std::vector<int> convertDateToIndex(const std::vector<TimePoint>& dates) const;
     // The host's indices as they are; labels and time points converted (throws as above).
@@ -65,7 +84,7 @@ public:
 private:
     // Indices of the keys; a missing one throws std::invalid_argument with before + key + after.
     template <class Key>
-    std::vector<int> indicesOf(const std::vector<Key>& keys, const char* before, const char* after) const;
+    std::vector<int> indicesOf(const std::vector<Key>& keys, const char* caller) const;
     // The labels and the time points, when the axis holds that kind.
     const std::vector<std::string>* labels() const;
     const std::vector<TimePoint>* times() const;

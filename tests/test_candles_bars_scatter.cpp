@@ -404,7 +404,7 @@ TEST(Scatter, KindMismatchOnLabelledAxes) {
               "timepoint data was passed.");
     const std::vector<std::string> missing{"z"};
     EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.scatter(missing, one); }),
-              "CRITICAL ERROR: Scatterplot date string \"z\" not found in x-axis labels.");
+              "scatter: the x label \"z\" is not on the x axis.");
     EXPECT_EQ(subplot(plotter).plots().plots().size(), 1u);
 }
 
@@ -420,7 +420,7 @@ TEST(Scatter, TimePointAxisRefusesStrings) {
               "string data was passed.");
     std::vector<TimePoint> missing{TimePoint(std::chrono::hours(3))};
     EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.scatter(missing, one); }),
-              "CRITICAL ERROR: scatterplot datetime Datetime not found in x-axis labels.");
+              "scatter: the time point 1970-01-01 03:00:00.000000 UTC is not on the x axis.");
     std::vector<TimePoint> second{times[1]};
     plotter.scatter(second, one);
     EXPECT_EQ(subplot(plotter).plots().plots().size(), 2u);

@@ -245,7 +245,7 @@ TEST_F(InteractionTest, LeftDragPansByTheCursorMovement) {
     EXPECT_DOUBLE_EQ(camera().xMin(), after) << "released: the drag is over";
 }
 
-TEST_F(InteractionTest, RightDragZoomsAtMost145PixelsPerFrame) {
+TEST_F(InteractionTest, RightDragZoomsAtMost50PixelsPerFrame) {
     const QPoint start = at(0.5, 0, 0.5);
     moveTo(start);
     button(Qt::RightButton, true);
@@ -253,9 +253,51 @@ TEST_F(InteractionTest, RightDragZoomsAtMost145PixelsPerFrame) {
     const double width = camera().xMax() - camera().xMin();
     QCursor::setPos(widget().mapToGlobal(start + QPoint(300, 0)));
     frame();
-    // 300 px limited to 145, then to the camera's own 50 per step.
+    // 300 px limited to the camera's 50 per step.
     EXPECT_NEAR(camera().xMax() - camera().xMin(), width / (1.0 + 50.0 * 0.012), 1e-9);
     button(Qt::RightButton, false);
+}
+
+// The host rebinds and switches off actions: the old input then does nothing, the new one
+// what the old did.
+TEST_F(InteractionTest, ReboundActionsFollowTheirNewInputAndSwitchedOffOnesStop) {
+    moveTo(at(0.5, 0, 0.5));
+    plotter.setKeyBinding(InputAction::panLeft, {InputTrigger::key, 'J', noModifier});
+    plotter.setKeyBinding(InputAction::showAll, {});
+    plotter.setKeyBinding(InputAction::dragZoom, {InputTrigger::leftButton, 0, controlModifier});
+    plotter.setKeyBinding(InputAction::wheelZoomX, {});
+    const auto xView = [this] { return std::pair{camera().xMin(), camera().xMax()}; };
+
+    const auto start = xView();
+    key(Qt::Key_A, true);
+    frame();
+    key(Qt::Key_A, false);
+    EXPECT_EQ(xView(), start) << "A no longer pans";
+    key('J', true);
+    frame();
+    key('J', false);
+    EXPECT_LT(camera().xMin(), start.first) << "J pans left";
+
+    const auto panned = xView();
+    tap(Qt::Key_R);
+    frame();
+    EXPECT_EQ(xView(), panned) << "R is switched off";
+    wheel(at(0.5, 0, 0.5), 3);
+    frame();
+    EXPECT_EQ(xView(), panned) << "the wheel is switched off";
+
+    // Control and a left drag now zoom: the view narrows instead of sliding.
+    key(Qt::Key_Control, true, Qt::ControlModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at(0.5, 0, 0.5)), QPointF(widget().mapToGlobal(at(0.5, 0, 0.5))),
+                      Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&widget(), &press);
+    frame();
+    QCursor::setPos(widget().mapToGlobal(at(0.5, 0, 0.5) + QPoint(40, 0)));
+    frame();
+    const double zoomedWidth = camera().xMax() - camera().xMin();
+    EXPECT_LT(zoomedWidth, panned.second - panned.first - 1.0) << "a Control+left drag zooms";
+    button(Qt::LeftButton, false);
+    key(Qt::Key_Control, false);
 }
 
 TEST_F(InteractionTest, ReadoutsFollowTheViewUnderAStillCursor) {
@@ -464,7 +506,7 @@ TEST_F(InteractionTest, FocusOutReleasesHeldKeys) {
     const double xMin = camera().xMin();
     frame();
     EXPECT_DOUBLE_EQ(camera().xMin(), xMin);
-    EXPECT_FALSE(widget().anyButtonPressed());
+    EXPECT_FALSE(widget().anyKeyHeld());
 }
 
 // Input anywhere, in any state, never ends the process or reads outside the data.

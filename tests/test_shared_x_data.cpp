@@ -37,9 +37,9 @@ TEST(SharedXData, StringLabelsMapToTheirLastIndex) {
         x.convertDateToIndex(std::vector<std::string>{"c"});
         FAIL() << "missing label accepted";
     } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), "CRITICAL ERROR: Scatterplot date string \"c\" not found in x-axis labels.");
+        EXPECT_STREQ(e.what(), "scatter: the x label \"c\" is not on the x axis.");
     }
-    EXPECT_THROW(x.convertDateToIndex(std::vector<TimePoint>{TimePoint{}}), std::bad_variant_access);
+    EXPECT_THROW(x.convertDateToIndex(std::vector<TimePoint>{TimePoint{}}), std::logic_error);
 }
 
 TEST(SharedXData, TimePointsMapToIndices) {
@@ -55,10 +55,10 @@ TEST(SharedXData, TimePointsMapToIndices) {
         x.convertDateToIndex(std::vector<TimePoint>{t[0] + microseconds(1)});
         FAIL() << "missing time point accepted";
     } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), "CRITICAL ERROR: scatterplot datetime Datetime not found in x-axis labels.");
+        EXPECT_STREQ(e.what(), "scatter: the time point 2024-03-01 00:00:00.000001 UTC is not on the x axis.");
     }
-    EXPECT_THROW(x.convertDateToIndex(std::vector<std::string>{"a"}), std::bad_variant_access);
-    EXPECT_THROW(x.getXTickLabelStr(0), std::bad_variant_access);
+    EXPECT_THROW(x.convertDateToIndex(std::vector<std::string>{"a"}), std::logic_error);
+    EXPECT_EQ(x.getXTickLabelStr(0), "");
 }
 
 // Look-ups read the host's vectors as they are now: repeated time points give the last of

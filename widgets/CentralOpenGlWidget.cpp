@@ -28,13 +28,6 @@ CentralOpenGlWidget::CentralOpenGlWidget(QWidget* parent, Configs& configs, bool
       m_hoverValueSettings(configs.hoverValueSettings),
       m_drawLineSettings(configs.drawLineSettings),
       m_repaintTimer(new QTimer(this)) {
-    for (int key : {Qt::Key_W, Qt::Key_A, Qt::Key_S, Qt::Key_D, Qt::Key_Q, Qt::Key_E, Qt::Key_Z, Qt::Key_C,
-                    Qt::Key_M, Qt::Key_Shift}) {
-        m_keysPressed[key] = false;
-    }
-    m_keysPressed.max_load_factor(1.0f);
-    m_navigationKeys = {Qt::Key_Q, Qt::Key_W, Qt::Key_E, Qt::Key_A, Qt::Key_S,
-                        Qt::Key_D, Qt::Key_Z, Qt::Key_X, Qt::Key_C};
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_MouseTracking);
     // Qt calls these: a failure is kept for the call that asked for the frame, and ends
@@ -116,7 +109,7 @@ void CentralOpenGlWidget::setDrawLineSettings(DrawLineSettings settings) {
     m_drawLineSettings = m_configs.convertToBackendDrawLineSettings(std::move(settings));
 }
 
-bool CentralOpenGlWidget::anyButtonPressed() const {
+bool CentralOpenGlWidget::anyKeyHeld() const {
     for (const auto& [key, held] : m_keysPressed) {
         if (held) {
             return true;
@@ -193,49 +186,48 @@ void CentralOpenGlWidget::drawFrame() {
 }
 
 void CentralOpenGlWidget::applyDrag() {
-    if (!m_leftButtonDown && !m_rightButtonDown) {
+    if (!m_panDragging && !m_zoomDragging) {
         return;
     }
     const QPoint cursor = QCursor::pos();
     if (!m_lastCursorPos) {
         m_lastCursorPos = cursor;
     }
-    double dx = cursor.x() - m_lastCursorPos->x();
-    double dy = cursor.y() - m_lastCursorPos->y();
+    const double dx = cursor.x() - m_lastCursorPos->x();
+    const double dy = cursor.y() - m_lastCursorPos->y();
     m_lastCursorPos = cursor;
 
     for (int i = 0; i < static_cast<int>(m_renderManager->numLinkedSubplots()); ++i) {
         const bool affectY = m_renderManager->view().linkYAxes || i == m_pressLinkedSubplotIdx;
         Camera& camera = m_renderManager->linkedSubplot(static_cast<std::size_t>(i)).camera();
-        if (m_leftButtonDown) {
+        if (m_panDragging) {
             camera.leftMouseMove(dx, dy, affectY);
         } else {
-            const double length = std::sqrt(dx * dx + dy * dy);
-            if (length > kMaxRightDragPerFrame) {
-                dx *= kMaxRightDragPerFrame / length;
-                dy *= kMaxRightDragPerFrame / length;
-            }
             camera.rightMouseMove(dx, dy, affectY);
         }
     }
 }
 
-bool CentralOpenGlWidget::held(int key) const {
-    const auto it = m_keysPressed.find(key);
+bool CentralOpenGlWidget::held(InputAction action) const {
+    const InputBinding& binding = m_configs.inputBindings.binding(action);
+    if (binding.trigger != InputTrigger::key) {
+        return false;
+    }
+    const auto it = m_keysPressed.find(binding.key);
     return it != m_keysPressed.end() && it->second;
 }
 
 void CentralOpenGlWidget::applyHeldKeys() {
     // +1, -1 or 0 (neither or both held).
-    const auto direction = [this](int more, int less) { return int(held(more)) - int(held(less)); };
+    const auto direction = [this](InputAction more, InputAction less) { return int(held(more)) - int(held(less)); };
     const int hovered = m_cursor.hoveredLinkedSubplot;
-    const int panY = direction(Qt::Key_W, Qt::Key_S);
-    const int zoomY = direction(Qt::Key_Q, Qt::Key_E);
+    const int panY = direction(InputAction::panUp, InputAction::panDown);
+    const int zoomY = direction(InputAction::zoomInY, InputAction::zoomOutY);
     if ((panY != 0 || zoomY != 0) && hovered != -1) {
         m_renderManager->linkedSubplot(static_cast<std::size_t>(hovered)).camera().keyStepY(panY, zoomY);
     }
-    const int panX = direction(Qt::Key_D, Qt::Key_A);
-    const int zoomX = direction(Qt::Key_Z, Qt::Key_C);
+    const int panX = direction(InputAction::panRight, InputAction::panLeft);
+    const int zoomX = direction(InputAction::zoomInX, InputAction::zoomOutX);
     if (panX != 0 || zoomX != 0) {
         forEachCamera([panX, zoomX](Camera& camera) { camera.keyStepX(panX, zoomX); });
     }
@@ -270,60 +262,100 @@ void CentralOpenGlWidget::startRepaintsFor(int milliseconds) {
     QTimer::singleShot(milliseconds, this, [this] { m_repaintTimer->stop(); });
 }
 
+namespace {
+
+int modifiersOf(Qt::KeyboardModifiers modifiers) {
+    return (modifiers & Qt::ShiftModifier ? shiftModifier : 0) | (modifiers & Qt::ControlModifier ? controlModifier : 0) |
+           (modifiers & Qt::AltModifier ? altModifier : 0);
+}
+
+// The keypad's Enter is Return, and Backspace is Delete (laptops lack one): one binding each.
+int keyOf(const QKeyEvent& event) {
+    switch (event.key()) {
+        case Qt::Key_Enter:
+            return Qt::Key_Return;
+        case Qt::Key_Backspace:
+            return Qt::Key_Delete;
+        default:
+            return event.key();
+    }
+}
+
+}  // namespace
+
 void CentralOpenGlWidget::keyPressEvent(QKeyEvent* event) {
-    const int key = event->key();
+    const int key = keyOf(*event);
     m_keysPressed[key] = true;
-    if (!m_repaintTimer->isActive() && m_navigationKeys.contains(key)) {
+    const InputBindings& bindings = m_configs.inputBindings;
+    if (!m_repaintTimer->isActive() && bindings.holdsFrames(key)) {
         m_repaintTimer->start(8);
     }
-    const int hovered = hoveredNow();
-    if (held(Qt::Key_R)) {
-        forEachCamera([](Camera& camera) {
-            camera.resetXAxis();
-            camera.resetYAxis();
-        });
+    if (bindings.isKeyOf(InputAction::zoomAtEdge, key)) {
+        forEachCamera([this](Camera& camera) { camera.fixZoomToEdge(true, m_zoomDragging); });
     }
-    if ((held(Qt::Key_Enter) || held(Qt::Key_Return)) && hovered != -1) {
-        m_renderManager->linkedSubplot(static_cast<std::size_t>(hovered)).cyclePlotModes();
-    }
-    if (held(Qt::Key_G) && hovered != -1) {
-        m_renderManager->linkedSubplot(static_cast<std::size_t>(hovered)).toggleGridlines();
-    }
-    if (key == Qt::Key_Control) {
-        forEachCamera([this](Camera& camera) { camera.fixZoomToEdge(true, m_rightButtonDown); });
-    }
-    if ((event->modifiers() & Qt::ControlModifier) && key == Qt::Key_S) {
-        ++m_popupLeadSteps;
-    }
-    // Drawn lines: Delete or Backspace removes the one under the cursor (or the newest), H
-    // draws a price line at the cursor's value; the work runs with the next frame.
-    const int underCursor = m_cursor.hoveredLinkedSubplot;
-    if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && underCursor != -1) {
-        submitGlTask([this, underCursor] {
-            m_renderManager->linkedSubplot(static_cast<std::size_t>(underCursor))
-                .removeDrawnLineAt(m_cursor.xValue, m_cursor.yValue);
-        });
-    }
-    if (key == Qt::Key_H && underCursor != -1) {
-        submitGlTask([this, underCursor] {
-            LinkedSubplot& subplot = m_renderManager->linkedSubplot(static_cast<std::size_t>(underCursor));
-            if (subplot.drawLines().size() < LinkedSubplot::kMaxDrawnLines) {
-                subplot.addDrawnLine({DrawnLineKind::price, 0.0, m_cursor.yValue, 0.0, 0.0}, m_drawLineSettings);
-            }
-        });
+    if (const std::optional<InputAction> action = bindings.pressed(key, modifiersOf(event->modifiers()))) {
+        act(*action);
     }
     QWidget::keyPressEvent(event);
     m_surface->requestFrame();
 }
 
+void CentralOpenGlWidget::act(InputAction action) {
+    const int hovered = hoveredNow();
+    // Drawn lines are changed by the next frame, at the cursor as it is then.
+    const int underCursor = m_cursor.hoveredLinkedSubplot;
+    switch (action) {
+        case InputAction::showAll:
+            forEachCamera([](Camera& camera) {
+                camera.resetXAxis();
+                camera.resetYAxis();
+            });
+            break;
+        case InputAction::nextCandleMode:
+            if (hovered != -1) {
+                m_renderManager->linkedSubplot(static_cast<std::size_t>(hovered)).cyclePlotModes();
+            }
+            break;
+        case InputAction::toggleGridlines:
+            if (hovered != -1) {
+                m_renderManager->linkedSubplot(static_cast<std::size_t>(hovered)).toggleGridlines();
+            }
+            break;
+        case InputAction::popupLeadBack:
+            ++m_popupLeadSteps;
+            break;
+        case InputAction::removeDrawnLine:
+            if (underCursor != -1) {
+                submitGlTask([this, underCursor] {
+                    m_renderManager->linkedSubplot(static_cast<std::size_t>(underCursor))
+                        .removeDrawnLineAt(m_cursor.xValue, m_cursor.yValue);
+                });
+            }
+            break;
+        case InputAction::priceLine:
+            if (underCursor != -1) {
+                submitGlTask([this, underCursor] {
+                    LinkedSubplot& subplot = m_renderManager->linkedSubplot(static_cast<std::size_t>(underCursor));
+                    if (subplot.drawLines().size() < LinkedSubplot::kMaxDrawnLines) {
+                        subplot.addDrawnLine({DrawnLineKind::price, 0.0, m_cursor.yValue, 0.0, 0.0},
+                                             m_drawLineSettings);
+                    }
+                });
+            }
+            break;
+        default:
+            break;  // held and mouse actions act where their input arrives
+    }
+}
+
 void CentralOpenGlWidget::keyReleaseEvent(QKeyEvent* event) {
-    const int key = event->key();
+    const int key = keyOf(*event);
     m_keysPressed[key] = false;
-    if (!anyButtonPressed()) {
+    if (!anyKeyHeld()) {
         m_repaintTimer->stop();
     }
-    if (key == Qt::Key_Control) {
-        forEachCamera([this](Camera& camera) { camera.fixZoomToEdge(false, m_rightButtonDown); });
+    if (m_configs.inputBindings.isKeyOf(InputAction::zoomAtEdge, key)) {
+        forEachCamera([this](Camera& camera) { camera.fixZoomToEdge(false, m_zoomDragging); });
     }
     QWidget::keyReleaseEvent(event);
 }
@@ -347,11 +379,17 @@ void CentralOpenGlWidget::wheelEvent(QWheelEvent* event) {
         return;
     }
     const double delta = event->angleDelta().y();
-    if (held(Qt::Key_Shift) || (event->modifiers() & Qt::ShiftModifier)) {
+    const std::optional<InputAction> action =
+        m_configs.inputBindings.mouse(InputTrigger::wheel, modifiersOf(event->modifiers()));
+    if (!action) {
+        event->ignore();
+        return;
+    }
+    if (*action == InputAction::wheelZoomY) {
         m_renderManager->linkedSubplot(static_cast<std::size_t>(hit))
             .camera()
             .wheelScrollZoom(delta, std::nullopt, yProportion);
-    } else {
+    } else if (*action == InputAction::wheelZoomX) {
         const double xProportion = getXMousePositionAsProportion(position.x() * devicePixelRatioF());
         forEachCamera([&](Camera& camera) { camera.wheelScrollZoom(delta, xProportion, std::nullopt); });
     }
@@ -366,16 +404,24 @@ void CentralOpenGlWidget::mousePressEvent(QMouseEvent* event) {
     if (hit == -1) {
         return;
     }
-    if (event->button() == Qt::RightButton) {
-        m_rightButtonDown = true;
+    if (event->button() == Qt::LeftButton && held(InputAction::drawLine)) {
+        handleDrawModeClick();
+        return;
+    }
+    const InputTrigger button = event->button() == Qt::LeftButton    ? InputTrigger::leftButton
+                                : event->button() == Qt::RightButton ? InputTrigger::rightButton
+                                                                     : InputTrigger::none;
+    const std::optional<InputAction> action = m_configs.inputBindings.mouse(button, modifiersOf(event->modifiers()));
+    if (action == InputAction::dragZoom) {
+        m_zoomDragging = true;
+        m_dragButton = event->button();
         const double xProportion = getXMousePositionAsProportion(position.x() * devicePixelRatioF());
         forEachCamera([&](Camera& camera) { camera.storeViewClickPosition(xProportion, yProportion); });
-    } else if (event->button() == Qt::LeftButton) {
-        if (held(Qt::Key_M)) {
-            handleDrawModeClick();
-            return;
-        }
-        m_leftButtonDown = true;
+    } else if (action == InputAction::dragPan) {
+        m_panDragging = true;
+        m_dragButton = event->button();
+    } else {
+        return;
     }
     // The overlays stay hidden while a button is down.
     m_showValuePopup = false;
@@ -384,16 +430,16 @@ void CentralOpenGlWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void CentralOpenGlWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_rightButtonDown && event->button() == Qt::RightButton) {
-        m_rightButtonDown = false;
+    if (m_zoomDragging && event->button() == m_dragButton) {
+        m_zoomDragging = false;
         if (m_pressLinkedSubplotIdx != -1) {
             m_renderManager->linkedSubplot(static_cast<std::size_t>(m_pressLinkedSubplotIdx))
                 .camera()
                 .ensureZoomSwitchedModeOff();
         }
     }
-    if (!held(Qt::Key_M) && event->button() == Qt::LeftButton) {
-        m_leftButtonDown = false;
+    if (m_panDragging && event->button() == m_dragButton) {
+        m_panDragging = false;
     }
     m_showValuePopup = true;
     m_showCrosshair = true;
@@ -424,7 +470,7 @@ void CentralOpenGlWidget::refreshCursor() {
 
 void CentralOpenGlWidget::mouseMoveEvent(QMouseEvent* event) {
     placeCursor(event->position());
-    if (held(Qt::Key_M)) {
+    if (held(InputAction::drawLine)) {
         // The end follows the cursor over the subplot that is being drawn on, read when
         // the task runs.
         submitGlTask([this] {

@@ -60,8 +60,7 @@ public:
     const BackendHoverValueSettings& hoverValueSettings() const { return m_hoverValueSettings; }
     const BackendDrawLineSettings& drawLineSettings() const { return m_drawLineSettings; }
 
-    // Held keys (not mouse buttons).
-    bool anyButtonPressed() const;
+    bool anyKeyHeld() const;
     // An x in device pixels as a proportion of the plot area's width.
     double getXMousePositionAsProportion(double x) const;
     // The linked subplot under a y in logical widget pixels and the proportion of its height
@@ -91,8 +90,6 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    static constexpr double kMaxRightDragPerFrame = 145.0;
-
     // Mouse drags and held navigation keys move the cameras once per frame.
     void applyDrag();
     void applyHeldKeys();
@@ -101,7 +98,10 @@ private:
     void resizeFrames(int width, int height);
     void drawFrame();
     void paintOverlays(QPainter& painter);
-    bool held(int key) const;
+    // The key bound to `action` is down.
+    bool held(InputAction action) const;
+    // A once-per-press action.
+    void act(InputAction action);
     void forEachCamera(const std::function<void(Camera&)>& action);
     // The subplot under the global cursor, for key handling.
     int hoveredNow() const;
@@ -135,8 +135,9 @@ private:
     std::deque<std::function<void()>> m_glTasks;
     // The first failure of a frame: nothing may be thrown through Qt's paint callbacks.
     std::exception_ptr m_renderError;
-    bool m_leftButtonDown = false;
-    bool m_rightButtonDown = false;
+    // A drag pans (left) or zooms (right) while the button that began it is down.
+    bool m_panDragging = false;
+    bool m_zoomDragging = false;
+    Qt::MouseButton m_dragButton = Qt::NoButton;
     std::unordered_map<int, bool> m_keysPressed;
-    QList<int> m_navigationKeys;
 };

@@ -1,4 +1,5 @@
 #include "widgets/FontUtils.h"
+#include "config/FixedMessages.h"
 
 #include <QFontDatabase>
 #include <QHash>
@@ -15,7 +16,7 @@ QFont utils_getQtFont(Font font) {
             family = QStringLiteral("consola");
             break;
         default:
-            throw std::invalid_argument("Invalid font.");
+            throw std::invalid_argument(fixed_messages::kInvalidFont);
     }
     if (!QFontDatabase::families().contains(family)) {
         QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/charts/fonts/%1.ttf").arg(family));

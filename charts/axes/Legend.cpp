@@ -5,6 +5,7 @@
 #include "charts/shaders/ScopedEnable.h"
 #include "charts/shaders/LegendTextProgram.h"
 #include "charts/shaders/LegendBoxProgram.h"
+#include "config/Messages.h"
 
 #include <cmath>
 #include <iostream>
@@ -72,7 +73,7 @@ void Legend::writeLabels() {
         labels.push_back(item.label);
         totalChars += item.label.size();
     }
-    std::cout << "NUM LABELS: " << labels.size() << std::endl;
+    utils_report(MessageKind::info, "NUM LABELS: " + std::to_string(labels.size()));
     std::vector<float> vertices = layoutLabels(labels, m_atlas.metrics(), m_numChars, m_labelExtent);
     // The glyphs are made in device pixels; the box is laid out in logical ones.
     const float toLogical = static_cast<float>(1.0 / m_pixelRatio);

@@ -14,20 +14,6 @@ const float kQuadCorners[] = {-1, -1, -1, 1, 1, -1, -1, 1, 1, 1, 1, -1};
 
 }  // namespace
 
-std::string utils_scatterShapeEnumToStr(ScatterShape shape) {
-    switch (shape) {
-        case ScatterShape::circle:
-            return "circle";
-        case ScatterShape::triangleUp:
-            return "triangleUp";
-        case ScatterShape::triangleDown:
-            return "triangleDown";
-        case ScatterShape::cross:
-            return "cross";
-    }
-    throw std::invalid_argument("Invalid candlestick mode.");
-}
-
 ScatterPlot::ScatterPlot(ContextResources& resources, BackendScatterSettings settings,
                          ScatterIndices indices, StdPtrVector<float> y)
     : m_settings(std::move(settings)),

@@ -13,7 +13,6 @@
 #include <string>
 
 // "circle", "triangleUp", "triangleDown", "cross"; throws std::invalid_argument otherwise.
-std::string utils_scatterShapeEnumToStr(ScatterShape shape);
 
 class ScatterPlot : public OneValuePlot {
 public:

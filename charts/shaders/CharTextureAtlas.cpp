@@ -1,4 +1,6 @@
 #include "charts/shaders/CharTextureAtlas.h"
+#include "config/FixedMessages.h"
+#include "config/Messages.h"
 
 
 #include <QByteArray>
@@ -22,7 +24,7 @@ std::string fontName(Font font) {
         case Font::consola:
             return "consola";
     }
-    throw std::invalid_argument("Invalid font.");
+    throw std::invalid_argument(fixed_messages::kInvalidFont);
 }
 
 using FreeType = std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)>;
@@ -129,7 +131,7 @@ void CharTextureAtlas::activateAndBind(unsigned int unit) const {
 Character CharTextureAtlas::getCharacter(const char& c) const {
     const auto it = m_characters.find(c);
     if (it == m_characters.end()) {
-        std::cerr << "Cannot find the character '" << c << "' in the atlas." << std::endl;
+        utils_report(MessageKind::warning, std::string("Cannot find the character '") + c + "' in the atlas.");
         return {};
     }
     return it->second;

@@ -1,5 +1,7 @@
 #include "charts/shaders/ContextResources.h"
 
+#include "config/BackendSettings.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -54,10 +56,8 @@ void loadMarker(const Texture& texture, const std::string& path) {
 }  // namespace
 
 const Texture& ContextResources::markerTexture(ScatterShape shape) {
+    utils_scatterShapeEnumToStr(shape);
     const int index = static_cast<int>(shape);
-    if (index < 0 || index >= static_cast<int>(m_markers.size())) {
-        throw std::invalid_argument("Invalid scatter shape.");
-    }
     std::optional<Texture>& slot = m_markers[static_cast<std::size_t>(index)];
     if (!slot) {
         slot.emplace();

@@ -1,0 +1,17 @@
+// Every message the library writes goes through one function, which a host may redirect
+// (to its log, a notebook's output, nowhere); by default notes go to standard output and
+// warnings and errors to standard error, a line each.
+#pragma once
+
+#include "config/Settings.h"
+
+#include <functional>
+#include <string>
+
+using MessageHandler = std::function<void(MessageKind, const std::string&)>;
+
+// Writes `text` through the handler in force. A handler that throws loses that message,
+// never the call that wrote it.
+void utils_report(MessageKind kind, const std::string& text);
+// The handler for every Plotter of the process; an empty one restores the default.
+void utils_setMessageHandler(MessageHandler handler);
