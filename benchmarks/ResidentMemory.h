@@ -5,6 +5,8 @@
 
 #include <fstream>
 
+namespace kestrel {
+
 inline long residentBytes() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0;
@@ -12,3 +14,5 @@ inline long residentBytes() {
     statm >> pages >> resident;
     return resident * sysconf(_SC_PAGESIZE);
 }
+
+}  // namespace kestrel

@@ -28,6 +28,8 @@
 #include <random>
 #include <vector>
 
+using namespace kestrel;
+
 namespace {
 
 // A seeded Gaussian random walk: like prices, its swings grow with the span looked at.

@@ -18,6 +18,8 @@
 #include <chrono>
 #include <vector>
 
+using namespace kestrel;
+
 namespace {
 
 std::vector<float> ramp(std::size_t n, float from) {

@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <limits>
 
+namespace kestrel {
+
 struct IndexRange {
     long long first = 0;
     long long end = 0;
@@ -93,3 +95,5 @@ struct FrameContext {
                 static_cast<long long>(std::fmin(std::fmax(end, 0.0), limit))};
     }
 };
+
+}  // namespace kestrel

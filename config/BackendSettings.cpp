@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace kestrel {
+
 BackendCandlestickSettings::BackendCandlestickSettings(CandlestickSettings s, ColorMessages messages)
     : options(std::move(s)),
       upColor(utils_rgbaFromVector(options.upColor, messages)),
@@ -31,3 +33,5 @@ std::string utils_scatterShapeEnumToStr(ScatterShape shape) {
 
 BackendScatterSettings::BackendScatterSettings(ScatterSettings s, ColorMessages messages)
     : options(std::move(s)), color(utils_rgbaFromVector(options.color, messages)) {}
+
+}  // namespace kestrel

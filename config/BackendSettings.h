@@ -10,6 +10,8 @@
 
 #include <limits>
 
+namespace kestrel {
+
 enum YAxisMode { pinned = 0, unpinned = 1, fixedLimits = 2 };
 
 struct BackendCameraSettings {
@@ -90,3 +92,5 @@ struct BackendScatterSettings {
     BackendScatterSettings() = default;
     explicit BackendScatterSettings(ScatterSettings s, ColorMessages messages = ColorMessages::expansion);
 };
+
+}  // namespace kestrel

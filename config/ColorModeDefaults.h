@@ -3,6 +3,8 @@
 
 #include <glm/vec4.hpp>
 
+namespace kestrel {
+
 struct ColorModeDefaults {
     glm::vec4 backgroundColor{};
     glm::vec4 axisColor{};
@@ -17,3 +19,5 @@ inline constexpr ColorModeDefaults kLightModeDefaults{
 inline constexpr ColorModeDefaults kDarkModeDefaults{
     {0.122f, 0.122f, 0.122f, 1.0f}, {0.843f, 0.843f, 0.843f, 1.0f}, {0.251f, 0.251f, 0.251f, 1.0f},
     {0.843f, 0.843f, 0.843f, 1.0f}};
+
+}  // namespace kestrel

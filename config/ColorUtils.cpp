@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace kestrel {
+
 namespace {
 
 void checkRange(const std::vector<float>& color, const char* message) {
@@ -44,3 +46,5 @@ QString utils_glmBackgroundColorToQtStylesheet(glm::vec4 color) {
                              ", " + std::to_string(color.a * 255.0f) + ");";
     return QString::fromUtf8(text.c_str());
 }
+
+}  // namespace kestrel

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace kestrel {
+
 // The two wordings of a refused colour: that of the RGBA expansion (range checked before
 // size) and that of the plotting and settings operations (size checked before range).
 enum class ColorMessages { expansion, operation };
@@ -18,3 +20,5 @@ glm::vec4 utils_rgbaFromVector(const std::vector<float>& color, ColorMessages me
 
 // "background-color: rgba(r, g, b, a);" with every component scaled by 255.
 QString utils_glmBackgroundColorToQtStylesheet(glm::vec4 color);
+
+}  // namespace kestrel

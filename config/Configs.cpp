@@ -2,6 +2,8 @@
 
 #include "config/ColorUtils.h"
 
+namespace kestrel {
+
 namespace {
 
 glm::vec4 resolve(const std::optional<std::vector<float>>& color, glm::vec4 fallback) {
@@ -64,3 +66,5 @@ BackendLegendSettings Configs::convertBackendLegendSettings(LegendSettings s) co
     const glm::vec4 box = utils_rgbaFromVector(s.boxColor);
     return {s, resolve(s.fontColor, activeTable().fontColor), box};
 }
+
+}  // namespace kestrel

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace kestrel {
+
 class Configs {
 public:
     explicit Configs(PlotOptions options);
@@ -35,3 +37,5 @@ public:
 private:
     const ColorModeDefaults& activeTable() const;
 };
+
+}  // namespace kestrel

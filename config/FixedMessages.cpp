@@ -1,5 +1,7 @@
 #include "config/FixedMessages.h"
 
+namespace kestrel {
+
 namespace fixed_messages {
 
 std::string plottingSubplotIndexPastStack(int index, int count) {
@@ -46,3 +48,5 @@ std::string nonAsciiText(char character, const std::string& text) {
 }
 
 }  // namespace fixed_messages
+
+}  // namespace kestrel

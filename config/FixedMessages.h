@@ -26,6 +26,8 @@
 #include <cstddef>
 #include <string>
 
+namespace kestrel {
+
 namespace fixed_messages {
 
 // A linked-subplot index past the stack: the plotting calls' wording, and every other call's.
@@ -52,3 +54,5 @@ inline constexpr const char* kInvalidFont = "Invalid font.";
 std::string nonAsciiText(char character, const std::string& text);
 
 }  // namespace fixed_messages
+
+}  // namespace kestrel

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace kestrel {
+
 namespace {
 
 // Qt's codes of the keys bound by default that are not characters.
@@ -122,3 +124,5 @@ bool InputBindings::holdsFrames(int key) const {
     }
     return false;
 }
+
+}  // namespace kestrel

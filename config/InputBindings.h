@@ -8,6 +8,8 @@
 #include <array>
 #include <optional>
 
+namespace kestrel {
+
 class InputBindings {
 public:
     // The bindings of the key table in the README.
@@ -39,3 +41,5 @@ private:
 
     std::array<InputBinding, kInputActionCount> m_bindings;
 };
+
+}  // namespace kestrel

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <utility>
 
+namespace kestrel {
+
 namespace {
 
 std::mutex& handlerMutex() {
@@ -39,3 +41,5 @@ void utils_setMessageHandler(MessageHandler handler_) {
     const std::lock_guard<std::mutex> lock(handlerMutex());
     handler() = std::move(handler_);
 }
+
+}  // namespace kestrel

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+namespace kestrel {
+
 using MessageHandler = std::function<void(MessageKind, const std::string&)>;
 
 // Writes `text` through the handler in force. A handler that throws loses that message,
@@ -15,3 +17,5 @@ using MessageHandler = std::function<void(MessageKind, const std::string&)>;
 void utils_report(MessageKind kind, const std::string& text);
 // The handler for every Plotter of the process; an empty one restores the default.
 void utils_setMessageHandler(MessageHandler handler);
+
+}  // namespace kestrel

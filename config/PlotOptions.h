@@ -4,6 +4,8 @@
 
 #include "config/Settings.h"
 
+namespace kestrel {
+
 struct PlotOptions {
     ColorMode colorMode = ColorMode::light;
     Font axisTickLabelFont = Font::arial;
@@ -15,3 +17,5 @@ struct PlotOptions {
     int height = 600;
     double xPadding = 0.75;
 };
+
+}  // namespace kestrel

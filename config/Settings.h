@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrel {
+
 using TimePoint = std::chrono::time_point<std::chrono::system_clock, std::chrono::microseconds>;
 
 enum class Font { arial = 0, consola = 1 };
@@ -268,3 +270,5 @@ struct ScatterSettings {
     double markerSizeFixed = 0.025;
     double markerSizeFree = 10.0;
 };
+
+}  // namespace kestrel

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+using namespace kestrel;
+
 namespace {
 
 // The captured frame is B, G, R, A per pixel; PNG wants R, G, B, A.

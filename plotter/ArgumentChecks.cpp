@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace kestrel {
+
 void utils_checkRange(const char* name, double value, double lowest, double highest) {
     if (!(value >= lowest && value <= highest)) {
         throw std::invalid_argument(fmt::format("{} must be between {} and {}, not {}.", name, lowest, highest, value));
@@ -58,3 +60,5 @@ int utils_checkSubplotIndex(int index, int count, SubplotIndexWording wording) {
     }
     return index + count;
 }
+
+}  // namespace kestrel

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+namespace kestrel {
+
 // lowest <= value <= highest (NaN never is).
 void utils_checkRange(const char* name, double value, double lowest, double highest);
 // A finite number above 0.
@@ -27,3 +29,5 @@ enum class SubplotIndexWording { plotting, settings };
 // `index` into a stack of `count` linked subplots, a negative one counted from the bottom
 // (-1 is the bottom one); the non-negative index it names.
 int utils_checkSubplotIndex(int index, int count, SubplotIndexWording wording = SubplotIndexWording::settings);
+
+}  // namespace kestrel

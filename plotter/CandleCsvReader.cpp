@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrel {
+
 namespace {
 
 // Passes a source's bytes on and adds a '\n' when they do not end in one. The parser's
@@ -162,3 +164,5 @@ CandleDataCSV utils_readCandlesFromCsv(const std::string& path) {
 CandleDataCSV utils_readCandlesFromCsvBytes(const std::string& name, const char* begin, const char* end) {
     return readCandlesOrThrow(name, [&] { return bytesSource(begin, end); });
 }
+
+}  // namespace kestrel

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace kestrel {
+
 // Header names are "Open", "High", "Low", "Close" and optionally "Date", in any order, with
 // other columns ignored; fields are separated by commas and trimmed of blanks and tabs.
 // Throws std::runtime_error with the parser's message, which names the file, when the file
@@ -13,3 +15,5 @@ CandleDataCSV utils_readCandlesFromCsv(const std::string& path);
 
 // The same for bytes already in memory; `name` stands for the file in messages.
 CandleDataCSV utils_readCandlesFromCsvBytes(const std::string& name, const char* begin, const char* end);
+
+}  // namespace kestrel

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrel {
+
 struct CandleDataCSV {
     std::vector<float> open;
     std::vector<float> high;
@@ -15,3 +17,5 @@ struct CandleDataCSV {
     // The "Date" column as written, or empty when the file has none.
     std::vector<std::string> dates;
 };
+
+}  // namespace kestrel

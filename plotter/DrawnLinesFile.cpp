@@ -7,6 +7,8 @@
 #include <cmath>
 #include <stdexcept>
 
+namespace kestrel {
+
 namespace {
 
 using Json = nlohmann::json;
@@ -119,3 +121,5 @@ DrawnLinesFile::Lines DrawnLinesFile::load(const std::string& path, std::size_t 
     }
     return result;
 }
+
+}  // namespace kestrel

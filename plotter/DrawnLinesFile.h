@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrel {
+
 class DrawnLinesFile {
 public:
     using Lines = std::vector<std::vector<DrawnLine>>;
@@ -22,3 +24,5 @@ public:
     // Throws std::runtime_error naming the path and what is wrong.
     static Lines load(const std::string& path, std::size_t subplots, std::size_t maxLines);
 };
+
+}  // namespace kestrel

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace kestrel {
+
 namespace {
 
 [[noreturn]] void fail(int error) { throw std::runtime_error(std::strerror(error)); }
@@ -130,3 +132,5 @@ std::string utils_readFile(const std::string& path, std::size_t maxBytes) {
     ::close(fd);
     return content;
 }
+
+}  // namespace kestrel

@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <utility>
 
+namespace kestrel {
+
 namespace {
 
 // Markers at x over the subplot's series: they take its x axis' kind of x values.
@@ -275,3 +277,5 @@ void Plotter::setHoverValueSettings(HoverValueSettings settings) {
 void Plotter::setDrawLineSettings(DrawLineSettings settings) { m_impl->setDrawLineSettings(std::move(settings)); }
 
 CandleDataCSV Plotter::_readDataFromCSV(const std::string& path) const { return utils_readCandlesFromCsv(path); }
+
+}  // namespace kestrel

@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+namespace kestrel {
+
 #define KESTREL_EXPORT __attribute__((visibility("default")))
 
 class KESTREL_EXPORT Plotter {
@@ -224,3 +226,5 @@ private:
 
     std::unique_ptr<Impl> m_impl;
 };
+
+}  // namespace kestrel

@@ -29,6 +29,8 @@
 #include <limits>
 #include <stdexcept>
 
+namespace kestrel {
+
 namespace {
 
 PlotOptions plotOptionsFrom(const PlotterArgs& a) {
@@ -611,3 +613,5 @@ void Plotter::Impl::setDrawLineSettings(DrawLineSettings settings) {
     utils_checkDrawLineSettings(settings);
     activeCell().glWidget()->setDrawLineSettings(std::move(settings));
 }
+
+}  // namespace kestrel

@@ -18,6 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace kestrel {
+
 class PlotWrapperWidget;
 class RenderManager;
 
@@ -133,3 +135,5 @@ private:
     QGridLayout* m_gridLayout = nullptr;
     PlotterArgs m_args;
 };
+
+}  // namespace kestrel

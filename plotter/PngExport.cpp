@@ -11,6 +11,8 @@
 
 #include <stdexcept>
 
+namespace kestrel {
+
 namespace {
 
 // A frame as the screen shows it, drawn at `scale`. The framebuffer's alpha channel is what
@@ -65,3 +67,5 @@ std::vector<unsigned char> utils_encodePng(const QImage& image) {
     }
     return {bytes.begin(), bytes.end()};
 }
+
+}  // namespace kestrel

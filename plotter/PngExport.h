@@ -8,6 +8,8 @@
 
 class QWidget;
 
+namespace kestrel {
+
 // `widget` drawn at `scale` times its size: Qt's own text and shapes, and the charts' frames
 // (drawn afresh at that size, their text too).
 QImage utils_renderWidget(QWidget& widget, int scale);
@@ -16,3 +18,5 @@ QImage utils_renderWidget(QWidget& widget, int scale);
 void utils_writePng(const QImage& image, const std::string& path);
 // `image` encoded as a PNG file's bytes. Throws std::runtime_error when it cannot be encoded.
 std::vector<unsigned char> utils_encodePng(const QImage& image);
+
+}  // namespace kestrel

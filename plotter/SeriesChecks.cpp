@@ -15,6 +15,8 @@
 #include <string>
 #include <utility>
 
+namespace kestrel {
+
 void utils_checkSeriesPointer(const char* name, const void* data, std::size_t size) {
     if (data == nullptr && size != 0) {
         throw std::invalid_argument(fmt::format("{} is a null pointer, but {} datapoints were given.", name, size));
@@ -135,3 +137,5 @@ void utils_checkScatterX(const LinkedSubplot& subplot, const ScatterX& x, std::s
         }
     }
 }
+
+}  // namespace kestrel

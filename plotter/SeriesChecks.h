@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <optional>
 
+namespace kestrel {
+
 class LinkedSubplot;
 class RenderManager;
 
@@ -33,3 +35,5 @@ int utils_checkSeriesPlot(const RenderManager& cell, std::size_t size, const std
 // Markers at `x` over `subplot`'s series: it has a series, `x` is of its axis' kind, every
 // index is one of its datapoints and every point has a y value.
 void utils_checkScatterX(const LinkedSubplot& subplot, const ScatterX& x, std::size_t ySize);
+
+}  // namespace kestrel

@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 
+namespace kestrel {
+
 void utils_checkPlotterArgs(const PlotterArgs& args) {
     // Qt and the GL surface need a window of some size, and no GL texture is wider than 16384.
     utils_checkRange("The window width", args.width, 16, 16384);
@@ -158,3 +160,5 @@ void utils_checkDrawnLine(const DrawnLine& line) {
         }
     }
 }
+
+}  // namespace kestrel

@@ -6,6 +6,8 @@
 #include "config/BackendSettings.h"
 #include "config/Settings.h"
 
+namespace kestrel {
+
 void utils_checkPlotterArgs(const PlotterArgs& args);
 
 BackendLineSettings utils_checkedLineSettings(const LineSettings& settings);
@@ -23,3 +25,5 @@ void utils_checkCrosshairSettings(const CrosshairSettings& settings);
 void utils_checkHoverValueSettings(const HoverValueSettings& settings);
 void utils_checkDrawLineSettings(const DrawLineSettings& settings);
 void utils_checkDrawnLine(const DrawnLine& line);
+
+}  // namespace kestrel

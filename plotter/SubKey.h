@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace kestrel {
+
 struct SubKey {
     int row = 0;
     int col = 0;
@@ -17,3 +19,5 @@ struct SubKeyHash {
                                         (static_cast<std::int64_t>(key.col) << 1));
     }
 };
+
+}  // namespace kestrel

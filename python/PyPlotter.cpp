@@ -5,6 +5,8 @@
 #include <iostream>
 #include <stdexcept>
 
+using namespace kestrel;
+
 namespace py = pybind11;
 
 namespace {

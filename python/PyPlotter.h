@@ -20,13 +20,13 @@ class PyPlotter {
 public:
     // Throws std::runtime_error off the interpreter's main thread: Qt's application object
     // and windows live there.
-    explicit PyPlotter(PlotterArgs args);
+    explicit PyPlotter(kestrel::PlotterArgs args);
     ~PyPlotter();
     PyPlotter(const PyPlotter&) = delete;
     PyPlotter& operator=(const PyPlotter&) = delete;
 
     // The plotter, for a call from the thread that made it (std::runtime_error otherwise).
-    Plotter& plotter();
+    kestrel::Plotter& plotter();
     void keep(pybind11::object object) { m_kept.push_back(std::move(object)); }
     // Later calls go to the cell at (row, col) (after the plotter made it active).
     void setActiveCell(int row, int col) { m_activeCell = {row, col}; }
@@ -46,7 +46,7 @@ private:
     // Keeps the first interrupt and closes the window.
     void interrupt(pybind11::error_already_set error);
 
-    std::unique_ptr<Plotter> m_plotter;
+    std::unique_ptr<kestrel::Plotter> m_plotter;
     std::thread::id m_thread;
     std::vector<pybind11::object> m_kept;
     std::pair<int, int> m_activeCell{0, 0};

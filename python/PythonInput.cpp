@@ -9,6 +9,8 @@
 #include <limits>
 #include <map>
 
+using namespace kestrel;
+
 namespace py = pybind11;
 using namespace py::literals;
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 using StringVector = std::vector<std::string>;
-using DatetimeVector = std::vector<TimePoint>;
+using DatetimeVector = std::vector<kestrel::TimePoint>;
 using FloatArray = pybind11::array_t<float, pybind11::array::c_style | pybind11::array::forcecast>;
 
 // Python holds these as the classes StringVector and DatetimeVector, never as lists.

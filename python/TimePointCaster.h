@@ -14,8 +14,8 @@
 namespace pybind11::detail {
 
 template <>
-struct type_caster<TimePoint> {
-    PYBIND11_TYPE_CASTER(TimePoint, const_name("datetime.datetime"));
+struct type_caster<kestrel::TimePoint> {
+    PYBIND11_TYPE_CASTER(kestrel::TimePoint, const_name("datetime.datetime"));
 
     bool load(handle source, bool) {
         ensureDatetimeApi();
@@ -26,7 +26,7 @@ struct type_caster<TimePoint> {
         using namespace std::chrono;
         const date::sys_days day = date::year(PyDateTime_GET_YEAR(d)) / PyDateTime_GET_MONTH(d) /
                                    PyDateTime_GET_DAY(d);
-        value = TimePoint(day);
+        value = kestrel::TimePoint(day);
         if (!PyDateTime_Check(d)) {
             return true;
         }
@@ -39,7 +39,7 @@ struct type_caster<TimePoint> {
         return true;
     }
 
-    static handle cast(const TimePoint& time, return_value_policy, handle) {
+    static handle cast(const kestrel::TimePoint& time, return_value_policy, handle) {
         ensureDatetimeApi();
         const date::sys_days day = date::floor<date::days>(time);
         const date::year_month_day ymd(day);

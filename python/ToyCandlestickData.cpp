@@ -4,6 +4,8 @@
 #include <cmath>
 #include <random>
 
+using namespace kestrel;
+
 namespace {
 
 // Normal values by Marsaglia's polar method in single precision: each draw makes two, the

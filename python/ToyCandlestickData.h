@@ -11,7 +11,7 @@
 struct ToyCandlestickOptions {
     float phi = 0.999999f;
     float startValue = 2000.0f;
-    TimePoint startDate;
+    kestrel::TimePoint startDate;
     float timeResolutionSeconds = 1.0f;
     float errorStd = 2.0f;
     float highLowStd = 0.5f;
@@ -27,7 +27,7 @@ struct ToyCandlestickData {
     std::vector<float> low;
     std::vector<float> close;
     std::vector<float> volume;
-    std::vector<TimePoint> dates;
+    std::vector<kestrel::TimePoint> dates;
 };
 
 // Single-precision throughout, from one std::minstd_rand engine; the same options give the

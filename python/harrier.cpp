@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+using namespace kestrel;
+
 namespace py = pybind11;
 using namespace py::literals;
 

@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 
+namespace kestrel {
+
 namespace {
 
 using namespace std::chrono;
@@ -276,3 +278,5 @@ std::vector<AxisTick> CalendarTicks::ticks(const std::vector<TimePoint>& times, 
     }
     return ticks;
 }
+
+}  // namespace kestrel

@@ -16,6 +16,8 @@ namespace date {
 class time_zone;
 }
 
+namespace kestrel {
+
 class CalendarTicks {
 public:
     using LocalTime = date::local_time<std::chrono::microseconds>;
@@ -35,3 +37,5 @@ private:
     std::optional<std::size_t> m_unit;
     std::pair<double, double> m_lastView;  // xMin and width of the last call
 };
+
+}  // namespace kestrel

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+namespace kestrel {
+
 namespace {
 
 // One zoom step scales the view by at most this much either way, so a large wheel delta or
@@ -358,3 +360,5 @@ double Camera::getAspectRatio() const {
     const ViewportLayout l = m_viewport.layout();
     return (l.windowWidth - l.widthMargin()) / (l.availableHeight() * m_heightProportion);
 }
+
+}  // namespace kestrel

@@ -9,6 +9,8 @@
 #include <utility>
 #include <string>
 
+namespace kestrel {
+
 class Configs;
 class JointPlotData;
 class SharedXData;
@@ -108,3 +110,5 @@ private:
     double m_yMin = 0.0;
     double m_yMax = 0.0;
 };
+
+}  // namespace kestrel

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+namespace kestrel {
 
 void JointPlotData::addPlot(std::unique_ptr<BasePlot> plot) {
     if (m_plotVector.empty() && plot->isOverlay()) {
@@ -100,3 +101,5 @@ double JointPlotData::markerHalfHeight(double viewWidth, double aspectRatio) con
     }
     return half;
 }
+
+}  // namespace kestrel

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace kestrel {
+
 class JointPlotData {
 public:
     JointPlotData() = default;
@@ -56,3 +58,5 @@ private:
     double m_dataMinY = 0.0;
     double m_dataMaxY = 0.0;
 };
+
+}  // namespace kestrel

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace kestrel {
+
 LinkedSubplot::LinkedSubplot(const Shared& shared, BackendCameraSettings cameraSettings,
                              BackendAxisSettings xAxisSettings, BackendAxisSettings yAxisSettings, BandProportions band)
     : m_configs(shared.configs),
@@ -300,3 +302,5 @@ void LinkedSubplot::setLegend(const LegendLabels& labels, BackendLegendSettings 
     m_legend = std::make_unique<Legend>(m_resources, m_viewport.pixelRatio(), std::move(items),
                                         std::move(settings));
 }
+
+}  // namespace kestrel

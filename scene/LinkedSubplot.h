@@ -20,6 +20,8 @@
 #include <variant>
 #include <vector>
 
+namespace kestrel {
+
 class Configs;
 class WindowViewportObject;
 
@@ -157,3 +159,5 @@ private:
     std::vector<std::string> m_plotNames;  // legend names of the plots, in order
     std::pair<std::optional<float>, std::optional<float>> m_yLimits;  // fixed limits, as values
 };
+
+}  // namespace kestrel

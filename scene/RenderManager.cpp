@@ -6,6 +6,8 @@
 
 int qInitResources_resources();
 
+namespace kestrel {
+
 RenderManager::RenderManager(const QWidget& widget, Configs& configs)
     : m_configs(configs), m_viewport(configs, widget) {
     qInitResources_resources();
@@ -90,3 +92,5 @@ void RenderManager::updateWindowSize(int width, int height) {
     m_viewport.setWindowWidth(width);
     m_viewport.setWindowHeight(height);
 }
+
+}  // namespace kestrel

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+namespace kestrel {
+
 class Configs;
 
 class RenderManager {
@@ -53,3 +55,5 @@ private:
     SharedXData m_sharedXData;
     std::vector<std::unique_ptr<LinkedSubplot>> m_linkedSubplots;
 };
+
+}  // namespace kestrel

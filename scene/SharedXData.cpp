@@ -10,6 +10,8 @@
 #include <numeric>
 #include <stdexcept>
 
+namespace kestrel {
+
 namespace {
 
 date::year_month_day civil(CalendarTicks::LocalTime t) {
@@ -232,3 +234,5 @@ void checkStringIsValid(const std::string& text) {
         }
     }
 }
+
+}  // namespace kestrel

@@ -15,6 +15,8 @@
 #include <variant>
 #include <vector>
 
+namespace kestrel {
+
 using DatesRef = std::variant<std::reference_wrapper<const std::vector<std::string>>,
                               std::reference_wrapper<const std::vector<TimePoint>>>;
 
@@ -104,3 +106,5 @@ private:
 
 // Throws std::runtime_error when the text holds a byte outside 7-bit ASCII.
 void checkStringIsValid(const std::string& text);
+
+}  // namespace kestrel

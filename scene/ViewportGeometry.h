@@ -3,6 +3,8 @@
 
 #include "scene/ViewportLayout.h"
 
+namespace kestrel {
+
 class ViewportGeometry {
 public:
     virtual ViewportLayout layout() const = 0;
@@ -10,3 +12,5 @@ public:
 protected:
     ~ViewportGeometry() = default;
 };
+
+}  // namespace kestrel

@@ -1,5 +1,7 @@
 #include "scene/ViewportLayout.h"
 
+namespace kestrel {
+
 float ViewportLayout::xScale() const {
     return static_cast<float>((windowWidth - widthMargin()) / windowWidth);
 }
@@ -43,3 +45,5 @@ ViewportRect ViewportLayout::linkedSubplotPlotRect(double bottom, double height)
     rect.width = static_cast<int>(windowWidth - widthMargin());
     return rect;
 }
+
+}  // namespace kestrel

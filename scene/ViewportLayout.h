@@ -4,6 +4,8 @@
 
 #include <glm/mat4x4.hpp>
 
+namespace kestrel {
+
 struct ViewportRect {
     int x = 0;
     int y = 0;
@@ -37,3 +39,5 @@ private:
     float xScale() const;
     float xTranslation() const;
 };
+
+}  // namespace kestrel

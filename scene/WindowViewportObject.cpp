@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace kestrel {
+
 WindowViewportObject::WindowViewportObject(const Configs& configs, const QWidget& widget)
     : m_configs(configs),
       m_widget(widget),
@@ -52,3 +54,5 @@ glm::mat4 WindowViewportObject::setForLinkedSubplotYAxis(double bottom, double h
 void WindowViewportObject::setForLinkedSubplotPlot(double bottom, double height) {
     setViewport(layout().linkedSubplotPlotRect(bottom, height));
 }
+
+}  // namespace kestrel

@@ -11,6 +11,8 @@
 
 #include <utility>
 
+namespace kestrel {
+
 class Configs;
 
 class WindowViewportObject : public ViewportGeometry {
@@ -54,3 +56,5 @@ private:
     int m_yAxisMargin;  // logical pixels, at least the configured margin
     int m_renderScale = 1;
 };
+
+}  // namespace kestrel

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+namespace kestrel {
+
 struct ChartFixture {
     ChartFixture() {
         const TimePoint start{std::chrono::hours(24 * 19000)};
@@ -42,3 +44,5 @@ struct ChartFixture {
     std::vector<int> markerX;
     std::vector<TimePoint> dates;
 };
+
+}  // namespace kestrel

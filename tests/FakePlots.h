@@ -5,9 +5,15 @@
 #include "charts/plots/BasePlot.h"
 #include "charts/plots/LineData.h"
 #include "config/Configs.h"
+#include "scene/Camera.h"
+#include "scene/JointPlotData.h"
+#include "scene/SharedXData.h"
+#include "scene/ViewportGeometry.h"
 
 #include <string>
 #include <vector>
+
+namespace kestrel {
 
 inline Configs& testConfigs() {
     static Configs configs{PlotOptions{}};
@@ -77,10 +83,7 @@ private:
     FakeCandleData m_data;
 };
 
-#include "scene/Camera.h"
-#include "scene/JointPlotData.h"
-#include "scene/SharedXData.h"
-#include "scene/ViewportGeometry.h"
+
 
 class FixedGeometry : public ViewportGeometry {
 public:
@@ -103,3 +106,5 @@ struct CameraRig {
     CellView view;
     Camera camera{configs, view, settings, heightProportion, geometry, data, xData};
 };
+
+}  // namespace kestrel

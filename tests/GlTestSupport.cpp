@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace kestrel {
+
 Frame Frame::from(std::tuple<std::vector<unsigned char>, int, int> capture) {
     Frame f;
     std::tie(f.bytes, f.width, f.height) = std::move(capture);
@@ -118,3 +120,5 @@ int PixelMap::row(double value) const {
     const double y = FrameContext::toAxis(value, camera.logScale());
     return band.y + static_cast<int>((y - camera.yMin()) / (camera.yMax() - camera.yMin()) * band.height);
 }
+
+}  // namespace kestrel

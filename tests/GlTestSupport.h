@@ -13,6 +13,8 @@
 #include <tuple>
 #include <vector>
 
+namespace kestrel {
+
 class CentralOpenGlWidget;
 class PlotWrapperWidget;
 
@@ -76,3 +78,5 @@ struct PixelMap {
     const Camera& camera;
     ViewportRect band;
 };
+
+}  // namespace kestrel

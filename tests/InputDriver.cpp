@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+namespace kestrel {
+
 void InputDriver::key(int k, bool press, Qt::KeyboardModifiers modifiers) {
     QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, k, modifiers);
     QCoreApplication::sendEvent(&widget(), &event);
@@ -53,3 +55,5 @@ void InputDriver::focusOut() {
     QFocusEvent event(QEvent::FocusOut);
     QCoreApplication::sendEvent(&widget(), &event);
 }
+
+}  // namespace kestrel

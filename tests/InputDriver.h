@@ -5,6 +5,8 @@
 #include <QPoint>
 #include <Qt>
 
+namespace kestrel {
+
 class CentralOpenGlWidget;
 
 class InputDriver {
@@ -28,3 +30,5 @@ protected:
 private:
     Qt::MouseButtons m_buttons;
 };
+
+}  // namespace kestrel

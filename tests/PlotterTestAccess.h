@@ -4,6 +4,8 @@
 #include "plotter/Plotter.h"
 #include "plotter/PlotterImpl.h"
 
+namespace kestrel {
+
 class PlotterTestAccess {
 public:
     using Impl = Plotter::Impl;
@@ -11,3 +13,5 @@ public:
 };
 
 inline PlotterTestAccess::Impl& implOf(Plotter& plotter) { return PlotterTestAccess::impl(plotter); }
+
+}  // namespace kestrel

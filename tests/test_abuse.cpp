@@ -34,6 +34,8 @@
 #include <thread>
 #include <vector>
 
+using namespace kestrel;
+
 namespace {
 
 const float kInf = std::numeric_limits<float>::infinity();

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+using namespace kestrel;
+
 namespace {
 
 // The step between neighbouring ticks, checked to be 1, 2, 2.5 or 5 times a power of ten.

@@ -11,6 +11,8 @@
 #include <regex>
 #include <sstream>
 
+using namespace kestrel;
+
 namespace {
 
 using namespace std::chrono;

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+using namespace kestrel;
+
 namespace {
 
 std::vector<float> ramp(int n, float from = 0.0f, float step = 1.0f) {

@@ -15,6 +15,8 @@
 
 #include <stdexcept>
 
+using namespace kestrel;
+
 namespace {
 
 const CandlestickSettings kDefaultCandles;

@@ -17,6 +17,8 @@
 
 #include <stdexcept>
 
+using namespace kestrel;
+
 namespace {
 
 int gridColumnOf(PlotWrapperWidget& cell, QWidget* child) {

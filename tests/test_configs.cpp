@@ -10,6 +10,8 @@
 #include <cmath>
 #include <stdexcept>
 
+using namespace kestrel;
+
 namespace {
 
 const char* const kRangeMessage = "CRITICAL_ERROR: RGBA color must be in the range [0, 1]";

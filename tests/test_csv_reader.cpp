@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 
+using namespace kestrel;
+
 namespace {
 
 std::string fixture(const std::string& name) { return std::string(KESTREL_TEST_CSV_DIR) + "/" + name; }

@@ -21,6 +21,8 @@
 #include <vector>
 #include <string>
 
+using namespace kestrel;
+
 namespace {
 
 // Saves the fixture's whole window, as this process draws it, to `path`.

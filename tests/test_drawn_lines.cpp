@@ -14,6 +14,8 @@
 
 #include <fstream>
 
+using namespace kestrel;
+
 namespace {
 
 LinkedSubplot& subplot(Plotter& plotter, int idx = 0) {

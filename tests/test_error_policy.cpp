@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+using namespace kestrel;
+
 namespace {
 
 enum class Thrown { invalidArgument, runtimeError, logicError, other, nothing };

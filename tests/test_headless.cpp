@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <string>
 
+using namespace kestrel;
+
 namespace {
 
 TEST(Headless, ChartsAreDrawnCapturedSavedAndUpdatedButNotStarted) {

@@ -21,6 +21,8 @@
 #include <cmath>
 #include <functional>
 
+using namespace kestrel;
+
 namespace {
 
 struct Candles {

@@ -14,6 +14,8 @@
 #include <limits>
 #include <optional>
 
+using namespace kestrel;
+
 namespace {
 
 const glm::vec4 kUp = utils_rgbaFromVector(CandlestickSettings{}.upColor);

@@ -12,6 +12,8 @@
 
 #include <stdexcept>
 
+using namespace kestrel;
+
 namespace {
 
 const glm::ivec4 kRed{255, 0, 0, 255};

@@ -22,6 +22,8 @@
 #include <string>
 #include <string_view>
 
+using namespace kestrel;
+
 namespace {
 
 // A market feed: consistent candles, their volumes and a moving average of the closes.

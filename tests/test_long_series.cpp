@@ -23,6 +23,8 @@
 #include <sstream>
 #include <vector>
 
+using namespace kestrel;
+
 namespace {
 
 constexpr int kShown = 40;

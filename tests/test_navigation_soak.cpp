@@ -21,6 +21,8 @@
 #include <random>
 #include <string>
 
+using namespace kestrel;
+
 namespace {
 
 constexpr int kCandles = 1'000'000;

@@ -14,6 +14,8 @@
 #include <optional>
 #include <random>
 
+using namespace kestrel;
+
 namespace {
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();

@@ -17,6 +17,8 @@
 
 #include <stdexcept>
 
+using namespace kestrel;
+
 namespace {
 
 std::vector<double> heights(Plotter& p) {

@@ -17,6 +17,8 @@
 #include <functional>
 #include <string>
 
+using namespace kestrel;
+
 namespace {
 
 struct Candles {

@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+using namespace kestrel;
+
 namespace {
 
 const glm::ivec4 kRed{255, 0, 0, 255};

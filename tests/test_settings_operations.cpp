@@ -16,6 +16,8 @@
 #include <regex>
 #include <stdexcept>
 
+using namespace kestrel;
+
 namespace {
 
 LinkedSubplot& subplot(Plotter& plotter, int idx = 0) {

@@ -20,6 +20,8 @@
 
 #include <utility>
 
+using namespace kestrel;
+
 namespace {
 
 // A program type the way the library writes them: the location looked up once.

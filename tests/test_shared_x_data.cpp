@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+using namespace kestrel;
+
 namespace {
 
 using namespace std::chrono;

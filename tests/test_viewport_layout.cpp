@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace kestrel;
+
 namespace {
 
 ViewportLayout layout(int w, int h, double ratio, bool axisRight) { return {w, h, ratio, 50, 25, axisRight}; }

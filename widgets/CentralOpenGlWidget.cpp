@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace kestrel {
+
 CentralOpenGlWidget::CentralOpenGlWidget(QWidget* parent, Configs& configs, bool headless)
     : QWidget(parent),
       m_headless(headless),
@@ -570,3 +572,5 @@ void CentralOpenGlWidget::paintOverlays(QPainter& painter) {
                                       layout.heightMarginSize);
     }
 }
+
+}  // namespace kestrel

@@ -23,8 +23,11 @@
 #include <unordered_map>
 #include <utility>
 
-class Configs;
 class QPainter;
+
+namespace kestrel {
+
+class Configs;
 
 class CentralOpenGlWidget : public QWidget {
     Q_OBJECT
@@ -141,3 +144,5 @@ private:
     Qt::MouseButton m_dragButton = Qt::NoButton;
     std::unordered_map<int, bool> m_keysPressed;
 };
+
+}  // namespace kestrel

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace kestrel {
+
 namespace {
 
 QColor toQColor(const glm::vec4& c) {
@@ -127,3 +129,5 @@ void CursorOverlay::paintValuePopup(QPainter& painter, const QString& text, QPoi
         baseline += metrics.height();
     }
 }
+
+}  // namespace kestrel

@@ -11,6 +11,8 @@
 #include <QSize>
 #include <QString>
 
+namespace kestrel {
+
 class CursorOverlay {
 public:
     // Dashed lines through the cursor, the x label in the bottom margin (hm logical pixels
@@ -36,3 +38,5 @@ public:
     // in scientific notation, and never a negative zero.
     static QString formatNumber(double value, int decimals);
 };
+
+}  // namespace kestrel

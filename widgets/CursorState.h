@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace kestrel {
+
 struct CursorState {
     QPoint mousePos;                // logical widget pixels
     int hoveredLinkedSubplot = -1;  // -1: over no linked subplot
@@ -16,3 +18,5 @@ struct CursorState {
     int tickIndex = 0;              // nearest datapoint
     std::string xLabel;             // its x label
 };
+
+}  // namespace kestrel

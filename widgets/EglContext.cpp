@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+namespace kestrel {
+
 namespace {
 
 [[noreturn]] void unavailable(const std::string& what) {
@@ -80,3 +82,5 @@ void EglContext::makeCurrent() const {
 }
 
 void EglContext::doneCurrent() const { eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT); }
+
+}  // namespace kestrel

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace kestrel {
+
 class EglContext {
 public:
     // Throws std::runtime_error naming what is missing: EGL, its surfaceless platform, or
@@ -24,3 +26,5 @@ private:
     EGLDisplay m_display;
     EGLContext m_context = EGL_NO_CONTEXT;
 };
+
+}  // namespace kestrel

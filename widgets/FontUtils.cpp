@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+namespace kestrel {
+
 QFont utils_getQtFont(Font font) {
     QString family;
     switch (font) {
@@ -39,3 +41,5 @@ QFont::Weight utils_stringToQtFontWeight(const QString& name) {
     }
     return it.value();
 }
+
+}  // namespace kestrel

@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QString>
 
+namespace kestrel {
+
 // Registers the family's resource font on first use. Throws std::invalid_argument
 // ("Invalid font.") for a value outside the enumeration.
 QFont utils_getQtFont(Font font);
@@ -13,3 +15,5 @@ QFont utils_getQtFont(Font font);
 // Case-insensitive weight name to Qt weight. Throws std::invalid_argument
 // ("Invalid font weight: " + name) for an unknown name.
 QFont::Weight utils_stringToQtFontWeight(const QString& name);
+
+}  // namespace kestrel

@@ -8,6 +8,8 @@
 
 class QPainter;
 
+namespace kestrel {
+
 class GlSurface {
 public:
     // What the cell draws. Each runs with the surface's context current.
@@ -34,3 +36,5 @@ public:
     // Samples per pixel of its frames, for off-screen targets that should match them.
     virtual int samples() const = 0;
 };
+
+}  // namespace kestrel

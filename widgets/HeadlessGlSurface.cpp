@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace kestrel {
+
 HeadlessGlSurface::HeadlessGlSurface(const QWidget& widget, Hooks hooks, int samples)
     : m_widget(widget), m_hooks(std::move(hooks)), m_samples(samples) {}
 
@@ -63,3 +65,5 @@ void HeadlessGlSurface::bindFrameTarget() {
         m_target->bind();
     }
 }
+
+}  // namespace kestrel

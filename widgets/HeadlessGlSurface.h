@@ -14,6 +14,8 @@
 
 class QWidget;
 
+namespace kestrel {
+
 class HeadlessGlSurface : public GlSurface {
 public:
     // `widget` gives the frame's size; `samples` per pixel as the window's widgets have.
@@ -38,3 +40,5 @@ private:
     std::unique_ptr<EglContext> m_context;
     std::optional<FramebufferObject> m_target;
 };
+
+}  // namespace kestrel

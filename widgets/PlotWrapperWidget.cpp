@@ -10,6 +10,8 @@
 
 #include <stdexcept>
 
+namespace kestrel {
+
 PlotWrapperWidget::PlotWrapperWidget(QWidget* parent, Configs configs, bool headless)
     : QWidget(parent), m_configs(std::move(configs)), m_backgroundColor(m_configs.backgroundColor) {
     setStyleSheet(utils_glmBackgroundColorToQtStylesheet(m_backgroundColor));
@@ -99,3 +101,4 @@ void PlotWrapperWidget::setBackgroundColor(glm::vec4 color) {
     setStyleSheet(utils_glmBackgroundColorToQtStylesheet(m_backgroundColor));
 }
 
+}  // namespace kestrel

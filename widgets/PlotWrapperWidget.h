@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrel {
+
 class CentralOpenGlWidget;
 class LinkedSubplot;
 class VerticalLabel;
@@ -47,3 +49,5 @@ private:
     Configs m_configs;
     glm::vec4 m_backgroundColor;
 };
+
+}  // namespace kestrel

@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+namespace kestrel {
+
 VerticalLabel::VerticalLabel(QWidget* parent, bool axisRight) : QLabel(parent), m_axisRight(axisRight) {}
 
 void VerticalLabel::paintEvent(QPaintEvent*) {
@@ -25,3 +27,5 @@ QSize VerticalLabel::sizeHint() const {
 
 // A text taller than the cell is cut at its ends instead of pushing the plot aside.
 QSize VerticalLabel::minimumSizeHint() const { return {sizeHint().width(), 1}; }
+
+}  // namespace kestrel

@@ -3,6 +3,8 @@
 
 #include <QLabel>
 
+namespace kestrel {
+
 class VerticalLabel : public QLabel {
     Q_OBJECT
 
@@ -19,3 +21,5 @@ protected:
 private:
     bool m_axisRight = false;
 };
+
+}  // namespace kestrel

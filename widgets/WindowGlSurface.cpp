@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace kestrel {
+
 WindowGlSurface::WindowGlSurface(QWidget* parent, Hooks hooks) : QOpenGLWidget(parent), m_hooks(std::move(hooks)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
@@ -28,3 +30,5 @@ void WindowGlSurface::paintGL() {
     QPainter painter(this);
     m_hooks.overlays(painter);
 }
+
+}  // namespace kestrel

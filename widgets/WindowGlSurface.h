@@ -8,6 +8,8 @@
 
 #include <QOpenGLWidget>
 
+namespace kestrel {
+
 class WindowGlSurface : public QOpenGLWidget, public GlSurface {
     Q_OBJECT
 
@@ -30,3 +32,5 @@ protected:
 private:
     Hooks m_hooks;
 };
+
+}  // namespace kestrel

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace kestrel {
+
 namespace {
 
 // The unit box's edges as line pairs: left, bottom, right.
@@ -203,3 +205,5 @@ double AxesObject::yAxisMarginNeeded(const FrameContext& frame) const {
     const double widest = m_tickLabels.widestLabel(wholeYTickLabels(frame));
     return (quarterTick * frame.windowWidth + widest + kSpare) / (1.0 + quarterTick);
 }
+
+}  // namespace kestrel

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrel {
+
 class AxesObject {
 public:
     // The largest maxNumTicks an axis may be given.
@@ -73,3 +75,5 @@ private:
     std::vector<AxisTick> m_xTicks;
     std::vector<AxisTick> m_yTicks;
 };
+
+}  // namespace kestrel

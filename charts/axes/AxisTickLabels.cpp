@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace kestrel {
+
 namespace {
 
 constexpr int kFloatsPerVertex = 5;
@@ -122,3 +124,5 @@ void AxisTickLabels::draw(const FrameContext& frame, const glm::mat4& transform,
     glDrawArrays(GL_TRIANGLES, 0, 6 * numChars);
     glBindVertexArray(0);
 }
+
+}  // namespace kestrel

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrel {
+
 class AxisTickLabels {
 public:
     AxisTickLabels(ContextResources& resources, Font font, int fontPixelSize, bool axisRight);
@@ -59,3 +61,5 @@ private:
     TextBuffer m_x;
     TextBuffer m_y;
 };
+
+}  // namespace kestrel

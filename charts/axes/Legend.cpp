@@ -10,6 +10,8 @@
 #include <cmath>
 #include <iostream>
 
+namespace kestrel {
+
 namespace {
 
 constexpr int kFloatsPerVertex = 5;
@@ -141,3 +143,5 @@ void Legend::draw(const FrameContext& frame) {
         glDrawArrays(GL_TRIANGLES, 0, 6);
     }
 }
+
+}  // namespace kestrel

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrel {
+
 class Legend {
 public:
     // `pixelRatio` scales the font to device pixels; the settings' sizes are logical pixels.
@@ -64,3 +66,5 @@ private:
     glm::vec2 m_labelExtent{0.0f, 0.0f};  // widest label, tallest glyph
     glm::vec2 m_box{0.0f, 0.0f};
 };
+
+}  // namespace kestrel

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace kestrel {
+
 class BasePlot;
 
 struct LegendItemGlm {
@@ -19,3 +21,5 @@ struct LegendItemGlm {
     // The plot's swatch colours (a candlestick plot's run from its up to its down colour).
     LegendItemGlm(const std::string& label, const BasePlot& plot);
 };
+
+}  // namespace kestrel

@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 
+namespace kestrel {
+
 namespace {
 
 struct Suffix {
@@ -180,3 +182,5 @@ std::vector<AxisTick> ValueTicks::logTicks(double lo, double hi, const ValueTick
     decadeTicks({1.0}, roundStep(hi - lo, intervalsOf(options.targetTicks), intervalsOf(options.maxTicks), true));
     return ticks;
 }
+
+}  // namespace kestrel

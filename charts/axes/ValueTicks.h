@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrel {
+
 struct ValueTickOptions {
     int targetTicks = 8;
     int maxTicks = 12;
@@ -37,3 +39,5 @@ private:
     static std::vector<AxisTick> linearTicks(double lo, double hi, const ValueTickOptions& options);
     static std::vector<AxisTick> logTicks(double lo, double hi, const ValueTickOptions& options);
 };
+
+}  // namespace kestrel

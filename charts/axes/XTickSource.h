@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrel {
+
 // A tick at `position` in axis units (a datapoint index on x; a value, or its log10 on a
 // log scale, on y), with its label (empty for a tick without one).
 struct AxisTick {
@@ -20,3 +22,5 @@ public:
 protected:
     ~XTickSource() = default;
 };
+
+}  // namespace kestrel

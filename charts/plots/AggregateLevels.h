@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+namespace kestrel {
+
 template <class T>
 class AggregateLevels {
 public:
@@ -189,3 +191,5 @@ private:
     std::vector<T> m_values;
     T* m_storage = nullptr;  // where the stored levels are made and read
 };
+
+}  // namespace kestrel

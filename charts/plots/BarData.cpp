@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace kestrel {
+
 BarData::BarData(StdPtrVector<float> y, std::optional<float> minValue)
     : OneValueData(y.size), m_y(y), m_minValue(minValue.value_or(0.0f)) {}
 
@@ -26,3 +28,5 @@ HoverValue BarData::getDataUnderMouse(int index, double yMouse, double tolerance
     }
     return std::nullopt;
 }
+
+}  // namespace kestrel

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace kestrel {
+
 class BarData : public OneValueData {
 public:
     BarData(StdPtrVector<float> y, std::optional<float> minValue);
@@ -25,3 +27,5 @@ public:
     const std::vector<float> m_lineBasis{0, 0, 0, 1};
     float m_minValue;
 };
+
+}  // namespace kestrel

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace kestrel {
+
 BarPlot::BarPlot(ShaderPrograms& programs, BackendBarSettings settings,
                  StdPtrVector<float> y)
     : m_settings(std::move(settings)),
@@ -57,3 +59,5 @@ void BarPlot::draw(const FrameContext& frame) {
     m_program.setDrawMode(BarProgram::leftEdges);
     m_linesVao.drawInstances(slice.buffer, GL_LINES, 2, first, count);
 }
+
+}  // namespace kestrel

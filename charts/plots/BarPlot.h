@@ -11,6 +11,8 @@
 #include "config/BackendSettings.h"
 #include "charts/shaders/BarProgram.h"
 
+namespace kestrel {
+
 class BarPlot : public OneValuePlot {
 public:
     BarPlot(ShaderPrograms& programs, BackendBarSettings settings,
@@ -44,3 +46,5 @@ private:
     VertexArrayObject m_barsVao;
     VertexArrayObject m_linesVao;
 };
+
+}  // namespace kestrel

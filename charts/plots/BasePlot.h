@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace kestrel {
+
 class BasePlot {
 public:
     virtual ~BasePlot() = default;
@@ -58,3 +60,5 @@ public:
     virtual std::pair<glm::vec4, glm::vec4> getPlotColor() const = 0;
     std::pair<glm::vec4, glm::vec4> legendColors() const override { return getPlotColor(); }
 };
+
+}  // namespace kestrel

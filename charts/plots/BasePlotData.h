@@ -9,6 +9,8 @@
 #include <optional>
 #include <variant>
 
+namespace kestrel {
+
 struct OhlcValues {
     float open = 0.0f;
     float high = 0.0f;
@@ -73,3 +75,5 @@ public:
 protected:
     ~FourValueData() = default;
 };
+
+}  // namespace kestrel

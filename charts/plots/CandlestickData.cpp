@@ -1,5 +1,7 @@
 #include "charts/plots/CandlestickData.h"
 
+namespace kestrel {
+
 CandlestickData::CandlestickData(const OhlcSeries& series)
     : FourValueData(series.size()),
       m_open(series.open),
@@ -24,3 +26,5 @@ HoverValue CandlestickData::getDataUnderMouse(int index, double yMouse, double t
     }
     return std::nullopt;
 }
+
+}  // namespace kestrel

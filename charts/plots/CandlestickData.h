@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace kestrel {
+
 class CandlestickData : public FourValueData {
 public:
     explicit CandlestickData(const OhlcSeries& series);
@@ -28,3 +30,5 @@ public:
     const std::vector<float> m_wickAndCapsBasis{-0.5f, 0, 0.5f, 0, -0.5f, -1, 0.5f, -1, 0, 0, 0, -1};
     const std::vector<float> m_singleLineBasis{0, 0, 0, -1};
 };
+
+}  // namespace kestrel

@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+namespace kestrel {
+
 namespace {
 
 constexpr int kInstanceStride = 4 * sizeof(float);
@@ -162,3 +164,5 @@ void CandlestickPlot::cycleMode() {
             break;
     }
 }
+
+}  // namespace kestrel

@@ -12,6 +12,8 @@
 #include "charts/shaders/SeriesProgram.h"
 #include "charts/shaders/CandlestickProgram.h"
 
+namespace kestrel {
+
 class CandlestickPlot : public FourValuePlot {
 public:
     CandlestickPlot(ShaderPrograms& programs, BackendCandlestickSettings settings,
@@ -67,3 +69,5 @@ private:
     VertexArrayObject m_singleLineVao;
     VertexArrayObject m_lineModeVao;
 };
+
+}  // namespace kestrel

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace kestrel {
+
 DetailLevels::DetailLevels(std::size_t count, std::size_t capacity, std::size_t firstStored)
     : m_firstStored(firstStored) {
     // Levels stop at a handful of aggregates: below that every view draws few anyway.
@@ -46,3 +48,5 @@ DetailLevels::Placement DetailLevels::place(const FrameContext& frame, std::size
     const double firstX = static_cast<double>(range.first) * spacing + middle;
     return {static_cast<float>(spacing), frame.relativeX(firstX), range};
 }
+
+}  // namespace kestrel

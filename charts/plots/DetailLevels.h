@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace kestrel {
+
 class DetailLevels {
 public:
     static constexpr std::size_t kFanOut = 4;
@@ -56,3 +58,5 @@ private:
     std::vector<std::size_t> m_capacities;
     std::size_t m_total = 0;
 };
+
+}  // namespace kestrel

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace kestrel {
+
 DrawLine::DrawLine(ShaderPrograms& programs, double x, double y,
                    BackendDrawLineSettings settings)
     : DrawLine(programs, DrawnLine{DrawnLineKind::trend, x, y, x, y}, std::move(settings)) {}
@@ -66,3 +68,5 @@ HoverValue DrawLine::getDataUnderMouse(double x, double y, double tolerance, boo
     }
     return value;
 }
+
+}  // namespace kestrel

@@ -12,6 +12,8 @@
 
 #include <array>
 
+namespace kestrel {
+
 class DrawLine {
 public:
     // Both ends start at (x, y).
@@ -39,3 +41,5 @@ private:
     VertexArrayObject m_vao;
     BufferObject m_buffer;
 };
+
+}  // namespace kestrel

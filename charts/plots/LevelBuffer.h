@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace kestrel {
+
 template <class T>
 class LevelBuffer {
 public:
@@ -136,3 +138,5 @@ private:
     AggregateLevels<T> m_levels;
     Window m_window;
 };
+
+}  // namespace kestrel

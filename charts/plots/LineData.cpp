@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace kestrel {
+
 LineData::LineData(StdPtrVector<float> y) : OneValueData(y.size), m_y(y) {}
 
 HoverValue LineData::getDataUnderMouse(int, double yMouse, double tolerance, bool alwaysReturn,
@@ -26,3 +28,5 @@ HoverValue LineData::getDataUnderMouse(int, double yMouse, double tolerance, boo
     }
     return value;
 }
+
+}  // namespace kestrel

@@ -3,6 +3,8 @@
 
 #include "charts/plots/BasePlotData.h"
 
+namespace kestrel {
+
 class LineData : public OneValueData {
 public:
     explicit LineData(StdPtrVector<float> y);
@@ -26,3 +28,5 @@ public:
 private:
     StdPtrVector<float> m_y;
 };
+
+}  // namespace kestrel

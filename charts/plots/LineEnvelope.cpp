@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace kestrel {
+
 LineEnvelope::LineEnvelope(StdPtrVector<float> y) : m_levels(kFirstLevel) {
     m_levels.build(y.size, Runs{y.data});
 }
@@ -51,3 +53,5 @@ LineEnvelope::Span LineEnvelope::spanFor(const FrameContext& frame) const {
             static_cast<long long>(layout.start(level) * sizeof(Run)),
             static_cast<long long>(layout.size(level)) * kPointsPerRun};
 }
+
+}  // namespace kestrel

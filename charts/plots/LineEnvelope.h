@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 
+namespace kestrel {
+
 class LineEnvelope {
 public:
     // Runs of 4^kFirstLevel points are the shortest: shorter ones would not save points.
@@ -52,3 +54,5 @@ private:
 
     LevelBuffer<Run> m_levels;
 };
+
+}  // namespace kestrel

@@ -3,6 +3,8 @@
 #include "charts/shaders/ScopedEnable.h"
 #include "charts/shaders/LineProgram.h"
 
+namespace kestrel {
+
 LinePlot::LinePlot(ShaderPrograms& programs, BackendLineSettings settings,
                    StdPtrVector<float> y)
     : m_settings(std::move(settings)),
@@ -72,3 +74,5 @@ void LinePlot::drawVertices(const LineProgram& program, const FrameContext& fram
     }
     glDrawArrays(primitive, static_cast<GLint>(first), static_cast<GLsizei>(count));
 }
+
+}  // namespace kestrel

@@ -10,6 +10,8 @@
 #include "config/BackendSettings.h"
 #include "charts/shaders/LineProgram.h"
 
+namespace kestrel {
+
 class LinePlot : public OneValuePlot {
 public:
     LinePlot(ShaderPrograms& programs, BackendLineSettings settings,
@@ -37,3 +39,5 @@ private:
     LineEnvelope m_envelope;
     VertexArrayObject m_envelopeVao;
 };
+
+}  // namespace kestrel

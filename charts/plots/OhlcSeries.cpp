@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <utility>
 
+namespace kestrel {
+
 void OhlcSeries::checkConsistent(std::size_t from) const {
     // Comparisons with NaN are false, so only finite contradictions are refused.
     for (std::size_t i = from; i < size(); ++i) {
@@ -21,3 +23,5 @@ void OhlcSeries::checkConsistent(std::size_t from) const {
         }
     }
 }
+
+}  // namespace kestrel

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace kestrel {
+
 struct OhlcSeries {
     StdPtrVector<float> open;
     StdPtrVector<float> high;
@@ -18,3 +20,5 @@ struct OhlcSeries {
     // gaps and pass.
     void checkConsistent(std::size_t from = 0) const;
 };
+
+}  // namespace kestrel

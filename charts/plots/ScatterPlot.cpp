@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace kestrel {
+
 namespace {
 
 const float kQuadCorners[] = {-1, -1, -1, 1, 1, -1, -1, 1, 1, 1, 1, -1};
@@ -56,3 +58,5 @@ double ScatterPlot::markerHalfHeight(double viewWidth, double aspectRatio) const
     const double half = s.fixedSize ? s.markerSizeFixed : s.markerSizeFree * 2.0 / viewWidth;
     return half * aspectRatio;
 }
+
+}  // namespace kestrel

@@ -12,6 +12,8 @@
 
 #include <string>
 
+namespace kestrel {
+
 // "circle", "triangleUp", "triangleDown", "cross"; throws std::invalid_argument otherwise.
 
 class ScatterPlot : public OneValuePlot {
@@ -40,3 +42,5 @@ private:
     BufferObject m_pointBuffer;
     const BufferObject& m_quadBuffer;
 };
+
+}  // namespace kestrel

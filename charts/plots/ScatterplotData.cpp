@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+namespace kestrel {
+
 ScatterplotData::ScatterplotData(ScatterIndices indices, StdPtrVector<float> y) : OneValueData(y.size), m_y(y) {
     if (auto* converted = std::get_if<std::vector<int>>(&indices)) {
         m_convertedIndices = std::move(*converted);
@@ -46,3 +48,5 @@ HoverValue ScatterplotData::getDataUnderMouse(int index, double yMouse, double t
     }
     return std::nullopt;
 }
+
+}  // namespace kestrel

@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+namespace kestrel {
+
 // Datapoint indices of the points: the host's own array, or indices the library converted
 // from x labels or time points (then owned here).
 using ScatterIndices = std::variant<StdPtrVector<int>, std::vector<int>>;
@@ -32,3 +34,5 @@ private:
     // The numbers of the points at datapoint i, first point first.
     std::pair<std::vector<int>::const_iterator, std::vector<int>::const_iterator> pointsAt(long long i) const;
 };
+
+}  // namespace kestrel

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace kestrel {
+
 template <class T>
 struct StdPtrVector {
     const T* data = nullptr;
@@ -18,3 +20,5 @@ struct StdPtrVector {
         return data[index];
     }
 };
+
+}  // namespace kestrel

@@ -3,6 +3,8 @@
 
 #include "charts/shaders/Program.h"
 
+namespace kestrel {
+
 class AxesProgram : public Program {
 public:
     AxesProgram()
@@ -17,3 +19,5 @@ private:
     int m_transform;
     int m_lineColor;
 };
+
+}  // namespace kestrel

@@ -1,5 +1,7 @@
 #include "charts/shaders/BarProgram.h"
 
+namespace kestrel {
+
 BarProgram::BarProgram()
     : SeriesProgram("bar_vertex.shader", "bar_fragment.shader"),
       m_color(uniformLocation("color")),
@@ -12,3 +14,5 @@ void BarProgram::setBars(const glm::vec4& color, float base, float widthRatio) c
     set(m_base, base);
     set(m_widthRatio, widthRatio);
 }
+
+}  // namespace kestrel

@@ -3,6 +3,8 @@
 
 #include "charts/shaders/SeriesProgram.h"
 
+namespace kestrel {
+
 class BarProgram : public SeriesProgram {
 public:
     enum DrawMode { bars = 0, leftEdges = 1 };
@@ -18,3 +20,5 @@ private:
     int m_widthRatio;
     int m_drawMode;
 };
+
+}  // namespace kestrel

@@ -1,5 +1,7 @@
 #include "charts/shaders/BufferObject.h"
 
+namespace kestrel {
+
 unsigned int BufferObject::generate() {
     unsigned int name = 0;
     glGenBuffers(1, &name);
@@ -35,3 +37,5 @@ void BufferObject::downloadRange(std::size_t offset, void* data, std::size_t byt
     bind();
     glGetBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
 }
+
+}  // namespace kestrel

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+namespace kestrel {
+
 class BufferObject {
 public:
     BufferObject();
@@ -43,3 +45,5 @@ private:
 
     GlObject<destroy> m_buffer;
 };
+
+}  // namespace kestrel

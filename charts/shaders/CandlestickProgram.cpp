@@ -1,5 +1,7 @@
 #include "charts/shaders/CandlestickProgram.h"
 
+namespace kestrel {
+
 CandlestickProgram::CandlestickProgram(bool mitred)
     : SeriesProgram("candlestick_vertex.shader",
                     mitred ? "candlestick_line_fragment.shader" : "candlestick_fragment.shader",
@@ -22,3 +24,5 @@ void CandlestickProgram::setWidthRatios(float candle, float cap) const {
     set(m_candleWidthRatio, candle);
     set(m_capWidthRatio, cap);
 }
+
+}  // namespace kestrel

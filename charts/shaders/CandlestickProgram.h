@@ -5,6 +5,8 @@
 
 #include "charts/shaders/SeriesProgram.h"
 
+namespace kestrel {
+
 class CandlestickProgram : public SeriesProgram {
 public:
     // What the vertex stage places: values of its drawMode uniform.
@@ -23,3 +25,5 @@ private:
     int m_capWidthRatio;
     int m_drawMode;
 };
+
+}  // namespace kestrel

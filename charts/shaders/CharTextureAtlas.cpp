@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace kestrel {
+
 namespace {
 
 std::string fontName(Font font) {
@@ -136,3 +138,5 @@ Character CharTextureAtlas::getCharacter(const char& c) const {
     }
     return it->second;
 }
+
+}  // namespace kestrel

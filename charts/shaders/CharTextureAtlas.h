@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrel {
+
 struct Character {
     unsigned int textureId = 0;
     glm::ivec2 size{0, 0};     // bitmap width and rows, pixels
@@ -70,3 +72,5 @@ private:
     unsigned int m_atlasHeight = 0;
     int m_digitHeight = 0;
 };
+
+}  // namespace kestrel

@@ -20,6 +20,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace kestrel {
+
 namespace {
 
 const char* const kMarkerPrefix = ":/scatterTexture/charts/plots/textures/";
@@ -91,3 +93,5 @@ const BufferObject& ContextResources::constantVertices(const float* vertices, st
 int ContextResources::markerTextureCount() const {
     return static_cast<int>(std::count_if(m_markers.begin(), m_markers.end(), [](const auto& m) { return m.has_value(); }));
 }
+
+}  // namespace kestrel

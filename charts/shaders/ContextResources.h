@@ -15,6 +15,8 @@
 #include <optional>
 #include <utility>
 
+namespace kestrel {
+
 class ContextResources {
 public:
     ContextResources() = default;
@@ -45,3 +47,5 @@ private:
     std::map<std::pair<Font, int>, CharTextureAtlas> m_atlases;
     std::map<const float*, BufferObject> m_constantVertices;
 };
+
+}  // namespace kestrel

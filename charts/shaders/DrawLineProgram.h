@@ -3,6 +3,8 @@
 
 #include "charts/shaders/SeriesProgram.h"
 
+namespace kestrel {
+
 class DrawLineProgram : public SeriesProgram {
 public:
     DrawLineProgram()
@@ -14,3 +16,5 @@ public:
 private:
     int m_color;
 };
+
+}  // namespace kestrel

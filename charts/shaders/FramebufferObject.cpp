@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace kestrel {
+
 namespace {
 
 unsigned int newFramebuffer() {
@@ -96,3 +98,5 @@ QImage FramebufferObject::toImage() const {
     bind();
     return image.mirrored();
 }
+
+}  // namespace kestrel

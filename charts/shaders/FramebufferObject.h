@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace kestrel {
+
 class FramebufferObject {
 public:
     // Throws std::runtime_error when the driver cannot make a complete target of that size.
@@ -43,3 +45,5 @@ private:
     // Multisampled pixels are resolved into this before they are read.
     std::optional<Target> m_resolve;
 };
+
+}  // namespace kestrel

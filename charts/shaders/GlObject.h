@@ -6,6 +6,8 @@
 
 #include <utility>
 
+namespace kestrel {
+
 template <void (*Delete)(unsigned int)>
 class GlObject {
 public:
@@ -33,3 +35,5 @@ private:
     }
     unsigned int m_name;
 };
+
+}  // namespace kestrel

@@ -1,5 +1,7 @@
 #include "charts/shaders/LegendBoxProgram.h"
 
+namespace kestrel {
+
 LegendBoxProgram::LegendBoxProgram()
     : Program("legend_vertex.shader", "legend_fragment.shader"),
       m_width(uniformLocation("boxWidth")),
@@ -20,3 +22,5 @@ void LegendBoxProgram::setColors(const glm::vec4& left, const glm::vec4& right) 
     set(m_leftColor, left);
     set(m_rightColor, right);
 }
+
+}  // namespace kestrel

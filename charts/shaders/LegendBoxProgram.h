@@ -4,6 +4,8 @@
 
 #include "charts/shaders/Program.h"
 
+namespace kestrel {
+
 class LegendBoxProgram : public Program {
 public:
     LegendBoxProgram();
@@ -21,3 +23,5 @@ private:
     int m_leftColor;
     int m_rightColor;
 };
+
+}  // namespace kestrel

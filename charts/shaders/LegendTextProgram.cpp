@@ -1,5 +1,7 @@
 #include "charts/shaders/LegendTextProgram.h"
 
+namespace kestrel {
+
 LegendTextProgram::LegendTextProgram()
     : Program("legend_text_vertex.shader", "font_fragment.shader"),
       m_pixelToX(uniformLocation("xInitWindowScaler")),
@@ -23,3 +25,5 @@ void LegendTextProgram::setText(const LegendTextLayout& layout, const glm::vec4&
     set(m_yInterLinePad, layout.yInterLinePad);
     set(m_fontColor, color);
 }
+
+}  // namespace kestrel

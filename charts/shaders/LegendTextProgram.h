@@ -4,6 +4,8 @@
 
 #include "charts/shaders/Program.h"
 
+namespace kestrel {
+
 struct LegendTextLayout {
     float pixelToX;        // pixels to normalised x
     float pixelToY;        // pixels to normalised y
@@ -32,3 +34,5 @@ private:
     int m_yInterLinePad;
     int m_fontColor;
 };
+
+}  // namespace kestrel

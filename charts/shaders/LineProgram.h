@@ -5,6 +5,8 @@
 
 #include "charts/shaders/SeriesProgram.h"
 
+namespace kestrel {
+
 class LineProgram : public SeriesProgram {
 public:
     LineProgram(bool mitred, bool envelope)
@@ -17,3 +19,5 @@ public:
 private:
     int m_color;
 };
+
+}  // namespace kestrel

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace kestrel {
+
 Program::Program(const std::string& vertexFile, const std::string& fragmentFile,
                  const std::string& geometryFile)
     : m_program(glCreateProgram()) {
@@ -44,3 +46,5 @@ void Program::set(int location, const glm::vec4& value) const {
 void Program::set(int location, const glm::mat4& value) const {
     glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(value));
 }
+
+}  // namespace kestrel

@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace kestrel {
+
 class Program {
 public:
     // Compiles and links the stages and leaves the program bound. A link failure prints the
@@ -34,3 +36,5 @@ private:
 
     GlObject<destroy> m_program;
 };
+
+}  // namespace kestrel

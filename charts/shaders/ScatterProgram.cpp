@@ -1,5 +1,7 @@
 #include "charts/shaders/ScatterProgram.h"
 
+namespace kestrel {
+
 ScatterProgram::ScatterProgram()
     : SeriesProgram("scatterplot_vertex.shader", "scatterplot_fragment.shader"),
       m_color(uniformLocation("color")),
@@ -18,3 +20,5 @@ void ScatterProgram::setMarkers(const glm::vec4& color, bool fixedSize, float si
     set(m_sizeFree, sizeFree);
     set(m_aspectRatio, aspectRatio);
 }
+
+}  // namespace kestrel

@@ -3,6 +3,8 @@
 
 #include "charts/shaders/SeriesProgram.h"
 
+namespace kestrel {
+
 class ScatterProgram : public SeriesProgram {
 public:
     // The marker texture is read from this texture unit.
@@ -20,3 +22,5 @@ private:
     int m_sizeFree;
     int m_aspectRatio;
 };
+
+}  // namespace kestrel

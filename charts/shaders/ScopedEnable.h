@@ -3,6 +3,8 @@
 
 #include <epoxy/gl.h>
 
+namespace kestrel {
+
 class ScopedEnable {
 public:
     explicit ScopedEnable(unsigned int capability) : m_capability(capability) { glEnable(m_capability); }
@@ -13,3 +15,5 @@ public:
 private:
     unsigned int m_capability;
 };
+
+}  // namespace kestrel

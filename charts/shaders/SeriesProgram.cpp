@@ -1,5 +1,7 @@
 #include "charts/shaders/SeriesProgram.h"
 
+namespace kestrel {
+
 SeriesProgram::SeriesProgram(const std::string& vertexFile,
                              const std::string& fragmentFile, const std::string& geometryFile)
     : Program(vertexFile, fragmentFile, geometryFile),
@@ -38,3 +40,5 @@ void SeriesProgram::setMitredLine(const MitredLine& line) const {
     set(m_cellHeightShare, line.cellHeightShare);
     set(m_numVertices, line.numVertices);
 }
+
+}  // namespace kestrel

@@ -6,6 +6,8 @@
 
 #include "charts/shaders/Program.h"
 
+namespace kestrel {
+
 // Uniforms of the mitred-line geometry stage.
 struct MitredLine {
     float width;             // as a share of the band's normalised height
@@ -50,3 +52,5 @@ private:
     int m_cellHeightShare;
     int m_numVertices;
 };
+
+}  // namespace kestrel

@@ -6,6 +6,8 @@
 #include <regex>
 #include <stdexcept>
 
+namespace kestrel {
+
 namespace {
 
 const char* const kShaderResourcePrefix = ":/shaders/charts/shaders/shader_code/";
@@ -51,3 +53,5 @@ Shader::Shader(unsigned int type, const std::string& fileName)
     glGetShaderInfoLog(name(), sizeof(log), nullptr, log);
     throw std::runtime_error("The shader \"" + fileName + "\" failed to compile: " + log);
 }
+
+}  // namespace kestrel

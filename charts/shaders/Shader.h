@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace kestrel {
+
 class Shader {
 public:
     // Compiles the stage. Throws std::runtime_error naming the shader for a missing
@@ -18,3 +20,5 @@ private:
 
     GlObject<destroy> m_shader;
 };
+
+}  // namespace kestrel

@@ -9,6 +9,8 @@
 #include <typeindex>
 #include <utility>
 
+namespace kestrel {
+
 class ShaderPrograms {
 public:
     ShaderPrograms() = default;
@@ -40,3 +42,5 @@ private:
     using Held = std::unique_ptr<const void, void (*)(const void*)>;
     std::map<Key, Held> m_programs;
 };
+
+}  // namespace kestrel

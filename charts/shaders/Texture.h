@@ -3,6 +3,8 @@
 
 #include "charts/shaders/GlObject.h"
 
+namespace kestrel {
+
 class Texture {
 public:
     Texture() : m_texture(generate()) {}
@@ -21,3 +23,5 @@ private:
 
     GlObject<destroy> m_texture;
 };
+
+}  // namespace kestrel

@@ -4,6 +4,8 @@
 
 #include "charts/shaders/TickPlacedProgram.h"
 
+namespace kestrel {
+
 class TickLabelProgram : public TickPlacedProgram {
 public:
     static constexpr int kTextureUnit = 0;
@@ -28,3 +30,5 @@ private:
     int m_fontColor;
     int m_heightProportion;
 };
+
+}  // namespace kestrel

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace kestrel {
+
 TickPlacedProgram::TickPlacedProgram(const std::string& vertexFile,
                                      const std::string& fragmentFile)
     : Program(vertexFile, fragmentFile),
@@ -18,3 +20,5 @@ void TickPlacedProgram::setPlacement(const TickPlacement& placement) const {
     set(m_axisPos, placement.axisPos);
     set(m_isX, placement.isX ? 1 : 0);
 }
+
+}  // namespace kestrel

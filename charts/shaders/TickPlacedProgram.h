@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace kestrel {
+
 struct TickPlacement {
     std::vector<float> positions;  // of each tick along the axis, at most kMaxTicks
     float axisPos;                 // where across the axis
@@ -28,3 +30,5 @@ private:
     int m_axisPos;
     int m_isX;
 };
+
+}  // namespace kestrel

@@ -3,6 +3,8 @@
 
 #include "charts/shaders/TickPlacedProgram.h"
 
+namespace kestrel {
+
 class TickProgram : public TickPlacedProgram {
 public:
     TickProgram()
@@ -23,3 +25,5 @@ private:
     int m_tickHeight;
     int m_isGridline;
 };
+
+}  // namespace kestrel

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace kestrel {
+
 namespace {
 
 const void* byteOffset(long long bytes) { return reinterpret_cast<const void*>(static_cast<std::intptr_t>(bytes)); }
@@ -53,3 +55,5 @@ void VertexArrayObject::drawInstances(const BufferObject& buffer, unsigned int p
     }
     glDrawArraysInstanced(primitive, 0, vertices, static_cast<GLsizei>(count));
 }
+
+}  // namespace kestrel

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace kestrel {
+
 // A per-instance attribute read from an instance buffer: floats, or 32-bit integers that
 // reach the shader as integers.
 struct InstanceAttribute {
@@ -45,3 +47,5 @@ private:
     GlObject<destroy> m_vao;
     std::vector<InstanceAttribute> m_instanceAttributes;
 };
+
+}  // namespace kestrel

@@ -8,6 +8,8 @@
 #include <new>
 #include <stdexcept>
 
+using namespace kestrel;
+
 namespace {
 
 // The parser allocates a 48 MB line buffer per read (two reads per input). AddressSanitizer

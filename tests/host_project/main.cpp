@@ -3,6 +3,19 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <type_traits>
+
+// A host's own names beside the library's: everything the library declares is in namespace
+// kestrel, so these do not collide with its Font and TimePoint.
+struct Font {
+    int points = 0;
+};
+using TimePoint = double;
+static_assert(!std::is_same_v<TimePoint, kestrel::TimePoint>, "the host's TimePoint stays its own");
+static_assert(std::is_class_v<::Font> && std::is_enum_v<kestrel::Font>, "the host's Font stays its own");
+
+// The one line a host written against the unqualified names adds.
+using namespace kestrel;
 
 int main() {
     PlotterArgs args;
