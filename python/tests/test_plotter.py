@@ -41,6 +41,11 @@ def test_every_method_accepts_its_keywords_with_their_defaults(plotter):
         lambda: plotter.add_subplot(0, 1, 1, 1),
         lambda: plotter.set_active_subplot(0, 0),
         lambda: plotter.resize_linked_subplots([0.6, 0.4]),
+        lambda: plotter.set_key_binding("pan_left", "j"),
+        lambda: plotter.set_key_binding("popup_lead_back", "Ctrl+Alt+P"),
+        lambda: plotter.set_key_binding("remove_drawn_line", "delete"),
+        lambda: plotter.set_key_binding("wheel_zoom_y", "ctrl+wheel"),
+        lambda: plotter.set_key_binding("show_all", None),
     ]
     for call in calls:
         call()
@@ -78,6 +83,16 @@ def test_every_method_accepts_its_keywords_with_their_defaults(plotter):
                                                         " range, not nan."),
         (lambda p, y: p.set_y_scale("logarithmic"), 'Invalid y scale "logarithmic": use "linear" or "log".'),
         (lambda p, y: p.set_camera_settings(y_fit_headroom=2.0), "yFitHeadroom must be between 0 and 1, not 2."),
+        (lambda p, y: p.set_key_binding("pan_sideways", "J"),
+         'Invalid input action "pan_sideways": use "pan_left", "pan_right", "zoom_in_x", "zoom_out_x", "pan_up", '
+         '"pan_down", "zoom_in_y", "zoom_out_y", "zoom_at_edge", "draw_line", "show_all", "next_candle_mode", '
+         '"toggle_gridlines", "popup_lead_back", "price_line", "remove_drawn_line", "drag_pan", "drag_zoom", '
+         '"wheel_zoom_x" or "wheel_zoom_y".'),
+        (lambda p, y: p.set_key_binding("pan_left", "hyper+J"),
+         'set_key_binding: unknown modifier "hyper" in "hyper+J": use shift, ctrl or alt.'),
+        (lambda p, y: p.set_key_binding("pan_left", "jj"),
+         'set_key_binding: unknown key "jj" in "jj": use one character, a named key (delete, return, escape, '
+         'space, left, f1, ...), left_button, right_button or wheel.'),
     ],
 )
 def test_refused_calls_raise_value_error_with_the_message(plotter, call, message):

@@ -1,0 +1,190 @@
+// The binding of live data, timers, drawn lines and files: PNG images, drawn-line files, the CSV reader and frame capture.
+#include "plotter/Plotter.h"
+#include "python/BindingSupport.h"
+#include "python/PyPlotter.h"
+#include "python/PythonInput.h"
+#include "python/TimePointCaster.h"
+#include "plotter/CandleDataCSV.h"
+
+#include <pybind11/chrono.h>
+#include <pybind11/functional.h>
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace kestrel;
+namespace py = pybind11;
+using namespace py::literals;
+
+
+namespace binding {
+
+namespace {
+
+
+// A PNG's bytes to a path (str, bytes or os.PathLike) or a binary file object.
+void writePng(const py::object& target, const std::function<void(const std::string&)>& save,
+              const std::function<std::vector<unsigned char>()>& encode) {
+    if (py::hasattr(target, "write")) {
+        target.attr("write")(bytesOf(encode()));
+    } else {
+        save(py_path(target));
+    }
+}
+
+}  // namespace
+
+void bindLiveDataAndFiles(PlotterClass& plotter) {
+    method(
+        plotter, "drawn_lines",
+        "The lines drawn on a linked subplot of the active cell, as dicts: {\"kind\": \"trend\", \"x0\", \"y0\", "
+        "\"x1\", \"y1\"} with x as datapoint indices, or {\"kind\": \"price\", \"y\"}.",
+        [](PyPlotter& p, int idx) {
+            py::list lines;
+            for (const DrawnLine& line : p.plotter().drawnLines(idx)) {
+                if (line.kind == DrawnLineKind::price) {
+                    lines.append(py::dict("kind"_a = "price", "y"_a = line.y0));
+                } else {
+                    lines.append(py::dict("kind"_a = "trend", "x0"_a = line.x0, "y0"_a = line.y0, "x1"_a = line.x1,
+                                          "y1"_a = line.y1));
+                }
+            }
+            return lines;
+        },
+        py::arg("linked_subplot_idx") = 0);
+    method(
+        plotter, "add_drawn_line",
+        "Draws a trend line from (x0, y0) to (x1, y1), x as datapoint indices (numbers) or as time points of the "
+        "axis (datetime). Raises ValueError for a time point not on the axis or past the limit of lines.",
+        [](PyPlotter& p, const py::object& x0, double y0, const py::object& x1, double y1, int idx) {
+            if (py::isinstance<py::float_>(x0) || py::isinstance<py::int_>(x0)) {
+                p.plotter().addDrawnLine({DrawnLineKind::trend, x0.cast<double>(), y0, x1.cast<double>(), y1}, idx);
+            } else {
+                p.plotter().addDrawnLine(x0.cast<TimePoint>(), y0, x1.cast<TimePoint>(), y1, idx);
+            }
+        },
+        py::arg("x0"), py::arg("y0"), py::arg("x1"), py::arg("y1"), py::arg("linked_subplot_idx") = 0);
+    method(
+        plotter, "add_price_line", "Draws a horizontal line at `price` across a linked subplot.",
+        [](PyPlotter& p, double price, int idx) {
+            p.plotter().addDrawnLine({DrawnLineKind::price, 0.0, price, 0.0, 0.0}, idx);
+        },
+        py::arg("price"), py::arg("linked_subplot_idx") = 0);
+    method(
+        plotter, "remove_drawn_line",
+        "Removes drawn line `index` (as drawn_lines lists them). Raises ValueError when there is none.",
+        [](PyPlotter& p, std::size_t index, int idx) { p.plotter().removeDrawnLine(index, idx); }, py::arg("index"),
+        py::arg("linked_subplot_idx") = 0);
+    method(
+        plotter, "clear_drawn_lines",
+        std::string("Removes the drawn lines. ") + kLinkedSubplotDoc + " None: every one.",
+        [](PyPlotter& p, std::optional<int> idx) { p.plotter().clearDrawnLines(idx); },
+        py::arg("linked_subplot_idx") = py::none());
+    method(
+        plotter, "save_drawn_lines",
+        "Saves the drawn lines of the active cell as JSON to `path` (str or os.PathLike). Raises RuntimeError when "
+        "the file cannot be written.",
+        [](PyPlotter& p, const py::object& path) { p.plotter().saveDrawnLines(py_path(path)); }, py::arg("path"));
+    method(
+        plotter, "load_drawn_lines",
+        "Replaces the drawn lines of the active cell with those saved in `path`. Raises RuntimeError for a file "
+        "that cannot be read or is not such a file, changing nothing.",
+        [](PyPlotter& p, const py::object& path) { p.plotter().loadDrawnLines(py_path(path)); }, py::arg("path"));
+    method(
+        plotter, "update_series",
+        "Live data: the plots of a linked subplot now hold `size` datapoints, those from `changed_from` on new or "
+        "changed. `plots` gives every plot's arrays in the order the plots were added (one for a line or bar, "
+        "open, high, low and close for candles, none for markers); arrays may hold room for more. `dates`: the "
+        "x values of all `size` datapoints when the axis has them. Raises ValueError, changing nothing, for "
+        "anything inconsistent.",
+        [](PyPlotter& p, const py::object& plots, std::size_t size, std::size_t changedFrom, const py::object& dates,
+           int idx) {
+            // Everything is converted and checked before the chart changes.
+            std::vector<std::vector<const float*>> arrays;
+            py::list viewed;
+            const py::sequence allPlots = py_sequence(plots, "plots", "a sequence with the arrays of each plot");
+            for (std::size_t plot = 0; plot < allPlots.size(); ++plot) {
+                std::vector<const float*>& pointers = arrays.emplace_back();
+                const std::string plotName = "plots[" + std::to_string(plot) + "]";
+                const py::sequence plotArrays =
+                    py_sequence(allPlots[plot], plotName, "a sequence of the plot's arrays");
+                for (std::size_t a = 0; a < plotArrays.size(); ++a) {
+                    const std::string name = "Array " + std::to_string(a) + " of plot " + std::to_string(plot);
+                    const FloatArray values = py_floatSeries(plotArrays[a], name);
+                    // Arrays may hold room for later datapoints, never fewer than `size`.
+                    if (static_cast<std::size_t>(values.shape(0)) < size) {
+                        throw py::value_error(name + " holds " + std::to_string(values.shape(0)) +
+                                              " values, fewer than the size " + std::to_string(size) + ".");
+                    }
+                    pointers.push_back(values.data());
+                    viewed.append(values);
+                }
+            }
+            const py::object xValues = dates.is_none() ? py::none() : py_xValues(dates);
+            Plotter::Dates labels;
+            if (py::isinstance<StringVector>(xValues)) {
+                labels = std::cref(xValues.cast<const StringVector&>());
+            } else if (py::isinstance<DatetimeVector>(xValues)) {
+                labels = std::cref(xValues.cast<const DatetimeVector&>());
+            } else if (!dates.is_none()) {
+                throw py::type_error("dates must be x values such as candlestick's dates=, not a " +
+                                     py_typeName(dates) + ".");
+            }
+            p.plotter().updateSeries(arrays, size, changedFrom, labels, idx);
+            p.keepLive(idx, viewed, xValues);
+        },
+        py::arg("plots"), py::arg("size"), py::arg("changed_from"), py::arg("dates") = py::none(),
+        py::arg("linked_subplot_idx") = 0);
+    method(
+        plotter, "add_timer",
+        "Calls `callback()` every `interval_ms` milliseconds (1 to 3600000) while start() shows the window, so "
+        "live data can be fed in (update_series). An exception it raises stops its timer and is printed; "
+        "KeyboardInterrupt ends start().",
+        [](PyPlotter& p, int intervalMs, py::function callback) { p.addTimer(intervalMs, std::move(callback)); },
+        py::arg("interval_ms"), py::arg("callback"));
+    method(
+        plotter, "save_png",
+        "Saves the cell at (row, col) as a PNG the way a user sees it, at `scale` (1 to 4) times its size, to "
+        "`path`: a str, an os.PathLike or a binary file object. A file is written whole or not at all. Raises "
+        "RuntimeError when there is no such cell or the file cannot be written.",
+        [](PyPlotter& p, const py::object& path, int row, int col, int scale) {
+            writePng(
+                path, [&](const std::string& file) { p.plotter().savePng(file, row, col, scale); },
+                [&] { return p.plotter().pngBytes(row, col, scale); });
+        },
+        py::arg("path"), py::arg("row") = 0, py::arg("col") = 0, py::arg("scale") = 1);
+    method(
+        plotter, "save_window_png", "Saves the whole window with every cell, as save_png does a cell.",
+        [](PyPlotter& p, const py::object& path, int scale) {
+            writePng(
+                path, [&](const std::string& file) { p.plotter().saveWindowPng(file, scale); },
+                [&] { return p.plotter().windowPngBytes(scale); });
+        },
+        py::arg("path"), py::arg("scale") = 1);
+    method(
+        plotter, "_grab_frame_buffer",
+        "Renders the cell at (row, col) and returns (pixels, width, height): B, G, R, A bytes, rows top to bottom.",
+        [](PyPlotter& p, int row, int col) {
+            auto [bytes, width, height] = p.plotter()._grabFrameBuffer(row, col);
+            py::array_t<std::uint8_t> pixels(static_cast<py::ssize_t>(bytes.size()), bytes.data());
+            return py::make_tuple(pixels, width, height);
+        },
+        py::arg("row"), py::arg("col"));
+    method(
+        plotter, "_read_data_from_csv",
+        "Reads the Open, High, Low, Close and (when present) Date columns of a CSV file as a dict of arrays and "
+        "a StringVector of dates. Raises RuntimeError naming the file when it cannot be read.",
+        [](PyPlotter& p, const py::object& path) {
+            const CandleDataCSV data = p.plotter()._readDataFromCSV(py_path(path));
+            py::dict result = ohlcArrays(data);
+            result["dates"] = StringVector(data.dates);
+            return result;
+        },
+        py::arg("path"));
+}
+
+}  // namespace binding

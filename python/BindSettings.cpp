@@ -1,0 +1,286 @@
+// The binding of the settings operations: background, camera, crosshair, popup, line drawing, axes, y scale, limits and time zone.
+#include "plotter/Plotter.h"
+#include "python/BindingSupport.h"
+#include "python/PyPlotter.h"
+#include "python/PythonInput.h"
+#include "python/TimePointCaster.h"
+
+#include <pybind11/chrono.h>
+#include <pybind11/functional.h>
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cctype>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace kestrel;
+namespace py = pybind11;
+using namespace py::literals;
+
+
+namespace binding {
+
+namespace {
+
+// Both axes take the same tick, gridline and colour options, defaulting to their record's; the
+// y axis' label options (of types `Extra`, bound as `extraArgs`) stand between them.
+template <class Record, class... Extra, class... ExtraArgs>
+void bindAxisSettings(py::class_<PyPlotter>& cls, const char* name, const std::string& doc,
+                      void (Plotter::*set)(Record, std::optional<int>), const std::tuple<ExtraArgs...>& extraArgs) {
+    const auto setter = [set](PyPlotter& p, int minTicks, int maxTicks, int initTicks, bool showTicks,
+                              float tickLinewidth, float tickSize, bool showGridline, float gridlineWidth,
+                              float axisLinewidth, Extra... extra, OptionalColour gridlineColor,
+                              OptionalColour axisColor, OptionalColour fontColor,
+                              std::optional<int> linkedSubplotIdx) {
+        Record record;
+        std::tie(record.minNumTicks, record.maxNumTicks, record.initNumTicks, record.showTicks, record.tickLinewidth,
+                 record.tickSize, record.showGridline, record.gridlineWidth, record.axisLinewidth) =
+            std::tie(minTicks, maxTicks, initTicks, showTicks, tickLinewidth, tickSize, showGridline, gridlineWidth,
+                     axisLinewidth);
+        if constexpr (sizeof...(Extra) > 0) {
+            std::tie(record.tickLabelDecimalPlaces, record.compactTickLabels) = std::tie(extra...);
+        }
+        record.gridlineColor = std::move(gridlineColor);
+        record.axisColor = std::move(axisColor);
+        record.fontColor = std::move(fontColor);
+        (p.plotter().*set)(std::move(record), linkedSubplotIdx);
+    };
+    const Record d;
+    const auto args = std::tuple_cat(
+        std::make_tuple(py::arg("min_num_ticks") = d.minNumTicks, py::arg("max_num_ticks") = d.maxNumTicks,
+                        py::arg("init_num_ticks") = d.initNumTicks, py::arg("show_ticks") = d.showTicks,
+                        py::arg("tick_linewidth") = d.tickLinewidth, py::arg("tick_size") = d.tickSize,
+                        py::arg("show_gridline") = d.showGridline, py::arg("gridline_width") = d.gridlineWidth,
+                        py::arg("axis_linewidth") = d.axisLinewidth),
+        extraArgs,
+        std::make_tuple(py::arg("gridline_color") = py::none(), py::arg("axis_color") = py::none(),
+                        py::arg("font_color") = py::none(), py::arg("linked_subplot_idx") = py::none()));
+    std::apply([&](const auto&... a) { method(cls, name, doc, setter, a...); }, args);
+}
+
+// The actions by their Python names, in InputAction's order.
+const Names<InputAction> kInputActions{
+    {"pan_left", InputAction::panLeft},
+    {"pan_right", InputAction::panRight},
+    {"zoom_in_x", InputAction::zoomInX},
+    {"zoom_out_x", InputAction::zoomOutX},
+    {"pan_up", InputAction::panUp},
+    {"pan_down", InputAction::panDown},
+    {"zoom_in_y", InputAction::zoomInY},
+    {"zoom_out_y", InputAction::zoomOutY},
+    {"zoom_at_edge", InputAction::zoomAtEdge},
+    {"draw_line", InputAction::drawLine},
+    {"show_all", InputAction::showAll},
+    {"next_candle_mode", InputAction::nextCandleMode},
+    {"toggle_gridlines", InputAction::toggleGridlines},
+    {"popup_lead_back", InputAction::popupLeadBack},
+    {"price_line", InputAction::priceLine},
+    {"remove_drawn_line", InputAction::removeDrawnLine},
+    {"drag_pan", InputAction::dragPan},
+    {"drag_zoom", InputAction::dragZoom},
+    {"wheel_zoom_x", InputAction::wheelZoomX},
+    {"wheel_zoom_y", InputAction::wheelZoomY},
+};
+
+// Keys that are not characters, by name, with the codes the window's toolkit gives them.
+const std::pair<const char*, int> kNamedKeys[] = {
+    {"escape", 0x01000000}, {"tab", 0x01000001},   {"backspace", 0x01000003}, {"return", 0x01000004},
+    {"enter", 0x01000004},  {"insert", 0x01000006}, {"delete", 0x01000007},   {"home", 0x01000010},
+    {"end", 0x01000011},    {"left", 0x01000012},   {"up", 0x01000013},       {"right", 0x01000014},
+    {"down", 0x01000015},   {"page_up", 0x01000016}, {"page_down", 0x01000017}, {"shift", 0x01000020},
+    {"control", 0x01000021}, {"ctrl", 0x01000021},  {"alt", 0x01000023},      {"space", 0x20},
+    {"f1", 0x01000030},     {"f2", 0x01000031},     {"f3", 0x01000032},       {"f4", 0x01000033},
+    {"f5", 0x01000034},     {"f6", 0x01000035},     {"f7", 0x01000036},       {"f8", 0x01000037},
+    {"f9", 0x01000038},     {"f10", 0x01000039},    {"f11", 0x0100003a},      {"f12", 0x0100003b},
+};
+
+std::string lower(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+// "J", "ctrl+s", "delete", "shift+wheel", "left_button": modifiers joined by "+" before a
+// key (one character or a named key), a button or the wheel; None switches the action off.
+InputBinding bindingOf(const std::optional<std::string>& text) {
+    if (!text) {
+        return {};
+    }
+    InputBinding binding;
+    std::string rest = *text;
+    for (std::size_t plus; (plus = rest.find('+')) != std::string::npos && plus + 1 < rest.size();) {
+        const std::string modifier = lower(rest.substr(0, plus));
+        if (modifier == "shift") {
+            binding.modifiers |= shiftModifier;
+        } else if (modifier == "ctrl" || modifier == "control") {
+            binding.modifiers |= controlModifier;
+        } else if (modifier == "alt") {
+            binding.modifiers |= altModifier;
+        } else {
+            throw py::value_error("set_key_binding: unknown modifier \"" + rest.substr(0, plus) + "\" in \"" + *text +
+                                  "\": use shift, ctrl or alt.");
+        }
+        rest = rest.substr(plus + 1);
+    }
+    const std::string name = lower(rest);
+    if (name == "left_button" || name == "right_button" || name == "wheel") {
+        binding.trigger = name == "wheel" ? InputTrigger::wheel
+                          : name == "left_button" ? InputTrigger::leftButton
+                                                  : InputTrigger::rightButton;
+        return binding;
+    }
+    binding.trigger = InputTrigger::key;
+    if (rest.size() == 1 && static_cast<unsigned char>(rest[0]) > 0x20 && static_cast<unsigned char>(rest[0]) < 0x7f) {
+        binding.key = std::toupper(static_cast<unsigned char>(rest[0]));
+        return binding;
+    }
+    for (const auto& [keyName, code] : kNamedKeys) {
+        if (name == keyName) {
+            binding.key = code;
+            return binding;
+        }
+    }
+    throw py::value_error("set_key_binding: unknown key \"" + rest + "\" in \"" + *text +
+                          "\": use one character, a named key (delete, return, escape, space, left, f1, ...), "
+                          "left_button, right_button or wheel.");
+}
+
+}  // namespace
+
+void bindSettings(PlotterClass& plotter) {
+    method(
+        plotter, "set_key_binding",
+        "What sets an action of the window off, in every cell: `binding` is a key (\"J\", \"delete\", "
+        "\"f5\"), \"left_button\", \"right_button\" or \"wheel\", after modifiers joined by \"+\" "
+        "(\"ctrl+s\", \"shift+wheel\"); None switches the action off, so an application can take its input "
+        "for itself. Actions: pan_left (A), pan_right (D), zoom_in_x (Z), zoom_out_x (C), pan_up (W), "
+        "pan_down (S), zoom_in_y (Q), zoom_out_y (E), zoom_at_edge (control), draw_line (M), show_all (R), "
+        "next_candle_mode (return), toggle_gridlines (G), popup_lead_back (ctrl+s), price_line (H), "
+        "remove_drawn_line (delete), drag_pan (left_button), drag_zoom (right_button), wheel_zoom_x (wheel), "
+        "wheel_zoom_y (shift+wheel). Raises ValueError for an unknown action, key or modifier.",
+        [](PyPlotter& p, const std::string& action, const std::optional<std::string>& binding) {
+            p.plotter().setKeyBinding(fromName(kInputActions, action, "input action"), bindingOf(binding));
+        },
+        py::arg("action"), py::arg("binding"));
+    const CameraSettings camera;
+    const CrosshairSettings crosshair;
+    const DrawLineSettings drawLine;
+    const HoverValueSettings hover;
+    method(
+        plotter, "set_background_color", std::string("The background colour of the active cell. ") + kColourDoc,
+        [](PyPlotter& p, const Colour& color) { p.plotter().setBackgroundColor(color); }, py::arg("color"));
+    method(
+        plotter, "set_camera_settings",
+        std::string("How keys, the mouse and the wheel zoom and pan (speeds are shares of the view per step); "
+                    "lock_most_recent_date keeps the newest datapoint at the right edge; y_fit_headroom (a share "
+                    "of the span, 0 to 1) and y_fit_headroom_pixels keep fitted data from a pane's edges. ") +
+            kLinkedSubplotDoc + " None: every one.",
+        [](PyPlotter& p, double keyZoom, double mouseZoom, double keyPan, double mousePan, double wheel,
+           bool lockMostRecent, bool fixZoomAtEdge, double headroom, double headroomPixels, std::optional<int> idx) {
+            p.plotter().setCameraSettings(
+                {keyZoom, mouseZoom, keyPan, mousePan, wheel, lockMostRecent, fixZoomAtEdge, headroom, headroomPixels},
+                idx);
+        },
+        py::arg("key_zoom_speed") = camera.keyZoomSpeed, py::arg("mouse_zoom_speed") = camera.mouseZoomSpeed,
+        py::arg("key_pan_speed") = camera.keyPanSpeed, py::arg("mouse_pan_speed") = camera.mousePanSpeed,
+        py::arg("wheel_speed") = camera.wheelSpeed, py::arg("lock_most_recent_date") = camera.lockMostRecentDate,
+        py::arg("fix_zoom_at_edge") = camera.fixZoomAtEdge, py::arg("y_fit_headroom") = camera.yFitHeadroom,
+        py::arg("y_fit_headroom_pixels") = camera.yFitHeadroomPixels, py::arg("linked_subplot_idx") = py::none());
+    method(
+        plotter, "set_crosshair_settings",
+        std::string("The crosshair and its value labels: on, font (\"arial\" or \"consola\"), font size in "
+                    "points, line width in pixels. None for a colour: the colour mode's. ") +
+            kColourDoc,
+        [](PyPlotter& p, bool on, const std::string& fontName, int fontSize, double linewidth, OptionalColour lineColor,
+           OptionalColour backgroundColor, OptionalColour fontColor) {
+            p.plotter().setCrosshairSettings({on, font(fontName), fontSize, linewidth, std::move(lineColor),
+                                              std::move(backgroundColor), std::move(fontColor)});
+        },
+        py::arg("on") = crosshair.on, py::arg("font") = nameOf(kFonts, crosshair.font),
+        py::arg("font_size") = crosshair.fontSize, py::arg("linewidth") = crosshair.linewidth,
+        py::arg("line_color") = py::none(), py::arg("background_color") = py::none(),
+        py::arg("font_color") = py::none());
+    method(
+        plotter, "set_draw_line_settings",
+        std::string("Lines the user draws (M and two clicks): width and colour (None: the colour mode's). ") +
+            kColourDoc,
+        [](PyPlotter& p, float linewidth, OptionalColour color) {
+            p.plotter().setDrawLineSettings({linewidth, std::move(color)});
+        },
+        py::arg("linewidth") = drawLine.linewidth, py::arg("color") = py::none());
+    method(
+        plotter, "set_hover_value_settings",
+        std::string("The value popup beside the cursor: display_mode \"always_show\", \"only_under_mouse\" or "
+                    "\"off\"; font \"arial\" or \"consola\". ") +
+            kColourDoc,
+        [](PyPlotter& p, const std::string& mode, const std::string& fontName, int fontSize, OptionalColour fontColor,
+           OptionalColour backgroundColor, OptionalColour borderColor) {
+            p.plotter().setHoverValueSettings({fromName(kDisplayModes, mode, "display mode"), font(fontName),
+                                               fontSize, std::move(fontColor), std::move(backgroundColor),
+                                               std::move(borderColor)});
+        },
+        py::arg("display_mode") = nameOf(kDisplayModes, hover.displayMode),
+        py::arg("font") = nameOf(kFonts, hover.font), py::arg("font_size") = hover.fontSize,
+        py::arg("font_color") = py::none(), py::arg("background_color") = py::none(),
+        py::arg("border_color") = py::none());
+    bindAxisSettings<XAxisSettings>(
+        plotter, "set_x_axis_settings",
+        std::string("Ticks (min_num_ticks above 0, max_num_ticks at most 50), gridlines and colours of the x "
+                    "axis. ") +
+            kLinkedSubplotDoc + " None: every one.",
+        &Plotter::setXAxisSettings, std::tuple<>());
+    bindAxisSettings<YAxisSettings, std::optional<int>, std::optional<bool>>(
+        plotter, "set_y_axis_settings",
+        std::string("Ticks, gridlines and colours of the y axis; tick_label_decimal_places fixes the decimals "
+                    "(None: as the tick step needs), compact_tick_labels writes 1.5M for 1500000 (None: for "
+                    "large values). ") +
+            kLinkedSubplotDoc + " None: every one.",
+        &Plotter::setYAxisSettings,
+        std::make_tuple(py::arg("tick_label_decimal_places") = py::none(), py::arg("compact_tick_labels") = py::none()));
+    method(
+        plotter, "pin_y_axis",
+        std::string("Whether the y view follows the visible data as the x view moves. ") + kLinkedSubplotDoc +
+            " None: every one.",
+        [](PyPlotter& p, bool on, std::optional<int> idx) { p.plotter().pinYAxis(on, idx); }, py::arg("on"),
+        py::arg("linked_subplot_idx") = py::none());
+    method(
+        plotter, "set_y_scale",
+        std::string("\"linear\" or \"log\" (values at or below 0 are left out on a log scale). ") +
+            kLinkedSubplotDoc + " None: every one.",
+        [](PyPlotter& p, const std::string& scale, std::optional<int> idx) {
+            p.plotter().setYScale(fromName(kYScales, scale, "y scale"), idx);
+        },
+        py::arg("scale"), py::arg("linked_subplot_idx") = py::none());
+    method(
+        plotter, "set_time_zone",
+        "The time zone date ticks and the crosshair's date are shown in, for the active cell, by its IANA name "
+        "(\"America/New_York\"); data stay in UTC. Raises ValueError for an unknown zone.",
+        [](PyPlotter& p, const std::string& zone) { p.plotter().setTimeZone(zone); }, py::arg("zone"));
+    method(
+        plotter, "set_y_limits",
+        std::string("Fixes the y view's bottom and top (None: fitted to the data). ") + kLinkedSubplotDoc +
+            " None: every one.",
+        [](PyPlotter& p, std::optional<float> min, std::optional<float> max, std::optional<int> idx) {
+            const auto widened = [](std::optional<float> v) -> std::optional<double> {
+                return v ? std::optional<double>(*v) : std::nullopt;
+            };
+            p.plotter().setYLimits(widened(min), widened(max), idx);
+        },
+        py::arg("min") = py::none(), py::arg("max") = py::none(), py::arg("linked_subplot_idx") = py::none());
+    method(
+        plotter, "set_x_limits",
+        "Shows datapoints min to max and keeps panning within them; each a datapoint index, an x label or a "
+        "datetime of the axis (None: the first or the last). Raises RuntimeError before the first plot, "
+        "ValueError for a bound not on the axis.",
+        [](PyPlotter& p, Plotter::XLimit min, Plotter::XLimit max) { p.plotter().setXLimits(min, max); },
+        py::arg("min") = py::none(), py::arg("max") = py::none());
+    method(
+        plotter, "link_y_axes", "Whether the linked subplots of the active cell share one y view.",
+        [](PyPlotter& p, bool on) { p.plotter().linkYAxis(on); }, py::arg("on"));
+}
+
+}  // namespace binding

@@ -1,0 +1,103 @@
+#include "plotter/Plotter.h"
+#include "python/BindingSupport.h"
+#include "python/PyPlotter.h"
+#include "python/PythonInput.h"
+#include "python/TimePointCaster.h"
+
+#include <fmt/format.h>
+#include <pybind11/chrono.h>
+#include <pybind11/functional.h>
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace kestrel;
+namespace py = pybind11;
+using namespace py::literals;
+
+namespace binding {
+
+const Names<Font> kFonts{{"arial", Font::arial}, {"consola", Font::consola}};
+const Names<ColorMode> kColorModes{{"light", ColorMode::light}, {"dark", ColorMode::dark}};
+const Names<CandlestickMode> kCandleModes{{"full", CandlestickMode::full},
+                                          {"body_only", CandlestickMode::bodyOnly},
+                                          {"no_caps", CandlestickMode::noCaps},
+                                          {"line_open", CandlestickMode::lineOpen},
+                                          {"line_close", CandlestickMode::lineClose}};
+const Names<DisplayMode> kDisplayModes{{"always_show", DisplayMode::alwaysShow},
+                                       {"only_under_mouse", DisplayMode::onlyUnderMouse},
+                                       {"off", DisplayMode::off}};
+const Names<LegendPosition> kLegendPositions{{"top_left", LegendPosition::topLeft},
+                                             {"top_right", LegendPosition::topRight}};
+const Names<YScale> kYScales{{"linear", YScale::linear}, {"log", YScale::log}};
+const Names<ScatterShape> kScatterShapes{{"circle", ScatterShape::circle},
+                                         {"triangle_up", ScatterShape::triangleUp},
+                                         {"triangle_down", ScatterShape::triangleDown},
+                                         {"cross", ScatterShape::cross}};
+
+
+Font font(const std::string& name) { return fromName(kFonts, name, "font"); }
+
+namespace {
+
+// Defaults held as float32 read as the numbers they were written as (0.025, not 0.0250000004).
+std::string defaultText(const py::handle& value) {
+    if (py::isinstance<py::float_>(value)) {
+        return py::repr(py::float_(std::stod(fmt::format("{:.7g}", value.cast<double>()))));
+    }
+    if (py::isinstance<py::list>(value)) {
+        std::string items;
+        for (const py::handle item : value) {
+            items += (items.empty() ? "" : ", ") + defaultText(item);
+        }
+        return "[" + items + "]";
+    }
+    return py::repr(value);
+}
+
+}  // namespace
+
+std::string parameterText(const py::arg& a) { return a.name; }
+std::string parameterText(const py::arg_v& a) { return std::string(a.name) + "=" + defaultText(a.value); }
+
+// x values for `dates=`: None, or what py_xValues takes; kept with the plotter.
+Plotter::Dates datesOf(PyPlotter& p, const py::object& dates) {
+    if (dates.is_none()) {
+        return std::nullopt;
+    }
+    const py::object values = py_xValues(dates);
+    if (values.is_none()) {
+        throw py::type_error("dates must be None, a pandas DatetimeIndex, a datetime64 array, a sequence of datetime "
+                             "or str, a DatetimeVector or a StringVector, not a " +
+                             py_typeName(dates) + ".");
+    }
+    p.keep(values);
+    if (py::isinstance<StringVector>(values)) {
+        return std::cref(values.cast<const StringVector&>());
+    }
+    return std::cref(values.cast<const DatetimeVector&>());
+}
+
+FloatArray kept(PyPlotter& p, const py::object& values, const char* name) {
+    FloatArray series = py_floatSeries(values, name);
+    p.keep(series);
+    return series;
+}
+
+py::bytes bytesOf(const std::vector<unsigned char>& data) {
+    return {reinterpret_cast<const char*>(data.data()), data.size()};
+}
+
+py::array_t<float> numpyCopy(const std::vector<float>& values) {
+    return py::array_t<float>(static_cast<py::ssize_t>(values.size()), values.data());
+}
+
+const char* const kLinkedSubplotDoc =
+    "linked_subplot_idx: which linked subplot of the active cell (0 is the top one, -1 the bottom one).";
+const char* const kColourDoc = "Colours are lists of 1 to 4 numbers from 0 to 1 (RGBA, filled from the left).";
+
+}  // namespace binding
