@@ -14,7 +14,7 @@ glm::vec4 resolve(const std::optional<std::vector<float>>& color, glm::vec4 fall
 
 Configs::Configs(PlotOptions options) : plotOptions(options) {
     backgroundColor = activeTable().backgroundColor;
-    renderColorMode();
+    applyColorMode();
     crosshairSettings = convertToCrosshairSettings(CrosshairSettings{});
     drawLineSettings = convertToBackendDrawLineSettings(DrawLineSettings{});
     hoverValueSettings = convertBackendHoverValueSettings(HoverValueSettings{});
@@ -29,7 +29,7 @@ const ColorModeDefaults& Configs::activeTable() const {
     return kLightModeDefaults;
 }
 
-void Configs::renderColorMode() {
+void Configs::applyColorMode() {
     const ColorModeDefaults& table = activeTable();
     backgroundColor = table.backgroundColor;
     for (BackendAxisSettings* axis : {&xAxisSettings, &yAxisSettings}) {

@@ -15,7 +15,7 @@ public:
     explicit Configs(PlotOptions options);
 
     // Applies the active colour table to the background and to both axes.
-    void renderColorMode();
+    void applyColorMode();
 
     BackendCrosshairSettings convertToCrosshairSettings(CrosshairSettings settings) const;
     BackendDrawLineSettings convertToBackendDrawLineSettings(DrawLineSettings settings) const;

@@ -478,13 +478,13 @@ void Plotter::Impl::setTimeZone(const std::string& zone) {
 }
 
 std::vector<DrawnLine> Plotter::Impl::drawnLines(int linkedSubplotIdx) {
-    return targetSubplot(linkedSubplotIdx).drawnLineRecords();
+    return targetSubplot(linkedSubplotIdx).drawnLines();
 }
 
 void Plotter::Impl::addDrawnLine(const DrawnLine& line, int linkedSubplotIdx) {
     utils_checkDrawnLine(line);
     LinkedSubplot& subplot = targetSubplot(linkedSubplotIdx);
-    if (subplot.drawLines().size() >= LinkedSubplot::kMaxDrawnLines) {
+    if (subplot.drawnLineRenderers().size() >= LinkedSubplot::kMaxDrawnLines) {
         throw std::invalid_argument(fmt::format("A linked subplot holds at most {} drawn lines.",
                                                 LinkedSubplot::kMaxDrawnLines));
     }
@@ -508,9 +508,9 @@ void Plotter::Impl::addDrawnLine(TimePoint from, double fromValue, TimePoint to,
 
 void Plotter::Impl::removeDrawnLine(std::size_t index, int linkedSubplotIdx) {
     LinkedSubplot& subplot = targetSubplot(linkedSubplotIdx);
-    if (index >= subplot.drawLines().size()) {
+    if (index >= subplot.drawnLineRenderers().size()) {
         throw std::invalid_argument(fmt::format("There is no drawn line {}: the linked subplot holds {}.", index,
-                                                subplot.drawLines().size()));
+                                                subplot.drawnLineRenderers().size()));
     }
     subplot.removeDrawnLine(index);
 }
@@ -524,7 +524,7 @@ void Plotter::Impl::clearDrawnLines(std::optional<int> linkedSubplotIdx) {
 void Plotter::Impl::saveDrawnLines(const std::string& path) {
     DrawnLinesFile::Lines lines;
     for (LinkedSubplot* subplot : targetSubplots(std::nullopt)) {
-        lines.push_back(subplot->drawnLineRecords());
+        lines.push_back(subplot->drawnLines());
     }
     DrawnLinesFile::save(path, lines);
 }

@@ -41,7 +41,7 @@ FrameContext LinkedSubplot::frameContext() const {
     frame.setView(m_camera.xMin(), m_camera.xMax(), m_camera.yMin(), m_camera.yMax());
     frame.aspectRatio = m_camera.getAspectRatio();
     frame.heightProportion = m_band.height;
-    frame.cellHeightShare = m_viewport.subplotSizePercent().second;
+    frame.cellHeightShare = m_viewport.cellShares().second;
     const ViewportLayout layout = m_viewport.layout();
     frame.windowWidth = layout.windowWidth;
     frame.windowHeight = layout.windowHeight;
@@ -82,7 +82,7 @@ void LinkedSubplot::draw() {
     m_axes.drawYAxis(frame, yAxis);
     m_viewport.setForLinkedSubplotPlot(m_band.bottom, m_band.height);
     m_jointPlotData.draw(frame);
-    for (const auto& line : m_drawLines) {
+    for (const auto& line : m_drawnLines) {
         line->draw(frame);
     }
     if (m_legend) {
@@ -190,43 +190,43 @@ void LinkedSubplot::toggleGridlines() {
 }
 
 void LinkedSubplot::startLineDraw(double x, double y, const BackendDrawLineSettings& settings) {
-    if (m_drawLines.size() >= kMaxDrawnLines) {
+    if (m_drawnLines.size() >= kMaxDrawnLines) {
         return;
     }
-    m_drawLines.push_back(std::make_unique<DrawLine>(m_resources.programs(), x, y, settings));
+    m_drawnLines.push_back(std::make_unique<DrawLine>(m_resources.programs(), x, y, settings));
     m_isDrawingLine = true;
 }
 
-std::vector<DrawnLine> LinkedSubplot::drawnLineRecords() const {
+std::vector<DrawnLine> LinkedSubplot::drawnLines() const {
     std::vector<DrawnLine> records;
-    for (const auto& line : m_drawLines) {
+    for (const auto& line : m_drawnLines) {
         records.push_back(line->record());
     }
     return records;
 }
 
 void LinkedSubplot::addDrawnLine(const DrawnLine& line, const BackendDrawLineSettings& settings) {
-    m_drawLines.push_back(std::make_unique<DrawLine>(m_resources.programs(), line, settings));
+    m_drawnLines.push_back(std::make_unique<DrawLine>(m_resources.programs(), line, settings));
 }
 
 void LinkedSubplot::removeDrawnLine(std::size_t index) {
-    m_drawLines.erase(m_drawLines.begin() + static_cast<std::ptrdiff_t>(index));
+    m_drawnLines.erase(m_drawnLines.begin() + static_cast<std::ptrdiff_t>(index));
     m_isDrawingLine = false;
 }
 
 void LinkedSubplot::clearDrawnLines() {
-    m_drawLines.clear();
+    m_drawnLines.clear();
     m_isDrawingLine = false;
 }
 
 bool LinkedSubplot::removeDrawnLineAt(double x, double y) {
-    if (m_drawLines.empty()) {
+    if (m_drawnLines.empty()) {
         return false;
     }
     const double tolerance = hoverTolerance(y);
-    std::size_t index = m_drawLines.size() - 1;
-    for (std::size_t i = m_drawLines.size(); i-- > 0;) {
-        if (m_drawLines[i]->getDataUnderMouse(x, y, tolerance, false, m_camera.logScale())) {
+    std::size_t index = m_drawnLines.size() - 1;
+    for (std::size_t i = m_drawnLines.size(); i-- > 0;) {
+        if (m_drawnLines[i]->getDataUnderMouse(x, y, tolerance, false, m_camera.logScale())) {
             index = i;
             break;
         }
@@ -237,7 +237,7 @@ bool LinkedSubplot::removeDrawnLineAt(double x, double y) {
 
 void LinkedSubplot::mouseMoveLineDrawA(double x, double y) {
     if (m_isDrawingLine) {
-        m_drawLines.back()->handleMouseMove(x, y);
+        m_drawnLines.back()->handleMouseMove(x, y);
     }
 }
 
@@ -251,7 +251,7 @@ std::vector<PlotReadout> LinkedSubplot::readouts(double x, double y, int tickInd
                                                  bool nearOnly) const {
     const double tolerance = hoverTolerance(y);
     std::vector<PlotReadout> lines;
-    for (auto it = m_drawLines.rbegin(); it != m_drawLines.rend(); ++it) {
+    for (auto it = m_drawnLines.rbegin(); it != m_drawnLines.rend(); ++it) {
         if (HoverValue value = (*it)->getDataUnderMouse(x, y, tolerance, false, m_camera.logScale())) {
             lines.push_back({"Drawn line", *value});
             break;

@@ -88,12 +88,12 @@ public:
     void startLineDraw(double x, double y, const BackendDrawLineSettings& settings);
     void mouseMoveLineDrawA(double x, double y);
     void endLineDraw() { m_isDrawingLine = false; }
-    const std::vector<std::unique_ptr<DrawLine>>& drawLines() const { return m_drawLines; }
+    const std::vector<std::unique_ptr<DrawLine>>& drawnLineRenderers() const { return m_drawnLines; }
     // Drawn lines from code, oldest first. A subplot holds at most kMaxDrawnLines: a line
     // drawn with the mouse beyond them is not started, one added from code is refused by the
     // caller.
     static constexpr std::size_t kMaxDrawnLines = 1000;
-    std::vector<DrawnLine> drawnLineRecords() const;
+    std::vector<DrawnLine> drawnLines() const;
     void addDrawnLine(const DrawnLine& line, const BackendDrawLineSettings& settings);
     void removeDrawnLine(std::size_t index);
     void clearDrawnLines();
@@ -154,7 +154,7 @@ private:
     AxisTickLabels m_axisTickLabels;
     AxesObject m_axes;
     std::unique_ptr<Legend> m_legend;
-    std::vector<std::unique_ptr<DrawLine>> m_drawLines;
+    std::vector<std::unique_ptr<DrawLine>> m_drawnLines;
     bool m_isDrawingLine = false;
     std::vector<std::string> m_plotNames;  // legend names of the plots, in order
     std::pair<std::optional<float>, std::optional<float>> m_yLimits;  // fixed limits, as values

@@ -24,7 +24,7 @@ double WindowViewportObject::yMarginAsProportion() const {
     return static_cast<double>(m_configs.plotOptions.heightMarginSize) / m_widget.geometry().height();
 }
 
-std::pair<double, double> WindowViewportObject::subplotSizePercent() const {
+std::pair<double, double> WindowViewportObject::cellShares() const {
     const QSize parentSize = m_widget.parentWidget()->geometry().size();
     return {static_cast<double>(m_widget.geometry().width()) / parentSize.width(),
             static_cast<double>(m_widget.geometry().height()) / parentSize.height()};

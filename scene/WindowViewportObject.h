@@ -37,7 +37,7 @@ public:
     void setRenderScale(int scale) { m_renderScale = scale; }
     double yMarginAsProportion() const;
     // The cell's share of its window's width and height.
-    std::pair<double, double> subplotSizePercent() const;
+    std::pair<double, double> cellShares() const;
     ViewportLayout layout() const override;
 
     // Each sets the viewport of one region (which clips everything drawn there: the core

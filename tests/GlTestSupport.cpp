@@ -71,6 +71,12 @@ std::string describe(glm::ivec4 c) {
            std::to_string(c.a) + ")";
 }
 
+LinkedSubplot& subplot(Plotter& plotter, int idx) {
+    return implOf(plotter).activeRenderManager().linkedSubplot(static_cast<std::size_t>(idx));
+}
+
+Frame frame(Plotter& plotter) { return Frame::from(plotter._grabFrameBuffer(0, 0)); }
+
 PlotWrapperWidget& cellAt(Plotter& plotter, int row, int col) { return *implOf(plotter).cells().at({row, col}); }
 
 CentralOpenGlWidget& glWidgetAt(Plotter& plotter, int row, int col) {

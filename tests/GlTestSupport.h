@@ -16,6 +16,7 @@
 namespace kestrel {
 
 class CentralOpenGlWidget;
+class LinkedSubplot;
 class PlotWrapperWidget;
 
 struct Frame {
@@ -55,6 +56,10 @@ struct ChildRun {
 // For what a process can do only once: choose its platform, find EGL, lose its display.
 ChildRun runDisabledTest(const std::string& name, const std::vector<std::string>& environment);
 
+// Linked subplot `idx` of the active cell, and a captured frame of the cell at (0, 0).
+LinkedSubplot& subplot(Plotter& plotter, int idx = 0);
+Frame frame(Plotter& plotter);
+
 PlotWrapperWidget& cellAt(Plotter& plotter, int row, int col);
 CentralOpenGlWidget& glWidgetAt(Plotter& plotter, int row, int col);
 class WindowViewportObject;
@@ -64,7 +69,6 @@ const WindowViewportObject& viewportOf(Plotter& plotter);
 // The label texts of ticks, in order.
 std::vector<std::string> labelsOf(const std::vector<AxisTick>& ticks);
 
-class LinkedSubplot;
 class Camera;
 
 // Maps data coordinates of a subplot to frame pixels (y from the bottom); a value on a log

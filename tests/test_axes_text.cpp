@@ -20,10 +20,6 @@ using namespace kestrel;
 
 namespace {
 
-LinkedSubplot& subplot(Plotter& plotter, int idx = 0) {
-    return *glWidgetAt(plotter, 0, 0).renderManager()->linkedSubplots().at(idx);
-}
-
 // Changes the public fields of a subplot's axis settings the way a settings operation would.
 template <class Change>
 void changeXAxis(LinkedSubplot& s, Change change) {

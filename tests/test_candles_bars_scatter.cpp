@@ -23,10 +23,6 @@ const CandlestickSettings kDefaultCandles;
 const glm::vec4 kUp = utils_rgbaFromVector(kDefaultCandles.upColor);
 const glm::vec4 kDown = utils_rgbaFromVector(kDefaultCandles.downColor);
 
-LinkedSubplot& subplot(Plotter& plotter, int idx = 0) {
-    return *glWidgetAt(plotter, 0, 0).renderManager()->linkedSubplots().at(idx);
-}
-
 PlotterArgs wideWindow() {
     PlotterArgs args;
     args.width = 1600;

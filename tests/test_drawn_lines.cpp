@@ -18,10 +18,6 @@ using namespace kestrel;
 
 namespace {
 
-LinkedSubplot& subplot(Plotter& plotter, int idx = 0) {
-    return *glWidgetAt(plotter, 0, 0).renderManager()->linkedSubplots().at(idx);
-}
-
 class DrawnLines : public ::testing::Test {
 protected:
     void SetUp() override {

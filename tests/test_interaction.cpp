@@ -442,8 +442,8 @@ TEST_F(InteractionTest, TwoMClicksDrawALineThatMovesWithTheData) {
     click();
     key(Qt::Key_M, false);
     frame();
-    ASSERT_EQ(subplot(0).drawLines().size(), 1u);
-    const auto points = subplot(0).drawLines().front()->points();
+    ASSERT_EQ(subplot(0).drawnLineRenderers().size(), 1u);
+    const auto points = subplot(0).drawnLineRenderers().front()->points();
     EXPECT_DOUBLE_EQ(points[0], atA.xValue);
     EXPECT_DOUBLE_EQ(points[1], atA.yValue);
     EXPECT_DOUBLE_EQ(points[2], atB.xValue);

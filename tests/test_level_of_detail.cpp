@@ -21,10 +21,6 @@ namespace {
 const glm::vec4 kUp = utils_rgbaFromVector(CandlestickSettings{}.upColor);
 const glm::vec4 kDown = utils_rgbaFromVector(CandlestickSettings{}.downColor);
 
-LinkedSubplot& subplot(Plotter& plotter, int idx = 0) {
-    return implOf(plotter).activeRenderManager().linkedSubplot(static_cast<std::size_t>(idx));
-}
-
 // The highest and lowest frame row (GL, from the bottom) of a band holding a colour.
 struct Extent {
     int lowest = std::numeric_limits<int>::max();

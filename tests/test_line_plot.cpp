@@ -26,10 +26,6 @@ LineSettings coloured(std::vector<float> color, double width = 5.0) {
     return s;
 }
 
-LinkedSubplot& subplot(Plotter& plotter, int idx) {
-    return *glWidgetAt(plotter, 0, 0).renderManager()->linkedSubplots().at(idx);
-}
-
 // Rows (from the bottom) in a column whose colour matches, as a first row and a count.
 struct PixelRun {
     int first = -1;
@@ -173,7 +169,7 @@ TEST(LineFrames, ALineIsDrawnWhereTheCameraPutsItWithItsWidthAndColour) {
     const PixelRun run = runInColumn(f, band.width / 2, kRed);
     EXPECT_NEAR(run.centre(), rowOf(l, 0.0, 1.0, 2.5, 2.475, 2.525), 1.0);
     // Width 5 is 0.05 clip units, corrected for the widget's share of the cell height.
-    const double expectedThickness = 0.05 / viewportOf(plotter).subplotSizePercent().second / 2.0 * band.height;
+    const double expectedThickness = 0.05 / viewportOf(plotter).cellShares().second / 2.0 * band.height;
     EXPECT_NEAR(run.count, expectedThickness, 2.0);
 
     // The first datapoint (x = 0) sits 50.25 of the 150-wide view from the left edge.

@@ -83,7 +83,6 @@ void chart(Plotter& plotter, const Market& m) {
     plotter.bar(m.volume, std::nullopt, 1);
 }
 
-LinkedSubplot& subplot(Plotter& plotter, std::size_t i) { return implOf(plotter).activeRenderManager().linkedSubplot(i); }
 
 // Ten trades a second, a new candle every three seconds.
 void feed(Market& market, int step) {

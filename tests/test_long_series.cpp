@@ -297,8 +297,8 @@ TEST_P(LongSeries, ADrawnLineAndThePopupAtTheEnd) {
     click();
     key(Qt::Key_M, false);
     frame();
-    ASSERT_EQ(subplot(0).drawLines().size(), 1u);
-    const auto ends = subplot(0).drawLines().front()->points();
+    ASSERT_EQ(subplot(0).drawnLineRenderers().size(), 1u);
+    const auto ends = subplot(0).drawnLineRenderers().front()->points();
     EXPECT_DOUBLE_EQ(ends[0], start.xValue);
     EXPECT_DOUBLE_EQ(ends[2], end.xValue);
     EXPECT_NEAR(ends[0], x0, 0.1);

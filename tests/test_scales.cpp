@@ -17,11 +17,6 @@ namespace {
 
 const glm::ivec4 kRed{255, 0, 0, 255};
 
-LinkedSubplot& subplot(Plotter& plotter, int idx = 0) {
-    return *glWidgetAt(plotter, 0, 0).renderManager()->linkedSubplots().at(idx);
-}
-
-Frame frame(Plotter& plotter) { return Frame::from(plotter._grabFrameBuffer(0, 0)); }
 
 LineSettings red() {
     LineSettings line;

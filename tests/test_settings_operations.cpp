@@ -20,10 +20,6 @@ using namespace kestrel;
 
 namespace {
 
-LinkedSubplot& subplot(Plotter& plotter, int idx = 0) {
-    return implOf(plotter).activeRenderManager().linkedSubplot(static_cast<std::size_t>(idx));
-}
-
 std::vector<float> ramp(int n, float from, float step) {
     std::vector<float> y(n);
     for (int i = 0; i < n; ++i) {
@@ -40,7 +36,6 @@ std::vector<std::string> dayLabels(int n) {
     return labels;
 }
 
-Frame frame(Plotter& plotter) { return Frame::from(plotter._grabFrameBuffer(0, 0)); }
 
 // Two linked subplots of 100 datapoints with string x labels.
 class SettingsTest : public ::testing::Test {

@@ -338,7 +338,7 @@ void CentralOpenGlWidget::act(InputAction action) {
             if (underCursor != -1) {
                 submitGlTask([this, underCursor] {
                     LinkedSubplot& subplot = m_renderManager->linkedSubplot(static_cast<std::size_t>(underCursor));
-                    if (subplot.drawLines().size() < LinkedSubplot::kMaxDrawnLines) {
+                    if (subplot.drawnLineRenderers().size() < LinkedSubplot::kMaxDrawnLines) {
                         subplot.addDrawnLine({DrawnLineKind::price, 0.0, m_cursor.yValue, 0.0, 0.0},
                                              m_drawLineSettings);
                     }

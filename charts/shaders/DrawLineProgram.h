@@ -8,7 +8,7 @@ namespace kestrel {
 class DrawLineProgram : public SeriesProgram {
 public:
     DrawLineProgram()
-        : SeriesProgram("simple_line_vertex.shader", "simple_line_fragment.shader", "simple_line_geomtry.shader"),
+        : SeriesProgram("simple_line_vertex.shader", "simple_line_fragment.shader", "simple_line_geometry.shader"),
           m_color(uniformLocation("color")) {}
 
     void setColor(const glm::vec4& color) const { set(m_color, color); }
