@@ -159,7 +159,7 @@ void Camera::zoomX(double requestedFactor, double centre, double proportion) {
     const bool axisRight = m_configs.plotOptions.axisRight;
     bool anchorRight = false;
     bool anchorLeft = false;
-    if (m_settings.options.lockMostRecentDate || m_settings.options.fixZoomAtEdge != m_zoomSwitchedMode) {
+    if (m_settings.options.lockMostRecentDate || m_settings.options.fixZoomAtEdge != m_zoomAtEdge) {
         anchorRight = axisRight;
         anchorLeft = !axisRight;
     } else {
@@ -249,65 +249,6 @@ void Camera::keyStepY(int pan, int zoom) {
     }
     if (zoom != 0) {
         zoomY(1.0 + 0.01 * m_settings.options.keyZoomSpeed * zoom, (m_yMax + m_yMin) / 2.0);
-    }
-}
-
-void Camera::storeViewClickPosition(double xProportion, double yProportion) {
-    m_clickXProportion = xProportion;
-    m_clickXValue = getXValueUnderMouse(xProportion);
-    m_clickYValue = yAt(yProportion);
-}
-
-void Camera::leftMouseMove(double dx, double dy, bool affectY) {
-    const ViewportLayout layout = m_viewport.layout();
-    const double plotWidth = layout.windowWidth - layout.widthMarginSize;
-    panX(-m_settings.options.mousePanSpeed * dx / plotWidth);
-    if (affectY) {
-        const double h = m_yMax - m_yMin;
-        const double d = m_settings.options.mousePanSpeed * dy * getAspectRatio() / plotWidth * h;
-        m_yMin += d;
-        m_yMax += d;
-        clampYPan(h);
-    }
-}
-
-void Camera::rightMouseMove(double dx, double dy, bool affectY) {
-    const double m = std::sqrt(dx * dx + dy * dy);
-    if (m > 50.0) {
-        dx *= 50.0 / m;
-        dy *= 50.0 / m;
-    }
-    zoomX(1.0 + dx * m_settings.options.mouseZoomSpeed, m_clickXValue, m_clickXProportion);
-    if (affectY) {
-        zoomY(1.0 - dy * m_settings.options.mouseZoomSpeed, m_clickYValue);
-    }
-}
-
-void Camera::wheelScrollZoom(double delta, std::optional<double> xProportion, std::optional<double> yProportion) {
-    const double factor = 1.0 + delta * m_settings.options.wheelSpeed;
-    if (xProportion) {
-        zoomX(factor, getXValueUnderMouse(*xProportion), *xProportion);
-    }
-    if (yProportion) {
-        zoomY(factor, yAt(*yProportion));
-    }
-}
-
-void Camera::fixZoomToEdge(bool on, bool rightButtonDown) {
-    if (on) {
-        m_fixZoomKeyHeld = true;
-        m_zoomSwitchedMode = true;
-        return;
-    }
-    m_fixZoomKeyHeld = false;
-    if (!rightButtonDown) {
-        m_zoomSwitchedMode = false;
-    }
-}
-
-void Camera::ensureZoomSwitchedModeOff() {
-    if (m_zoomSwitchedMode && !m_fixZoomKeyHeld) {
-        m_zoomSwitchedMode = false;
     }
 }
 

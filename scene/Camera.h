@@ -1,5 +1,6 @@
-// The visible data box of one linked subplot and all navigation. x is a datapoint index
-// (datapoint i at x = i), y a value; both in double.
+// The visible data box of one linked subplot and its navigation steps (pan by a share of the
+// view, zoom by a factor about a value, fit, reset): gestures are made by the input
+// controller. x is a datapoint index (datapoint i at x = i), y a value; both in double.
 #pragma once
 
 #include "config/BackendSettings.h"
@@ -53,12 +54,12 @@ public:
     // datapoints (x) or higher values (y), -1 back; `zoom` +1 widens the view, -1 narrows it.
     void keyStepX(int pan, int zoom);
     void keyStepY(int pan, int zoom);
-    void storeViewClickPosition(double xProportion, double yProportion);
-    void leftMouseMove(double dx, double dy, bool affectY);
-    void rightMouseMove(double dx, double dy, bool affectY);
-    void wheelScrollZoom(double delta, std::optional<double> xProportion, std::optional<double> yProportion);
-    void fixZoomToEdge(bool on, bool rightButtonDown);
-    void ensureZoomSwitchedModeOff();
+    // Zooms keep the view's edge at the data's edge (or, with CameraSettings::fixZoomAtEdge,
+    // zoom about their centre) while this is on.
+    void setZoomAtEdge(bool on) { m_zoomAtEdge = on; }
+    bool zoomAtEdge() const { return m_zoomAtEdge; }
+    // The speeds of navigation.
+    const CameraSettings& speeds() const { return m_settings.options; }
     void resetXAxis();
     // The series grew from `before` to `count` datapoints. A view that showed the newest
     // datapoint moves on with it, as a trading chart does; any other view stays.
@@ -66,6 +67,8 @@ public:
     void resetYAxis();
 
     double getXValueUnderMouse(double xProportion) const;
+    // The y view's units at a height of the view.
+    double yAt(double yProportion) const;
     // The value (not its log on a log scale) at a height of the view.
     double getYValueUnderMouse(double yProportion) const;
     // The y view's units: values, or their log10.
@@ -77,8 +80,6 @@ public:
     std::string getXLabelUnderMouse(double xProportion) const;
     double getAspectRatio() const;
 
-    bool zoomSwitchedMode() const { return m_zoomSwitchedMode; }
-
 private:
     struct XBounds {
         double lo;
@@ -89,8 +90,6 @@ private:
     bool yIsPinned() const { return m_settings.yAxisMode == YAxisMode::pinned; }
     // The view fitted to values from lo to hi, with the headroom.
     void fitY(double lo, double hi);
-    // The y view's units at a height of the view.
-    double yAt(double yProportion) const;
     void clampYPan(double height);
 
     Configs& m_configs;
@@ -100,11 +99,7 @@ private:
     const ViewportGeometry& m_viewport;
     const JointPlotData& m_data;
     const SharedXData& m_xData;
-    double m_clickXProportion = 0.0;
-    double m_clickXValue = 0.0;
-    double m_clickYValue = 0.0;
-    bool m_zoomSwitchedMode = false;
-    bool m_fixZoomKeyHeld = false;
+    bool m_zoomAtEdge = false;
     double m_xMin = 0.0;
     double m_xMax = 0.0;
     double m_yMin = 0.0;

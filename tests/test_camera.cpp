@@ -2,6 +2,8 @@
 // No window: the camera runs over real joint data with a fixed pixel layout.
 #include "FakePlots.h"
 
+#include "widgets/InputController.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -195,33 +197,30 @@ TEST_F(CameraTest, ZoomingOutFromAllDataClampsToThePadding) {
 TEST_F(CameraTest, WheelAtTheRightEdgeKeepsItFixedAndElsewhereZoomsAboutTheCursor) {
     setUp(300);
     const double right = camera().xMax();
-    camera().wheelScrollZoom(120.0, 0.999, std::nullopt);
+    InputController::wheelZoomX(camera(), 120.0, 0.999);
     EXPECT_DOUBLE_EQ(camera().xMax(), right);
     EXPECT_NEAR(camera().getViewWidth(), 150.0 / 1.24, 1e-9);
 
     setUp(300);
     const double underCursor = camera().getXValueUnderMouse(0.5);
-    camera().wheelScrollZoom(120.0, 0.5, std::nullopt);  // one notch forward: factor 1.24
+    InputController::wheelZoomX(camera(), 120.0, 0.5);  // one notch forward: factor 1.24
     EXPECT_NEAR(camera().getXValueUnderMouse(0.5), underCursor, 1e-9);
     EXPECT_NEAR(camera().getViewWidth(), 150.0 / 1.24, 1e-9);
     EXPECT_LT(camera().xMax(), right);
 }
 
-TEST_F(CameraTest, ControlSwitchesZoomingToTheAxisEdgeUntilADragEnds) {
+TEST_F(CameraTest, ZoomingAtTheEdgeKeepsTheAxisEdgeWhileOn) {
     setUp(300);
     camera().resetXAxis();
     camera().zoomX(2.0, 150.0, 0.5);
     const double right = camera().xMax();
 
-    camera().fixZoomToEdge(true, false);
-    camera().wheelScrollZoom(120.0, 0.5, std::nullopt);
+    camera().setZoomAtEdge(true);
+    InputController::wheelZoomX(camera(), 120.0, 0.5);
     EXPECT_DOUBLE_EQ(camera().xMax(), right);
 
-    camera().fixZoomToEdge(false, true);  // released during a right drag
-    EXPECT_TRUE(camera().zoomSwitchedMode());
-    camera().ensureZoomSwitchedModeOff();
-    EXPECT_FALSE(camera().zoomSwitchedMode());
-    camera().wheelScrollZoom(120.0, 0.5, std::nullopt);
+    camera().setZoomAtEdge(false);
+    InputController::wheelZoomX(camera(), 120.0, 0.5);
     EXPECT_LT(camera().xMax(), right);
 }
 
@@ -231,9 +230,8 @@ TEST_F(CameraTest, PinnedYIgnoresVerticalNavigation) {
     const double yMax = camera().yMax();
     camera().keyStepY(0, 1);
     camera().keyStepY(0, -1);
-    camera().storeViewClickPosition(0.5, 0.5);
-    camera().rightMouseMove(0.0, -40.0, true);
-    camera().wheelScrollZoom(120.0, std::nullopt, 0.5);
+    InputController::dragZoom(camera(), InputController::anchorAt(camera(), 0.5, 0.5), 0.0, -40.0, true);
+    InputController::wheelZoomY(camera(), 120.0, 0.5);
     EXPECT_DOUBLE_EQ(camera().yMin(), yMin);
     EXPECT_DOUBLE_EQ(camera().yMax(), yMax);
     camera().keyStepY(1, 0);
@@ -280,13 +278,11 @@ TEST_F(CameraTest, KeyPanOfYScalesWithTheAspectRatio) {
 
 TEST_F(CameraTest, RightDragIsLimitedToFiftyPixelsPerFrame) {
     setUp(300);
-    camera().storeViewClickPosition(0.5, 0.5);
-    camera().rightMouseMove(100.0, 0.0, false);
+    InputController::dragZoom(camera(), InputController::anchorAt(camera(), 0.5, 0.5), 100.0, 0.0, false);
     const double after100 = camera().getViewWidth();
 
     setUp(300);
-    camera().storeViewClickPosition(0.5, 0.5);
-    camera().rightMouseMove(50.0, 0.0, false);
+    InputController::dragZoom(camera(), InputController::anchorAt(camera(), 0.5, 0.5), 50.0, 0.0, false);
     EXPECT_DOUBLE_EQ(camera().getViewWidth(), after100);
     EXPECT_NEAR(after100, 150.0 / (1.0 + 50.0 * 0.012), 1e-9);
 }
@@ -294,7 +290,7 @@ TEST_F(CameraTest, RightDragIsLimitedToFiftyPixelsPerFrame) {
 TEST_F(CameraTest, LeftDragPansAgainstTheCursor) {
     setUp(300);
     const double left = camera().xMin();
-    camera().leftMouseMove(75.0, 0.0, false);  // a tenth of the 750-pixel plot width
+    InputController::dragPan(camera(), 75.0, 0.0, 750.0, false);  // a tenth of the plot's width
     EXPECT_NEAR(camera().xMin(), left - 0.7 * 0.1 * camera().getViewWidth(), 1e-9);
 }
 

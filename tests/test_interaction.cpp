@@ -302,6 +302,25 @@ TEST_F(InteractionTest, ReboundActionsFollowTheirNewInputAndSwitchedOffOnesStop)
     key(Qt::Key_Control, false);
 }
 
+// Control pins zooms to the data's edge in every linked subplot while held, and to the end of
+// a zoom drag it was held for.
+TEST_F(InteractionTest, ZoomAtTheEdgeLastsWhileControlIsHeldAndToTheEndOfItsDrag) {
+    const auto atEdge = [this] { return std::pair{camera(0).zoomAtEdge(), camera(1).zoomAtEdge()}; };
+    moveTo(at(0.5, 0, 0.5));
+    key(Qt::Key_Control, true, Qt::ControlModifier);
+    EXPECT_EQ(atEdge(), std::pair(true, true));
+    key(Qt::Key_Control, false);
+    EXPECT_EQ(atEdge(), std::pair(false, false));
+
+    key(Qt::Key_Control, true, Qt::ControlModifier);
+    button(Qt::RightButton, true);
+    frame();
+    key(Qt::Key_Control, false);
+    EXPECT_EQ(atEdge(), std::pair(true, true)) << "the drag keeps it";
+    button(Qt::RightButton, false);
+    EXPECT_EQ(atEdge(), std::pair(false, false)) << "the drag's end ends it in every linked subplot";
+}
+
 TEST_F(InteractionTest, ReadoutsFollowTheViewUnderAStillCursor) {
     enter();
     const QPoint p = at(0.6, 0, 0.5);

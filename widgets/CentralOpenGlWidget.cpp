@@ -111,14 +111,7 @@ void CentralOpenGlWidget::setDrawLineSettings(DrawLineSettings settings) {
     m_drawLineSettings = m_configs.convertToBackendDrawLineSettings(std::move(settings));
 }
 
-bool CentralOpenGlWidget::anyKeyHeld() const {
-    for (const auto& [key, held] : m_keysPressed) {
-        if (held) {
-            return true;
-        }
-    }
-    return false;
-}
+bool CentralOpenGlWidget::anyKeyHeld() const { return m_input && m_input->anyKeyHeld(); }
 
 double CentralOpenGlWidget::getXMousePositionAsProportion(double x) const {
     const ViewportLayout layout = m_renderManager->viewport().layout();
@@ -129,6 +122,7 @@ double CentralOpenGlWidget::getXMousePositionAsProportion(double x) const {
 
 void CentralOpenGlWidget::initializeFrames() {
     m_renderManager = std::make_unique<RenderManager>(*this, m_configs);
+    m_input = std::make_unique<InputController>(*m_renderManager, m_configs.inputBindings);
     m_repaintTimer->start(16);
     QTimer::singleShot(500, this, [this] { m_repaintTimer->stop(); });
 }
@@ -182,57 +176,9 @@ void CentralOpenGlWidget::drawFrame() {
         m_glTasks.pop_front();
         task();
     }
-    applyDrag();
-    applyHeldKeys();
-    m_renderManager->paint();
-}
-
-void CentralOpenGlWidget::applyDrag() {
-    if (!m_panDragging && !m_zoomDragging) {
-        return;
-    }
     const QPoint cursor = QCursor::pos();
-    if (!m_lastCursorPos) {
-        m_lastCursorPos = cursor;
-    }
-    const double dx = cursor.x() - m_lastCursorPos->x();
-    const double dy = cursor.y() - m_lastCursorPos->y();
-    m_lastCursorPos = cursor;
-
-    for (int i = 0; i < static_cast<int>(m_renderManager->numLinkedSubplots()); ++i) {
-        const bool affectY = m_renderManager->view().linkYAxes || i == m_pressLinkedSubplotIdx;
-        Camera& camera = m_renderManager->linkedSubplot(static_cast<std::size_t>(i)).camera();
-        if (m_panDragging) {
-            camera.leftMouseMove(dx, dy, affectY);
-        } else {
-            camera.rightMouseMove(dx, dy, affectY);
-        }
-    }
-}
-
-bool CentralOpenGlWidget::held(InputAction action) const {
-    const InputBinding& binding = m_configs.inputBindings.binding(action);
-    if (binding.trigger != InputTrigger::key) {
-        return false;
-    }
-    const auto it = m_keysPressed.find(binding.key);
-    return it != m_keysPressed.end() && it->second;
-}
-
-void CentralOpenGlWidget::applyHeldKeys() {
-    // +1, -1 or 0 (neither or both held).
-    const auto direction = [this](InputAction more, InputAction less) { return int(held(more)) - int(held(less)); };
-    const int hovered = m_cursor.hoveredLinkedSubplot;
-    const int panY = direction(InputAction::panUp, InputAction::panDown);
-    const int zoomY = direction(InputAction::zoomInY, InputAction::zoomOutY);
-    if ((panY != 0 || zoomY != 0) && hovered != -1) {
-        m_renderManager->linkedSubplot(static_cast<std::size_t>(hovered)).camera().keyStepY(panY, zoomY);
-    }
-    const int panX = direction(InputAction::panRight, InputAction::panLeft);
-    const int zoomX = direction(InputAction::zoomInX, InputAction::zoomOutX);
-    if (panX != 0 || zoomX != 0) {
-        forEachCamera([panX, zoomX](Camera& camera) { camera.keyStepX(panX, zoomX); });
-    }
+    m_input->frame({cursor.x(), cursor.y()}, m_cursor.hoveredLinkedSubplot);
+    m_renderManager->paint();
 }
 
 void CentralOpenGlWidget::forEachCamera(const std::function<void(Camera&)>& action) {
@@ -286,16 +232,14 @@ int keyOf(const QKeyEvent& event) {
 }  // namespace
 
 void CentralOpenGlWidget::keyPressEvent(QKeyEvent* event) {
+    if (!m_input) {
+        return;
+    }
     const int key = keyOf(*event);
-    m_keysPressed[key] = true;
-    const InputBindings& bindings = m_configs.inputBindings;
-    if (!m_repaintTimer->isActive() && bindings.holdsFrames(key)) {
+    if (!m_repaintTimer->isActive() && m_input->holdsFrames(key)) {
         m_repaintTimer->start(8);
     }
-    if (bindings.isKeyOf(InputAction::zoomAtEdge, key)) {
-        forEachCamera([this](Camera& camera) { camera.fixZoomToEdge(true, m_zoomDragging); });
-    }
-    if (const std::optional<InputAction> action = bindings.pressed(key, modifiersOf(event->modifiers()))) {
+    if (const std::optional<InputAction> action = m_input->keyPressed(key, modifiersOf(event->modifiers()))) {
         act(*action);
     }
     QWidget::keyPressEvent(event);
@@ -351,21 +295,20 @@ void CentralOpenGlWidget::act(InputAction action) {
 }
 
 void CentralOpenGlWidget::keyReleaseEvent(QKeyEvent* event) {
-    const int key = keyOf(*event);
-    m_keysPressed[key] = false;
-    if (!anyKeyHeld()) {
-        m_repaintTimer->stop();
+    if (!m_input) {
+        return;
     }
-    if (m_configs.inputBindings.isKeyOf(InputAction::zoomAtEdge, key)) {
-        forEachCamera([this](Camera& camera) { camera.fixZoomToEdge(false, m_zoomDragging); });
+    m_input->keyReleased(keyOf(*event));
+    if (!m_input->anyKeyHeld()) {
+        m_repaintTimer->stop();
     }
     QWidget::keyReleaseEvent(event);
 }
 
 void CentralOpenGlWidget::focusOutEvent(QFocusEvent* event) {
     // Releases go to the window that has the focus now: nothing may stay held here.
-    for (auto& [key, isHeld] : m_keysPressed) {
-        if (isHeld) {
+    if (m_input) {
+        for (int key : m_input->heldKeys()) {
             QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
             keyReleaseEvent(&release);
         }
@@ -376,78 +319,61 @@ void CentralOpenGlWidget::focusOutEvent(QFocusEvent* event) {
 void CentralOpenGlWidget::wheelEvent(QWheelEvent* event) {
     const QPointF position = event->position();
     const auto [hit, yProportion] = getYMousePositionInfo(position.y());
-    if (hit == -1) {
+    const double xProportion = getXMousePositionAsProportion(position.x() * devicePixelRatioF());
+    if (hit == -1 || !m_input->wheel(modifiersOf(event->modifiers()), event->angleDelta().y(), hit, xProportion,
+                                     yProportion)) {
         event->ignore();
         return;
-    }
-    const double delta = event->angleDelta().y();
-    const std::optional<InputAction> action =
-        m_configs.inputBindings.mouse(InputTrigger::wheel, modifiersOf(event->modifiers()));
-    if (!action) {
-        event->ignore();
-        return;
-    }
-    if (*action == InputAction::wheelZoomY) {
-        m_renderManager->linkedSubplot(static_cast<std::size_t>(hit))
-            .camera()
-            .wheelScrollZoom(delta, std::nullopt, yProportion);
-    } else if (*action == InputAction::wheelZoomX) {
-        const double xProportion = getXMousePositionAsProportion(position.x() * devicePixelRatioF());
-        forEachCamera([&](Camera& camera) { camera.wheelScrollZoom(delta, xProportion, std::nullopt); });
     }
     m_surface->requestFrame();
     QWidget::wheelEvent(event);
 }
 
+namespace {
+
+InputTrigger triggerOf(Qt::MouseButton button) {
+    switch (button) {
+        case Qt::LeftButton:
+            return InputTrigger::leftButton;
+        case Qt::RightButton:
+            return InputTrigger::rightButton;
+        default:
+            return InputTrigger::none;
+    }
+}
+
+}  // namespace
+
 void CentralOpenGlWidget::mousePressEvent(QMouseEvent* event) {
     const QPointF position = event->position();
     const auto [hit, yProportion] = getYMousePositionInfo(position.y());
     m_pressLinkedSubplotIdx = hit;
-    if (hit == -1) {
+    if (hit == -1 || !m_input) {
         return;
     }
-    if (event->button() == Qt::LeftButton && held(InputAction::drawLine)) {
+    if (event->button() == Qt::LeftButton && m_input->held(InputAction::drawLine)) {
         handleDrawModeClick();
         return;
     }
-    const InputTrigger button = event->button() == Qt::LeftButton    ? InputTrigger::leftButton
-                                : event->button() == Qt::RightButton ? InputTrigger::rightButton
-                                                                     : InputTrigger::none;
-    const std::optional<InputAction> action = m_configs.inputBindings.mouse(button, modifiersOf(event->modifiers()));
-    if (action == InputAction::dragZoom) {
-        m_zoomDragging = true;
-        m_dragButton = event->button();
-        const double xProportion = getXMousePositionAsProportion(position.x() * devicePixelRatioF());
-        forEachCamera([&](Camera& camera) { camera.storeViewClickPosition(xProportion, yProportion); });
-    } else if (action == InputAction::dragPan) {
-        m_panDragging = true;
-        m_dragButton = event->button();
-    } else {
+    const double xProportion = getXMousePositionAsProportion(position.x() * devicePixelRatioF());
+    if (!m_input->buttonPressed(triggerOf(event->button()), modifiersOf(event->modifiers()), hit, xProportion,
+                                yProportion)) {
         return;
     }
-    // The overlays stay hidden while a button is down.
+    // The overlays stay hidden while a drag is under way.
     m_showValuePopup = false;
     m_showCrosshair = false;
     QWidget::mousePressEvent(event);
 }
 
 void CentralOpenGlWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_zoomDragging && event->button() == m_dragButton) {
-        m_zoomDragging = false;
-        if (m_pressLinkedSubplotIdx != -1) {
-            m_renderManager->linkedSubplot(static_cast<std::size_t>(m_pressLinkedSubplotIdx))
-                .camera()
-                .ensureZoomSwitchedModeOff();
-        }
-    }
-    if (m_panDragging && event->button() == m_dragButton) {
-        m_panDragging = false;
+    if (m_input) {
+        m_input->buttonReleased(triggerOf(event->button()));
     }
     m_showValuePopup = true;
     m_showCrosshair = true;
     startRepaintsFor(750);
     QWidget::mouseReleaseEvent(event);
-    m_lastCursorPos.reset();
 }
 
 void CentralOpenGlWidget::placeCursor(QPointF position) {
@@ -472,7 +398,7 @@ void CentralOpenGlWidget::refreshCursor() {
 
 void CentralOpenGlWidget::mouseMoveEvent(QMouseEvent* event) {
     placeCursor(event->position());
-    if (held(InputAction::drawLine)) {
+    if (m_input && m_input->held(InputAction::drawLine)) {
         // The end follows the cursor over the subplot that is being drawn on, read when
         // the task runs.
         submitGlTask([this] {

@@ -1,15 +1,16 @@
 // The chart area of one grid cell: owns the render manager and the GL surface it draws on
 // (a window's OpenGL widget, or an off-screen context without a window system), runs the
-// frame loop, turns keys, mouse and wheel into navigation, paints the crosshair and the
-// value popup, and draws lines the user places with M and two clicks.
+// frame loop (its input controller turns keys, buttons and the wheel into camera steps),
+// paints the crosshair and the value popup, and draws lines the user places with M and two
+// clicks.
 #pragma once
 
 #include "config/BackendSettings.h"
 #include "scene/RenderManager.h"
 #include "widgets/CursorState.h"
 #include "widgets/GlSurface.h"
+#include "widgets/InputController.h"
 
-#include <QList>
 #include <QPoint>
 #include <QTimer>
 #include <QWidget>
@@ -20,7 +21,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 class QPainter;
@@ -93,16 +93,11 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    // Mouse drags and held navigation keys move the cameras once per frame.
-    void applyDrag();
-    void applyHeldKeys();
     // The surface's hooks: set up, size and draw the frame, then the overlays over it.
     void initializeFrames();
     void resizeFrames(int width, int height);
     void drawFrame();
     void paintOverlays(QPainter& painter);
-    // The key bound to `action` is down.
-    bool held(InputAction action) const;
     // A once-per-press action.
     void act(InputAction action);
     void forEachCamera(const std::function<void(Camera&)>& action);
@@ -126,7 +121,6 @@ private:
     BackendCrosshairSettings m_crosshairSettings;
     BackendHoverValueSettings m_hoverValueSettings;
     BackendDrawLineSettings m_drawLineSettings;
-    std::optional<QPoint> m_lastCursorPos;
     QTimer* m_repaintTimer;
     CursorState m_cursor;
     bool m_cursorInside = false;  // nothing is read out before the cursor enters
@@ -138,11 +132,8 @@ private:
     std::deque<std::function<void()>> m_glTasks;
     // The first failure of a frame: nothing may be thrown through Qt's paint callbacks.
     std::exception_ptr m_renderError;
-    // A drag pans (left) or zooms (right) while the button that began it is down.
-    bool m_panDragging = false;
-    bool m_zoomDragging = false;
-    Qt::MouseButton m_dragButton = Qt::NoButton;
-    std::unordered_map<int, bool> m_keysPressed;
+    // Keys, buttons and the wheel, made with the render manager.
+    std::unique_ptr<InputController> m_input;
 };
 
 }  // namespace kestrel
