@@ -24,52 +24,41 @@ namespace binding {
 
 namespace {
 
-PlotterArgs plotterArgs(int width, int height, const std::string& colorMode, int samples, const std::string& tickFont,
-                        int tickFontSize, bool axisRight, int widthMargin, int heightMargin, double xPadding) {
-    PlotterArgs a;
-    a.width = width;
-    a.height = height;
-    a.colorMode = fromName(kColorModes, colorMode, "colour mode");
-    a.antiAliasingSamples = samples;
-    a.axisTickLabelFont = font(tickFont);
-    a.axisTickLabelFontSize = tickFontSize;
-    a.axisRight = axisRight;
-    a.widthMarginSize = widthMargin;
-    a.heightMarginSize = heightMargin;
-    a.xPadding = xPadding;
-    return a;
+// A title or axis label setter: the text, then the label record's fields.
+template <class Settings>
+void bindLabel(PlotterClass& plotter, const char* name, const char* what,
+               void (Plotter::*set)(std::string, std::optional<Settings>)) {
+    recordMethod(plotter, name,
+                 std::string("Sets ") + what +
+                     ": font \"arial\" or \"consola\", weight from \"thin\" to \"black\", size in points. " +
+                     kColourDoc,
+                 Types<std::string>(), std::make_tuple(py::arg("text")),
+                 std::make_tuple(KESTREL_FIELD(Settings, font), KESTREL_FIELD(Settings, weight),
+                                 KESTREL_FIELD(Settings, fontSize), KESTREL_FIELD(Settings, color)),
+                 Types<>(), std::tuple<>(), [set](PyPlotter& p, std::string text, Settings settings) {
+                     (p.plotter().*set)(std::move(text), std::move(settings));
+                 });
 }
 
 }  // namespace
 
 void bindCells(PlotterClass& plotter) {
-    const PlotterArgs window;
-    const AxisLabelSettings axisLabel;
-    const TitleLabelSettings title;
-    const LegendSettings legend;
-    const auto initArgs = std::make_tuple(
-        py::arg("width") = window.width, py::arg("height") = window.height,
-        py::arg("color_mode") = nameOf(kColorModes, window.colorMode),
-        py::arg("anti_aliasing_samples") = window.antiAliasingSamples,
-        py::arg("axis_tick_label_font") = nameOf(kFonts, window.axisTickLabelFont),
-        py::arg("axis_tick_label_font_size") = window.axisTickLabelFontSize, py::arg("axis_right") = window.axisRight,
-        py::arg("width_margin_size") = window.widthMarginSize, py::arg("height_margin_size") = window.heightMarginSize,
-        py::arg("x_padding") = window.xPadding);
     const char* const initDoc =
         "Makes the window (width and height in pixels). color_mode: \"light\" or \"dark\"; "
-           "axis_tick_label_font: \"arial\" or \"consola\"; x_padding: room in datapoints beyond the first and "
-           "the newest datapoint. Raises ValueError for a value out of range or an unknown name, RuntimeError "
+        "axis_tick_label_font: \"arial\" or \"consola\"; x_padding: room in datapoints beyond the first and "
+        "the newest datapoint. Raises ValueError for a value out of range or an unknown name, RuntimeError "
         "when another Plotter exists or off the main thread.";
+    auto [init, initArgs] = recordCall(
+        Types<>(), std::tuple<>(),
+        std::make_tuple(KESTREL_FIELD(PlotterArgs, width), KESTREL_FIELD(PlotterArgs, height),
+                        KESTREL_FIELD(PlotterArgs, colorMode), KESTREL_FIELD(PlotterArgs, antiAliasingSamples),
+                        KESTREL_FIELD(PlotterArgs, axisTickLabelFont), KESTREL_FIELD(PlotterArgs, axisTickLabelFontSize),
+                        KESTREL_FIELD(PlotterArgs, axisRight), KESTREL_FIELD(PlotterArgs, widthMarginSize),
+                        KESTREL_FIELD(PlotterArgs, heightMarginSize), KESTREL_FIELD(PlotterArgs, xPadding)),
+        Types<>(), std::tuple<>(), [](PlotterArgs args) { return std::make_unique<PyPlotter>(std::move(args)); });
     std::apply(
-        [&](const auto&... args) {
-            plotter.def(py::init([](int width, int height, const std::string& colorMode, int samples,
-                                    const std::string& font, int fontSize, bool axisRight, int widthMargin,
-                                    int heightMargin, double xPadding) {
-                            return std::make_unique<PyPlotter>(plotterArgs(width, height, colorMode, samples, font,
-                                                                           fontSize, axisRight, widthMargin,
-                                                                           heightMargin, xPadding));
-                        }),
-                        documented("__init__", true, initDoc, args...).c_str(), args...);
+        [&, init = std::move(init)](const auto&... args) {
+            plotter.def(py::init(init), documented("__init__", true, initDoc, args...).c_str(), args...);
         },
         initArgs);
     method(plotter, "start",
@@ -81,48 +70,26 @@ void bindCells(PlotterClass& plotter) {
            [](PyPlotter& p) { p.plotter().stop(); });
     method(plotter, "_repr_png_", "The whole window as PNG bytes, for IPython and Jupyter.",
            [](PyPlotter& p) { return bytesOf(p.plotter().windowPngBytes()); });
-    const auto labelSetter = [&](const char* name, const char* what, auto setter, const auto& defaults) {
-        using Settings = std::decay_t<decltype(defaults)>;
-        method(
-            plotter, name,
-            std::string("Sets ") + what +
-                ": font \"arial\" or \"consola\", weight from \"thin\" to \"black\", size in points. " + kColourDoc,
-            [setter](PyPlotter& p, std::string text, const std::string& fontName, std::string weight, int fontSize,
-                     OptionalColour color) {
-                (p.plotter().*setter)(std::move(text),
-                                      Settings{font(fontName), std::move(weight), fontSize, std::move(color)});
-            },
-            py::arg("text"), py::arg("font") = nameOf(kFonts, defaults.font), py::arg("weight") = defaults.weight,
-            py::arg("font_size") = defaults.fontSize, py::arg("color") = py::none());
-    };
-    labelSetter("set_y_label", "the y-axis label of the active cell", &Plotter::setYLabel, axisLabel);
-    labelSetter("set_x_label", "the x-axis label of the active cell", &Plotter::setXLabel, axisLabel);
-    labelSetter("set_title", "the title of the active cell", &Plotter::setTitle, title);
-    method(
+    bindLabel(plotter, "set_y_label", "the y-axis label of the active cell", &Plotter::setYLabel);
+    bindLabel(plotter, "set_x_label", "the x-axis label of the active cell", &Plotter::setXLabel);
+    bindLabel(plotter, "set_title", "the title of the active cell", &Plotter::setTitle);
+    recordMethod(
         plotter, "set_legend",
         std::string("A legend naming the plots of a linked subplot in the order they were added: label_names is "
                     "any sequence of str. position: \"top_left\" or \"top_right\". ") +
             kColourDoc,
-        [](PyPlotter& p, const py::object& labels, int idx, float sizeScalar, float xBoxPad, float yBoxPad,
-           float lineWidth, float lineHeight, float xLinePadLeft, float xLinePadRight, float xTextPadRight,
-           float yInterItemPad, float yItemPad, const std::string& fontName, int fontSize, OptionalColour fontColor,
-           Colour boxColor, const std::string& position) {
-            p.plotter().setLegend(py_strings(labels, "label_names"),
-                                  LegendSettings{sizeScalar, xBoxPad, yBoxPad, lineWidth, lineHeight, xLinePadLeft,
-                                                 xLinePadRight, xTextPadRight, yInterItemPad, yItemPad,
-                                                 font(fontName), fontSize, std::move(fontColor), std::move(boxColor),
-                                                 fromName(kLegendPositions, position, "legend position")},
-                                  idx);
-        },
-        py::arg("label_names"), py::arg("linked_subplot_idx") = -1,
-        py::arg("legend_size_scalar") = legend.legendSizeScalar, py::arg("x_box_pad") = legend.xBoxPad,
-        py::arg("y_box_pad") = legend.yBoxPad, py::arg("line_width") = legend.lineWidth,
-        py::arg("line_height") = legend.lineHeight, py::arg("x_line_pad_left") = legend.xLinePadLeft,
-        py::arg("x_line_pad_right") = legend.xLinePadRight, py::arg("x_text_pad_right") = legend.xTextPadRight,
-        py::arg("y_inter_item_pad") = legend.yInterItemPad, py::arg("y_item_pad") = legend.yItemPad,
-        py::arg("font") = nameOf(kFonts, legend.font), py::arg("font_size") = legend.fontSize,
-        py::arg("font_color") = py::none(), py::arg("box_color") = legend.boxColor,
-        py::arg("position") = nameOf(kLegendPositions, legend.position));
+        Types<py::object, int>(), std::make_tuple(py::arg("label_names"), py::arg("linked_subplot_idx") = -1),
+        std::make_tuple(KESTREL_FIELD(LegendSettings, legendSizeScalar), KESTREL_FIELD(LegendSettings, xBoxPad),
+                        KESTREL_FIELD(LegendSettings, yBoxPad), KESTREL_FIELD(LegendSettings, lineWidth),
+                        KESTREL_FIELD(LegendSettings, lineHeight), KESTREL_FIELD(LegendSettings, xLinePadLeft),
+                        KESTREL_FIELD(LegendSettings, xLinePadRight), KESTREL_FIELD(LegendSettings, xTextPadRight),
+                        KESTREL_FIELD(LegendSettings, yInterItemPad), KESTREL_FIELD(LegendSettings, yItemPad),
+                        KESTREL_FIELD(LegendSettings, font), KESTREL_FIELD(LegendSettings, fontSize),
+                        KESTREL_FIELD(LegendSettings, fontColor), KESTREL_FIELD(LegendSettings, boxColor),
+                        KESTREL_FIELD(LegendSettings, position)),
+        Types<>(), std::tuple<>(), [](PyPlotter& p, const py::object& labels, int idx, LegendSettings settings) {
+            p.plotter().setLegend(py_strings(labels, "label_names"), std::move(settings), idx);
+        });
     method(
         plotter, "add_subplot",
         "Adds a cell to the window's grid at (row, col), spanning rows and columns, and makes it active.",

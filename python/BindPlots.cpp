@@ -37,42 +37,38 @@ py::object columnOf(const py::object& frame, const std::string& name) {
 }  // namespace
 
 void bindPlots(PlotterClass& plotter) {
-    const CandlestickSettings candles;
-    const LineSettings line;
-    const BarSettings bar;
-    const ScatterSettings scatter;
+    // A series plot's leading arguments: its series, its x values and its linked subplot.
+    const auto seriesArgs = [](auto... series) {
+        return std::make_tuple(py::arg(series)..., py::arg("dates") = py::none(), py::arg("linked_subplot_idx") = 0);
+    };
     const std::string seriesDoc =
         "Series are one-dimensional: float32 arrays are viewed (keep them unchanged), other numbers and pandas "
         "columns converted (missing values become gaps). dates: the x values, a pandas DatetimeIndex, a "
         "datetime64 array, a sequence of datetime (aware ones converted to UTC, naive ones taken as UTC) or of "
         "str; time points may not go backwards. Every series of a cell has the length of its first. ";
-    method(
+    recordMethod(
         plotter, "candlestick",
         "Adds candles from open, high, low and close to a linked subplot of the active cell. mode: \"full\", "
         "\"body_only\", \"no_caps\", \"line_open\" or \"line_close\"; widths are shares of a datapoint's spacing. " +
             seriesDoc + kColourDoc + " Raises ValueError for inconsistent input.",
+        Types<const py::object&, const py::object&, const py::object&, const py::object&, const py::object&, int>(),
+        seriesArgs("open", "high", "low", "close"),
+        std::make_tuple(KESTREL_FIELD(CandlestickSettings, upColor), KESTREL_FIELD(CandlestickSettings, downColor),
+                        KESTREL_FIELD(CandlestickSettings, mode), KESTREL_FIELD(CandlestickSettings, candleWidthRatio),
+                        KESTREL_FIELD(CandlestickSettings, capWidthRatio),
+                        KESTREL_FIELD(CandlestickSettings, lineModeLinewidth),
+                        KESTREL_FIELD(CandlestickSettings, lineModeMiterLimit),
+                        KESTREL_FIELD(CandlestickSettings, lineModeBasicLine)),
+        Types<>(), std::tuple<>(),
         [](PyPlotter& p, const py::object& open, const py::object& high, const py::object& low,
-           const py::object& close, const py::object& dates, int idx, Colour up, Colour down, const std::string& mode,
-           double candleWidthRatio, double capWidthRatio, double lineWidth, double miterLimit, bool basicLine) {
+           const py::object& close, const py::object& dates, int idx, CandlestickSettings settings) {
             const FloatArray o = kept(p, open, "open");
             const FloatArray h = kept(p, high, "high");
             const FloatArray l = kept(p, low, "low");
             const FloatArray c = kept(p, close, "close");
             p.plotter().candlestick(o.data(), o.shape(0), h.data(), h.shape(0), l.data(), l.shape(0), c.data(),
-                                    c.shape(0), datesOf(p, dates),
-                                    CandlestickSettings{std::move(up), std::move(down),
-                                                        fromName(kCandleModes, mode, "candlestick mode"),
-                                                        candleWidthRatio, capWidthRatio, lineWidth, miterLimit,
-                                                        basicLine},
-                                    idx);
-        },
-        py::arg("open"), py::arg("high"), py::arg("low"), py::arg("close"), py::arg("dates") = py::none(),
-        py::arg("linked_subplot_idx") = 0, py::arg("up_color") = candles.upColor,
-        py::arg("down_color") = candles.downColor, py::arg("mode") = nameOf(kCandleModes, candles.mode),
-        py::arg("candle_width_ratio") = candles.candleWidthRatio, py::arg("cap_width_ratio") = candles.capWidthRatio,
-        py::arg("line_mode_linewidth") = candles.lineModeLinewidth,
-        py::arg("line_mode_miter_limit") = candles.lineModeMiterLimit,
-        py::arg("line_mode_basic_line") = candles.lineModeBasicLine);
+                                    c.shape(0), datesOf(p, dates), std::move(settings), idx);
+        });
     const auto frameArgs = std::make_tuple(py::arg("frame"), py::arg("volume") = false, py::arg("volume_height") = 0.25);
     const char* const frameDoc =
         "Candles from a pandas DataFrame: its Open, High, Low and Close columns (in any case) and its index as "
@@ -104,42 +100,44 @@ void bindPlots(PlotterClass& plotter) {
             plotter.def("candlestick_dataframe", candlestickFrame, doc.c_str(), args...);
         },
         frameArgs);
-    method(
+    recordMethod(
         plotter, "line",
         "Adds a line through y to a linked subplot of the active cell (width in pixels). " + seriesDoc + kColourDoc,
-        [](PyPlotter& p, const py::object& y, const py::object& dates, int idx, Colour color, double width,
-           double miterLimit, bool basicLine) {
+        Types<const py::object&, const py::object&, int>(), seriesArgs("y"),
+        std::make_tuple(KESTREL_FIELD(LineSettings, color), KESTREL_FIELD(LineSettings, width),
+                        KESTREL_FIELD(LineSettings, miterLimit), KESTREL_FIELD(LineSettings, basicLine)),
+        Types<>(), std::tuple<>(),
+        [](PyPlotter& p, const py::object& y, const py::object& dates, int idx, LineSettings settings) {
             const FloatArray values = kept(p, y, "y");
-            p.plotter().line(values.data(), values.shape(0), datesOf(p, dates),
-                             LineSettings{std::move(color), width, miterLimit, basicLine}, idx);
-        },
-        py::arg("y"), py::arg("dates") = py::none(), py::arg("linked_subplot_idx") = 0,
-        py::arg("color") = line.color, py::arg("width") = line.width, py::arg("miter_limit") = line.miterLimit,
-        py::arg("basic_line") = line.basicLine);
-    method(
+            p.plotter().line(values.data(), values.shape(0), datesOf(p, dates), std::move(settings), idx);
+        });
+    recordMethod(
         plotter, "bar",
         "Adds bars of height y to a linked subplot of the active cell; width_ratio is a share of the spacing, "
         "min_value the base (None: the smallest value). " +
             seriesDoc + kColourDoc,
-        [](PyPlotter& p, const py::object& y, const py::object& dates, int idx, Colour color, double widthRatio,
-           std::optional<float> minValue) {
+        Types<const py::object&, const py::object&, int>(), seriesArgs("y"),
+        std::make_tuple(KESTREL_FIELD(BarSettings, color), KESTREL_FIELD(BarSettings, widthRatio),
+                        KESTREL_FIELD(BarSettings, minValue)),
+        Types<>(), std::tuple<>(),
+        [](PyPlotter& p, const py::object& y, const py::object& dates, int idx, BarSettings settings) {
             const FloatArray values = kept(p, y, "y");
-            p.plotter().bar(values.data(), values.shape(0), datesOf(p, dates),
-                            BarSettings{std::move(color), widthRatio, minValue}, idx);
-        },
-        py::arg("y"), py::arg("dates") = py::none(), py::arg("linked_subplot_idx") = 0, py::arg("color") = bar.color,
-        py::arg("width_ratio") = bar.widthRatio, py::arg("min_value") = py::none());
-    method(
+            p.plotter().bar(values.data(), values.shape(0), datesOf(p, dates), std::move(settings), idx);
+        });
+    recordMethod(
         plotter, "scatter",
         std::string("Adds markers at (x, y) over a plot of a linked subplot: x as datapoint indices (integers) or "
                     "as x values of the axis (the kinds dates= takes). shape: \"circle\", \"triangle_up\", "
                     "\"triangle_down\" or \"cross\"; sizes are a share of the pane (fixed) or pixels (free). ") +
             kColourDoc + " Raises RuntimeError when no plot is there yet.",
-        [](PyPlotter& p, const py::object& x, const py::object& y, int idx, const std::string& shape, Colour color,
-           bool fixedSize, double sizeFixed, double sizeFree) {
+        Types<const py::object&, const py::object&, int>(),
+        std::make_tuple(py::arg("x"), py::arg("y"), py::arg("linked_subplot_idx") = 0),
+        std::make_tuple(KESTREL_FIELD(ScatterSettings, shape), KESTREL_FIELD(ScatterSettings, color),
+                        KESTREL_FIELD(ScatterSettings, fixedSize), KESTREL_FIELD(ScatterSettings, markerSizeFixed),
+                        KESTREL_FIELD(ScatterSettings, markerSizeFree)),
+        Types<>(), std::tuple<>(),
+        [](PyPlotter& p, const py::object& x, const py::object& y, int idx, ScatterSettings settings) {
             const FloatArray values = kept(p, y, "y");
-            const ScatterSettings settings{fromName(kScatterShapes, shape, "scatter shape"), std::move(color),
-                                           fixedSize, sizeFixed, sizeFree};
             const py::object xValues = py_xValues(x);
             p.keep(xValues);
             if (py::isinstance<StringVector>(xValues)) {
@@ -156,12 +154,7 @@ void bindPlots(PlotterClass& plotter) {
                 p.plotter().scatter(converted.data(), converted.shape(0), values.data(), values.shape(0), settings,
                                     idx);
             }
-        },
-        py::arg("x"), py::arg("y"), py::arg("linked_subplot_idx") = 0,
-        py::arg("shape") = nameOf(kScatterShapes, scatter.shape), py::arg("color") = scatter.color,
-        py::arg("fixed_size") = scatter.fixedSize, py::arg("marker_size_fixed") = scatter.markerSizeFixed,
-        py::arg("marker_size_free") = scatter.markerSizeFree);
-
+        });
 }
 
 }  // namespace binding

@@ -25,41 +25,24 @@ namespace binding {
 
 namespace {
 
-// Both axes take the same tick, gridline and colour options, defaulting to their record's; the
-// y axis' label options (of types `Extra`, bound as `extraArgs`) stand between them.
-template <class Record, class... Extra, class... ExtraArgs>
-void bindAxisSettings(py::class_<PyPlotter>& cls, const char* name, const std::string& doc,
-                      void (Plotter::*set)(Record, std::optional<int>), const std::tuple<ExtraArgs...>& extraArgs) {
-    const auto setter = [set](PyPlotter& p, int minTicks, int maxTicks, int initTicks, bool showTicks,
-                              float tickLinewidth, float tickSize, bool showGridline, float gridlineWidth,
-                              float axisLinewidth, Extra... extra, OptionalColour gridlineColor,
-                              OptionalColour axisColor, OptionalColour fontColor,
-                              std::optional<int> linkedSubplotIdx) {
-        Record record;
-        std::tie(record.minNumTicks, record.maxNumTicks, record.initNumTicks, record.showTicks, record.tickLinewidth,
-                 record.tickSize, record.showGridline, record.gridlineWidth, record.axisLinewidth) =
-            std::tie(minTicks, maxTicks, initTicks, showTicks, tickLinewidth, tickSize, showGridline, gridlineWidth,
-                     axisLinewidth);
-        if constexpr (sizeof...(Extra) > 0) {
-            std::tie(record.tickLabelDecimalPlaces, record.compactTickLabels) = std::tie(extra...);
-        }
-        record.gridlineColor = std::move(gridlineColor);
-        record.axisColor = std::move(axisColor);
-        record.fontColor = std::move(fontColor);
-        (p.plotter().*set)(std::move(record), linkedSubplotIdx);
-    };
-    const Record d;
-    const auto args = std::tuple_cat(
-        std::make_tuple(py::arg("min_num_ticks") = d.minNumTicks, py::arg("max_num_ticks") = d.maxNumTicks,
-                        py::arg("init_num_ticks") = d.initNumTicks, py::arg("show_ticks") = d.showTicks,
-                        py::arg("tick_linewidth") = d.tickLinewidth, py::arg("tick_size") = d.tickSize,
-                        py::arg("show_gridline") = d.showGridline, py::arg("gridline_width") = d.gridlineWidth,
-                        py::arg("axis_linewidth") = d.axisLinewidth),
-        extraArgs,
-        std::make_tuple(py::arg("gridline_color") = py::none(), py::arg("axis_color") = py::none(),
-                        py::arg("font_color") = py::none(), py::arg("linked_subplot_idx") = py::none()));
-    std::apply([&](const auto&... a) { method(cls, name, doc, setter, a...); }, args);
+// The fields both axes take, and those only the y axis takes besides, in their Python order.
+template <class Record>
+auto axisFields() {
+    return std::make_tuple(KESTREL_FIELD(Record, minNumTicks), KESTREL_FIELD(Record, maxNumTicks),
+                           KESTREL_FIELD(Record, initNumTicks), KESTREL_FIELD(Record, showTicks),
+                           KESTREL_FIELD(Record, tickLinewidth), KESTREL_FIELD(Record, tickSize),
+                           KESTREL_FIELD(Record, showGridline), KESTREL_FIELD(Record, gridlineWidth),
+                           KESTREL_FIELD(Record, axisLinewidth));
 }
+template <class Record>
+auto axisColourFields() {
+    return std::make_tuple(KESTREL_FIELD(Record, gridlineColor), KESTREL_FIELD(Record, axisColor),
+                           KESTREL_FIELD(Record, fontColor));
+}
+
+// The optional linked subplot after a record's fields (None: every one).
+const Types<std::optional<int>> kSubplotOrAll;
+std::tuple<py::arg_v> subplotOrAllArg() { return {py::arg("linked_subplot_idx") = py::none()}; }
 
 // The actions by their Python names, in InputAction's order.
 const Names<InputAction> kInputActions{
@@ -166,81 +149,80 @@ void bindSettings(PlotterClass& plotter) {
             p.plotter().setKeyBinding(fromName(kInputActions, action, "input action"), bindingOf(binding));
         },
         py::arg("action"), py::arg("binding"));
-    const CameraSettings camera;
-    const CrosshairSettings crosshair;
-    const DrawLineSettings drawLine;
-    const HoverValueSettings hover;
     method(
         plotter, "set_background_color", std::string("The background colour of the active cell. ") + kColourDoc,
         [](PyPlotter& p, const Colour& color) { p.plotter().setBackgroundColor(color); }, py::arg("color"));
-    method(
+    recordMethod(
         plotter, "set_camera_settings",
         std::string("How keys, the mouse and the wheel zoom and pan (speeds are shares of the view per step); "
                     "lock_most_recent_date keeps the newest datapoint at the right edge; y_fit_headroom (a share "
                     "of the span, 0 to 1) and y_fit_headroom_pixels keep fitted data from a pane's edges. ") +
             kLinkedSubplotDoc + " None: every one.",
-        [](PyPlotter& p, double keyZoom, double mouseZoom, double keyPan, double mousePan, double wheel,
-           bool lockMostRecent, bool fixZoomAtEdge, double headroom, double headroomPixels, std::optional<int> idx) {
-            p.plotter().setCameraSettings(
-                {keyZoom, mouseZoom, keyPan, mousePan, wheel, lockMostRecent, fixZoomAtEdge, headroom, headroomPixels},
-                idx);
-        },
-        py::arg("key_zoom_speed") = camera.keyZoomSpeed, py::arg("mouse_zoom_speed") = camera.mouseZoomSpeed,
-        py::arg("key_pan_speed") = camera.keyPanSpeed, py::arg("mouse_pan_speed") = camera.mousePanSpeed,
-        py::arg("wheel_speed") = camera.wheelSpeed, py::arg("lock_most_recent_date") = camera.lockMostRecentDate,
-        py::arg("fix_zoom_at_edge") = camera.fixZoomAtEdge, py::arg("y_fit_headroom") = camera.yFitHeadroom,
-        py::arg("y_fit_headroom_pixels") = camera.yFitHeadroomPixels, py::arg("linked_subplot_idx") = py::none());
-    method(
+        Types<>(), std::tuple<>(),
+        std::make_tuple(KESTREL_FIELD(CameraSettings, keyZoomSpeed), KESTREL_FIELD(CameraSettings, mouseZoomSpeed),
+                        KESTREL_FIELD(CameraSettings, keyPanSpeed), KESTREL_FIELD(CameraSettings, mousePanSpeed),
+                        KESTREL_FIELD(CameraSettings, wheelSpeed), KESTREL_FIELD(CameraSettings, lockMostRecentDate),
+                        KESTREL_FIELD(CameraSettings, fixZoomAtEdge), KESTREL_FIELD(CameraSettings, yFitHeadroom),
+                        KESTREL_FIELD(CameraSettings, yFitHeadroomPixels)),
+        kSubplotOrAll, subplotOrAllArg(),
+        [](PyPlotter& p, CameraSettings settings, std::optional<int> idx) {
+            p.plotter().setCameraSettings(std::move(settings), idx);
+        });
+    recordMethod(
         plotter, "set_crosshair_settings",
         std::string("The crosshair and its value labels: on, font (\"arial\" or \"consola\"), font size in "
                     "points, line width in pixels. None for a colour: the colour mode's. ") +
             kColourDoc,
-        [](PyPlotter& p, bool on, const std::string& fontName, int fontSize, double linewidth, OptionalColour lineColor,
-           OptionalColour backgroundColor, OptionalColour fontColor) {
-            p.plotter().setCrosshairSettings({on, font(fontName), fontSize, linewidth, std::move(lineColor),
-                                              std::move(backgroundColor), std::move(fontColor)});
-        },
-        py::arg("on") = crosshair.on, py::arg("font") = nameOf(kFonts, crosshair.font),
-        py::arg("font_size") = crosshair.fontSize, py::arg("linewidth") = crosshair.linewidth,
-        py::arg("line_color") = py::none(), py::arg("background_color") = py::none(),
-        py::arg("font_color") = py::none());
-    method(
+        Types<>(), std::tuple<>(),
+        std::make_tuple(KESTREL_FIELD(CrosshairSettings, on), KESTREL_FIELD(CrosshairSettings, font),
+                        KESTREL_FIELD(CrosshairSettings, fontSize), KESTREL_FIELD(CrosshairSettings, linewidth),
+                        KESTREL_FIELD(CrosshairSettings, lineColor), KESTREL_FIELD(CrosshairSettings, backgroundColor),
+                        KESTREL_FIELD(CrosshairSettings, fontColor)),
+        Types<>(), std::tuple<>(),
+        [](PyPlotter& p, CrosshairSettings settings) { p.plotter().setCrosshairSettings(std::move(settings)); });
+    recordMethod(
         plotter, "set_draw_line_settings",
         std::string("Lines the user draws (M and two clicks): width and colour (None: the colour mode's). ") +
             kColourDoc,
-        [](PyPlotter& p, float linewidth, OptionalColour color) {
-            p.plotter().setDrawLineSettings({linewidth, std::move(color)});
-        },
-        py::arg("linewidth") = drawLine.linewidth, py::arg("color") = py::none());
-    method(
+        Types<>(), std::tuple<>(),
+        std::make_tuple(KESTREL_FIELD(DrawLineSettings, linewidth), KESTREL_FIELD(DrawLineSettings, color)), Types<>(),
+        std::tuple<>(),
+        [](PyPlotter& p, DrawLineSettings settings) { p.plotter().setDrawLineSettings(std::move(settings)); });
+    recordMethod(
         plotter, "set_hover_value_settings",
         std::string("The value popup beside the cursor: display_mode \"always_show\", \"only_under_mouse\" or "
                     "\"off\"; font \"arial\" or \"consola\". ") +
             kColourDoc,
-        [](PyPlotter& p, const std::string& mode, const std::string& fontName, int fontSize, OptionalColour fontColor,
-           OptionalColour backgroundColor, OptionalColour borderColor) {
-            p.plotter().setHoverValueSettings({fromName(kDisplayModes, mode, "display mode"), font(fontName),
-                                               fontSize, std::move(fontColor), std::move(backgroundColor),
-                                               std::move(borderColor)});
-        },
-        py::arg("display_mode") = nameOf(kDisplayModes, hover.displayMode),
-        py::arg("font") = nameOf(kFonts, hover.font), py::arg("font_size") = hover.fontSize,
-        py::arg("font_color") = py::none(), py::arg("background_color") = py::none(),
-        py::arg("border_color") = py::none());
-    bindAxisSettings<XAxisSettings>(
+        Types<>(), std::tuple<>(),
+        std::make_tuple(KESTREL_FIELD(HoverValueSettings, displayMode), KESTREL_FIELD(HoverValueSettings, font),
+                        KESTREL_FIELD(HoverValueSettings, fontSize), KESTREL_FIELD(HoverValueSettings, fontColor),
+                        KESTREL_FIELD(HoverValueSettings, backgroundColor),
+                        KESTREL_FIELD(HoverValueSettings, borderColor)),
+        Types<>(), std::tuple<>(),
+        [](PyPlotter& p, HoverValueSettings settings) { p.plotter().setHoverValueSettings(std::move(settings)); });
+    recordMethod(
         plotter, "set_x_axis_settings",
         std::string("Ticks (min_num_ticks above 0, max_num_ticks at most 50), gridlines and colours of the x "
                     "axis. ") +
             kLinkedSubplotDoc + " None: every one.",
-        &Plotter::setXAxisSettings, std::tuple<>());
-    bindAxisSettings<YAxisSettings, std::optional<int>, std::optional<bool>>(
+        Types<>(), std::tuple<>(), std::tuple_cat(axisFields<XAxisSettings>(), axisColourFields<XAxisSettings>()),
+        kSubplotOrAll, subplotOrAllArg(), [](PyPlotter& p, XAxisSettings settings, std::optional<int> idx) {
+            p.plotter().setXAxisSettings(std::move(settings), idx);
+        });
+    recordMethod(
         plotter, "set_y_axis_settings",
         std::string("Ticks, gridlines and colours of the y axis; tick_label_decimal_places fixes the decimals "
                     "(None: as the tick step needs), compact_tick_labels writes 1.5M for 1500000 (None: for "
                     "large values). ") +
             kLinkedSubplotDoc + " None: every one.",
-        &Plotter::setYAxisSettings,
-        std::make_tuple(py::arg("tick_label_decimal_places") = py::none(), py::arg("compact_tick_labels") = py::none()));
+        Types<>(), std::tuple<>(),
+        std::tuple_cat(axisFields<YAxisSettings>(),
+                       std::make_tuple(KESTREL_FIELD(YAxisSettings, tickLabelDecimalPlaces),
+                                       KESTREL_FIELD(YAxisSettings, compactTickLabels)),
+                       axisColourFields<YAxisSettings>()),
+        kSubplotOrAll, subplotOrAllArg(), [](PyPlotter& p, YAxisSettings settings, std::optional<int> idx) {
+            p.plotter().setYAxisSettings(std::move(settings), idx);
+        });
     method(
         plotter, "pin_y_axis",
         std::string("Whether the y view follows the visible data as the x view moves. ") + kLinkedSubplotDoc +

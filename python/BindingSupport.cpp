@@ -11,6 +11,8 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cctype>
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,7 +42,28 @@ const Names<ScatterShape> kScatterShapes{{"circle", ScatterShape::circle},
                                          {"cross", ScatterShape::cross}};
 
 
-Font font(const std::string& name) { return fromName(kFonts, name, "font"); }
+const char kFontWhat[] = "font";
+const char kColorModeWhat[] = "colour mode";
+const char kCandleModeWhat[] = "candlestick mode";
+const char kDisplayModeWhat[] = "display mode";
+const char kLegendPositionWhat[] = "legend position";
+const char kScatterShapeWhat[] = "scatter shape";
+
+Font font(const std::string& name) { return fromName(kFonts, name, kFontWhat); }
+
+const char* keywordOf(const char* fieldName) {
+    static std::deque<std::string> keywords;
+    std::string keyword;
+    for (const char* c = fieldName; *c != '\0'; ++c) {
+        if (std::isupper(static_cast<unsigned char>(*c))) {
+            keyword += '_';
+            keyword += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+        } else {
+            keyword += *c;
+        }
+    }
+    return keywords.emplace_back(std::move(keyword)).c_str();
+}
 
 namespace {
 

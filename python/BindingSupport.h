@@ -8,18 +8,19 @@
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
 #include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace binding {
 
 using Colour = std::vector<float>;
-using OptionalColour = std::optional<std::vector<float>>;
 using IntArray = pybind11::array_t<int, pybind11::array::c_style | pybind11::array::forcecast>;
 using PlotterClass = pybind11::class_<PyPlotter>;
 
@@ -81,6 +82,97 @@ void method(PlotterClass& cls, const char* name, const std::string& doc, F&& f, 
 template <class F, class Tuple>
 void methodWith(PlotterClass& cls, const char* name, const std::string& doc, F&& f, const Tuple& args) {
     std::apply([&](const auto&... a) { method(cls, name, doc, std::forward<F>(f), a...); }, args);
+}
+
+// ---- Settings records, each field written once ---------------------------------------
+// A record's fields become keyword arguments named after them in snake_case, their defaults
+// read from a default record; options named by strings in Python (fonts, modes, shapes) are
+// converted by their type. Fields are listed with KESTREL_FIELD(Record, name).
+
+// A field's Python form: most types as they are.
+template <class T>
+struct PyForm {
+    using type = T;
+    static T in(const T& value) { return value; }
+    static pybind11::object out(const T& value) { return pybind11::cast(value); }
+};
+
+// An enumeration by the names of its values.
+template <class Enum, const Names<Enum>& names, const char* what>
+struct NamedForm {
+    using type = std::string;
+    static Enum in(const std::string& name) { return fromName(names, name, what); }
+    static pybind11::object out(Enum value) { return pybind11::str(nameOf(names, value)); }
+};
+extern const char kFontWhat[];
+extern const char kColorModeWhat[];
+extern const char kCandleModeWhat[];
+extern const char kDisplayModeWhat[];
+extern const char kLegendPositionWhat[];
+extern const char kScatterShapeWhat[];
+template <>
+struct PyForm<kestrel::Font> : NamedForm<kestrel::Font, kFonts, kFontWhat> {};
+template <>
+struct PyForm<kestrel::ColorMode> : NamedForm<kestrel::ColorMode, kColorModes, kColorModeWhat> {};
+template <>
+struct PyForm<kestrel::CandlestickMode> : NamedForm<kestrel::CandlestickMode, kCandleModes, kCandleModeWhat> {};
+template <>
+struct PyForm<kestrel::DisplayMode> : NamedForm<kestrel::DisplayMode, kDisplayModes, kDisplayModeWhat> {};
+template <>
+struct PyForm<kestrel::LegendPosition>
+    : NamedForm<kestrel::LegendPosition, kLegendPositions, kLegendPositionWhat> {};
+template <>
+struct PyForm<kestrel::ScatterShape> : NamedForm<kestrel::ScatterShape, kScatterShapes, kScatterShapeWhat> {};
+
+// "keyZoomSpeed" -> "key_zoom_speed", kept for the life of the module (pybind11 keeps the
+// keyword's pointer).
+const char* keywordOf(const char* fieldName);
+
+template <class Record, class Member>
+struct Field {
+    using Py = typename PyForm<Member>::type;
+    const char* keyword;
+    Member Record::*member;
+
+    void assign(Record& record, const Py& value) const { record.*member = PyForm<Member>::in(value); }
+    pybind11::arg_v argument(const Record& defaults) const {
+        return pybind11::arg(keyword) = PyForm<Member>::out(defaults.*member);
+    }
+};
+
+template <class Record, class Member>
+Field<Record, Member> field(const char* name, Member Record::*member) {
+    return {keywordOf(name), member};
+}
+#define KESTREL_FIELD(Record, name) ::binding::field(#name, &Record::name)
+
+// The C++ types of the arguments before or after a record's fields.
+template <class... T>
+struct Types {};
+
+// The callable and the pybind11 arguments of a call that takes `Lead...` (named by
+// `leadArgs`), a record's fields, then `Tail...` (named by `tailArgs`);
+// `apply(lead..., record, tail...)` does the work.
+template <class Record, class... Lead, class LeadArgs, class... Member, class... Tail, class TailArgs, class Apply>
+auto recordCall(Types<Lead...>, const LeadArgs& leadArgs, const std::tuple<Field<Record, Member>...>& fields,
+                Types<Tail...>, const TailArgs& tailArgs, Apply apply) {
+    const Record defaults;
+    auto call = [fields, apply](Lead... lead, const typename PyForm<Member>::type&... values, Tail... tail) {
+        Record record;
+        std::apply([&](const auto&... f) { (f.assign(record, values), ...); }, fields);
+        return apply(std::forward<Lead>(lead)..., std::move(record), std::forward<Tail>(tail)...);
+    };
+    auto fieldArgs = std::apply([&](const auto&... f) { return std::make_tuple(f.argument(defaults)...); }, fields);
+    return std::make_pair(std::move(call), std::tuple_cat(leadArgs, fieldArgs, tailArgs));
+}
+
+// A method of such a call: `apply` takes the PyPlotter first (pybind11 names it self).
+template <class Record, class... Lead, class LeadArgs, class... Member, class... Tail, class TailArgs, class Apply>
+void recordMethod(PlotterClass& cls, const char* name, const std::string& doc, Types<Lead...>,
+                  const LeadArgs& leadArgs, const std::tuple<Field<Record, Member>...>& fields, Types<Tail...> tail,
+                  const TailArgs& tailArgs, Apply apply) {
+    auto [call, args] = recordCall(Types<PyPlotter&, Lead...>(), leadArgs, fields, tail, tailArgs, std::move(apply));
+    std::apply([&](const auto&... a) { method(cls, name, doc, std::move(call), a...); }, args);
 }
 
 // x values for `dates=`: None, or what py_xValues takes; kept with the plotter.
