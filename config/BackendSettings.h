@@ -1,6 +1,6 @@
 // Internal forms of the public settings records: each keeps the record as given in
 // `options` and adds its colours resolved to RGBA, so a field is defined (and defaulted)
-// once, in the public record.
+// once, in the public record. Each plot kind's form is defined with its renderer.
 #pragma once
 
 #include "config/ColorUtils.h"
@@ -54,43 +54,8 @@ struct BackendLegendSettings {
     glm::vec4 boxColor{};
 };
 
-// The plot records resolve their own colours (they have no colour-mode default); a refused
-// colour throws std::invalid_argument worded as `messages` says, up colour first.
-struct BackendCandlestickSettings {
-    CandlestickSettings options;
-    glm::vec4 upColor{};
-    glm::vec4 downColor{};
-
-    BackendCandlestickSettings() = default;
-    explicit BackendCandlestickSettings(CandlestickSettings s, ColorMessages messages = ColorMessages::expansion);
-};
-
-struct BackendLineSettings {
-    LineSettings options;
-    glm::vec4 color{};
-
-    BackendLineSettings() = default;
-    explicit BackendLineSettings(LineSettings s, ColorMessages messages = ColorMessages::expansion);
-};
-
-struct BackendBarSettings {
-    BarSettings options;
-    glm::vec4 color{};
-
-    BackendBarSettings() = default;
-    explicit BackendBarSettings(BarSettings s, ColorMessages messages = ColorMessages::expansion);
-};
-
 // The shape's name: the one check of a scatter shape, std::invalid_argument for a value that
 // names none.
 std::string utils_scatterShapeEnumToStr(ScatterShape shape);
-
-struct BackendScatterSettings {
-    ScatterSettings options;
-    glm::vec4 color{};
-
-    BackendScatterSettings() = default;
-    explicit BackendScatterSettings(ScatterSettings s, ColorMessages messages = ColorMessages::expansion);
-};
 
 }  // namespace kestrel

@@ -23,10 +23,10 @@ namespace {
 // Markers at x over the subplot's series: they take its x axis' kind of x values.
 PlotMaker scatterMaker(ScatterX x, const float* y, std::size_t ySize, std::optional<ScatterSettings> settings) {
     return [=](ContextResources& resources, const LinkedSubplot& subplot) {
-        BackendScatterSettings checked = utils_checkedScatterSettings(settings.value_or(ScatterSettings{}));
         utils_checkSeriesPointer("y", y, ySize);
         utils_checkScatterX(subplot, x, ySize);
-        return std::make_unique<ScatterPlot>(resources, std::move(checked), subplot.xData().scatterIndices(x),
+        return std::make_unique<ScatterPlot>(resources, settings.value_or(ScatterSettings{}),
+                                             subplot.xData().scatterIndices(x),
                                              StdPtrVector<float>{y, ySize});
     };
 }
@@ -62,8 +62,7 @@ void Plotter::line(const float* y, unsigned long size, Dates dates, std::optiona
                    int linkedSubplotIdx) {
     m_impl->addPlot({size, dates, linkedSubplotIdx}, [&](ContextResources& resources, const LinkedSubplot&) {
         utils_checkSeriesPointer("y", y, size);
-        return std::make_unique<LinePlot>(resources.programs(),
-                                          utils_checkedLineSettings(settings.value_or(LineSettings{})),
+        return std::make_unique<LinePlot>(resources.programs(), settings.value_or(LineSettings{}),
                                           StdPtrVector<float>{y, size});
     });
 }
@@ -110,11 +109,10 @@ void Plotter::candlestick(const float* open, unsigned long openSize, const float
         for (const auto& [name, series] : {std::pair{"open", open}, {"high", high}, {"low", low}, {"close", close}}) {
             utils_checkSeriesPointer(name, series, openSize);
         }
-        BackendCandlestickSettings checked =
-            utils_checkedCandlestickSettings(settings.value_or(CandlestickSettings{}));
         const OhlcSeries series{{open, openSize}, {high, openSize}, {low, openSize}, {close, openSize}};
         series.checkConsistent();
-        return std::make_unique<CandlestickPlot>(resources.programs(), std::move(checked), series);
+        return std::make_unique<CandlestickPlot>(resources.programs(), settings.value_or(CandlestickSettings{}),
+                                                 series);
     });
 }
 
@@ -122,7 +120,7 @@ void Plotter::bar(const float* y, unsigned long size, Dates dates, std::optional
                   int linkedSubplotIdx) {
     m_impl->addPlot({size, dates, linkedSubplotIdx}, [&](ContextResources& resources, const LinkedSubplot&) {
         utils_checkSeriesPointer("y", y, size);
-        return std::make_unique<BarPlot>(resources.programs(), utils_checkedBarSettings(settings.value_or(BarSettings{})),
+        return std::make_unique<BarPlot>(resources.programs(), settings.value_or(BarSettings{}),
                                          StdPtrVector<float>{y, size});
     });
 }

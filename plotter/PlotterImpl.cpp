@@ -1,7 +1,7 @@
 #include "plotter/PlotterImpl.h"
 
 #include "config/ColorUtils.h"
-#include "plotter/ArgumentChecks.h"
+#include "config/ArgumentChecks.h"
 #include "plotter/SeriesChecks.h"
 #include "plotter/SettingsChecks.h"
 #include "plotter/DrawnLinesFile.h"

@@ -1,6 +1,6 @@
 #include "plotter/SeriesChecks.h"
 
-#include "plotter/ArgumentChecks.h"
+#include "config/ArgumentChecks.h"
 #include "scene/LinkedSubplot.h"
 #include "scene/RenderManager.h"
 #include "config/FixedMessages.h"

@@ -1,7 +1,7 @@
 #include "plotter/SettingsChecks.h"
 
 #include "charts/axes/AxesObject.h"
-#include "plotter/ArgumentChecks.h"
+#include "config/ArgumentChecks.h"
 #include "config/FixedMessages.h"
 
 #include <fmt/format.h>
@@ -26,40 +26,6 @@ void utils_checkPlotterArgs(const PlotterArgs& args) {
     utils_checkRange("widthMarginSize", args.widthMarginSize, 0, args.width / 2);
     utils_checkRange("heightMarginSize", args.heightMarginSize, 0, args.height / 2);
     utils_checkRange("xPadding", args.xPadding, 0.5, 1e6);
-}
-
-BackendLineSettings utils_checkedLineSettings(const LineSettings& settings) {
-    BackendLineSettings backend(settings);
-    utils_checkPositive("The line width", settings.width);
-    utils_checkPositive("The miter limit", settings.miterLimit);
-    return backend;
-}
-
-BackendCandlestickSettings utils_checkedCandlestickSettings(const CandlestickSettings& settings) {
-    BackendCandlestickSettings backend(settings, ColorMessages::operation);
-    utils_checkRange("The candlestick mode", static_cast<int>(settings.mode), 0, 4);
-    utils_checkRange("candleWidthRatio", settings.candleWidthRatio, 0.01, 1.0);
-    utils_checkRange("capWidthRatio", settings.capWidthRatio, 0.0, 1.0);
-    utils_checkPositive("The line mode line width", settings.lineModeLinewidth);
-    utils_checkPositive("The line mode miter limit", settings.lineModeMiterLimit);
-    return backend;
-}
-
-BackendBarSettings utils_checkedBarSettings(const BarSettings& settings) {
-    BackendBarSettings backend(settings, ColorMessages::operation);
-    utils_checkRange("widthRatio", settings.widthRatio, 0.01, 1.0);
-    if (settings.minValue) {
-        utils_checkRange("minValue", *settings.minValue, -3.0e38, 3.0e38);
-    }
-    return backend;
-}
-
-BackendScatterSettings utils_checkedScatterSettings(const ScatterSettings& settings) {
-    utils_scatterShapeEnumToStr(settings.shape);
-    BackendScatterSettings backend(settings);
-    utils_checkPositive("markerSizeFixed", settings.markerSizeFixed);
-    utils_checkPositive("markerSizeFree", settings.markerSizeFree);
-    return backend;
 }
 
 void utils_checkLabelSettings(const LabelSettingsBase& settings) {

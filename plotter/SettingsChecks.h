@@ -1,6 +1,6 @@
 // Checks of the settings records the public calls take: whatever would fail or draw nonsense
 // later is refused now with std::invalid_argument naming the field, before anything changes.
-// The plot records come back in their internal form, colours resolved.
+// A plot kind's record is checked by its renderer's settings form, before it is made.
 #pragma once
 
 #include "config/BackendSettings.h"
@@ -9,11 +9,6 @@
 namespace kestrel {
 
 void utils_checkPlotterArgs(const PlotterArgs& args);
-
-BackendLineSettings utils_checkedLineSettings(const LineSettings& settings);
-BackendCandlestickSettings utils_checkedCandlestickSettings(const CandlestickSettings& settings);
-BackendBarSettings utils_checkedBarSettings(const BarSettings& settings);
-BackendScatterSettings utils_checkedScatterSettings(const ScatterSettings& settings);
 
 // Titles and axis labels.
 void utils_checkLabelSettings(const LabelSettingsBase& settings);

@@ -49,8 +49,6 @@ const char kDisplayModeWhat[] = "display mode";
 const char kLegendPositionWhat[] = "legend position";
 const char kScatterShapeWhat[] = "scatter shape";
 
-Font font(const std::string& name) { return fromName(kFonts, name, kFontWhat); }
-
 const char* keywordOf(const char* fieldName) {
     static std::deque<std::string> keywords;
     std::string keyword;

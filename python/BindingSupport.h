@@ -59,7 +59,6 @@ std::string nameOf(const Names<Enum>& names, Enum value) {
     throw std::logic_error("An option value has no name.");
 }
 
-kestrel::Font font(const std::string& name);
 
 // Docstrings open with the signature as Python's inspect reads it ("name(self, a, b=1)"),
 // made from the very arguments pybind11 is given, defaults included.

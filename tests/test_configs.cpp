@@ -1,8 +1,9 @@
 // Settings records, the RGBA expansion, Configs and its colour tables. No GL needed.
 #include "ThrownMessage.h"
+#include "charts/plots/CandlestickPlot.h"
+#include "config/ArgumentChecks.h"
 #include "config/ColorUtils.h"
 #include "config/Configs.h"
-#include "plotter/ArgumentChecks.h"
 #include "widgets/FontUtils.h"
 
 #include <gtest/gtest.h>
@@ -172,7 +173,8 @@ TEST(SettingsRecords, CandlestickBackendExpandsBothColours) {
     EXPECT_DOUBLE_EQ(b.options.candleWidthRatio, 0.75);
 
     s.upColor = {};
-    EXPECT_EQ(messageOf<std::invalid_argument>([&] { BackendCandlestickSettings{s}; }), kSizeMessage);
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { BackendCandlestickSettings{s}; }),
+              "Color must be an array of length 1-4 (RGBA)");
 }
 
 TEST(Configs, LightModeTable) {

@@ -2,15 +2,25 @@
 
 #include "charts/shaders/ScopedEnable.h"
 #include "charts/shaders/BarProgram.h"
+#include "config/ArgumentChecks.h"
 
 #include <cmath>
 #include <limits>
 
 namespace kestrel {
 
-BarPlot::BarPlot(ShaderPrograms& programs, BackendBarSettings settings,
+BackendBarSettings::BackendBarSettings(BarSettings s)
+    : options(std::move(s)),
+      color(utils_rgbaFromVector(options.color, ColorMessages::operation)) {
+    utils_checkRange("widthRatio", options.widthRatio, 0.01, 1.0);
+    if (options.minValue) {
+        utils_checkRange("minValue", *options.minValue, -3.0e38, 3.0e38);
+    }
+}
+
+BarPlot::BarPlot(ShaderPrograms& programs, const BarSettings& settings,
                  StdPtrVector<float> y)
-    : m_settings(std::move(settings)),
+    : m_settings(settings),
       m_program(programs.get<BarProgram>()),
       m_data(y, m_settings.options.minValue),
       m_barBasisBuffer(m_data.m_barBasis.data(), m_data.m_barBasis.size() * sizeof(float), GL_STATIC_DRAW),

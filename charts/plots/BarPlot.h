@@ -13,9 +13,19 @@
 
 namespace kestrel {
 
+// The settings a bar plot draws with: the record, checked, its colours resolved. Made
+// before anything else of the plot, so a refused record (std::invalid_argument naming the
+// field) leaves nothing behind.
+struct BackendBarSettings {
+    BarSettings options;
+    glm::vec4 color{};
+
+    explicit BackendBarSettings(BarSettings s);
+};
+
 class BarPlot : public OneValuePlot {
 public:
-    BarPlot(ShaderPrograms& programs, BackendBarSettings settings,
+    BarPlot(ShaderPrograms& programs, const BarSettings& settings,
             StdPtrVector<float> y);
 
     void draw(const FrameContext& frame) override;

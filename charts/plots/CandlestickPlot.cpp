@@ -2,6 +2,7 @@
 
 #include "charts/shaders/ScopedEnable.h"
 #include "charts/shaders/CandlestickProgram.h"
+#include "config/ArgumentChecks.h"
 
 #include <cmath>
 #include <limits>
@@ -36,10 +37,21 @@ CandlestickPlot::Candle CandlestickPlot::Candles::merge(const Candle* run, std::
     return c;
 }
 
+BackendCandlestickSettings::BackendCandlestickSettings(CandlestickSettings s)
+    : options(std::move(s)),
+      upColor(utils_rgbaFromVector(options.upColor, ColorMessages::operation)),
+      downColor(utils_rgbaFromVector(options.downColor, ColorMessages::operation)) {
+    utils_checkRange("The candlestick mode", static_cast<int>(options.mode), 0, 4);
+    utils_checkRange("candleWidthRatio", options.candleWidthRatio, 0.01, 1.0);
+    utils_checkRange("capWidthRatio", options.capWidthRatio, 0.0, 1.0);
+    utils_checkPositive("The line mode line width", options.lineModeLinewidth);
+    utils_checkPositive("The line mode miter limit", options.lineModeMiterLimit);
+}
+
 CandlestickPlot::CandlestickPlot(ShaderPrograms& programs,
-                                 BackendCandlestickSettings settings, const OhlcSeries& series)
+                                 const CandlestickSettings& settings, const OhlcSeries& series)
     : m_programs(programs),
-      m_settings(std::move(settings)),
+      m_settings(settings),
       m_mode(m_settings.options.mode),
       m_data(series),
       m_bodyBasisBuffer(m_data.m_bodyBasis.data(), m_data.m_bodyBasis.size() * sizeof(float), GL_STATIC_DRAW),

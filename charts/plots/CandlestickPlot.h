@@ -14,9 +14,20 @@
 
 namespace kestrel {
 
+// The settings a candlestick plot draws with: the record, checked, its colours resolved. Made
+// before anything else of the plot, so a refused record (std::invalid_argument naming the
+// field) leaves nothing behind.
+struct BackendCandlestickSettings {
+    CandlestickSettings options;
+    glm::vec4 upColor{};
+    glm::vec4 downColor{};
+
+    explicit BackendCandlestickSettings(CandlestickSettings s);
+};
+
 class CandlestickPlot : public FourValuePlot {
 public:
-    CandlestickPlot(ShaderPrograms& programs, BackendCandlestickSettings settings,
+    CandlestickPlot(ShaderPrograms& programs, const CandlestickSettings& settings,
                     const OhlcSeries& series);
 
     void draw(const FrameContext& frame) override;

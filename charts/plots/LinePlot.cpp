@@ -2,12 +2,20 @@
 
 #include "charts/shaders/ScopedEnable.h"
 #include "charts/shaders/LineProgram.h"
+#include "config/ArgumentChecks.h"
 
 namespace kestrel {
 
-LinePlot::LinePlot(ShaderPrograms& programs, BackendLineSettings settings,
+BackendLineSettings::BackendLineSettings(LineSettings s)
+    : options(std::move(s)),
+      color(utils_rgbaFromVector(options.color, ColorMessages::expansion)) {
+    utils_checkPositive("The line width", options.width);
+    utils_checkPositive("The miter limit", options.miterLimit);
+}
+
+LinePlot::LinePlot(ShaderPrograms& programs, const LineSettings& settings,
                    StdPtrVector<float> y)
-    : m_settings(std::move(settings)),
+    : m_settings(settings),
       m_programs(programs),
       m_data(y),
       m_vertexCapacity(y.size),

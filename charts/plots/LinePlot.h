@@ -12,9 +12,19 @@
 
 namespace kestrel {
 
+// The settings a line plot draws with: the record, checked, its colours resolved. Made
+// before anything else of the plot, so a refused record (std::invalid_argument naming the
+// field) leaves nothing behind.
+struct BackendLineSettings {
+    LineSettings options;
+    glm::vec4 color{};
+
+    explicit BackendLineSettings(LineSettings s);
+};
+
 class LinePlot : public OneValuePlot {
 public:
-    LinePlot(ShaderPrograms& programs, BackendLineSettings settings,
+    LinePlot(ShaderPrograms& programs, const LineSettings& settings,
              StdPtrVector<float> y);
 
     void draw(const FrameContext& frame) override;

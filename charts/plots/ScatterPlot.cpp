@@ -2,6 +2,7 @@
 
 #include "charts/shaders/ScopedEnable.h"
 #include "charts/shaders/ScatterProgram.h"
+#include "config/ArgumentChecks.h"
 
 
 #include <cstdint>
@@ -16,9 +17,17 @@ const float kQuadCorners[] = {-1, -1, -1, 1, 1, -1, -1, 1, 1, 1, 1, -1};
 
 }  // namespace
 
-ScatterPlot::ScatterPlot(ContextResources& resources, BackendScatterSettings settings,
+BackendScatterSettings::BackendScatterSettings(ScatterSettings s)
+    : options(std::move(s)),
+      color(utils_rgbaFromVector(options.color, ColorMessages::expansion)) {
+    utils_scatterShapeEnumToStr(options.shape);
+    utils_checkPositive("markerSizeFixed", options.markerSizeFixed);
+    utils_checkPositive("markerSizeFree", options.markerSizeFree);
+}
+
+ScatterPlot::ScatterPlot(ContextResources& resources, const ScatterSettings& settings,
                          ScatterIndices indices, StdPtrVector<float> y)
-    : m_settings(std::move(settings)),
+    : m_settings(settings),
       m_program(resources.programs().get<ScatterProgram>()),
       m_texture(resources.markerTexture(m_settings.options.shape)),
       m_data(std::move(indices), y),

@@ -14,11 +14,19 @@
 
 namespace kestrel {
 
-// "circle", "triangleUp", "triangleDown", "cross"; throws std::invalid_argument otherwise.
+// The settings a scatter plot draws with: the record, checked, its colours resolved. Made
+// before anything else of the plot, so a refused record (std::invalid_argument naming the
+// field) leaves nothing behind.
+struct BackendScatterSettings {
+    ScatterSettings options;
+    glm::vec4 color{};
+
+    explicit BackendScatterSettings(ScatterSettings s);
+};
 
 class ScatterPlot : public OneValuePlot {
 public:
-    ScatterPlot(ContextResources& resources, BackendScatterSettings settings,
+    ScatterPlot(ContextResources& resources, const ScatterSettings& settings,
                 ScatterIndices indices, StdPtrVector<float> y);
 
     void draw(const FrameContext& frame) override;

@@ -1,4 +1,4 @@
-#include "plotter/ArgumentChecks.h"
+#include "config/ArgumentChecks.h"
 
 #include "config/ColorUtils.h"
 #include "config/FixedMessages.h"
