@@ -253,7 +253,7 @@ std::vector<PlotReadout> LinkedSubplot::readouts(double x, double y, int tickInd
     std::vector<PlotReadout> lines;
     for (auto it = m_drawnLines.rbegin(); it != m_drawnLines.rend(); ++it) {
         if (HoverValue value = (*it)->getDataUnderMouse(x, y, tolerance, false, m_camera.logScale())) {
-            lines.push_back({"Drawn line", *value});
+            lines.push_back({"Drawn line", {{std::string(), std::get<double>(*value)}}});
             break;
         }
     }
@@ -262,7 +262,7 @@ std::vector<PlotReadout> LinkedSubplot::readouts(double x, double y, int tickInd
         const HoverValue value = plots[i]->getPlotData().getDataUnderMouse(tickIndex, y, tolerance, !nearOnly, x);
         if (value) {
             const bool named = i < m_plotNames.size() && !m_plotNames[i].empty();
-            lines.push_back({named ? m_plotNames[i] : plots[i]->kindName(), *value});
+            lines.push_back({named ? m_plotNames[i] : plots[i]->kindName(), plots[i]->popupLines(*value)});
         }
     };
     if (lead < plots.size()) {

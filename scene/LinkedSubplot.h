@@ -31,7 +31,7 @@ using LegendLabels = std::variant<std::vector<std::string>, std::vector<LegendIt
 // One line of the value popup: a plot's legend name (or kind) and its value there.
 struct PlotReadout {
     std::string name;
-    std::variant<OhlcValues, double> value;
+    std::vector<PopupLine> lines;
 };
 
 // Where a band lies in the plot stack, as shares of the stack's height.

@@ -325,8 +325,10 @@ TEST_P(LongSeries, ADrawnLineAndThePopupAtTheEnd) {
         << widget().valuePopupText().toStdString();
     moveTo(at(static_cast<double>(marked), 0, kBase));
     EXPECT_EQ(widget().cursor().tickIndex, static_cast<int>(marked));
-    const OhlcValues candle{a.open[marked], a.high[marked], a.low[marked], a.close[marked]};
-    EXPECT_TRUE(widget().valuePopupText().contains(CursorOverlay::popupText({PlotReadout{"Candles", candle}})))
+    const PlotReadout candle{"Candles",
+                             {{"Open", a.open[marked]}, {"High", a.high[marked]}, {"Low", a.low[marked]},
+                              {"Close", a.close[marked]}}};
+    EXPECT_TRUE(widget().valuePopupText().contains(CursorOverlay::popupText({candle})))
         << widget().valuePopupText().toStdString();
 }
 

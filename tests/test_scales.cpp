@@ -71,7 +71,8 @@ TEST(LogScale, PlotsStandAtTheLog10OfTheirValuesAndReadoutsAreValues) {
     EXPECT_NEAR(s.camera().getYValueUnderMouse(height) / y[100], 1.0, 0.02);
     const std::vector<PlotReadout> hover = s.readouts(100.0, y[100] * 1.02, 100, 0, true);
     ASSERT_EQ(hover.size(), 1u);
-    EXPECT_FLOAT_EQ(static_cast<float>(std::get<double>(hover[0].value)), y[100]);
+    ASSERT_EQ(hover[0].lines.size(), 1u);
+    EXPECT_FLOAT_EQ(static_cast<float>(hover[0].lines[0].value), y[100]);
     EXPECT_TRUE(s.readouts(100.0, y[100] * 3.0, 100, 0, true).empty());
 }
 
@@ -99,7 +100,7 @@ TEST(LogScale, DrawnLinesAreStraightOnTheScaleTheyAreDrawnOn) {
     const std::vector<PlotReadout> readouts = s.readouts(100.0, y[100], 100, 0, true);
     ASSERT_FALSE(readouts.empty());
     EXPECT_EQ(readouts[0].name, "Drawn line");
-    EXPECT_NEAR(std::get<double>(readouts[0].value) / y[100], 1.0, 1e-4);
+    EXPECT_NEAR(readouts[0].lines.at(0).value / y[100], 1.0, 1e-4);
 }
 
 TEST(LogScale, ValuesAtOrBelowZeroAreGapsAndBarsReachDown) {

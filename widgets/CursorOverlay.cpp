@@ -41,11 +41,13 @@ QString CursorOverlay::popupText(const std::vector<PlotReadout>& readouts) {
     QStringList lines;
     for (const PlotReadout& readout : readouts) {
         const QString name = QString::fromStdString(readout.name);
-        if (const auto* candle = std::get_if<OhlcValues>(&readout.value)) {
-            lines << name << "Open: " + formatNumber(candle->open, 2) << "High: " + formatNumber(candle->high, 2)
-                  << "Low: " + formatNumber(candle->low, 2) << "Close: " + formatNumber(candle->close, 2);
-        } else {
-            lines << name + ": " + formatNumber(std::get<double>(readout.value), 2);
+        if (readout.lines.size() == 1 && readout.lines.front().label.empty()) {
+            lines << name + ": " + formatNumber(readout.lines.front().value, 2);
+            continue;
+        }
+        lines << name;
+        for (const PopupLine& line : readout.lines) {
+            lines << QString::fromStdString(line.label) + ": " + formatNumber(line.value, 2);
         }
     }
     return lines.join('\n');

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace kestrel {
@@ -26,6 +27,11 @@ public:
     // for a view `viewWidth` datapoints wide whose plot area is `aspectRatio` times wider
     // than high; 0 for plots without markers.
     virtual double markerHalfHeight(double /*viewWidth*/, double /*aspectRatio*/) const { return 0.0; }
+    // The popup's lines for a value this plot's data read out: one unlabelled line by default.
+    virtual std::vector<PopupLine> popupLines(const std::variant<OhlcValues, double>& value) const {
+        const double* single = std::get_if<double>(&value);
+        return {{std::string(), single != nullptr ? *single : 0.0}};
+    }
     // What the value popup calls a plot without a legend name.
     virtual const char* kindName() const = 0;
     // Its values are quantities (volumes): the y labels read compactly ("40K") unless the axis

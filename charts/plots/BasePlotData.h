@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <string>
 #include <variant>
 
 namespace kestrel {
@@ -19,6 +20,13 @@ struct OhlcValues {
 };
 
 using HoverValue = std::optional<std::variant<OhlcValues, double>>;
+
+// One line of the value popup: a value and, when a plot reads out several, its label
+// ("Open"); a single value has none and follows the plot's name.
+struct PopupLine {
+    std::string label;
+    double value = 0.0;
+};
 
 // The lowest and highest value of a datapoint or a run of them. Values that are not finite
 // never count (they are gaps, and a range reaching infinity could not be shown): a range of

@@ -48,6 +48,14 @@ BackendCandlestickSettings::BackendCandlestickSettings(CandlestickSettings s)
     utils_checkPositive("The line mode miter limit", options.lineModeMiterLimit);
 }
 
+std::vector<PopupLine> CandlestickPlot::popupLines(const std::variant<OhlcValues, double>& value) const {
+    const OhlcValues* c = std::get_if<OhlcValues>(&value);
+    if (c == nullptr) {
+        return BasePlot::popupLines(value);
+    }
+    return {{"Open", c->open}, {"High", c->high}, {"Low", c->low}, {"Close", c->close}};
+}
+
 CandlestickPlot::CandlestickPlot(ShaderPrograms& programs,
                                  const CandlestickSettings& settings, const OhlcSeries& series)
     : m_programs(programs),

@@ -42,6 +42,7 @@ public:
         OhlcSeries{{arrays[0], count}, {arrays[1], count}, {arrays[2], count}, {arrays[3], count}}.checkConsistent(from);
     }
     bool leadsPopup() const override { return true; }
+    std::vector<PopupLine> popupLines(const std::variant<OhlcValues, double>& value) const override;
     void updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) override;
     const FourValueData& getPlotData() const override { return m_data; }
     std::pair<glm::vec4, glm::vec4> getPlotColor() const override { return {m_settings.upColor, m_settings.downColor}; }
