@@ -148,26 +148,6 @@ TEST(Candlesticks, CyclingVisitsEveryModeAndReturnsToFull) {
     EXPECT_EQ(colours.second, kDown);
 }
 
-TEST(Candlesticks, ChecksComeBeforeAnyChange) {
-    Plotter plotter;
-    const CandleSeries candles(10);
-    const std::vector<float> nine(9, 1.0f);
-    EXPECT_EQ(messageOf<std::invalid_argument>(
-                  [&] { plotter.candlestick(candles.open, candles.high, candles.low, nine); }),
-              "Candlestick open, high, low, close vectors are not all the same size.");
-    CandlestickSettings badUp;
-    badUp.upColor = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
-    EXPECT_EQ(messageOf<std::invalid_argument>(
-                  [&] { plotter.candlestick(candles.open, candles.high, candles.low, candles.close, badUp); }),
-              "Color must be an array of length 1-4 (RGBA)");
-    CandlestickSettings badDown;
-    badDown.downColor = {2.0f};
-    EXPECT_EQ(messageOf<std::invalid_argument>(
-                  [&] { plotter.candlestick(candles.open, candles.high, candles.low, candles.close, badDown); }),
-              "Color RGBA entries must be a value between 0 and 1.");
-    EXPECT_FALSE(subplot(plotter).hasPlots());
-}
-
 TEST(Bars, ReachTheirValueFromTheirBaseWithAnEdgeLine) {
     Plotter plotter(wideWindow());
     std::vector<float> y;
@@ -207,14 +187,9 @@ TEST(Bars, MinimumValueRaisesTheBase) {
     EXPECT_FALSE(near(f.atGl(map.column(150.0), map.row(6.0)), toBytes({0, 0, 1, 1}), 3));
 }
 
-TEST(Bars, ColourCheckAndDefaults) {
+TEST(Bars, DefaultToTheUpColour) {
     Plotter plotter;
     const std::vector<float> y(10, 1.0f);
-    BarSettings five;
-    five.color = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
-    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.bar(y, five); }),
-              "Color must be an array of length 1-4 (RGBA)");
-    EXPECT_FALSE(subplot(plotter).hasPlots());
     plotter.bar(y.data(), y.size(), std::nullopt);
     const auto& bars = dynamic_cast<const BarPlot&>(*subplot(plotter).plots().plots().front());
     EXPECT_EQ(bars.getPlotColor(), kUp);
@@ -357,71 +332,17 @@ TEST(Scatter, LabelsAndTimePointsLandOnTheirDatapoints) {
     EXPECT_EQ(subplot(plotter).plots().getMinMaxInViewRange(3.0, 3.0), (std::pair<double, double>{1.0, 9.0}));
 }
 
-TEST(Scatter, RefusesBadCallsBeforeAnythingChanges) {
-    Plotter plotter;
-    const std::vector<int> x{1, 2};
-    const std::vector<float> y{1.0f, 2.0f};
-    EXPECT_EQ(messageOf<std::runtime_error>([&] { plotter.scatter(x, y); }),
-              "`scatter` cannot be the first plot. It must be overlaid onto another plot.");
-
-    const std::vector<float> line(10, 1.0f);
-    plotter.line(line);
-    const std::vector<std::string> labels{"a"};
-    std::vector<TimePoint> times{TimePoint(std::chrono::hours(1))};
-    const std::vector<float> one{1.0f};
-    EXPECT_EQ(messageOf<std::runtime_error>([&] { plotter.scatter(labels, one); }),
-              "The x-axis data must always be string, index or chrono timepoint. Currently it is an index, but string "
-              "data was passed.");
-    EXPECT_EQ(messageOf<std::runtime_error>([&] { plotter.scatter(times, one); }),
-              "The x-axis data must always be string, index or chrono timepoint. Currently it is an index, but "
-              "timepoint data was passed.");
-    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.scatter(x, one); }),
-              "Scatter has 2 x values but only 1 y values.");
-    const std::vector<int> outside{3, 10};
-    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.scatter(outside, y); }),
-              "Scatter x index 10 is outside the datapoints of the subplot (0 to 9).");
-    const std::vector<int> negative{-1};
-    EXPECT_THROW(plotter.scatter(negative, one), std::invalid_argument);
-    ScatterSettings badShape;
-    badShape.shape = static_cast<ScatterShape>(4);
-    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.scatter(x, y, badShape); }),
-              "Invalid scatter shape: 4. It must be circle, triangleUp, triangleDown or cross.");
-    EXPECT_THROW(utils_scatterShapeEnumToStr(static_cast<ScatterShape>(4)), std::invalid_argument);
-    EXPECT_EQ(subplot(plotter).plots().plots().size(), 1u);
-}
-
-TEST(Scatter, KindMismatchOnLabelledAxes) {
-    Plotter plotter;
-    const std::vector<std::string> labels{"a", "b"};
-    const std::vector<float> y{1.0f, 2.0f};
-    plotter.line(y, labels);
-    std::vector<TimePoint> times{TimePoint{}};
-    const std::vector<float> one{1.0f};
-    EXPECT_EQ(messageOf<std::runtime_error>([&] { plotter.scatter(times, one); }),
-              "The x-axis data must always be string, index or chrono timepoint. Currently it is string, but "
-              "timepoint data was passed.");
-    const std::vector<std::string> missing{"z"};
-    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.scatter(missing, one); }),
-              "scatter: the x label \"z\" is not on the x axis.");
-    EXPECT_EQ(subplot(plotter).plots().plots().size(), 1u);
-}
-
-TEST(Scatter, TimePointAxisRefusesStrings) {
+// Refusals are in the table of every kind's.
+TEST(Scatter, ATimePointOfTheAxisPlacesAMarker) {
     Plotter plotter;
     std::vector<TimePoint> times{TimePoint(std::chrono::hours(1)), TimePoint(std::chrono::hours(2))};
     const std::vector<float> y{1.0f, 2.0f};
     plotter.line(y, times);
-    const std::vector<std::string> labels{"a"};
     const std::vector<float> one{1.0f};
-    EXPECT_EQ(messageOf<std::runtime_error>([&] { plotter.scatter(labels, one); }),
-              "The x-axis data must always be string, index or chrono timepoint. Currently it is timepoint, but "
-              "string data was passed.");
-    std::vector<TimePoint> missing{TimePoint(std::chrono::hours(3))};
-    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.scatter(missing, one); }),
-              "scatter: the time point 1970-01-01 03:00:00.000000 UTC is not on the x axis.");
     std::vector<TimePoint> second{times[1]};
     plotter.scatter(second, one);
     EXPECT_EQ(subplot(plotter).plots().plots().size(), 2u);
+    EXPECT_THROW(utils_scatterShapeEnumToStr(static_cast<ScatterShape>(4)), std::invalid_argument);
 }
 
 }  // namespace

@@ -63,60 +63,23 @@ double rowOf(const ViewportLayout& l, double bottom, double height, double v, do
     return band.y + (v - lo) / (hi - lo) * band.height - 0.5;
 }
 
-TEST(LineChecks, RefuseBadCallsBeforeAnythingChanges) {
+// Refusals are in the table of every kind's; these are the calls that are taken.
+TEST(LineChecks, ReplacedLabelsWarnAndTheBottomBandSharesTheCellsLabels) {
     Plotter plotter;
     plotter.addLinkedSubplot(0.5);
     const std::vector<float> fifty(50, 1.0f);
-    const std::vector<float> empty;
-    const std::vector<std::string> fortyNineLabels(49, "x");
     const std::vector<std::string> fiftyLabels(50, "x");
     const std::vector<std::string> otherLabels(50, "y");
-    std::vector<TimePoint> fiftyTimes;
-    for (int i = 0; i < 50; ++i) {
-        fiftyTimes.push_back(TimePoint(std::chrono::hours(i)));
-    }
-
-    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.line(empty); }),
-              "Cannot plot an empty series: at least one datapoint is required.");
-    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.line(fifty, std::nullopt, 2); }),
-              "linkedSubplotIdx: 2is larger than the number of plots: 2");
-    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.line(fifty, std::nullopt, -3); }),
-              "The negative index -3is bigger than the number of subplots: 2");
-    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.line(fifty, fortyNineLabels); }),
-              "Size of dates: 49 is different from the data size: 50");
-    LineSettings fiveEntries;
-    fiveEntries.color = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
-    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.line(fifty, fiveEntries); }),
-              "CRITICAL ERROR: Color must be an array of size 1-4 (that will fill RGBA array from left to right).");
-    EXPECT_FALSE(subplot(plotter, 0).hasPlots());
-
     plotter.line(fifty, fiftyLabels);
-    const std::vector<float> hundred(100, 1.0f);
-    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.line(hundred); }),
-              "ySize: 100 does not match the number of datapoints on the plot 50. All plots must have the same number "
-              "of data points.");
-    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.line(fifty, fiftyTimes); }),
-              "Dates are already set with string labels. Cannot now set a timepoint vector as dates.");
-    EXPECT_EQ(subplot(plotter, 0).plots().plots().size(), 1u);
-
     ::testing::internal::CaptureStderr();
     plotter.line(fifty, otherLabels);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "Warning: string dates already exist on the plot. Dates will be updated.\n");
     EXPECT_EQ(subplot(plotter, 0).plots().plots().size(), 2u);
 
-    // Linked subplots share the x axis: another length is refused in an empty one too.
-    const std::vector<float> fortyNine(49, 1.0f);
-    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.bar(fortyNine, std::nullopt, 1); }),
-              "ySize: 49 does not match the number of datapoints on the plot 50. All plots must have the same number "
-              "of data points.");
-    EXPECT_FALSE(subplot(plotter, 1).hasPlots());
-
     // -1 is the bottom subplot, which shares the x labels of the cell.
     plotter.line(fifty, std::nullopt, -1);
     EXPECT_EQ(subplot(plotter, 1).plots().plots().size(), 1u);
-    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.line(fifty, fiftyTimes, LineSettings{}, 1); }),
-              "Dates are already set with string labels. Cannot now set a timepoint vector as dates.");
 }
 
 TEST(LineChecks, TimePointDatesWarnWhenReplaced) {

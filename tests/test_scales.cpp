@@ -37,6 +37,13 @@ double redRow(const Frame& f, int column) {
     return first < 0 ? -1.0 : 0.5 * (first + last);
 }
 
+// A red line of `y` with every datapoint in view, on `scale`.
+void chartRedLine(Plotter& plotter, const std::vector<float>& y, YScale scale = YScale::linear) {
+    plotter.line(y, red());
+    plotter.setXLimits(0, static_cast<int>(y.size()) - 1);
+    plotter.setYScale(scale);
+}
+
 // Ten decades over 200 datapoints: log10 of datapoint i is i / 20 - 2.
 std::vector<float> decades() {
     std::vector<float> y;
@@ -49,9 +56,7 @@ std::vector<float> decades() {
 TEST(LogScale, PlotsStandAtTheLog10OfTheirValuesAndReadoutsAreValues) {
     Plotter plotter;
     const std::vector<float> y = decades();
-    plotter.line(y, red());
-    plotter.setXLimits(0, 199);
-    plotter.setYScale(YScale::log);
+    chartRedLine(plotter, y, YScale::log);
     LinkedSubplot& s = subplot(plotter);
     const Frame f = frame(plotter);
     const PixelMap map(plotter, s);
@@ -79,9 +84,7 @@ TEST(LogScale, PlotsStandAtTheLog10OfTheirValuesAndReadoutsAreValues) {
 TEST(LogScale, DrawnLinesAreStraightOnTheScaleTheyAreDrawnOn) {
     Plotter plotter;
     const std::vector<float> y = decades();
-    plotter.line(y, red());
-    plotter.setXLimits(0, 199);
-    plotter.setYScale(YScale::log);
+    chartRedLine(plotter, y, YScale::log);
     LinkedSubplot& s = subplot(plotter);
     BackendDrawLineSettings settings;
     settings.options.linewidth = 1.0f;
@@ -131,8 +134,7 @@ TEST(LogScale, ValuesAtOrBelowZeroAreGapsAndBarsReachDown) {
 TEST(LogScale, SwitchingScalesRefitsAndKeepsFixedLimits) {
     Plotter plotter;
     const std::vector<float> y = decades();
-    plotter.line(y, red());
-    plotter.setXLimits(0, 199);
+    chartRedLine(plotter, y);
     Camera& camera = subplot(plotter).camera();
     const double linearTop = camera.yMax();
     plotter.setYScale(YScale::log);
@@ -162,9 +164,7 @@ TEST(LogScale, AggregatedLevelsOfDetailKeepTheExtremes) {
     for (int i = 0; i < n; ++i) {
         y[static_cast<std::size_t>(i)] = static_cast<float>(std::pow(10.0, 4.0 * i / n)) * (i % 2 ? 1.5f : 1.0f);
     }
-    plotter.line(y, red());
-    plotter.setXLimits(0, n - 1);
-    plotter.setYScale(YScale::log);
+    chartRedLine(plotter, y, YScale::log);
     const Frame f = frame(plotter);
     const PixelMap map(plotter, subplot(plotter));
     for (int i : {n / 5, n / 2, 4 * n / 5}) {
