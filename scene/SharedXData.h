@@ -24,20 +24,14 @@ using DatesRef = std::variant<std::reference_wrapper<const std::vector<std::stri
 using ScatterX = std::variant<StdPtrVector<int>, std::reference_wrapper<const std::vector<std::string>>,
                               std::reference_wrapper<const std::vector<TimePoint>>>;
 
-// The kinds of x values by name: null when the values are of another kind.
-inline const std::vector<std::string>* utils_labelsOf(const DatesRef& x) {
+// The kinds of x values (DatesRef, ScatterX) by name: null when the values are of another kind.
+template <class XValues>
+const std::vector<std::string>* utils_labelsOf(const XValues& x) {
     const auto* held = std::get_if<std::reference_wrapper<const std::vector<std::string>>>(&x);
     return held != nullptr ? &held->get() : nullptr;
 }
-inline const std::vector<TimePoint>* utils_timePointsOf(const DatesRef& x) {
-    const auto* held = std::get_if<std::reference_wrapper<const std::vector<TimePoint>>>(&x);
-    return held != nullptr ? &held->get() : nullptr;
-}
-inline const std::vector<std::string>* utils_labelsOf(const ScatterX& x) {
-    const auto* held = std::get_if<std::reference_wrapper<const std::vector<std::string>>>(&x);
-    return held != nullptr ? &held->get() : nullptr;
-}
-inline const std::vector<TimePoint>* utils_timePointsOf(const ScatterX& x) {
+template <class XValues>
+const std::vector<TimePoint>* utils_timePointsOf(const XValues& x) {
     const auto* held = std::get_if<std::reference_wrapper<const std::vector<TimePoint>>>(&x);
     return held != nullptr ? &held->get() : nullptr;
 }

@@ -1,6 +1,7 @@
 // Abusive calls through the public interface, each case in a process of its own (a crash
 // cannot hide the others): each ends in a clear exception or in a sound chart.
 #include "GlTestSupport.h"
+#include "RecordWith.h"
 #include "ThrownMessage.h"
 
 #include "scene/LinkedSubplot.h"
@@ -60,18 +61,6 @@ LineSettings lineWidth(double width) {
     return s;
 }
 
-CandlestickSettings candles(std::function<void(CandlestickSettings&)> change) {
-    CandlestickSettings s;
-    change(s);
-    return s;
-}
-
-LegendSettings legend(std::function<void(LegendSettings&)> change) {
-    LegendSettings s;
-    change(s);
-    return s;
-}
-
 class RefusedCalls : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(RefusedCalls, ThrowAClearMessageAndLeaveTheChartAsItWas) {
@@ -103,13 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"candle_mode",
                 [](Plotter& p) {
                     const auto& y = tenValues();
-                    p.candlestick(y, y, y, y, candles([](auto& s) { s.mode = static_cast<CandlestickMode>(9); }));
+                    p.candlestick(y, y, y, y, with<CandlestickSettings>([](auto& s) { s.mode = static_cast<CandlestickMode>(9); }));
                 },
                 "The candlestick mode must be between 0 and 4, not 9."},
         Refusal{"candle_width_nan",
                 [](Plotter& p) {
                     const auto& y = tenValues();
-                    p.candlestick(y, y, y, y, candles([](auto& s) { s.candleWidthRatio = kNaN; }));
+                    p.candlestick(y, y, y, y, with<CandlestickSettings>([](auto& s) { s.candleWidthRatio = kNaN; }));
                 },
                 "candleWidthRatio must be between 0.01 and 1, not nan."},
         Refusal{"bar_width_negative",
@@ -135,12 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "Color RGBA entries must be a value between 0 and 1."},
         Refusal{"legend_font_size",
                 [](Plotter& p) {
-                    p.setLegend(std::vector<std::string>{"a"}, legend([](auto& s) { s.fontSize = -1; }));
+                    p.setLegend(std::vector<std::string>{"a"}, with<LegendSettings>([](auto& s) { s.fontSize = -1; }));
                 },
                 "The legend font size must be between 1 and 200, not -1."},
         Refusal{"legend_font",
                 [](Plotter& p) {
-                    p.setLegend(std::vector<std::string>{"a"}, legend([](auto& s) { s.font = static_cast<Font>(5); }));
+                    p.setLegend(std::vector<std::string>{"a"}, with<LegendSettings>([](auto& s) { s.font = static_cast<Font>(5); }));
                 },
                 "Invalid font."},
         Refusal{"crosshair_font",
@@ -159,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Invalid font."},
         Refusal{"legend_scale",
                 [](Plotter& p) {
-                    p.setLegend(std::vector<std::string>{"a"}, legend([](auto& s) { s.legendSizeScalar = 0.0f; }));
+                    p.setLegend(std::vector<std::string>{"a"}, with<LegendSettings>([](auto& s) { s.legendSizeScalar = 0.0f; }));
                 },
                 "legendSizeScalar must be a finite number above 0, not 0."},
         Refusal{"linked_height_zero", [](Plotter& p) { p.addLinkedSubplot(0.0); },
@@ -217,12 +206,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every field of every settings record that has values to refuse, once each: refused when
 // the operation is called, never later in a frame or a hover.
-template <class S>
-S with(std::function<void(S&)> change) {
-    S s;
-    change(s);
-    return s;
-}
 
 const std::vector<float> kBadColor{2.0f};
 const char* const kColorMessage = "Color RGBA entries must be a value between 0 and 1.";

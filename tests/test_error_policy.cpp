@@ -2,6 +2,7 @@
 // argument as std::invalid_argument, a call in the wrong state or one the environment cannot
 // do as std::runtime_error; the chart is left as it was. And the one way messages leave.
 #include "GlTestSupport.h"
+#include "RecordWith.h"
 
 #include <gtest/gtest.h>
 
@@ -66,13 +67,6 @@ const std::vector<float>& values() {
 
 const std::vector<float> kEmpty;
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-template <class Record>
-Record with(std::function<void(Record&)> change) {
-    Record r;
-    change(r);
-    return r;
-}
 
 class ErrorPolicy : public ::testing::TestWithParam<PolicyCase> {};
 

@@ -1,6 +1,7 @@
 // Refused plotting calls of every kind, as one table: each case sets a chart up, makes one
 // call and expects its exception type and message, with no plot added anywhere.
 #include "GlTestSupport.h"
+#include "RecordWith.h"
 
 #include "scene/LinkedSubplot.h"
 #include "scene/RenderManager.h"
@@ -61,13 +62,6 @@ struct KindRefusal {
 };
 
 std::ostream& operator<<(std::ostream& out, const KindRefusal& r) { return out << r.name; }
-
-template <class Record>
-Record with(std::function<void(Record&)> change) {
-    Record r;
-    change(r);
-    return r;
-}
 
 // Set-ups: an empty chart, two empty linked subplots, a labelled line of 50 above an empty
 // band, one line of 10 by index, two datapoints by label or by time.
