@@ -4,11 +4,13 @@
 #include "config/ArgumentChecks.h"
 #include "config/ColorUtils.h"
 #include "config/Configs.h"
+#include "config/InputBindings.h"
 #include "widgets/FontUtils.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 using namespace kestrel;
@@ -271,4 +273,44 @@ TEST(SubplotIndex, NegativeIndicesCountFromTheBottomAndBothEndsAreRefused) {
     EXPECT_EQ(messageOf<std::invalid_argument>(
                   [] { utils_checkSubplotIndex(3, 3, SubplotIndexWording::plotting); }),
               "linkedSubplotIdx: 3is larger than the number of plots: 3");
+}
+
+// The binding table resolves an event to one action: the binding asking for the most held
+// modifiers wins, held actions never answer a press, and a rebinding moves an action.
+TEST(InputBindings, ResolveEventsToTheMostSpecificActionAndFollowRebinding) {
+    InputBindings bindings;
+    const struct {
+        int key;
+        int modifiers;
+        std::optional<InputAction> pressed;
+    } keys[] = {
+        {'S', noModifier, std::nullopt},  // pans down while held: no press action
+        {'S', controlModifier, InputAction::popupLeadBack},
+        {'S', controlModifier | shiftModifier, InputAction::popupLeadBack},
+        {'R', noModifier, InputAction::showAll},
+        {'R', altModifier, InputAction::showAll},
+        {'X', noModifier, std::nullopt},
+    };
+    for (const auto& k : keys) {
+        EXPECT_EQ(bindings.pressed(k.key, k.modifiers), k.pressed) << char(k.key) << " with " << k.modifiers;
+    }
+    EXPECT_EQ(bindings.mouse(InputTrigger::wheel, noModifier), InputAction::wheelZoomX);
+    EXPECT_EQ(bindings.mouse(InputTrigger::wheel, shiftModifier), InputAction::wheelZoomY);
+    EXPECT_EQ(bindings.mouse(InputTrigger::rightButton, controlModifier), InputAction::dragZoom);
+    EXPECT_TRUE(bindings.holdsFrames('A'));
+    EXPECT_FALSE(bindings.holdsFrames('R'));
+
+    bindings.set(InputAction::showAll, {InputTrigger::key, 'J', controlModifier});
+    bindings.set(InputAction::wheelZoomX, {});
+    EXPECT_EQ(bindings.pressed('R', noModifier), std::nullopt);
+    EXPECT_EQ(bindings.pressed('J', noModifier), std::nullopt);
+    EXPECT_EQ(bindings.pressed('J', controlModifier), InputAction::showAll);
+    EXPECT_EQ(bindings.mouse(InputTrigger::wheel, noModifier), std::nullopt);
+
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { bindings.set(InputAction::panLeft, {InputTrigger::key, 0}); }),
+              "setKeyBinding: a key binding needs a key code above 0, not 0.");
+    EXPECT_EQ(messageOf<std::invalid_argument>(
+                  [&] { bindings.set(InputAction::panLeft, {InputTrigger::key, 'J', 8}); }),
+              "setKeyBinding: modifiers 8 are not shift, control and alt (1, 2 and 4) or-ed together.");
+    EXPECT_TRUE(bindings.isKeyOf(InputAction::panLeft, 'A')) << "a refused binding changes nothing";
 }
