@@ -1,14 +1,25 @@
 #include "plotter/CandleCsvReader.h"
 
-#include <libfccp/csv.h>
+#include "plotter/ReadableFile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>  // the parser uses it, and includes it only with its reading thread
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+// The parser copies file names with strncpy into a buffer of its own size; GCC's inliner
+// flags the possible truncation inside the parser's header, not in this file.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wstringop-truncation"
+#endif
+// Read in the calling thread: a signal that ends the wait for a pipe's writer (Ctrl-C) then
+// reaches the read, not a helper thread.
+#define CSV_IO_NO_THREAD
+#include <libfccp/csv.h>
 
 namespace kestrel {
 
@@ -46,17 +57,33 @@ private:
     char lastByte_ = '\n';  // an empty source stays empty
 };
 
-// Opens `path` as the parser would, with its error (naming the file) when that fails.
-std::unique_ptr<io::ByteSourceBase> fileSource(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        const int error = errno;
-        io::error::can_not_open_file failure;
-        failure.set_errno(error);
-        failure.set_file_name(path.c_str());
-        throw failure;
+// A regular file or a pipe, read as it comes.
+// A failure to read `path`, naming it.
+std::runtime_error unreadable(const std::string& path, const std::runtime_error& reason) {
+    return std::runtime_error("Can not open or read the CSV file \"" + path + "\": " + reason.what() + ".");
+}
+
+class FileSource : public io::ByteSourceBase {
+public:
+    explicit FileSource(const std::string& path) try : path_(path), file_(path, ReadableFile::Pipes::read) {
+    } catch (const std::runtime_error& e) {
+        throw unreadable(path, e);
     }
-    return std::make_unique<NewlineTerminatedSource>(std::make_unique<io::detail::OwningStdIOByteSourceBase>(file));
+    int read(char* buffer, int size) override {
+        try {
+            return static_cast<int>(file_.read(buffer, static_cast<std::size_t>(size)));
+        } catch (const std::runtime_error& e) {
+            throw unreadable(path_, e);
+        }
+    }
+
+private:
+    std::string path_;
+    ReadableFile file_;
+};
+
+std::unique_ptr<io::ByteSourceBase> fileSource(const std::string& path) {
+    return std::make_unique<NewlineTerminatedSource>(std::make_unique<FileSource>(path));
 }
 
 std::unique_ptr<io::ByteSourceBase> bytesSource(const char* begin, const char* end) {

@@ -1,5 +1,7 @@
 #include "plotter/FileBytes.h"
 
+#include "plotter/ReadableFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,35 +103,15 @@ void utils_writeFileAtomically(const std::string& path, const void* data, std::s
 }
 
 std::string utils_readFile(const std::string& path, std::size_t maxBytes) {
-    if (path.find('\0') != std::string::npos) {
-        fail(EINVAL);
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        fail(errno);
-    }
+    ReadableFile file(path, ReadableFile::Pipes::refused);
     std::string content;
     std::vector<char> buffer(1 << 16);
-    while (true) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            fail(error);
-        }
-        if (n == 0) {
-            break;
-        }
-        content.append(buffer.data(), static_cast<std::size_t>(n));
+    while (const std::size_t n = file.read(buffer.data(), buffer.size())) {
+        content.append(buffer.data(), n);
         if (content.size() > maxBytes) {
-            ::close(fd);
             throw std::runtime_error("the file is larger than " + std::to_string(maxBytes >> 20) + " MiB");
         }
     }
-    ::close(fd);
     return content;
 }
 

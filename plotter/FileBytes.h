@@ -13,7 +13,8 @@ namespace kestrel {
 // it once complete and on disk: a failed write leaves nothing behind and the old file whole.
 // A replaced file keeps its permissions; a new one gets those the process' umask allows.
 void utils_writeFileAtomically(const std::string& path, const void* data, std::size_t size);
-// The whole of `path` (a pipe too); more than `maxBytes` is refused.
+// The whole of `path`, a regular file (anything else is refused without waiting on it); more
+// than `maxBytes` is refused.
 std::string utils_readFile(const std::string& path, std::size_t maxBytes);
 
 }  // namespace kestrel

@@ -177,9 +177,16 @@ void bindLiveDataAndFiles(PlotterClass& plotter) {
     method(
         plotter, "_read_data_from_csv",
         "Reads the Open, High, Low, Close and (when present) Date columns of a CSV file as a dict of arrays and "
-        "a StringVector of dates. Raises RuntimeError naming the file when it cannot be read.",
+        "a StringVector of dates; a pipe is read until its writer closes it (Ctrl-C ends the wait). Raises "
+        "RuntimeError naming the file when it cannot be read.",
         [](PyPlotter& p, const py::object& path) {
-            const CandleDataCSV data = p.plotter()._readDataFromCSV(py_path(path));
+            Plotter& plotter = p.plotter();
+            const std::string file = py_path(path);
+            // A pipe's writer may be another Python thread: it runs while this one waits.
+            const CandleDataCSV data = [&] {
+                py::gil_scoped_release released;
+                return plotter._readDataFromCSV(file);
+            }();
             py::dict result = ohlcArrays(data);
             result["dates"] = StringVector(data.dates);
             return result;

@@ -30,6 +30,11 @@ void translateExceptions(std::exception_ptr error) {
         PyErr_SetObject(type, message);
         Py_XDECREF(message);
     };
+    // A signal that ended a wait of the library (Ctrl-C while a pipe is read) is raised as
+    // Python's own exception (KeyboardInterrupt) rather than as the library's report of it.
+    if (PyErr_CheckSignals() != 0) {
+        return;
+    }
     try {
         std::rethrow_exception(error);
     } catch (const py::builtin_exception&) {

@@ -19,7 +19,10 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <csignal>
 #include <dirent.h>
 #include <unistd.h>
 
@@ -821,6 +824,48 @@ INSTANTIATE_TEST_SUITE_P(
                    writer.join();
                    EXPECT_EQ(data.close, std::vector<float>{1.5f});
                    EXPECT_TRUE(data.dates.empty());
+               }},
+        Misuse{"drawn_lines_from_a_pipe_or_a_folder_are_refused_at_once",
+               [] {
+                   // No writer ever comes: reading would wait for ever.
+                   const std::string pipe = scratch("lines.fifo");
+                   ::unlink(pipe.c_str());
+                   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+                   Plotter plotter;
+                   plotter.line(tenValues());
+                   plotter.addDrawnLine({DrawnLineKind::price, 0, 5, 0, 0});
+                   for (const auto& [path, reason] : {std::pair{pipe, "it is not a regular file"},
+                                                      std::pair{emptyFolder("lines_folder"), "it is a folder"}}) {
+                       const std::string message =
+                           messageOf<std::runtime_error>([&, path = path] { plotter.loadDrawnLines(path); });
+                       EXPECT_NE(message.find(reason), std::string::npos) << message;
+                   }
+                   EXPECT_EQ(plotter.drawnLines().size(), 1u);
+               }},
+        Misuse{"csv_from_a_pipe_that_never_writes_ends_at_a_signal",
+               [] {
+                   const std::string pipe = scratch("silent.fifo");
+                   ::unlink(pipe.c_str());
+                   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+                   // A handler that does not restart system calls, as Python's for SIGINT.
+                   struct sigaction handler {};
+                   handler.sa_handler = [](int) {};
+                   ASSERT_EQ(::sigaction(SIGALRM, &handler, nullptr), 0);
+                   std::thread writer([&] {
+                       // Opens for writing (so the wait is for data, not only for a writer) and
+                       // writes nothing until after the signal.
+                       const int fd = ::open(pipe.c_str(), O_WRONLY);
+                       std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                       ::close(fd);
+                   });
+                   itimerval inAFifthOfASecond{};
+                   inAFifthOfASecond.it_value.tv_usec = 200'000;
+                   ::setitimer(ITIMER_REAL, &inAFifthOfASecond, nullptr);
+                   Plotter plotter;
+                   const std::string message = messageOf<std::runtime_error>([&] { plotter._readDataFromCSV(pipe); });
+                   writer.join();
+                   EXPECT_NE(message.find("interrupted by a signal"), std::string::npos) << message;
+                   EXPECT_NE(message.find(pipe), std::string::npos) << message;
                }},
         Misuse{"csv_with_two_date_columns",
                [] {

@@ -51,7 +51,8 @@ TEST(CsvReader, UnreadableFilesThrowTheParsersMessageNamingTheFile) {
         {"too_few_fields.csv", "Too few columns in line 3"},
         {"not_a_number.csv", "\"abc\" contains an invalid digit in column \"Low\""},
         {"duplicate_column.csv", "Duplicated column \"Open\""},
-        {"no_such_file.csv", "Can not open file"},
+        {"no_such_file.csv", "Can not open or read the CSV file"},
+        {".", "it is a folder, not a file"},
     };
     for (const Case& c : cases) {
         const std::string path = fixture(c.file);

@@ -4,6 +4,7 @@ leaves start() with that exception, and start() inside a callback is refused."""
 import gc
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import textwrap
@@ -124,3 +125,23 @@ def test_threads_run_during_start_and_ctrl_c_raises_keyboard_interrupt():
     assert lines[1:] == ["the timer's KeyboardInterrupt ended start",
                          "SystemExit 3 ended start; refused: start() was called while the window is shown 1",
                          "alive"], done.stdout
+
+
+def test_ctrl_c_ends_the_wait_for_a_csv_pipe(plotter, tmp_path):
+    """A pipe whose writer never writes: Ctrl-C ends the read with KeyboardInterrupt."""
+    pipe = tmp_path / "candles.fifo"
+    os.mkfifo(pipe)
+    writer_done = threading.Event()
+
+    def writer():
+        fd = os.open(pipe, os.O_WRONLY)  # a writer that keeps the pipe open, silent
+        writer_done.wait(10)
+        os.close(fd)
+
+    threading.Thread(target=writer, daemon=True).start()
+    threading.Timer(0.3, lambda: os.kill(os.getpid(), signal.SIGINT)).start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            plotter._read_data_from_csv(pipe)
+    finally:
+        writer_done.set()
