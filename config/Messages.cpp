@@ -20,6 +20,40 @@ MessageHandler& handler() {
 
 }  // namespace
 
+std::string utils_escaped(const std::string& text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '\0':
+                escaped += "\\0";
+                break;
+            case '\n':
+                escaped += "\\n";
+                break;
+            case '\t':
+                escaped += "\\t";
+                break;
+            case '\r':
+                escaped += "\\r";
+                break;
+            default:
+                if (byte < 0x20 || byte == 0x7f) {
+                    static const char kHex[] = "0123456789abcdef";
+                    escaped += "\\x";
+                    escaped += kHex[byte >> 4];
+                    escaped += kHex[byte & 15];
+                } else {
+                    escaped += c;
+                }
+        }
+    }
+    return escaped;
+}
+
+std::string utils_quoted(const std::string& text) { return "\"" + utils_escaped(text) + "\""; }
+
 void utils_report(MessageKind kind, const std::string& text) {
     MessageHandler current;
     {

@@ -12,6 +12,12 @@ namespace kestrel {
 
 using MessageHandler = std::function<void(MessageKind, const std::string&)>;
 
+// `text` with its control characters written out (\0, \n, \t, \r, \x1b, ...), so a message that
+// quotes a caller's string keeps every byte of it and is never cut at a NUL; and the same
+// between double quotes.
+std::string utils_escaped(const std::string& text);
+std::string utils_quoted(const std::string& text);
+
 // Writes `text` through the handler in force. A handler that throws loses that message,
 // never the call that wrote it.
 void utils_report(MessageKind kind, const std::string& text);

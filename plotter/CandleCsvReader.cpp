@@ -1,6 +1,7 @@
 #include "plotter/CandleCsvReader.h"
 
 #include "plotter/ReadableFile.h"
+#include "config/Messages.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -60,7 +61,7 @@ private:
 // A regular file or a pipe, read as it comes.
 // A failure to read `path`, naming it.
 std::runtime_error unreadable(const std::string& path, const std::runtime_error& reason) {
-    return std::runtime_error("Can not open or read the CSV file \"" + path + "\": " + reason.what() + ".");
+    return std::runtime_error("Can not open or read the CSV file " + utils_quoted(path) + ": " + reason.what() + ".");
 }
 
 class FileSource : public io::ByteSourceBase {

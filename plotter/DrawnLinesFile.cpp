@@ -1,6 +1,7 @@
 #include "plotter/DrawnLinesFile.h"
 
 #include "plotter/FileBytes.h"
+#include "config/Messages.h"
 
 #include <nlohmann/json.hpp>
 
@@ -69,13 +70,13 @@ void DrawnLinesFile::save(const std::string& path, const Lines& subplots) {
     try {
         utils_writeFileAtomically(path, text.data(), text.size());
     } catch (const std::runtime_error& e) {
-        throw std::runtime_error("Cannot write the drawn lines file \"" + path + "\": " + e.what());
+        throw std::runtime_error("Cannot write the drawn lines file " + utils_quoted(path) + ": " + e.what());
     }
 }
 
 DrawnLinesFile::Lines DrawnLinesFile::load(const std::string& path, std::size_t subplots, std::size_t maxLines) {
     const auto refused = [&](const std::string& reason) {
-        return std::runtime_error("Cannot read drawn lines from \"" + path + "\": " + reason + ".");
+        return std::runtime_error("Cannot read drawn lines from " + utils_quoted(path) + ": " + reason + ".");
     };
     std::string bytes;
     try {

@@ -471,7 +471,7 @@ void Plotter::Impl::setTimeZone(const std::string& zone) {
     try {
         found = date::locate_zone(zone);
     } catch (const std::exception& e) {
-        throw std::invalid_argument("The time zone \"" + zone + "\" is not in the time zone database (" +
+        throw std::invalid_argument("The time zone " + utils_quoted(zone) + " is not in the time zone database (" +
                                     e.what() + ").");
     }
     activeRenderManager().xData().setTimeZone(zone == "UTC" ? nullptr : found);
@@ -557,7 +557,7 @@ int Plotter::Impl::limitIndex(const XLimit& limit, const LinkedSubplot& first, i
         if (const std::optional<int> index = first.xData().indexOf(*label)) {
             return *index;
         }
-        throw std::invalid_argument("The x limit \"" + *label + "\" is not a label of the x axis.");
+        throw std::invalid_argument("The x limit " + utils_quoted(*label) + " is not a label of the x axis.");
     }
     if (const std::optional<int> index = first.xData().indexOf(std::get<TimePoint>(*limit))) {
         return *index;

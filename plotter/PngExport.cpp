@@ -2,6 +2,7 @@
 
 #include "plotter/FileBytes.h"
 #include "widgets/CentralOpenGlWidget.h"
+#include "config/Messages.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -54,7 +55,7 @@ void utils_writePng(const QImage& image, const std::string& path) {
     try {
         utils_writeFileAtomically(path, bytes.data(), bytes.size());
     } catch (const std::runtime_error& e) {
-        throw std::runtime_error("Cannot write the PNG file \"" + path + "\": " + e.what());
+        throw std::runtime_error("Cannot write the PNG file " + utils_quoted(path) + ": " + e.what());
     }
 }
 

@@ -50,6 +50,18 @@ void utils_checkDates(const DatesRef& dates, std::size_t size, std::size_t chang
                                                 i, date::format("%F %T", times[i]), i - 1,
                                                 date::format("%F %T", times[i - 1])));
     }
+    // Ascending, so the ends of the new ones tell: calendars, labels and conversions hold
+    // years 1 to 9999.
+    static const TimePoint kFirst = date::sys_days{date::year{1} / 1 / 1};
+    static const TimePoint kPastLast = date::sys_days{date::year{10000} / 1 / 1};
+    const auto first = times.begin() + static_cast<std::ptrdiff_t>(changedFrom);
+    const auto outside = first != times.end() && *first < kFirst ? first
+                                                                   : std::lower_bound(first, times.end(), kPastLast);
+    if (outside != times.end()) {
+        throw std::invalid_argument(fmt::format("The time point of datapoint {} lies outside years 1 to 9999 ({} "
+                                                "microseconds since 1970).",
+                                                outside - times.begin(), outside->time_since_epoch().count()));
+    }
 }
 
 void utils_checkDatesKind(const SharedXData& xData, const DatesRef& dates) {

@@ -115,6 +115,12 @@ void utils_checkDrawLineSettings(const DrawLineSettings& settings) {
     utils_checkColor(settings.color);
 }
 
+namespace {
+
+constexpr double kMaxDrawnLineCoordinate = 1e100;
+
+}  // namespace
+
 void utils_checkDrawnLine(const DrawnLine& line) {
     if (line.kind != DrawnLineKind::trend && line.kind != DrawnLineKind::price) {
         throw std::invalid_argument("A drawn line's kind must be DrawnLineKind::trend or DrawnLineKind::price.");
@@ -123,6 +129,12 @@ void utils_checkDrawnLine(const DrawnLine& line) {
          {std::pair{"x0", line.x0}, {"y0", line.y0}, {"x1", line.x1}, {"y1", line.y1}}) {
         if (!std::isfinite(value)) {
             throw std::invalid_argument(fmt::format("A drawn line's {} must be a finite number, not {}.", name, value));
+        }
+        // Drawn wherever it crosses the view (its ends are clipped to it in double); nothing
+        // can be shown that far out.
+        if (std::abs(value) > kMaxDrawnLineCoordinate) {
+            throw std::invalid_argument(
+                fmt::format("A drawn line's {} must lie within ±1e100, not {}.", name, value));
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cerrno>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,10 +28,35 @@ namespace {
 
 
 // A PNG's bytes to a path (str, bytes or os.PathLike) or a binary file object.
+// Raises `type` (an OSError) with the error number and text.
+[[noreturn]] void raiseOsError(PyObject* type, int code, const std::string& text) {
+    PyErr_SetObject(type, py::make_tuple(code, text).ptr());
+    throw py::error_already_set();
+}
+
 void writePng(const py::object& target, const std::function<void(const std::string&)>& save,
               const std::function<std::vector<unsigned char>()>& encode) {
     if (py::hasattr(target, "write")) {
-        target.attr("write")(bytesOf(encode()));
+        // A file object may take fewer bytes than it is given (a raw or non-blocking one): the
+        // rest is written on, and one that takes none, or answers with no count, fails.
+        const py::bytes png = bytesOf(encode());
+        const py::memoryview all(png);
+        const auto size = static_cast<std::size_t>(py::len(png));
+        for (std::size_t written = 0; written < size;) {
+            const py::object taken = target.attr("write")(all[py::slice(written, size, 1)]);
+            if (taken.is_none() || !py::isinstance<py::int_>(taken)) {
+                raiseOsError(PyExc_BlockingIOError, EAGAIN,
+                             "the file object took no bytes after " + std::to_string(written) + " of the PNG's " +
+                                 std::to_string(size) + "; nothing more was written");
+            }
+            const auto n = taken.cast<long long>();
+            if (n <= 0 || static_cast<std::size_t>(n) > size - written) {
+                raiseOsError(PyExc_OSError, EIO,
+                             "the file object's write() answered " + std::to_string(n) + " after " +
+                                 std::to_string(written) + " of the PNG's " + std::to_string(size) + " bytes");
+            }
+            written += static_cast<std::size_t>(n);
+        }
     } else {
         save(py_path(target));
     }
@@ -58,14 +84,26 @@ void bindLiveDataAndFiles(PlotterClass& plotter) {
         py::arg("linked_subplot_idx") = 0);
     method(
         plotter, "add_drawn_line",
-        "Draws a trend line from (x0, y0) to (x1, y1), x as datapoint indices (numbers) or as time points of the "
-        "axis (datetime). Raises ValueError for a time point not on the axis or past the limit of lines.",
+        "Draws a trend line from (x0, y0) to (x1, y1), both x as datapoint indices (numbers, NumPy's too) or both "
+        "as time points of the axis (datetime, date, numpy.datetime64, pandas Timestamp). Raises ValueError for "
+        "a time point not on the axis or past the limit of lines, TypeError for x values of other kinds.",
         [](PyPlotter& p, const py::object& x0, double y0, const py::object& x1, double y1, int idx) {
-            if (py::isinstance<py::float_>(x0) || py::isinstance<py::int_>(x0)) {
-                p.plotter().addDrawnLine({DrawnLineKind::trend, x0.cast<double>(), y0, x1.cast<double>(), y1}, idx);
-            } else {
-                p.plotter().addDrawnLine(x0.cast<TimePoint>(), y0, x1.cast<TimePoint>(), y1, idx);
+            const std::optional<double> from = py_number(x0);
+            const std::optional<double> to = py_number(x1);
+            if (from && to) {
+                p.plotter().addDrawnLine({DrawnLineKind::trend, *from, y0, *to, y1}, idx);
+                return;
             }
+            py::detail::make_caster<TimePoint> fromTime;
+            py::detail::make_caster<TimePoint> toTime;
+            if (!from && !to && fromTime.load(x0, true) && toTime.load(x1, true)) {
+                p.plotter().addDrawnLine(py::detail::cast_op<TimePoint>(fromTime), y0,
+                                         py::detail::cast_op<TimePoint>(toTime), y1, idx);
+                return;
+            }
+            throw py::type_error("add_drawn_line: x0 and x1 must both be datapoint indices (numbers) or both time "
+                                 "points (datetime, date, numpy.datetime64 or pandas Timestamp), not a " +
+                                 py_typeName(x0) + " and a " + py_typeName(x1) + ".");
         },
         py::arg("x0"), py::arg("y0"), py::arg("x1"), py::arg("y1"), py::arg("linked_subplot_idx") = 0);
     method(

@@ -75,24 +75,42 @@ void bindPlots(PlotterClass& plotter) {
         "dates (a DatetimeIndex, or labels). With volume=True its Volume column goes to a new linked subplot "
         "of volume_height (a share of the cell) as bars. Other keywords go to candlestick(). Raises ValueError "
         "naming a missing column.";
-    const auto candlestickFrame = [](py::object self, const py::object& frame, bool volume, double volumeHeight, const py::kwargs& settings) {
-            const auto column = [&](const char* name) {
-                py::object values = columnOf(frame, name);
-                if (values.is_none()) {
-                    throw py::value_error(std::string("The DataFrame has no \"") + name + "\" column (in any case).");
+    // Everything is found, converted and checked before the first plot is added, so a refused
+    // call adds nothing.
+    const auto candlestickFrame = [](py::object self, const py::object& frame, bool volume, double volumeHeight,
+                                     const py::kwargs& settings) {
+        if (!(volumeHeight >= 0.001 && volumeHeight < 1.0)) {
+            throw py::value_error("volume_height must be a share of the cell from 0.001 to below 1, not " +
+                                  py::repr(py::float_(volumeHeight)).cast<std::string>() + ".");
+        }
+        const auto column = [&](const char* name) {
+            const py::object values = columnOf(frame, name);
+            if (values.is_none()) {
+                throw py::value_error(std::string("The DataFrame has no \"") + name + "\" column (in any case).");
+            }
+            try {
+                return py::object(py_floatSeries(values, std::string("The DataFrame's \"") + name + "\" column"));
+            } catch (py::error_already_set& e) {
+                if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) {
+                    throw;
                 }
-                return values;
-            };
-            const py::object index = frame.attr("index");
-            const py::object dates = py_xValues(index).is_none() ? py::object(py::none()) : index;
-            const py::object bars = volume ? column("volume") : py::none();
-            self.attr("candlestick")(column("open"), column("high"), column("low"), column("close"), "dates"_a = dates,
-                                     **settings);
-            if (volume) {
-                self.attr("add_linked_subplot")(volumeHeight);
-                self.attr("bar")(bars, "dates"_a = dates, "linked_subplot_idx"_a = -1);
+                throw py::value_error(std::string("The DataFrame's \"") + name +
+                                      "\" column does not hold numbers: " + py::str(e.value()).cast<std::string>());
             }
         };
+        const py::object index = frame.attr("index");
+        const py::object dates = py_xValues(index).is_none() ? py::object(py::none()) : index;
+        const py::object open = column("open");
+        const py::object high = column("high");
+        const py::object low = column("low");
+        const py::object close = column("close");
+        const py::object bars = volume ? column("volume") : py::none();
+        self.attr("candlestick")(open, high, low, close, "dates"_a = dates, **settings);
+        if (volume) {
+            self.attr("add_linked_subplot")(volumeHeight);
+            self.attr("bar")(bars, "dates"_a = dates, "linked_subplot_idx"_a = -1);
+        }
+    };
     std::apply(
         [&](const auto&... args) {
             std::string doc = documented("candlestick_dataframe", true, frameDoc, args...);

@@ -104,8 +104,8 @@ InputBinding bindingOf(const std::optional<std::string>& text) {
         } else if (modifier == "alt") {
             binding.modifiers |= altModifier;
         } else {
-            throw py::value_error("set_key_binding: unknown modifier \"" + rest.substr(0, plus) + "\" in \"" + *text +
-                                  "\": use shift, ctrl or alt.");
+            throw py::value_error("set_key_binding: unknown modifier " + quoted(rest.substr(0, plus)) + " in " +
+                                  quoted(*text) + ": use shift, ctrl or alt.");
         }
         rest = rest.substr(plus + 1);
     }
@@ -127,8 +127,8 @@ InputBinding bindingOf(const std::optional<std::string>& text) {
             return binding;
         }
     }
-    throw py::value_error("set_key_binding: unknown key \"" + rest + "\" in \"" + *text +
-                          "\": use one character, a named key (delete, return, escape, space, left, f1, ...), "
+    throw py::value_error("set_key_binding: unknown key " + quoted(rest) + " in " + quoted(*text) +
+                          ": use one character, a named key (delete, return, escape, space, left, f1, ...), "
                           "left_button, right_button or wheel.");
 }
 

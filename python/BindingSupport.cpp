@@ -42,6 +42,10 @@ const Names<ScatterShape> kScatterShapes{{"circle", ScatterShape::circle},
                                          {"cross", ScatterShape::cross}};
 
 
+std::string quoted(const std::string& text) {
+    return py::module_::import("json").attr("dumps")(py::str(text), "ensure_ascii"_a = false).cast<std::string>();
+}
+
 const char kFontWhat[] = "font";
 const char kColorModeWhat[] = "colour mode";
 const char kCandleModeWhat[] = "candlestick mode";

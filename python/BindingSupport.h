@@ -36,6 +36,9 @@ extern const Names<kestrel::LegendPosition> kLegendPositions;
 extern const Names<kestrel::YScale> kYScales;
 extern const Names<kestrel::ScatterShape> kScatterShapes;
 
+// `text` between double quotes, its control characters escaped (a message never stops at a NUL).
+std::string quoted(const std::string& text);
+
 // The value named `given`; ValueError listing the names otherwise.
 template <class Enum>
 Enum fromName(const Names<Enum>& names, const std::string& given, const std::string& what) {
@@ -46,7 +49,7 @@ Enum fromName(const Names<Enum>& names, const std::string& given, const std::str
         }
         allowed += (i == 0 ? "\"" : i + 1 == names.size() ? " or \"" : ", \"") + std::string(names[i].first) + "\"";
     }
-    throw pybind11::value_error("Invalid " + what + " \"" + given + "\": use " + allowed + ".");
+    throw pybind11::value_error("Invalid " + what + " " + quoted(given) + ": use " + allowed + ".");
 }
 
 template <class Enum>

@@ -21,6 +21,10 @@ bool fromPandas(const py::handle& values) {
     return module.rfind("pandas", 0) == 0;
 }
 
+std::string outsideYears(std::size_t i) {
+    return "The time point of datapoint " + std::to_string(i) + " lies outside years 1 to 9999.";
+}
+
 // Counts since 1970 (UTC) of a unit that is `microseconds` microseconds, or the
 // `unitsPerMicrosecond`th part of one, as a DatetimeVector.
 py::object timePoints(const py::object& values, std::int64_t unitsPerMicrosecond, std::int64_t microseconds = 1) {
@@ -34,7 +38,11 @@ py::object timePoints(const py::object& values, std::int64_t unitsPerMicrosecond
         }
         // Floor division: times before 1970 round down like the later ones.
         const std::int64_t whole = count[i] / unitsPerMicrosecond - (count[i] % unitsPerMicrosecond < 0 ? 1 : 0);
-        times[i] = TimePoint(std::chrono::microseconds(whole * microseconds));
+        std::int64_t sinceEpoch = 0;
+        if (__builtin_mul_overflow(whole, microseconds, &sinceEpoch)) {
+            throw py::value_error(outsideYears(i));
+        }
+        times[i] = TimePoint(std::chrono::microseconds(sinceEpoch));
     }
     return py::cast(std::move(times));
 }
@@ -50,6 +58,15 @@ py::object datetime64TimePoints(const py::array& array) {
     const auto found = units.find(unit[0].cast<std::string>());
     const auto count = unit[1].cast<std::int64_t>();
     if (found == units.end() || (count != 1 && found->second.first != 1)) {
+        // Months and years in microseconds overflow silently past their range: their years
+        // are checked first (whole years never overflow).
+        const auto years = py::array_t<std::int64_t>::ensure(array.attr("astype")("datetime64[Y]").attr("view")("int64"));
+        const std::int64_t* year = years.data();
+        for (py::ssize_t i = 0; i < years.size(); ++i) {
+            if (year[i] != std::numeric_limits<std::int64_t>::min() && (year[i] < 1 - 1970 || year[i] > 9999 - 1970)) {
+                throw py::value_error(outsideYears(static_cast<std::size_t>(i)));
+            }
+        }
         return timePoints(array.attr("astype")("datetime64[us]").attr("view")("int64"), 1);
     }
     return timePoints(array.attr("view")("int64"), found->second.first, found->second.second * count);
@@ -123,6 +140,10 @@ py::object py_xValues(const py::handle& values) {
     }
     if (fromPandas(values)) {
         const py::module_ pandas = py::module_::import("pandas");
+        if (py::isinstance(values, pandas.attr("MultiIndex"))) {
+            throw py::value_error("x values cannot be a pandas MultiIndex, whose rows name several series: take one "
+                                  "series first, such as df.xs(symbol), or df.reset_index(level=0).");
+        }
         if (pandas.attr("api").attr("types").attr("is_datetime64_any_dtype")(values).cast<bool>()) {
             // asi8: nanoseconds since 1970 in UTC, whatever the index's time zone.
             const py::object index = py::isinstance(values, pandas.attr("DatetimeIndex"))
@@ -134,6 +155,11 @@ py::object py_xValues(const py::handle& values) {
     }
     if (py::isinstance<py::array>(values)) {
         const py::array array = py::reinterpret_borrow<py::array>(values);
+        if (array.ndim() != 1 && (array.dtype().kind() == 'M' || array.dtype().kind() == 'U' ||
+                                  array.dtype().kind() == 'O')) {
+            throw py::value_error("x values must be a one-dimensional array, not one of " +
+                                  std::to_string(array.ndim()) + " dimensions.");
+        }
         if (array.dtype().kind() == 'M') {
             return datetime64TimePoints(array);
         }
@@ -146,6 +172,23 @@ py::object py_xValues(const py::handle& values) {
         return py::none();
     }
     return xValuesOfSequence(py::reinterpret_borrow<py::sequence>(values));
+}
+
+std::optional<TimePoint> py_datetime64(const py::handle& value) {
+    const py::module_ np = py::module_::import("numpy");
+    if (!py::isinstance(value, np.attr("datetime64"))) {
+        return std::nullopt;
+    }
+    const py::object times = datetime64TimePoints(np.attr("array")(py::make_tuple(value)));
+    return times.cast<const DatetimeVector&>().front();
+}
+
+std::optional<double> py_number(const py::handle& value) {
+    if (py::isinstance<py::int_>(value) || py::isinstance<py::float_>(value) ||
+        py::isinstance(value, py::module_::import("numpy").attr("number"))) {
+        return PyFloat_AsDouble(value.ptr());
+    }
+    return std::nullopt;
 }
 
 StringVector py_strings(const py::handle& values, const std::string& what) {

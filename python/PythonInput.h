@@ -8,6 +8,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,12 @@ FloatArray py_floatSeries(const pybind11::handle& values, const std::string& nam
 // unit, or a sequence of datetime, date or str. Aware times are converted to UTC, naive ones
 // taken as UTC. None when `values` is none of these; throws ValueError for missing times.
 pybind11::object py_xValues(const pybind11::handle& values);
+
+// A numpy.datetime64 scalar as a time point (ValueError for NaT or one outside years 1 to
+// 9999); nothing for any other value.
+std::optional<kestrel::TimePoint> py_datetime64(const pybind11::handle& value);
+// An int, a float or a NumPy number as a double; nothing for any other value.
+std::optional<double> py_number(const pybind11::handle& value);
 
 // `value` as a sequence (str and bytes are not taken for one); TypeError "`name` must be
 // `what`, not a <type>." otherwise.

@@ -1,9 +1,10 @@
-// datetime.datetime and datetime.date <-> TimePoint: an aware datetime is converted to UTC,
-// a naive one (and a date, at midnight) taken as UTC; a time point becomes a datetime aware
-// of UTC.
+// datetime.datetime, datetime.date (pandas' Timestamp is a datetime) and numpy.datetime64 <->
+// TimePoint: an aware datetime is converted to UTC, a naive one (and a date, at midnight) taken
+// as UTC; a time point becomes a datetime aware of UTC.
 #pragma once
 
 #include "config/Settings.h"
+#include "python/PythonInput.h"
 
 #include <date/date.h>
 #include <pybind11/chrono.h>
@@ -19,7 +20,12 @@ struct type_caster<kestrel::TimePoint> {
 
     bool load(handle source, bool) {
         ensureDatetimeApi();
-        if (!source || !PyDate_Check(source.ptr())) {
+        if (source && !PyDate_Check(source.ptr())) {
+            const std::optional<kestrel::TimePoint> scalar = py_datetime64(source);
+            value = scalar.value_or(value);
+            return scalar.has_value();
+        }
+        if (!source) {
             return false;
         }
         PyObject* d = source.ptr();

@@ -2,6 +2,7 @@
 
 #include "charts/axes/ValueTicks.h"
 #include "config/FixedMessages.h"
+#include "config/Messages.h"
 
 #include <date/tz.h>
 
@@ -34,7 +35,7 @@ std::string daySuffix(unsigned day) {
     }
 }
 
-std::string describe(const std::string& label) { return "the x label \"" + label + "\""; }
+std::string describe(const std::string& label) { return "the x label " + utils_quoted(label); }
 std::string describe(const TimePoint& time) { return "the time point " + date::format("%F %T", time) + " UTC"; }
 
 }  // namespace

@@ -129,8 +129,19 @@ TEST(ValueTicks, LogScaleTicksAreOneTwoFivePerDecadeOrRoundWithinADecade) {
                                                            "1000"}));
     // 0.01 to 100: 1-2-5 would be 13 ticks, so powers of ten.
     EXPECT_EQ(values(-2.0, 2.0), (std::vector<std::string>{"0.01", "0.1", "1", "10", "100"}));
-    // Thirty decades: every fifth power.
-    EXPECT_EQ(values(-10.0, 20.0).size(), 7u);
+    // Thirty decades: every fifth power, the far ones written as powers of ten.
+    EXPECT_EQ(values(-10.0, 20.0), (std::vector<std::string>{"1e-10", "0.00001", "1", "100000", "1e10", "1e15",
+                                                             "1e20"}));
+    // Any number of decades, from wherever the view starts: the ticks reach across all of
+    // them, never more than allowed.
+    for (const auto& [lo, hi] : {std::pair{-0.3, 15.7}, {-1.5, 28.2}, {-30.0, 29.0}, {-45.2, 38.5}}) {
+        const std::vector<AxisTick> ticks = ValueTicks::ticks(lo, hi, options);
+        ASSERT_GE(ticks.size(), 3u) << lo << " to " << hi;
+        EXPECT_LE(ticks.size(), 12u) << lo << " to " << hi;
+        const double step = ticks[1].position - ticks[0].position;
+        EXPECT_LT(ticks.front().position - lo, step + 1e-9) << lo << " to " << hi;
+        EXPECT_LT(hi - ticks.back().position, step + 1e-9) << lo << " to " << hi;
+    }
     // Less than a decade (80 to 160): round steps of the values.
     EXPECT_EQ(values(std::log10(80.0), std::log10(160.0)),
               (std::vector<std::string>{"80", "90", "100", "110", "120", "130", "140", "150", "160"}));

@@ -1,5 +1,6 @@
 #include "widgets/FontUtils.h"
 #include "config/FixedMessages.h"
+#include "config/Messages.h"
 
 #include <QFontDatabase>
 #include <QHash>
@@ -35,7 +36,7 @@ QFont::Weight utils_stringToQtFontWeight(const QString& name) {
     };
     const auto it = weights.constFind(name.toLower());
     if (it == weights.constEnd()) {
-        throw std::invalid_argument("Invalid font weight: " + name.toStdString() +
+        throw std::invalid_argument("Invalid font weight: " + utils_escaped(name.toStdString()) +
                                     " (use thin, extralight, light, normal, regular, medium, demibold, bold, "
                                     "extrabold or black)");
     }

@@ -145,6 +145,17 @@ std::vector<AxisTick> ValueTicks::linearTicks(double lo, double hi, const ValueT
     return ticks;
 }
 
+std::string ValueTicks::decadeLabel(double mantissa, double exponent, const ValueTickOptions& options) {
+    // Far decades as powers of ten: 1e-30 rather than thirty decimals, 1e9 rather than nine
+    // zeros (compact labels write thousands to trillions with their letters).
+    const double plainAbove = options.compact ? 12.0 : 6.0;
+    if (!options.decimals && (exponent < -6.0 || exponent > plainAbove)) {
+        return fmt::format("{}e{}", mantissa, exponent);
+    }
+    const int decimals = options.decimals.value_or(exponent < 0 ? static_cast<int>(-exponent) : 0);
+    return format(mantissa * std::pow(10.0, exponent), decimals, options.compact);
+}
+
 std::vector<AxisTick> ValueTicks::logTicks(double lo, double hi, const ValueTickOptions& options) {
     std::vector<AxisTick> ticks;
     if (hi - lo < 1.0) {
@@ -163,13 +174,12 @@ std::vector<AxisTick> ValueTicks::logTicks(double lo, double hi, const ValueTick
     const auto maxTicks = limitOf(options);
     const auto decadeTicks = [&](std::initializer_list<double> mantissas, double decadeStep) {
         ticks.clear();
-        for (double k : multiples(std::floor(lo), std::ceil(hi), decadeStep, maxTicks + 1)) {
+        // Enough candidates to tell a layout with too many ticks, wherever the view starts.
+        for (double k : multiples(std::floor(lo), std::ceil(hi), decadeStep, 3 * maxTicks + 3)) {
             for (double m : mantissas) {
                 const double position = k + std::log10(m);
                 if (position >= lo && position <= hi) {
-                    const double value = m * std::pow(10.0, k);
-                    const int decimals = options.decimals.value_or(k < 0 ? static_cast<int>(-k) : 0);
-                    ticks.push_back({position, format(value, decimals, options.compact)});
+                    ticks.push_back({position, decadeLabel(m, k, options)});
                 }
             }
         }

@@ -38,6 +38,8 @@ public:
 private:
     static std::vector<AxisTick> linearTicks(double lo, double hi, const ValueTickOptions& options);
     static std::vector<AxisTick> logTicks(double lo, double hi, const ValueTickOptions& options);
+    // The label of mantissa x 10^exponent on a log axis.
+    static std::string decadeLabel(double mantissa, double exponent, const ValueTickOptions& options);
 };
 
 }  // namespace kestrel

@@ -4,6 +4,8 @@
 #include "charts/shaders/DrawLineProgram.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <cmath>
 
 namespace kestrel {
@@ -27,15 +29,55 @@ void DrawLine::handleMouseMove(double x, double y) {
     m_points[3] = y;
 }
 
+namespace {
+
+// The part of the segment from (x0, y0) to (x1, y1) (axis units) within the view box widened
+// by its own size on every side, found in double (Liang-Barsky); nothing when none is. Ends
+// far outside the view (1e21) would lose their place once in float on the GPU; within the
+// widened box they keep it, and the line still crosses the whole view.
+std::optional<std::array<double, 4>> clippedToView(double x0, double y0, double x1, double y1,
+                                                   const FrameContext& frame) {
+    const double w = frame.xMax - frame.xMin;
+    const double h = frame.yMax - frame.yMin;
+    const double dx = x1 - x0;
+    const double dy = y1 - y0;
+    double enter = 0.0;
+    double leave = 1.0;
+    // The segment's side of one edge: p the rate it moves across it, q its room at the start.
+    const auto within = [&](double p, double q) {
+        if (p == 0.0) {
+            return q >= 0.0;
+        }
+        const double t = q / p;
+        if (p < 0.0) {
+            enter = std::max(enter, t);
+        } else {
+            leave = std::min(leave, t);
+        }
+        return enter <= leave;
+    };
+    if (!(within(-dx, x0 - (frame.xMin - w)) && within(dx, frame.xMax + w - x0) && within(-dy, y0 - (frame.yMin - h)) &&
+          within(dy, frame.yMax + h - y0))) {
+        return std::nullopt;
+    }
+    return std::array<double, 4>{x0 + enter * dx, y0 + enter * dy, x0 + leave * dx, y0 + leave * dy};
+}
+
+}  // namespace
+
 void DrawLine::draw(const FrameContext& frame) {
     // The ends relative to this frame's origin: exact wherever the view is. A price line
     // reaches past both edges of the view.
     const bool price = m_kind == DrawnLineKind::price;
-    const double x0 = price ? frame.xMin - 1.0 : m_points[0];
-    const double x1 = price ? frame.xMax + 1.0 : m_points[2];
-    const double y1 = price ? m_points[1] : m_points[3];
-    const float ends[] = {frame.relativeX(x0), frame.relativeY(frame.axisY(m_points[1])), frame.relativeX(x1),
-                          frame.relativeY(frame.axisY(y1))};
+    const double y0 = frame.axisY(m_points[1]);
+    const std::optional<std::array<double, 4>> visible =
+        clippedToView(price ? frame.xMin - 1.0 : m_points[0], y0, price ? frame.xMax + 1.0 : m_points[2],
+                      price ? y0 : frame.axisY(m_points[3]), frame);
+    if (!visible) {
+        return;
+    }
+    const std::array<double, 4>& e = *visible;
+    const float ends[] = {frame.relativeX(e[0]), frame.relativeY(e[1]), frame.relativeX(e[2]), frame.relativeY(e[3])};
     m_buffer.uploadRange(0, ends, sizeof(ends));
     const ScopedEnable blend(GL_BLEND);
     m_program.bind();
