@@ -471,8 +471,9 @@ void Plotter::Impl::setTimeZone(const std::string& zone) {
     try {
         found = date::locate_zone(zone);
     } catch (const std::exception& e) {
+        // The database's own words stop at a NUL in the name: they are escaped too.
         throw std::invalid_argument("The time zone " + utils_quoted(zone) + " is not in the time zone database (" +
-                                    e.what() + ").");
+                                    utils_escaped(e.what()) + ").");
     }
     activeRenderManager().xData().setTimeZone(zone == "UTC" ? nullptr : found);
 }

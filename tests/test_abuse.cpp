@@ -867,6 +867,68 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_NE(message.find("interrupted by a signal"), std::string::npos) << message;
                    EXPECT_NE(message.find(pipe), std::string::npos) << message;
                }},
+        Misuse{"strings_with_control_characters_are_quoted_whole",
+               [] {
+                   Plotter plotter;
+                   plotter.line(tenValues());
+                   const std::string zone("UTC\0junk\n", 9);
+                   const std::string message = messageOf<std::invalid_argument>([&] { plotter.setTimeZone(zone); });
+                   EXPECT_EQ(message.rfind("The time zone \"UTC\\0junk\\n\" is not in the time zone database", 0), 0u)
+                       << message;
+                   const std::string path = scratch("chart\x1b.png\x07");
+                   const std::string png = messageOf<std::runtime_error>([&] { plotter.savePng(path + "/x.png"); });
+                   EXPECT_NE(png.find("chart\\x1b.png\\x07/x.png"), std::string::npos) << png;
+               }},
+        Misuse{"time_points_outside_years_1_to_9999",
+               [] {
+                   Plotter plotter;
+                   const std::vector<float> y{1, 2, 3};
+                   const TimePoint year2000 = date::sys_days{date::year{2000} / 1 / 1};
+                   const TimePoint year10000 = date::sys_days{date::year{10000} / 1 / 1};
+                   const TimePoint year0 = date::sys_days{date::year{0} / 12 / 31};
+                   const std::vector<TimePoint> late{year2000, year2000, year10000};
+                   const std::vector<TimePoint> early{year0, year2000, year2000};
+                   EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.line(y, late); }),
+                             "The time point of datapoint 2 lies outside years 1 to 9999 (253402300800000000 "
+                             "microseconds since 1970).");
+                   EXPECT_NE(messageOf<std::invalid_argument>([&] { plotter.line(y, early); })
+                                 .find("The time point of datapoint 0 lies outside years 1 to 9999"),
+                             std::string::npos);
+                   // Live data: only what changed is looked at, and refused the same way.
+                   std::vector<TimePoint> live{year2000, year2000, year2000};
+                   plotter.line(y, live);
+                   std::vector<float> grown{1, 2, 3, 4};
+                   live.push_back(year10000);
+                   EXPECT_NE(messageOf<std::invalid_argument>(
+                                 [&] { plotter.updateSeries({{grown.data()}}, 4, 3, std::cref(live)); })
+                                 .find("datapoint 3 lies outside"),
+                             std::string::npos);
+               }},
+        Misuse{"a_drawn_line_with_a_far_end_crosses_the_view",
+               [] {
+                   Plotter plotter;
+                   plotter.line(tenValues());
+                   DrawLineSettings red;
+                   red.color = std::vector<float>{1.0f, 0.0f, 0.0f};
+                   red.linewidth = 1.0f;
+                   plotter.setDrawLineSettings(red);
+                   plotter.addDrawnLine({DrawnLineKind::trend, 0.0, 5.5, 1e21, 5.5});
+                   plotter.addDrawnLine({DrawnLineKind::trend, -1e99, 3.5, 1e99, 3.5});
+                   EXPECT_EQ(messageOf<std::invalid_argument>(
+                                 [&] { plotter.addDrawnLine({DrawnLineKind::trend, 0.0, 1.0, 1e101, 1.0}); }),
+                             "A drawn line's x1 must lie within ±1e100, not 1e+101.");
+                   const Frame f = frame(plotter);
+                   const PixelMap map(plotter, subplot(plotter));
+                   for (const double value : {5.5, 3.5}) {
+                       for (const int x : {2, 5, 8}) {
+                           bool red = false;
+                           for (int dy = -2; dy <= 2; ++dy) {
+                               red = red || near(f.atGl(map.column(x), map.row(value) + dy), {255, 0, 0, 255}, 80);
+                           }
+                           EXPECT_TRUE(red) << "the line at " << value << " over datapoint " << x;
+                       }
+                   }
+               }},
         Misuse{"csv_with_two_date_columns",
                [] {
                    const std::string path = scratch("two_dates.csv");

@@ -32,35 +32,40 @@ void DrawLine::handleMouseMove(double x, double y) {
 namespace {
 
 // The part of the segment from (x0, y0) to (x1, y1) (axis units) within the view box widened
-// by its own size on every side, found in double (Liang-Barsky); nothing when none is. Ends
-// far outside the view (1e21) would lose their place once in float on the GPU; within the
-// widened box they keep it, and the line still crosses the whole view.
+// by its own size on every side, found in double; nothing when none is. Ends far outside the
+// view (1e21) would lose their place once in float on the GPU; within the widened box they
+// keep it, and the line still crosses the whole view. Each cut sets the coordinate it cuts
+// to the edge itself and moves the other along the slope, so far ends lose no precision.
 std::optional<std::array<double, 4>> clippedToView(double x0, double y0, double x1, double y1,
                                                    const FrameContext& frame) {
     const double w = frame.xMax - frame.xMin;
     const double h = frame.yMax - frame.yMin;
-    const double dx = x1 - x0;
-    const double dy = y1 - y0;
-    double enter = 0.0;
-    double leave = 1.0;
-    // The segment's side of one edge: p the rate it moves across it, q its room at the start.
-    const auto within = [&](double p, double q) {
-        if (p == 0.0) {
-            return q >= 0.0;
+    // Cuts the ends (u, v) of a segment to lo <= u <= hi along the first coordinate.
+    const auto cut = [](double& ua, double& va, double& ub, double& vb, double lo, double hi) {
+        if (ua > ub) {
+            std::swap(ua, ub);
+            std::swap(va, vb);
         }
-        const double t = q / p;
-        if (p < 0.0) {
-            enter = std::max(enter, t);
-        } else {
-            leave = std::min(leave, t);
+        if (ub < lo || ua > hi) {
+            return false;
         }
-        return enter <= leave;
+        if (ua < ub) {
+            const double slope = (vb - va) / (ub - ua);
+            if (ua < lo) {
+                va += (lo - ua) * slope;
+                ua = lo;
+            }
+            if (ub > hi) {
+                vb -= (ub - hi) * slope;
+                ub = hi;
+            }
+        }
+        return true;
     };
-    if (!(within(-dx, x0 - (frame.xMin - w)) && within(dx, frame.xMax + w - x0) && within(-dy, y0 - (frame.yMin - h)) &&
-          within(dy, frame.yMax + h - y0))) {
+    if (!cut(x0, y0, x1, y1, frame.xMin - w, frame.xMax + w) || !cut(y0, x0, y1, x1, frame.yMin - h, frame.yMax + h)) {
         return std::nullopt;
     }
-    return std::array<double, 4>{x0 + enter * dx, y0 + enter * dy, x0 + leave * dx, y0 + leave * dy};
+    return std::array<double, 4>{x0, y0, x1, y1};
 }
 
 }  // namespace
