@@ -1,0 +1,131 @@
+"""Python input as users pass it, and misuse: NumPy numbers and dates everywhere, dates outside
+years 1 to 9999 refused, messages that keep every byte, file objects that take part of a PNG,
+and conveniences that add all or nothing."""
+import io
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import harrier
+
+DAYS = pd.date_range("2024-01-01", periods=40, freq="D")
+
+
+def candles(n):
+    close = (100 + np.cumsum(np.sin(np.arange(n) / 3.0))).astype(np.float32)
+    return close - 0.5, close + 1.0, close - 1.0, close
+
+
+def plot_count(plotter, linked_subplot_idx):
+    """How many plots a linked subplot holds, read through the legend's label-count check."""
+    for count in range(0, 8):
+        try:
+            plotter.set_legend(["x"] * count, linked_subplot_idx=linked_subplot_idx)
+            return count
+        except ValueError as error:
+            if "number of labels" not in str(error):
+                return None  # no such linked subplot
+    raise AssertionError("more plots than expected")
+
+
+def test_numpy_numbers_and_dates_are_numbers_and_dates(plotter):
+    o, h, l, c = candles(40)
+    plotter.candlestick(o, h, l, c, dates=DAYS)
+    plotter.add_drawn_line(np.int64(5), np.float32(90), np.int64(30), 100)
+    plotter.add_drawn_line(np.datetime64("2024-01-03"), 95, pd.Timestamp("2024-01-20"), 101)
+    lines = plotter.drawn_lines()
+    assert lines[0] == {"kind": "trend", "x0": 5.0, "y0": 90.0, "x1": 30.0, "y1": 100.0}
+    assert (lines[1]["x0"], lines[1]["x1"]) == (2.0, 19.0)
+    plotter.set_x_limits(np.datetime64("2024-01-05T00:00"), np.int64(30))
+    with pytest.raises(TypeError, match=r"add_drawn_line: x0 and x1 must both be datapoint indices \(numbers\) or "
+                                        r"both time points .* not a str and a int"):
+        plotter.add_drawn_line("a", 1, 3, 2)
+    with pytest.raises(TypeError, match="not a int64 and a datetime64"):
+        plotter.add_drawn_line(np.int64(1), 1, np.datetime64("2024-01-03"), 2)
+    assert len(plotter.drawn_lines()) == 2
+
+
+@pytest.mark.parametrize("dates, message", [
+    (np.array(["586574-01-01"], dtype="datetime64[s]").repeat(3), "lies outside years 1 to 9999"),
+    (np.array([2020, 2021, 12000], dtype="datetime64[Y]"), "datapoint 2 lies outside years 1 to 9999"),
+    (np.arange(6).astype("datetime64[D]").reshape(3, 2), "one-dimensional array, not one of 2 dimensions"),
+])
+def test_dates_outside_years_1_to_9999_or_of_two_dimensions_are_refused(plotter, dates, message):
+    with pytest.raises(ValueError, match=message):
+        plotter.line(np.ones(3, dtype=np.float32), dates=dates)
+    assert plot_count(plotter, 0) == 0
+
+
+def test_a_multiindex_names_the_fix(plotter):
+    index = pd.MultiIndex.from_product([["AAA", "BBB"], DAYS[:5]], names=["symbol", "date"])
+    o, h, l, c = candles(10)
+    frame = pd.DataFrame({"Open": o, "High": h, "Low": l, "Close": c}, index=index)
+    with pytest.raises(ValueError, match=r"df\.xs\(symbol\)"):
+        plotter.candlestick_dataframe(frame)
+    plotter.candlestick_dataframe(frame.xs("AAA"))
+    assert plot_count(plotter, 0) == 1
+
+
+def test_messages_keep_every_byte_of_what_they_quote(plotter):
+    with pytest.raises(ValueError) as error:
+        plotter.set_time_zone("UTC\0junk")
+    assert str(error.value).startswith('The time zone "UTC\\0junk" is not in the time zone database')
+    with pytest.raises(ValueError) as error:
+        plotter.set_title("t", font="arial\0bold")
+    assert str(error.value) == 'Invalid font "arial\\u0000bold": use "arial" or "consola".'
+
+
+class Trickle(io.RawIOBase):
+    """A raw binary file that takes at most `most` bytes a call, or answers `answer` instead."""
+
+    def __init__(self, most=1000, answer=None):
+        self.taken = bytearray()
+        self.most = most
+        self.answer = answer
+        self.calls = 0
+
+    def writable(self):
+        return True
+
+    def write(self, data):
+        self.calls += 1
+        if self.answer is not None or self.calls > 1000:
+            return self.answer
+        part = bytes(data[: self.most])
+        self.taken += part
+        return len(part)
+
+
+def test_file_objects_that_take_part_of_the_png_get_all_of_it(plotter, tmp_path):
+    plotter.line(np.sin(np.arange(100, dtype=np.float32) / 5))
+    trickle = Trickle(most=1000)
+    plotter.save_png(trickle)
+    plotter.save_png(tmp_path / "whole.png")
+    assert bytes(trickle.taken) == (tmp_path / "whole.png").read_bytes()
+    assert trickle.calls > 5
+    with pytest.raises(BlockingIOError, match="the file object took no bytes after 0 of the PNG's"):
+        plotter.save_png(_never_takes())
+    with pytest.raises(OSError, match=r"the file object's write\(\) answered 0 after 0"):
+        plotter.save_window_png(Trickle(answer=0))
+
+
+def _never_takes():
+    trickle = Trickle()
+    trickle.calls = 1000  # answers None from the first call on, as a non-blocking file would
+    return trickle
+
+
+def test_candlestick_dataframe_adds_all_or_nothing(plotter):
+    o, h, l, c = candles(40)
+    good = pd.DataFrame({"Open": o, "High": h, "Low": l, "Close": c, "Volume": np.arange(40.0)}, index=DAYS)
+    text_volume = good.assign(Volume=["many"] * 40)
+    with pytest.raises(ValueError, match='The DataFrame\'s "volume" column does not hold numbers'):
+        plotter.candlestick_dataframe(text_volume, volume=True)
+    with pytest.raises(ValueError, match="volume_height must be a share of the cell from 0.001 to below 1, not 1.5"):
+        plotter.candlestick_dataframe(good, volume=True, volume_height=1.5)
+    with pytest.raises(TypeError):
+        plotter.candlestick_dataframe(good, volume=True, upcolor=[1.0])
+    assert plot_count(plotter, 0) == 0 and plot_count(plotter, 1) is None
+    plotter.candlestick_dataframe(good, volume=True)
+    assert plot_count(plotter, 0) == 1 and plot_count(plotter, 1) == 1
