@@ -97,6 +97,29 @@ py::object xValuesOfSequence(const py::sequence& items) {
     return py::cast(std::move(times));
 }
 
+// Wider floats than float32 must hold values float32 can: a finite value beyond its range
+// would become an infinity (a gap), one too small for it zero.
+void checkFitsFloat32(const py::object& source, const std::string& name) {
+    if (!py::isinstance<py::array>(source)) {
+        return;
+    }
+    const py::array array = py::reinterpret_borrow<py::array>(source);
+    if (array.dtype().kind() != 'f' || array.dtype().itemsize() <= 4) {
+        return;
+    }
+    const auto values = py::array_t<double, py::array::forcecast>::ensure(array.attr("ravel")());
+    const double* v = values.data();
+    for (py::ssize_t i = 0; i < values.size(); ++i) {
+        const double magnitude = std::abs(v[i]);
+        if (std::isfinite(v[i]) && (magnitude > std::numeric_limits<float>::max() ||
+                                    (magnitude != 0.0 && magnitude < std::numeric_limits<float>::denorm_min()))) {
+            throw py::value_error(name + ": the value " + py::repr(py::float_(v[i])).cast<std::string>() +
+                                  " of datapoint " + std::to_string(i) +
+                                  " lies outside what float32 holds (magnitudes from 1.4e-45 to 3.4e+38, or 0).");
+        }
+    }
+}
+
 }  // namespace
 
 std::string py_typeName(const py::handle& value) { return py::str(py::type::handle_of(value).attr("__name__")); }
@@ -121,8 +144,9 @@ FloatArray py_floatSeries(const py::handle& values, const std::string& name) {
         const py::object dtype = values.attr("dtype");
         source = dtype.equal(np.attr("dtype")("float32"))
                      ? np.attr("asarray")(values)
-                     : values.attr("to_numpy")("dtype"_a = "float32", "na_value"_a = std::nanf(""));
+                     : values.attr("to_numpy")("dtype"_a = "float64", "na_value"_a = std::nan(""));
     }
+    checkFitsFloat32(source, name);
     const FloatArray array = FloatArray::ensure(source);
     if (!array) {
         throw py::value_error(name + " is not an array of numbers.");

@@ -129,3 +129,16 @@ def test_candlestick_dataframe_adds_all_or_nothing(plotter):
     assert plot_count(plotter, 0) == 0 and plot_count(plotter, 1) is None
     plotter.candlestick_dataframe(good, volume=True)
     assert plot_count(plotter, 0) == 1 and plot_count(plotter, 1) == 1
+
+
+@pytest.mark.parametrize("values, message", [
+    (np.array([1.0, 1e300, 2.0]), r"y: the value 1e\+300 of datapoint 1 lies outside what float32 holds"),
+    (np.array([1.0, 2.0, -1e-300]), r"y: the value -1e-300 of datapoint 2 lies outside what float32 holds"),
+    (pd.Series([1.0, 2.0, 4e38]), r"y: the value 4e\+38 of datapoint 2"),
+])
+def test_wider_floats_beyond_float32_are_refused_not_turned_into_gaps(plotter, values, message):
+    with pytest.raises(ValueError, match=message):
+        plotter.line(values)
+    assert plot_count(plotter, 0) == 0
+    plotter.line(np.array([1.0, 3e38, -1.5e-45, 0.0, np.nan, np.inf]))  # all of them float32 values or gaps
+    assert plot_count(plotter, 0) == 1
