@@ -113,11 +113,14 @@ void Camera::fitY(double lo, double hi) {
     m_yMax = high + reach;
     // Flat visible data gets a span around its value (a hundredth of it, a unit at zero, or
     // a two-hundredth of a decade on a log scale); no span may be so thin that single
-    // precision (the projection's) cannot tell it from zero.
+    // precision (the projection's) cannot tell it from zero, nor its scale overflow it (data
+    // at 1e-37).
+    constexpr double kLeastHalfSpan = 1e-30;
     const double middle = 0.5 * (m_yMin + m_yMax);
-    const double flat = logScale() ? 0.005 : (middle != 0.0 ? 0.01 * std::abs(middle) : 1.0);
+    const double flat =
+        logScale() ? 0.005 : (middle != 0.0 ? std::max(0.01 * std::abs(middle), kLeastHalfSpan) : 1.0);
     const double least = kMinRelativeHeight * std::max(std::abs(m_yMin), std::abs(m_yMax));
-    if (!(m_yMax - m_yMin > least)) {
+    if (!(m_yMax - m_yMin > std::max(least, 2.0 * kLeastHalfSpan))) {
         const double half = std::max(flat, least);
         m_yMin = middle - half;
         m_yMax = middle + half;

@@ -929,6 +929,21 @@ INSTANTIATE_TEST_SUITE_P(
                        }
                    }
                }},
+        Misuse{"a_flat_series_near_the_float_minimum_is_drawn_at_its_level",
+               [] {
+                   Plotter plotter;
+                   const std::vector<float> tiny(50, 1e-37f);
+                   plotter.line(tiny, red());
+                   EXPECT_GT(redPixels(plotter), 100);
+                   const Camera& camera = subplot(plotter).camera();
+                   EXPECT_LT(camera.yMin(), 1e-37);
+                   EXPECT_GT(camera.yMax(), 1e-37);
+                   bool readable = false;
+                   for (const AxisTick& tick : subplot(plotter).axes().yTicks()) {
+                       readable = readable || tick.label.find('e') != std::string::npos;
+                   }
+                   EXPECT_TRUE(readable) << "the y ticks read in powers of ten";
+               }},
         Misuse{"csv_with_two_date_columns",
                [] {
                    const std::string path = scratch("two_dates.csv");

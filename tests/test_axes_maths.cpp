@@ -111,6 +111,17 @@ TEST(ValueTicks, DecimalsFollowTheStepAndLargeNumbersCompact) {
     }
 }
 
+TEST(ValueTicks, StepsTooFineForDecimalsReadInPowersOfTen) {
+    ValueTickOptions options;
+    options.targetTicks = 5;
+    options.maxTicks = 8;
+    std::vector<std::string> labels;
+    for (const AxisTick& tick : ValueTicks::ticks(-2.1e-30, 2.1e-30, options)) {
+        labels.push_back(tick.label);
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"-2e-30", "-1e-30", "0", "1e-30", "2e-30"}));
+}
+
 TEST(ValueTicks, LogScaleTicksAreOneTwoFivePerDecadeOrRoundWithinADecade) {
     ValueTickOptions options;
     options.targetTicks = 8;

@@ -138,9 +138,13 @@ std::vector<AxisTick> ValueTicks::ticks(double lo, double hi, const ValueTickOpt
 std::vector<AxisTick> ValueTicks::linearTicks(double lo, double hi, const ValueTickOptions& options) {
     const double step = roundStep(hi - lo, intervalsOf(options.targetTicks), intervalsOf(options.maxTicks));
     const int decimals = options.decimals.value_or(decimalsFor(step));
+    // Steps too fine for plain decimals (data near 1e-30) read in powers of ten.
+    constexpr double kFinestPlainStep = 1e-9;
+    const bool powers = !options.decimals && step < kFinestPlainStep;
     std::vector<AxisTick> ticks;
     for (double value : multiples(lo, hi, step, limitOf(options))) {
-        ticks.push_back({value, format(value, decimals, options.compact)});
+        const double tick = std::abs(value) < 1e-6 * step ? 0.0 : value;
+        ticks.push_back({value, powers ? fmt::format("{:.3g}", tick) : format(value, decimals, options.compact)});
     }
     return ticks;
 }
