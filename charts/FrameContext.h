@@ -43,13 +43,16 @@ struct FrameContext {
     int numDatapoints = 0;
     bool logY = false;  // y is log10 of the values; the shaders take the log themselves
 
-    // A value in y axis units and back; a value at or below zero has no place on a log scale
-    // (NaN).
+    // The least value with a place on a log scale: float's smallest normal number. Below it
+    // (zero, negatives, denormals, which a GPU may take as zero) values are gaps there.
+    static constexpr double kLeastLogValue = 1.17549435e-38;
+    // A value in y axis units and back; a value below kLeastLogValue has no place on a log
+    // scale (NaN).
     static double toAxis(double value, bool log) {
         if (!log) {
             return value;
         }
-        return value > 0.0 ? std::log10(value) : std::numeric_limits<double>::quiet_NaN();
+        return value >= kLeastLogValue ? std::log10(value) : std::numeric_limits<double>::quiet_NaN();
     }
     static double fromAxis(double y, bool log) { return log ? std::pow(10.0, y) : y; }
     double axisY(double value) const { return toAxis(value, logY); }

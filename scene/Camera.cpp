@@ -89,8 +89,9 @@ std::pair<double, double> Camera::axisRange(double lo, double hi) const {
     // Values at or below zero have no place on a log scale: a view without a positive
     // value shows 0.1 to 10, one without a positive lowest reaches three decades down.
     constexpr double kDecadesBelow = 3.0;
-    const double top = high > 0.0 ? std::log10(high) : 1.0;
-    const double bottom = low > 0.0 ? std::log10(low) : (high > 0.0 ? top - kDecadesBelow : -1.0);
+    const double least = FrameContext::kLeastLogValue;
+    const double top = high >= least ? std::log10(high) : 1.0;
+    const double bottom = low >= least ? std::log10(low) : (high >= least ? top - kDecadesBelow : -1.0);
     return {bottom, top};
 }
 

@@ -131,6 +131,20 @@ TEST(LogScale, ValuesAtOrBelowZeroAreGapsAndBarsReachDown) {
     EXPECT_NEAR(lower.row(500.0), lower.band.y + 0.97 * lower.band.height, 3.0);
 }
 
+// A denormal value has no place on a log scale, as zero has none: it is a gap, and the fit
+// does not reach down to it (it reached 47 decades).
+TEST(LogScale, DenormalValuesAreGapsLikeZero) {
+    for (const float low : {0.0f, 1e-40f}) {
+        Plotter plotter;
+        std::vector<float> y = decades();
+        y[0] = low;
+        chartRedLine(plotter, y, YScale::log);
+        const Camera& camera = subplot(plotter).camera();
+        EXPECT_LT(camera.yMax() - camera.yMin(), 4.0) << low;
+        EXPECT_GT(camera.yMin(), 4.0) << low;
+    }
+}
+
 TEST(LogScale, SwitchingScalesRefitsAndKeepsFixedLimits) {
     Plotter plotter;
     const std::vector<float> y = decades();
