@@ -372,7 +372,10 @@ TEST_F(InteractionTest, CrosshairAndPopupAppearAtTheCursorWithTheDataUnderIt) {
     EXPECT_EQ(countNear(plain, {0, 0, plain.width, plain.height}, {1, 0, 1, 1}, 30), 0) << "hidden until entered";
 
     enter();
-    const QPoint p = at(0.6, 0, 0.5);
+    // Between two datapoints, nearer one of them.
+    const Camera& cam = camera(0);
+    const double between = std::floor(cam.getXValueUnderMouse(0.6)) + 0.3;
+    const QPoint p = at((between - cam.xMin()) / cam.getViewWidth(), 0, 0.5);
     moveTo(p);
     const int index = widget().cursor().tickIndex;
     const QString expected = QString("Candles\nOpen: %1\nHigh: %2\nLow: %3\nClose: %4")
@@ -384,7 +387,9 @@ TEST_F(InteractionTest, CrosshairAndPopupAppearAtTheCursorWithTheDataUnderIt) {
     EXPECT_EQ(widget().cursor().xLabel, std::to_string(index));
 
     const Frame f = frame();
-    const int column = static_cast<int>(std::lround(p.x() * widget().devicePixelRatioF()));
+    // The vertical line stands on the datapoint read, not at the cursor between datapoints.
+    const int column = PixelMap(plotter, subplot(0)).column(index);
+    EXPECT_NEAR(widget().cursor().datapointX * widget().devicePixelRatioF(), column, 1.0);
     EXPECT_GT(countNear(f, {column - 1, 0, 3, f.height}, {1, 0, 1, 1}, 60), f.height / 4) << "dashed vertical line";
     const int row = f.height - 1 - p.y();
     EXPECT_GT(countNear(f, {0, row - 1, f.width, 3}, {1, 0, 1, 1}, 60), f.width / 4) << "dashed horizontal line";

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <stdexcept>
 
 using namespace kestrel;
@@ -111,6 +113,37 @@ TEST(LineChecks, DefaultSettingsGiveAThinGreyLine) {
     plotter.line(y);
     const auto& plot = dynamic_cast<const LinePlot&>(*subplot(plotter, 0).plots().plots().front());
     EXPECT_EQ(plot.getPlotColor(), glm::vec4(0.5f, 0.5f, 0.5f, 1.0f));
+}
+
+// The popup reads a line's own values: a zigzag of 40s and 60s reads 40 or 60 wherever the
+// cursor is, the value of the datapoint whose column holds it, at any zoom.
+TEST(LineReadouts, ThePopupReadsTheDatapointsValueAtAThousandCursorPlaces) {
+    Plotter plotter;
+    std::vector<float> zigzag(500);
+    for (std::size_t i = 0; i < zigzag.size(); ++i) {
+        zigzag[i] = i % 2 == 0 ? 40.0f : 60.0f;
+    }
+    plotter.line(zigzag);
+    LinkedSubplot& line = subplot(plotter);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> across(0.0, 1.0);
+    for (int place = 0; place < 1000; ++place) {
+        if (place % 250 == 0) {
+            line.camera().zoomX(place == 0 ? 1.0 : 0.5, 250.0, 0.5);  // wider views as it goes
+        }
+        const double p = across(random);
+        const Camera& camera = line.camera();
+        const double x = camera.getXValueUnderMouse(p);
+        const int datapoint = camera.tickIndexUnderMouse(p);
+        const std::vector<PlotReadout> readouts = line.readouts(x, 50.0, datapoint, 0, false);
+        if (!(x >= -0.5 && x < zigzag.size() - 0.5)) {
+            EXPECT_TRUE(readouts.empty()) << "beyond the data at " << x;
+            continue;
+        }
+        ASSERT_EQ(readouts.size(), 1u) << x;
+        EXPECT_EQ(readouts[0].lines.at(0).value, zigzag[static_cast<std::size_t>(datapoint)]) << "at x " << x;
+        EXPECT_EQ(datapoint, static_cast<int>(std::lround(x))) << "the datapoint whose column holds x " << x;
+    }
 }
 
 TEST(LineFrames, ALineIsDrawnWhereTheCameraPutsItWithItsWidthAndColour) {

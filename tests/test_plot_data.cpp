@@ -163,29 +163,35 @@ TEST(JointPlotData, AMismatchedDatapointCountThrowsAndKeepsThePlots) {
     EXPECT_EQ(data.plots().size(), 1u);
 }
 
-TEST(LineData, InterpolatesBetweenNeighbouringDatapoints) {
-    const std::vector<float> y{0, 10, 20, 30, 50};
+// A line reads the value of the datapoint whose column holds the cursor, never a value
+// between datapoints; beyond the data's columns and in a gap it reads nothing.
+TEST(LineData, ReadsTheDatapointWhoseColumnHoldsTheCursor) {
+    const std::vector<float> y{0, 10, 20, 30, 50, kNaN};
     const LineData data({y.data(), y.size()});
-    const auto value = [&](double x) { return std::get<double>(*data.getDataUnderMouse(0, 0.0, 0.0, true, x)); };
-    EXPECT_DOUBLE_EQ(value(3.0), 30.0);       // exactly at datapoint 3
-    EXPECT_DOUBLE_EQ(value(3.5), 40.0);       // halfway between 3 and 4
-    EXPECT_DOUBLE_EQ(value(4.0), 50.0);       // last datapoint: next is clamped
-    EXPECT_DOUBLE_EQ(value(4.5), 50.0);       // still inside the last spacing
-    EXPECT_DOUBLE_EQ(value(-0.5), 0.0);       // inside the first spacing before the data
-
-    EXPECT_FALSE(data.getDataUnderMouse(0, 0.0, 0.0, true, 5.0).has_value());
-    EXPECT_FALSE(data.getDataUnderMouse(0, 0.0, 0.0, true, -1.5).has_value());
-    EXPECT_FALSE(data.getDataUnderMouse(0, 0.0, 0.0, true, std::nan("")).has_value());
-    EXPECT_THROW(data.getDataUnderMouse(0, 0.0, 0.0, true, std::nullopt), std::bad_optional_access);
+    const struct {
+        int index;
+        double x;
+        std::optional<double> read;
+    } cases[] = {
+        {3, 3.0, 30.0}, {3, 3.4, 30.0},  {4, 3.6, 50.0},        {0, -0.5, 0.0},        {4, 4.49, 50.0},
+        {5, 5.0, std::nullopt},         {0, -0.6, std::nullopt}, {5, 5.6, std::nullopt}, {2, std::nan(""), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const HoverValue value = data.getDataUnderMouse(c.index, 0.0, 0.0, true, c.x);
+        ASSERT_EQ(value.has_value(), c.read.has_value()) << c.x;
+        if (c.read) {
+            EXPECT_DOUBLE_EQ(std::get<double>(*value), *c.read) << c.x;
+        }
+    }
 }
 
 TEST(LineData, ToleranceDecidesUnlessAlwaysReturning) {
     const std::vector<float> y{0, 10, 20};
     const LineData data({y.data(), y.size()});
     const double x = 1.0;  // datapoint 1
-    EXPECT_TRUE(data.getDataUnderMouse(0, 10.5, 1.0, false, x).has_value());
-    EXPECT_FALSE(data.getDataUnderMouse(0, 11.5, 1.0, false, x).has_value());
-    EXPECT_TRUE(data.getDataUnderMouse(0, 11.5, 1.0, true, x).has_value());
+    EXPECT_TRUE(data.getDataUnderMouse(1, 10.5, 1.0, false, x).has_value());
+    EXPECT_FALSE(data.getDataUnderMouse(1, 11.5, 1.0, false, x).has_value());
+    EXPECT_TRUE(data.getDataUnderMouse(1, 11.5, 1.0, true, x).has_value());
 }
 
 }  // namespace

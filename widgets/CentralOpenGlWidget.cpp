@@ -387,13 +387,27 @@ void CentralOpenGlWidget::refreshCursor() {
     m_cursor.hoveredLinkedSubplot = m_cursorInside ? hit : -1;
     m_cursor.yProportion = yProportion;
     m_cursor.xProportion = getXMousePositionAsProportion(m_cursor.mousePos.x() * devicePixelRatioF());
+    m_cursor.datapointX = m_cursor.mousePos.x();
     if (m_cursor.hoveredLinkedSubplot != -1) {
         const Camera& camera = m_renderManager->linkedSubplot(static_cast<std::size_t>(hit)).camera();
         m_cursor.yValue = camera.getYValueUnderMouse(m_cursor.yProportion);
         m_cursor.xValue = camera.getXValueUnderMouse(m_cursor.xProportion);
         m_cursor.xLabel = camera.getXLabelUnderMouse(m_cursor.xProportion);
         m_cursor.tickIndex = camera.tickIndexUnderMouse(m_cursor.xProportion);
+        // The crosshair stands on the datapoint it reads, not between datapoints.
+        if (camera.getViewWidth() > 0.0 && subplotHasData(hit)) {
+            const ViewportLayout layout = m_renderManager->viewport().layout();
+            const double margin = layout.widthMargin();
+            const double proportion = (m_cursor.tickIndex - camera.xMin()) / camera.getViewWidth();
+            const double x = ((layout.axisRight ? 0.0 : margin) + proportion * (layout.windowWidth - margin)) /
+                             devicePixelRatioF();
+            m_cursor.datapointX = static_cast<int>(std::lround(std::clamp(x, -1e6, 1e6)));
+        }
     }
+}
+
+bool CentralOpenGlWidget::subplotHasData(int subplot) const {
+    return m_renderManager->linkedSubplot(static_cast<std::size_t>(subplot)).hasPlots();
 }
 
 void CentralOpenGlWidget::mouseMoveEvent(QMouseEvent* event) {

@@ -110,6 +110,7 @@ private:
     void placeCursor(QPointF position);
     // What lies under the cursor in this frame's views.
     void refreshCursor();
+    bool subplotHasData(int subplot) const;
     // The plot area of the hovered linked subplot, in logical pixels from the top left.
     QRect hoveredPane() const;
 

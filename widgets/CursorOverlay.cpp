@@ -85,7 +85,7 @@ QRect CursorOverlay::popupBox(QSize content, QPoint mouse, const QRect& pane) {
 
 void CursorOverlay::paintCrosshair(QPainter& painter, const CursorState& cursor,
                                    const BackendCrosshairSettings& settings, QSize widget, int wm, int hm) {
-    const int mx = cursor.mousePos.x();
+    const int mx = cursor.datapointX;
     const int my = cursor.mousePos.y();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);

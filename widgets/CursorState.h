@@ -16,6 +16,7 @@ struct CursorState {
     double xValue = 0.0;            // data units of the hovered subplot
     double yValue = 0.0;
     int tickIndex = 0;              // nearest datapoint
+    int datapointX = 0;             // the centre of its column, logical widget pixels
     std::string xLabel;             // its x label
 };
 
