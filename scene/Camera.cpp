@@ -19,6 +19,7 @@ namespace {
 constexpr double kMaxZoomStep = 10.0;
 // The y view stays wider than a float can tell apart and inside what a float can hold.
 constexpr double kMinRelativeHeight = 1e-6;
+constexpr double kMinViewDatapoints = 4.0;
 constexpr double kMaxYMagnitude = 1e30;
 
 std::optional<double> boundedFactor(double factor) {
@@ -158,8 +159,16 @@ void Camera::zoomX(double requestedFactor, double centre, double proportion) {
     if (!bounded) {
         return;
     }
-    const double factor = *bounded;
     const XBounds b = xBounds();
+    // Zooming in ends with a few datapoints across the pane (a candle hundreds of pixels wide
+    // shows nothing more); zooming out ends at the whole series with its padding, below.
+    const double width = m_xMax - m_xMin;
+    const bool narrowing = *bounded > 1.0;
+    const double factor =
+        narrowing && width / *bounded < kMinViewDatapoints ? std::max(width / kMinViewDatapoints, 1.0) : *bounded;
+    if (narrowing && factor == 1.0) {
+        return;
+    }
     const bool axisRight = m_configs.plotOptions.axisRight;
     bool anchorRight = false;
     bool anchorLeft = false;
@@ -178,9 +187,6 @@ void Camera::zoomX(double requestedFactor, double centre, double proportion) {
             anchorRight = m_xMin >= b.lo + m && m_xMax + m > b.hi;
             anchorLeft = m_xMin < b.lo + m && m_xMax + m <= b.hi;
         }
-    }
-    if (factor > 1.0 && m_xMax - m_xMin < 1.0) {
-        return;  // never narrower than one datapoint
     }
     if (anchorRight) {
         m_xMin = m_xMax - (m_xMax - m_xMin) / factor;

@@ -175,8 +175,16 @@ TEST_F(CameraTest, LockedNewestDateMovesOnlyTheFarEdge) {
     EXPECT_DOUBLE_EQ(camera().xMin(), 0.0);
 }
 
-TEST_F(CameraTest, ZoomInStopsAtOneDatapointWhileZoomOutStillWorks) {
+TEST_F(CameraTest, ZoomInStopsAtFourDatapointsWhileZoomOutStillWorks) {
     setUp(100);
+    // A step that would pass the limit stops at it, about the same centre.
+    setXView(40.0, 50.0);
+    camera().zoomX(4.0, 45.0, 0.5);
+    EXPECT_DOUBLE_EQ(camera().getViewWidth(), 4.0);
+    EXPECT_DOUBLE_EQ(camera().xMin(), 43.0);
+    camera().zoomX(2.0, 45.0, 0.5);
+    EXPECT_DOUBLE_EQ(camera().getViewWidth(), 4.0) << "no further";
+    // A narrower view (set from code) does not narrow more, and zooms out.
     setXView(50.0, 50.5);
     camera().zoomX(2.0, 50.0, -1.0);
     EXPECT_DOUBLE_EQ(camera().xMax(), 50.5);
