@@ -248,6 +248,8 @@ struct CandlestickSettings {
     double lineModeLinewidth = 1.0;
     double lineModeMiterLimit = 3.0;
     bool lineModeBasicLine = false;
+    // What the value popup calls the plot when no legend names it (empty: its kind's name).
+    std::string name;
 };
 
 struct LineSettings {
@@ -255,12 +257,14 @@ struct LineSettings {
     double width = 0.5;
     double miterLimit = 3.0;
     bool basicLine = false;
+    std::string name;  // as CandlestickSettings::name
 };
 
 struct BarSettings {
     std::vector<float> color = {8.0f / 255.0f, 153.0f / 255.0f, 129.0f / 255.0f, 1.0f};
     double widthRatio = 0.75;
     std::optional<float> minValue;
+    std::string name;  // as CandlestickSettings::name
 };
 
 struct ScatterSettings {
@@ -269,6 +273,7 @@ struct ScatterSettings {
     bool fixedSize = true;
     double markerSizeFixed = 0.025;
     double markerSizeFree = 10.0;
+    std::string name;  // as CandlestickSettings::name
 };
 
 }  // namespace kestrel

@@ -58,7 +58,7 @@ void bindPlots(PlotterClass& plotter) {
                         KESTREL_FIELD(CandlestickSettings, capWidthRatio),
                         KESTREL_FIELD(CandlestickSettings, lineModeLinewidth),
                         KESTREL_FIELD(CandlestickSettings, lineModeMiterLimit),
-                        KESTREL_FIELD(CandlestickSettings, lineModeBasicLine)),
+                        KESTREL_FIELD(CandlestickSettings, lineModeBasicLine), KESTREL_FIELD(CandlestickSettings, name)),
         Types<>(), std::tuple<>(),
         [](PyPlotter& p, const py::object& open, const py::object& high, const py::object& low,
            const py::object& close, const py::object& dates, int idx, CandlestickSettings settings) {
@@ -108,7 +108,7 @@ void bindPlots(PlotterClass& plotter) {
         self.attr("candlestick")(open, high, low, close, "dates"_a = dates, **settings);
         if (volume) {
             self.attr("add_linked_subplot")(volumeHeight);
-            self.attr("bar")(bars, "dates"_a = dates, "linked_subplot_idx"_a = -1);
+            self.attr("bar")(bars, "dates"_a = dates, "linked_subplot_idx"_a = -1, "name"_a = "Volume");
         }
     };
     std::apply(
@@ -123,7 +123,8 @@ void bindPlots(PlotterClass& plotter) {
         "Adds a line through y to a linked subplot of the active cell (width in pixels). " + seriesDoc + kColourDoc,
         Types<const py::object&, const py::object&, int>(), seriesArgs("y"),
         std::make_tuple(KESTREL_FIELD(LineSettings, color), KESTREL_FIELD(LineSettings, width),
-                        KESTREL_FIELD(LineSettings, miterLimit), KESTREL_FIELD(LineSettings, basicLine)),
+                        KESTREL_FIELD(LineSettings, miterLimit), KESTREL_FIELD(LineSettings, basicLine),
+                        KESTREL_FIELD(LineSettings, name)),
         Types<>(), std::tuple<>(),
         [](PyPlotter& p, const py::object& y, const py::object& dates, int idx, LineSettings settings) {
             const FloatArray values = kept(p, y, "y");
@@ -136,7 +137,7 @@ void bindPlots(PlotterClass& plotter) {
             seriesDoc + kColourDoc,
         Types<const py::object&, const py::object&, int>(), seriesArgs("y"),
         std::make_tuple(KESTREL_FIELD(BarSettings, color), KESTREL_FIELD(BarSettings, widthRatio),
-                        KESTREL_FIELD(BarSettings, minValue)),
+                        KESTREL_FIELD(BarSettings, minValue), KESTREL_FIELD(BarSettings, name)),
         Types<>(), std::tuple<>(),
         [](PyPlotter& p, const py::object& y, const py::object& dates, int idx, BarSettings settings) {
             const FloatArray values = kept(p, y, "y");
@@ -152,7 +153,7 @@ void bindPlots(PlotterClass& plotter) {
         std::make_tuple(py::arg("x"), py::arg("y"), py::arg("linked_subplot_idx") = 0),
         std::make_tuple(KESTREL_FIELD(ScatterSettings, shape), KESTREL_FIELD(ScatterSettings, color),
                         KESTREL_FIELD(ScatterSettings, fixedSize), KESTREL_FIELD(ScatterSettings, markerSizeFixed),
-                        KESTREL_FIELD(ScatterSettings, markerSizeFree)),
+                        KESTREL_FIELD(ScatterSettings, markerSizeFree), KESTREL_FIELD(ScatterSettings, name)),
         Types<>(), std::tuple<>(),
         [](PyPlotter& p, const py::object& x, const py::object& y, int idx, ScatterSettings settings) {
             const FloatArray values = kept(p, y, "y");

@@ -262,7 +262,7 @@ std::vector<PlotReadout> LinkedSubplot::readouts(double x, double y, int tickInd
         const HoverValue value = plots[i]->getPlotData().getDataUnderMouse(tickIndex, y, tolerance, !nearOnly, x);
         if (value) {
             const bool named = i < m_plotNames.size() && !m_plotNames[i].empty();
-            lines.push_back({named ? m_plotNames[i] : plots[i]->kindName(), plots[i]->popupLines(*value)});
+            lines.push_back({named ? m_plotNames[i] : plots[i]->popupName(), plots[i]->popupLines(*value)});
         }
     };
     if (lead < plots.size()) {

@@ -26,6 +26,7 @@ public:
         : m_data({y.data(), y.size()}), m_drawLog(drawLog), m_name(std::move(name)) {}
 
     const char* kindName() const override { return "Line"; }
+    const std::string& givenName() const override { return m_given; }
     void draw(const FrameContext&) override {
         if (m_drawLog) {
             m_drawLog->push_back(m_name);
@@ -41,6 +42,7 @@ private:
     LineData m_data;
     std::vector<std::string>* m_drawLog;
     std::string m_name;
+    std::string m_given;  // no name given
 };
 
 class FakeCandleData : public FourValueData {
@@ -71,6 +73,7 @@ class FakeCandlePlot : public FourValuePlot {
 public:
     FakeCandlePlot(const std::vector<float>& low, const std::vector<float>& high) : m_data(low, high) {}
     const char* kindName() const override { return "Candles"; }
+    const std::string& givenName() const override { return m_given; }
     void draw(const FrameContext&) override {}
     const FourValueData& getPlotData() const override { return m_data; }
     std::pair<glm::vec4, glm::vec4> getPlotColor() const override { return {}; }
@@ -81,6 +84,7 @@ public:
 
 private:
     FakeCandleData m_data;
+    std::string m_given;  // no name given
 };
 
 

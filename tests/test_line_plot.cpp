@@ -146,6 +146,28 @@ TEST(LineReadouts, ThePopupReadsTheDatapointsValueAtAThousandCursorPlaces) {
     }
 }
 
+// A plot is called by its legend label, else by the name it was given, else by its kind.
+TEST(LineReadouts, ThePopupNamesAPlotByLegendThenGivenNameThenKind) {
+    Plotter plotter;
+    const std::vector<float> y(20, 5.0f);
+    LineSettings named;
+    named.name = "20-day mean";
+    plotter.line(y, named);
+    plotter.line(y);
+    LinkedSubplot& s = subplot(plotter);
+    const auto names = [&] {
+        std::vector<std::string> out;
+        for (const PlotReadout& r : s.readouts(10.0, 5.0, 10, 0, false)) {
+            out.push_back(r.name);
+        }
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"20-day mean", "Line"}));
+    plotter.setLegend(std::vector<std::string>{"Mean", "Close"}, std::nullopt, 0);
+    frame(plotter);  // the legend is made with the next frame
+    EXPECT_EQ(names(), (std::vector<std::string>{"Mean", "Close"}));
+}
+
 TEST(LineFrames, ALineIsDrawnWhereTheCameraPutsItWithItsWidthAndColour) {
     Plotter plotter;
     const std::vector<float> y(100, 2.5f);

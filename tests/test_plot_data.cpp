@@ -131,6 +131,7 @@ class OtherFamilyPlot : public BasePlot {
 public:
     explicit OtherFamilyPlot(const std::vector<float>& y) : m_line(y) {}
     const char* kindName() const override { return "Other"; }
+    const std::string& givenName() const override { return m_line.givenName(); }
     void draw(const FrameContext&) override {}
     const BasePlotData& getPlotData() const override { return m_line.getPlotData(); }
     std::pair<glm::vec4, glm::vec4> legendColors() const override { return {{0, 0, 1, 1}, {0, 1, 0, 1}}; }

@@ -31,6 +31,7 @@ public:
     void draw(const FrameContext& frame) override;
 
     const char* kindName() const override { return "Bars"; }
+    const std::string& givenName() const override { return m_settings.options.name; }
     bool showsQuantities() const override { return true; }
     std::size_t seriesArrays() const override { return 1; }
     void updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) override;

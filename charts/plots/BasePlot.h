@@ -7,6 +7,7 @@
 #include <glm/vec4.hpp>
 
 #include <cstddef>
+#include <string>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -32,8 +33,11 @@ public:
         const double* single = std::get_if<double>(&value);
         return {{std::string(), single != nullptr ? *single : 0.0}};
     }
-    // What the value popup calls a plot without a legend name.
+    // What the value popup calls a plot without a legend name: the name it was given, or its
+    // kind's.
     virtual const char* kindName() const = 0;
+    virtual const std::string& givenName() const = 0;
+    std::string popupName() const { return givenName().empty() ? kindName() : givenName(); }
     // Its values are quantities (volumes): the y labels read compactly ("40K") unless the axis
     // settings say otherwise.
     virtual bool showsQuantities() const { return false; }

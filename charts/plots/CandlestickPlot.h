@@ -33,6 +33,7 @@ public:
     void draw(const FrameContext& frame) override;
 
     const char* kindName() const override { return "Candles"; }
+    const std::string& givenName() const override { return m_settings.options.name; }
     // full -> noCaps -> bodyOnly -> lineOpen -> lineClose -> full.
     void cycleMode() override;
     CandlestickMode mode() const { return m_mode; }

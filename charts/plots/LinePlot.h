@@ -30,6 +30,7 @@ public:
     void draw(const FrameContext& frame) override;
 
     const char* kindName() const override { return "Line"; }
+    const std::string& givenName() const override { return m_settings.options.name; }
     std::size_t seriesArrays() const override { return 1; }
     void updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) override;
     const OneValueData& getPlotData() const override { return m_data; }

@@ -32,6 +32,7 @@ public:
     void draw(const FrameContext& frame) override;
 
     const char* kindName() const override { return "Markers"; }
+    const std::string& givenName() const override { return m_settings.options.name; }
     // The markers stay at their datapoints as the subplot's count changes.
     void updateSeries(const std::vector<const float*>&, std::size_t, std::size_t) override {}
     const ScatterplotData& getPlotData() const override { return m_data; }
