@@ -402,6 +402,35 @@ TEST_F(InteractionTest, CrosshairAndPopupAppearAtTheCursorWithTheDataUnderIt) {
     button(Qt::LeftButton, false);
 }
 
+// Over the y axis' margin the crosshair shows only its horizontal line and value, over the x
+// axis' margin only its vertical line and date: nothing read from elsewhere.
+TEST_F(InteractionTest, OverAnAxisMarginTheCrosshairShowsOnlyWhatThatAxisReads) {
+    CrosshairSettings crosshair;
+    crosshair.lineColor = std::vector<float>{1.0f, 0.0f, 1.0f};
+    plotter.setCrosshairSettings(crosshair);
+    enter();
+    const ViewportLayout l = layout();
+    const double ratio = widget().devicePixelRatioF();
+    const auto lines = [&](QPoint p) {
+        moveTo(p);
+        const Frame f = frame();
+        const int column = static_cast<int>(std::lround(widget().cursor().datapointX * ratio));
+        const int row = f.height - 1 - static_cast<int>(std::lround(p.y() * ratio));
+        // Away from the labels and from where the lines cross.
+        const bool vertical = countNear(f, {column - 1, f.height / 2, 3, f.height / 4}, {1, 0, 1, 1}, 60) > 5;
+        const bool horizontal = countNear(f, {f.width / 8, row - 1, f.width / 4, 3}, {1, 0, 1, 1}, 60) > 5;
+        return std::pair{vertical, horizontal};
+    };
+    const QPoint inside = at(0.3, 0, 0.7);
+    EXPECT_EQ(lines(inside), std::pair(true, true));
+    const int plotRight = static_cast<int>((l.windowWidth - l.widthMargin()) / ratio);
+    EXPECT_EQ(lines(QPoint(plotRight + 5, inside.y())), std::pair(false, true)) << "over the y axis' margin";
+    const int plotBottom = static_cast<int>((l.windowHeight - l.heightMargin()) / ratio);
+    EXPECT_EQ(lines(QPoint(inside.x(), plotBottom + 4)), std::pair(true, false)) << "over the x axis' margin";
+    EXPECT_FALSE(widget().cursor().overBand);
+    EXPECT_EQ(widget().cursor().xLabel, std::to_string(widget().cursor().tickIndex)) << "the date of that column";
+}
+
 TEST_F(InteractionTest, ThePopupNamesEveryPlotWithTheCandlesFirstAndCtrlSChangesTheLead) {
     std::vector<float> line(300, 101.0f);
     plotter.line(line);

@@ -388,14 +388,25 @@ void CentralOpenGlWidget::refreshCursor() {
     m_cursor.yProportion = yProportion;
     m_cursor.xProportion = getXMousePositionAsProportion(m_cursor.mousePos.x() * devicePixelRatioF());
     m_cursor.datapointX = m_cursor.mousePos.x();
-    if (m_cursor.hoveredLinkedSubplot != -1) {
+    // Over the plot's columns the crosshair shows its vertical line and date, over a band's
+    // height its horizontal line and value: over the y axis' margin only the value, over the
+    // x axis' margin only the date, nothing read from where the cursor was before.
+    const int xReader = firstSubplotWithData();
+    m_cursor.overBand = m_cursor.hoveredLinkedSubplot != -1;
+    m_cursor.overColumns = m_cursorInside && m_cursor.xProportion >= 0.0 && m_cursor.xProportion < 1.0 &&
+                           xReader != -1;
+    if (m_cursor.overBand) {
         const Camera& camera = m_renderManager->linkedSubplot(static_cast<std::size_t>(hit)).camera();
         m_cursor.yValue = camera.getYValueUnderMouse(m_cursor.yProportion);
+    }
+    if (xReader != -1 && (m_cursor.overBand || m_cursor.overColumns)) {
+        // Linked subplots share their x view: the first one with data reads for every one.
+        const Camera& camera = m_renderManager->linkedSubplot(static_cast<std::size_t>(xReader)).camera();
         m_cursor.xValue = camera.getXValueUnderMouse(m_cursor.xProportion);
         m_cursor.xLabel = camera.getXLabelUnderMouse(m_cursor.xProportion);
         m_cursor.tickIndex = camera.tickIndexUnderMouse(m_cursor.xProportion);
         // The crosshair stands on the datapoint it reads, not between datapoints.
-        if (camera.getViewWidth() > 0.0 && subplotHasData(hit)) {
+        if (m_cursor.overColumns && camera.getViewWidth() > 0.0) {
             const ViewportLayout layout = m_renderManager->viewport().layout();
             const double margin = layout.widthMargin();
             const double proportion = (m_cursor.tickIndex - camera.xMin()) / camera.getViewWidth();
@@ -406,8 +417,14 @@ void CentralOpenGlWidget::refreshCursor() {
     }
 }
 
-bool CentralOpenGlWidget::subplotHasData(int subplot) const {
-    return m_renderManager->linkedSubplot(static_cast<std::size_t>(subplot)).hasPlots();
+int CentralOpenGlWidget::firstSubplotWithData() const {
+    const auto& subplots = m_renderManager->linkedSubplots();
+    for (std::size_t i = 0; i < subplots.size(); ++i) {
+        if (subplots[i]->hasPlots()) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
 }
 
 void CentralOpenGlWidget::mouseMoveEvent(QMouseEvent* event) {

@@ -110,7 +110,8 @@ private:
     void placeCursor(QPointF position);
     // What lies under the cursor in this frame's views.
     void refreshCursor();
-    bool subplotHasData(int subplot) const;
+    // The top linked subplot that holds plots; -1 when none does.
+    int firstSubplotWithData() const;
     // The plot area of the hovered linked subplot, in logical pixels from the top left.
     QRect hoveredPane() const;
 

@@ -90,8 +90,12 @@ void CursorOverlay::paintCrosshair(QPainter& painter, const CursorState& cursor,
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(QPen(toQColor(settings.lineColor), settings.options.linewidth, Qt::DashLine));
-    painter.drawLine(mx, 0, mx, widget.height());
-    painter.drawLine(0, my, widget.width(), my);
+    if (cursor.overColumns) {
+        painter.drawLine(mx, 0, mx, widget.height());
+    }
+    if (cursor.overBand) {
+        painter.drawLine(0, my, widget.width(), my);
+    }
 
     QFont font = utils_getQtFont(settings.options.font);
     font.setPointSize(settings.options.fontSize);
@@ -100,10 +104,16 @@ void CursorOverlay::paintCrosshair(QPainter& painter, const CursorState& cursor,
     painter.setPen(toQColor(settings.fontColor));
     painter.setBrush(QBrush(toQColor(settings.backgroundColor), Qt::SolidPattern));
 
-    const QString xText = QString::fromStdString(cursor.xLabel);
-    drawLabel(painter, xLabelBox(mx, painter.boundingRect(QRect(), Qt::AlignCenter, xText).size(), widget, hm), xText);
-    const QString yText = formatNumber(cursor.yValue, 3);
-    drawLabel(painter, yLabelBox(my, painter.boundingRect(QRect(), Qt::AlignCenter, yText).size(), widget, wm), yText);
+    if (cursor.overColumns) {
+        const QString xText = QString::fromStdString(cursor.xLabel);
+        drawLabel(painter, xLabelBox(mx, painter.boundingRect(QRect(), Qt::AlignCenter, xText).size(), widget, hm),
+                  xText);
+    }
+    if (cursor.overBand) {
+        const QString yText = formatNumber(cursor.yValue, 3);
+        drawLabel(painter, yLabelBox(my, painter.boundingRect(QRect(), Qt::AlignCenter, yText).size(), widget, wm),
+                  yText);
+    }
 }
 
 void CursorOverlay::paintValuePopup(QPainter& painter, const QString& text, QPoint mouse,

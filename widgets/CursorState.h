@@ -17,6 +17,8 @@ struct CursorState {
     double yValue = 0.0;
     int tickIndex = 0;              // nearest datapoint
     int datapointX = 0;             // the centre of its column, logical widget pixels
+    bool overColumns = false;       // within the plot area's width: the vertical line and date show
+    bool overBand = false;          // within a linked subplot's height: the horizontal line and value
     std::string xLabel;             // its x label
 };
 
