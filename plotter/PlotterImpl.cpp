@@ -527,12 +527,14 @@ void Plotter::Impl::saveDrawnLines(const std::string& path) {
     for (LinkedSubplot* subplot : targetSubplots(std::nullopt)) {
         lines.push_back(subplot->drawnLines());
     }
-    DrawnLinesFile::save(path, lines);
+    DrawnLinesFile::save(path, lines, activeRenderManager().xData().times());
 }
 
 void Plotter::Impl::loadDrawnLines(const std::string& path) {
     const std::vector<LinkedSubplot*> subplots = targetSubplots(std::nullopt);
-    const DrawnLinesFile::Lines lines = DrawnLinesFile::load(path, subplots.size(), LinkedSubplot::kMaxDrawnLines);
+    const SharedXData& xData = activeRenderManager().xData();
+    const DrawnLinesFile::Lines lines = DrawnLinesFile::load(path, subplots.size(), LinkedSubplot::kMaxDrawnLines,
+                                                             [&xData](TimePoint t) { return xData.indexOf(t); });
     const BackendDrawLineSettings settings = activeCell().glWidget()->drawLineSettings();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         subplots[i]->clearDrawnLines();

@@ -76,14 +76,14 @@ public:
     std::vector<int> convertDateToIndex(const std::vector<TimePoint>& dates) const;
     // The host's indices as they are; labels and time points converted (throws as above).
     ScatterIndices scatterIndices(const ScatterX& x) const;
-
-private:
-    // Indices of the keys; a missing one throws std::invalid_argument with before + key + after.
-    template <class Key>
-    std::vector<int> indicesOf(const std::vector<Key>& keys, const char* caller) const;
-    // The labels and the time points, when the axis holds that kind.
+    // The labels and the time points, when the axis holds that kind (null otherwise).
     const std::vector<std::string>* labels() const;
     const std::vector<TimePoint>* times() const;
+
+private:
+    // Indices of the keys; a missing one throws std::invalid_argument naming the key.
+    template <class Key>
+    std::vector<int> indicesOf(const std::vector<Key>& keys, const char* caller) const;
 
     std::optional<DatesRef> m_xData;
     // The labels' indices ordered by label, then index; empty until a label is looked up and

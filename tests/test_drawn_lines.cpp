@@ -8,6 +8,7 @@
 #include "scene/RenderManager.h"
 #include "widgets/CentralOpenGlWidget.h"
 
+#include <date/date.h>
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -149,7 +150,8 @@ TEST_F(DrawnLines, MalformedOrHostileFilesAreRefusedAndChangeNothing) {
         {"text.json", "not json at all", "it is not JSON"},
         {"array.json", "[1, 2]", "it is not a drawn lines file"},
         {"other.json", R"({"format": "something else", "version": 1, "subplots": []})", "it is not a drawn lines file"},
-        {"version.json", R"({"format": "kestrel drawn lines", "version": 2, "subplots": []})", "its version is not 1"},
+        {"version.json", R"({"format": "kestrel drawn lines", "version": 3, "subplots": []})",
+         "its version is neither 1 nor 2"},
         {"nolist.json", head + "{}}", "it has no list of \"subplots\""},
         {"three.json", head + "[[], [], []]}", "it has lines for 3 linked subplots, the cell has 2"},
         {"kind.json", head + R"([[{"kind": "circle", "y": 1}]]})", "a line's kind is neither"},
@@ -169,6 +171,62 @@ TEST_F(DrawnLines, MalformedOrHostileFilesAreRefusedAndChangeNothing) {
     EXPECT_NE(messageOf<std::runtime_error>([&] { plotter.loadDrawnLines(path("missing.json")); })
                   .find("Cannot read drawn lines from"),
               std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Daily time points from `first` days after 2021-01-01, `count` of them.
+std::vector<TimePoint> days(int first, int count) {
+    std::vector<TimePoint> t;
+    for (int i = 0; i < count; ++i) {
+        t.push_back(TimePoint(date::sys_days{date::year{2021} / 1 / 1} + date::days{first + i}));
+    }
+    return t;
+}
+
+// Saved on a time axis, a line keeps its dates: loaded onto the same instrument with a year of
+// history in front, it lands on the same days (it landed a year early). Label and index axes
+// save indices as before, and a version 1 file still loads.
+TEST(DrawnLinesByTime, ASavedLineLandsOnItsDatesWithHistoryPrepended) {
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("lines.json").toStdString();
+    const std::vector<TimePoint> recent = days(365, 300);
+    const std::vector<float> y(300, 100.0f);
+    {
+        Plotter plotter;
+        plotter.line(y, recent);
+        plotter.addDrawnLine({DrawnLineKind::trend, 120.5, 95.0, 180.0, 105.0});
+        plotter.addDrawnLine({DrawnLineKind::trend, -2.25, 90.0, 310.5, 110.0});  // ends beyond the data
+        plotter.addDrawnLine({DrawnLineKind::price, 0.0, 99.0, 0.0, 0.0});
+        plotter.saveDrawnLines(file);
+    }
+    {
+        const std::vector<TimePoint> longer = days(0, 665);
+        const std::vector<float> z(665, 100.0f);
+        Plotter plotter;
+        plotter.line(z, longer);
+        plotter.loadDrawnLines(file);
+        EXPECT_EQ(plotter.drawnLines(), (std::vector<DrawnLine>{{DrawnLineKind::trend, 485.5, 95.0, 545.0, 105.0},
+                                                                {DrawnLineKind::trend, 362.75, 90.0, 675.5, 110.0},
+                                                                {DrawnLineKind::price, 0.0, 99.0, 0.0, 0.0}}));
+    }
+    // A series without those days refuses the file and keeps its lines.
+    Plotter other;
+    const std::vector<TimePoint> elsewhere = days(2000, 300);
+    other.line(y, elsewhere);
+    other.addDrawnLine({DrawnLineKind::price, 0.0, 1.0, 0.0, 0.0});
+    EXPECT_NE(messageOf<std::runtime_error>([&] { other.loadDrawnLines(file); })
+                  .find("a line's time \"2022-05-01T00:00:00.000000Z\" is not a datapoint of the x axis"),
+              std::string::npos);
+    EXPECT_EQ(other.drawnLines().size(), 1u);
+
+    // Version 1: indices, on any axis.
+    std::ofstream(file) << R"({"format": "kestrel drawn lines", "version": 1, "subplots": [[)"
+                        << R"({"kind": "trend", "x0": 3, "y0": 1, "x1": 7.5, "y1": 2}]]})";
+    other.loadDrawnLines(file);
+    EXPECT_EQ(other.drawnLines(), (std::vector<DrawnLine>{{DrawnLineKind::trend, 3.0, 1.0, 7.5, 2.0}}));
 }
 
 }  // namespace
