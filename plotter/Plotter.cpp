@@ -4,6 +4,7 @@
 #include "charts/plots/CandlestickPlot.h"
 #include "charts/plots/LinePlot.h"
 #include "charts/plots/ScatterPlot.h"
+#include "config/ArgumentChecks.h"
 #include "plotter/CandleCsvReader.h"
 #include "plotter/PlotterImpl.h"
 #include "plotter/PngExport.h"
@@ -231,6 +232,13 @@ void Plotter::linkYAxis(bool on) { m_impl->linkYAxis(on); }
 void Plotter::setYScale(YScale scale, std::optional<int> linkedSubplotIdx) { m_impl->setYScale(scale, linkedSubplotIdx); }
 
 void Plotter::setTimeZone(const std::string& zone) { m_impl->setTimeZone(zone); }
+
+void Plotter::setValueDecimals(int linkedSubplotIdx, std::optional<int> decimals) {
+    if (decimals) {
+        utils_checkRange("decimals", *decimals, 0, LinkedSubplot::kMostValueDecimals);
+    }
+    m_impl->targetSubplot(linkedSubplotIdx).setValueDecimals(decimals);
+}
 
 std::vector<DrawnLine> Plotter::drawnLines(int linkedSubplotIdx) { return m_impl->drawnLines(linkedSubplotIdx); }
 

@@ -134,6 +134,10 @@ public:
     // the fit, ticks, gridlines, crosshair, popup and drawn lines all follow. On a log scale
     // values at or below zero are gaps, and so is a y limit at or below zero.
     void setYScale(YScale scale, std::optional<int> linkedSubplotIdx = std::nullopt);
+    // The decimals of a linked subplot's readouts (the value popup and the crosshair's value):
+    // `decimals` (0 to 8), or without it those the values in view need (1.08605, not 1.09),
+    // at least the y ticks'. Throws std::invalid_argument for a bad index or count.
+    void setValueDecimals(int linkedSubplotIdx, std::optional<int> decimals);
     // Dates of the cell (tick labels, the crosshair's date) in an IANA time zone such as
     // "America/New_York", daylight saving included; "UTC" is the default. Throws
     // std::invalid_argument for a zone the system's time zone database does not hold.

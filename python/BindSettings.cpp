@@ -150,6 +150,13 @@ void bindSettings(PlotterClass& plotter) {
         },
         py::arg("action"), py::arg("binding"));
     method(
+        plotter, "set_value_decimals",
+        std::string("The decimals of the value popup and the crosshair's value over a linked subplot: 0 to 8, or "
+                    "None for those the values in view need (1.08605, not 1.09), at least the y ticks'. ") +
+            kLinkedSubplotDoc,
+        [](PyPlotter& p, int idx, std::optional<int> decimals) { p.plotter().setValueDecimals(idx, decimals); },
+        py::arg("linked_subplot_idx"), py::arg("decimals"));
+    method(
         plotter, "set_background_color", std::string("The background colour of the active cell. ") + kColourDoc,
         [](PyPlotter& p, const Colour& color) { p.plotter().setBackgroundColor(color); }, py::arg("color"));
     recordMethod(

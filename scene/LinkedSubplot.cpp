@@ -247,6 +247,57 @@ double LinkedSubplot::hoverTolerance(double y) const {
     return m_camera.logScale() ? y * (1.0 - std::pow(10.0, -share)) : share;
 }
 
+namespace {
+
+// The fewest decimals (up to `most`) that give back `value` exactly once rounded to float32.
+int decimalsOf(double value, int most) {
+    static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    const auto exact = static_cast<float>(value);
+    for (int d = 0; d < most; ++d) {
+        if (static_cast<float>(std::round(value * kPowers[d]) / kPowers[d]) == exact) {
+            return d;
+        }
+    }
+    return most;
+}
+
+}  // namespace
+
+int LinkedSubplot::valueDecimals() const {
+    if (m_valueDecimals) {
+        return *m_valueDecimals;
+    }
+    // At least the ticks' decimals (those written with decimals, not in powers of ten).
+    int decimals = 0;
+    for (const AxisTick& tick : m_axes.yTicks()) {
+        const std::size_t point = tick.label.find('.');
+        if (point != std::string::npos && tick.label.find('e') == std::string::npos) {
+            decimals = std::max(decimals, static_cast<int>(tick.label.size() - point - 1));
+        }
+    }
+    // The values of a few datapoints spread over the view stand for the series: a frame's
+    // cost stays the same whatever is in view.
+    constexpr int kSamples = 64;
+    const int n = numDatapoints();
+    const double first = std::clamp(std::ceil(m_camera.xMin()), 0.0, std::max(n - 1.0, 0.0));
+    const double last = std::clamp(std::floor(m_camera.xMax()), 0.0, std::max(n - 1.0, 0.0));
+    for (int s = 0; s < kSamples && n > 0 && decimals < kMostValueDecimals; ++s) {
+        const auto i = static_cast<int>(first + std::floor((last - first) * s / (kSamples - 1)));
+        for (const auto& plot : m_jointPlotData.plots()) {
+            const HoverValue value = plot->getPlotData().getDataUnderMouse(i, 0.0, 0.0, true, i);
+            if (!value) {
+                continue;
+            }
+            for (const PopupLine& line : plot->popupLines(*value)) {
+                if (std::isfinite(line.value)) {
+                    decimals = std::max(decimals, decimalsOf(line.value, kMostValueDecimals));
+                }
+            }
+        }
+    }
+    return std::min(decimals, kMostValueDecimals);
+}
+
 std::vector<PlotReadout> LinkedSubplot::readouts(double x, double y, int tickIndex, std::size_t lead,
                                                  bool nearOnly) const {
     const double tolerance = hoverTolerance(y);

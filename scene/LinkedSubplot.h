@@ -105,6 +105,12 @@ public:
     // plots()), then the others in the order they were added; with `nearOnly`, only those
     // whose value lies within 2.5 % of the view's height of y.
     std::vector<PlotReadout> readouts(double x, double y, int tickIndex, std::size_t lead, bool nearOnly) const;
+    // The decimals its readouts (popup, crosshair value) show: those fixed by setValueDecimals,
+    // or the fewest that show the values in view exactly as float32 holds them (1.08605, not
+    // 1.09), at least the y ticks' and at most kMostValueDecimals.
+    int valueDecimals() const;
+    static constexpr int kMostValueDecimals = 8;
+    void setValueDecimals(std::optional<int> decimals) { m_valueDecimals = decimals; }
     void setXAxisSettings(const BackendAxisSettings& settings) { m_xAxisSettings = settings; }
     void setYAxisSettings(const BackendAxisSettings& settings) { m_yAxisSettings = settings; }
     void setCameraSettings(const BackendCameraSettings& settings) { m_cameraSettings = settings; }
@@ -158,6 +164,7 @@ private:
     bool m_isDrawingLine = false;
     std::vector<std::string> m_plotNames;  // legend names of the plots, in order
     std::pair<std::optional<float>, std::optional<float>> m_yLimits;  // fixed limits, as values
+    std::optional<int> m_valueDecimals;
 };
 
 }  // namespace kestrel

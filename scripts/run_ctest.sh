@@ -7,5 +7,5 @@ set -uo pipefail
 cd "$1"
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY ctest --output-on-failure -j2 -LE display || status=1
-xvfb-run -a --server-args="-screen 0 1920x1080x24 -noreset" ctest --output-on-failure -j2 -L display || status=1
+xvfb-run -a --server-args="-screen 0 1920x1080x24 -noreset" ctest --output-on-failure -j1 -L display || status=1
 exit $status

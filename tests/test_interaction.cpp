@@ -333,7 +333,8 @@ TEST_F(InteractionTest, ReadoutsFollowTheViewUnderAStillCursor) {
         EXPECT_DOUBLE_EQ(c.yValue, camera().getYValueUnderMouse(c.yProportion)) << after;
         EXPECT_EQ(c.xLabel, std::to_string(c.tickIndex)) << after;
         const auto i = static_cast<std::size_t>(c.tickIndex);
-        EXPECT_TRUE(widget().valuePopupText().startsWith(QString("Candles\nOpen: %1").arg(top.open[i], 0, 'f', 2)))
+        EXPECT_TRUE(widget().valuePopupText().startsWith(
+            "Candles\nOpen: " + CursorOverlay::formatNumber(top.open[i], subplot(0).valueDecimals())))
             << after;
     };
     const int before = widget().cursor().tickIndex;
@@ -378,11 +379,11 @@ TEST_F(InteractionTest, CrosshairAndPopupAppearAtTheCursorWithTheDataUnderIt) {
     const QPoint p = at((between - cam.xMin()) / cam.getViewWidth(), 0, 0.5);
     moveTo(p);
     const int index = widget().cursor().tickIndex;
-    const QString expected = QString("Candles\nOpen: %1\nHigh: %2\nLow: %3\nClose: %4")
-                                 .arg(top.open[index], 0, 'f', 2)
-                                 .arg(top.high[index], 0, 'f', 2)
-                                 .arg(top.low[index], 0, 'f', 2)
-                                 .arg(top.close[index], 0, 'f', 2);
+    const int decimals = subplot(0).valueDecimals();
+    const QString expected = "Candles\nOpen: " + CursorOverlay::formatNumber(top.open[index], decimals) +
+                             "\nHigh: " + CursorOverlay::formatNumber(top.high[index], decimals) +
+                             "\nLow: " + CursorOverlay::formatNumber(top.low[index], decimals) +
+                             "\nClose: " + CursorOverlay::formatNumber(top.close[index], decimals);
     EXPECT_EQ(widget().valuePopupText(), expected);
     EXPECT_EQ(widget().cursor().xLabel, std::to_string(index));
 
@@ -442,17 +443,19 @@ TEST_F(InteractionTest, ThePopupNamesEveryPlotWithTheCandlesFirstAndCtrlSChanges
     moveTo(at(0.6, 0, 0.5));
     const QStringList lines = widget().valuePopupText().split('\n');
     ASSERT_EQ(lines.size(), 7);
+    // The readouts show the decimals the candles' values need.
+    const auto value = [this](double v) { return CursorOverlay::formatNumber(v, subplot(0).valueDecimals()); };
     EXPECT_EQ(lines[0], "Price");
     EXPECT_TRUE(lines[1].startsWith("Open: "));
-    EXPECT_EQ(lines[5], "Average: 101.00");
-    EXPECT_EQ(lines[6], "Bars: 7.00") << "an empty legend name: the plot's kind";
+    EXPECT_EQ(lines[5], "Average: " + value(101.0));
+    EXPECT_EQ(lines[6], "Bars: " + value(7.0)) << "an empty legend name: the plot's kind";
     // Ctrl+S: the plot added before the lead leads; from the oldest it wraps to the newest.
     key(Qt::Key_S, true, Qt::ControlModifier);
     key(Qt::Key_S, false, Qt::ControlModifier);
-    EXPECT_TRUE(widget().valuePopupText().startsWith("Bars: 7.00\nPrice\n"));
+    EXPECT_TRUE(widget().valuePopupText().startsWith("Bars: " + value(7.0) + "\nPrice\n"));
     key(Qt::Key_S, true, Qt::ControlModifier);
     key(Qt::Key_S, false, Qt::ControlModifier);
-    EXPECT_TRUE(widget().valuePopupText().startsWith("Average: 101.00\nPrice\n"));
+    EXPECT_TRUE(widget().valuePopupText().startsWith("Average: " + value(101.0) + "\nPrice\n"));
     // Only under the mouse: the plots near the cursor alone.
     HoverValueSettings near;
     near.displayMode = DisplayMode::onlyUnderMouse;
@@ -529,7 +532,8 @@ TEST_F(InteractionTest, TwoMClicksDrawALineThatMovesWithTheData) {
     const double x = widget().cursor().xValue;
     const double value = points[1] + (x - points[0]) * (points[3] - points[1]) / (points[2] - points[0]);
     moveTo(at(0.45, 0, (value - camera().yMin()) / (camera().yMax() - camera().yMin())));
-    EXPECT_TRUE(widget().valuePopupText().startsWith("Drawn line: " + CursorOverlay::formatNumber(value, 2)));
+    EXPECT_TRUE(widget().valuePopupText().startsWith(
+        "Drawn line: " + CursorOverlay::formatNumber(value, subplot(0).valueDecimals())));
 }
 
 TEST_F(InteractionTest, HDrawsAPriceLineAndDeleteRemovesTheLineUnderTheCursor) {

@@ -6,6 +6,7 @@
 #include "scene/LinkedSubplot.h"
 #include "scene/RenderManager.h"
 #include "widgets/CentralOpenGlWidget.h"
+#include "widgets/CursorOverlay.h"
 #include "widgets/PlotWrapperWidget.h"
 
 #include <gtest/gtest.h>
@@ -279,5 +280,42 @@ INSTANTIATE_TEST_SUITE_P(Points, ShortLines,
                                            ShortLineCase{3, false, false}, ShortLineCase{4, false, true},
                                            ShortLineCase{1, true, false}, ShortLineCase{2, true, true},
                                            ShortLineCase{3, true, true}));
+
+}  // namespace
+
+namespace {
+
+// Readouts show the decimals an instrument needs: a currency's five, a price's two (its
+// ticks'), a share count none; a setting fixes them.
+TEST(LineReadouts, ValueDecimalsFollowTheInstrumentUnlessFixed) {
+    const struct {
+        std::vector<float> values;
+        int decimals;
+        const char* text;
+    } instruments[] = {
+        {{1.08605f, 1.08650f, 1.08580f, 1.08720f}, 5, "Line: 1.08605"},
+        {{113.5f, 113.25f, 114.0f, 113.75f}, 2, "Line: 113.50"},
+        {{2716695.0f, 2716000.0f, 2900011.0f, 2500000.0f}, 0, "Line: 2716695"},
+    };
+    for (const auto& instrument : instruments) {
+        Plotter plotter;
+        std::vector<float> y;
+        for (int i = 0; i < 40; ++i) {
+            y.push_back(instrument.values[static_cast<std::size_t>(i % 4)]);
+        }
+        plotter.line(y);
+        frame(plotter);  // ticks made
+        LinkedSubplot& s = subplot(plotter);
+        EXPECT_EQ(s.valueDecimals(), instrument.decimals) << instrument.text;
+        EXPECT_EQ(CursorOverlay::popupText(s.readouts(20.0, y[20], 20, 0, false), s.valueDecimals()).toStdString(),
+                  instrument.text);
+        plotter.setValueDecimals(0, 3);
+        EXPECT_EQ(s.valueDecimals(), 3);
+        plotter.setValueDecimals(0, std::nullopt);
+        EXPECT_EQ(s.valueDecimals(), instrument.decimals);
+        EXPECT_THROW(plotter.setValueDecimals(0, 9), std::invalid_argument);
+        EXPECT_THROW(plotter.setValueDecimals(2, 1), std::invalid_argument);
+    }
+}
 
 }  // namespace

@@ -320,15 +320,16 @@ TEST_P(LongSeries, ADrawnLineAndThePopupAtTheEnd) {
     enter();
     const double over = static_cast<double>(n()) - 25.5;
     moveTo(at(over, 0, lineAt(over)));
-    EXPECT_TRUE(widget().valuePopupText().startsWith("Drawn line: " +
-                                                     CursorOverlay::formatNumber(lineAt(widget().cursor().xValue), 2)))
+    const int decimals = subplot(0).valueDecimals();
+    EXPECT_TRUE(widget().valuePopupText().startsWith(
+        "Drawn line: " + CursorOverlay::formatNumber(lineAt(widget().cursor().xValue), decimals)))
         << widget().valuePopupText().toStdString();
     moveTo(at(static_cast<double>(marked), 0, kBase));
     EXPECT_EQ(widget().cursor().tickIndex, static_cast<int>(marked));
     const PlotReadout candle{"Candles",
                              {{"Open", a.open[marked]}, {"High", a.high[marked]}, {"Low", a.low[marked]},
                               {"Close", a.close[marked]}}};
-    EXPECT_TRUE(widget().valuePopupText().contains(CursorOverlay::popupText({candle})))
+    EXPECT_TRUE(widget().valuePopupText().contains(CursorOverlay::popupText({candle}, subplot(0).valueDecimals())))
         << widget().valuePopupText().toStdString();
 }
 

@@ -398,6 +398,7 @@ void CentralOpenGlWidget::refreshCursor() {
     if (m_cursor.overBand) {
         const Camera& camera = m_renderManager->linkedSubplot(static_cast<std::size_t>(hit)).camera();
         m_cursor.yValue = camera.getYValueUnderMouse(m_cursor.yProportion);
+        m_cursor.valueDecimals = m_renderManager->linkedSubplot(static_cast<std::size_t>(hit)).valueDecimals();
     }
     if (xReader != -1 && (m_cursor.overBand || m_cursor.overColumns)) {
         // Linked subplots share their x view: the first one with data reads for every one.
@@ -495,7 +496,8 @@ QString CentralOpenGlWidget::valuePopupText() {
     const long lead = ((first - m_popupLeadSteps) % count + count) % count;
     const bool nearOnly = m_hoverValueSettings.options.displayMode != DisplayMode::alwaysShow;
     return CursorOverlay::popupText(subplot.readouts(m_cursor.xValue, m_cursor.yValue, m_cursor.tickIndex,
-                                                     static_cast<std::size_t>(lead), nearOnly));
+                                                     static_cast<std::size_t>(lead), nearOnly),
+                                    subplot.valueDecimals());
 }
 
 QRect CentralOpenGlWidget::hoveredPane() const {

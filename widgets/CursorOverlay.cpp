@@ -37,17 +37,17 @@ QString CursorOverlay::formatNumber(double value, int decimals) {
     return text;
 }
 
-QString CursorOverlay::popupText(const std::vector<PlotReadout>& readouts) {
+QString CursorOverlay::popupText(const std::vector<PlotReadout>& readouts, int decimals) {
     QStringList lines;
     for (const PlotReadout& readout : readouts) {
         const QString name = QString::fromStdString(readout.name);
         if (readout.lines.size() == 1 && readout.lines.front().label.empty()) {
-            lines << name + ": " + formatNumber(readout.lines.front().value, 2);
+            lines << name + ": " + formatNumber(readout.lines.front().value, decimals);
             continue;
         }
         lines << name;
         for (const PopupLine& line : readout.lines) {
-            lines << QString::fromStdString(line.label) + ": " + formatNumber(line.value, 2);
+            lines << QString::fromStdString(line.label) + ": " + formatNumber(line.value, decimals);
         }
     }
     return lines.join('\n');
@@ -110,7 +110,7 @@ void CursorOverlay::paintCrosshair(QPainter& painter, const CursorState& cursor,
                   xText);
     }
     if (cursor.overBand) {
-        const QString yText = formatNumber(cursor.yValue, 3);
+        const QString yText = formatNumber(cursor.yValue, cursor.valueDecimals);
         drawLabel(painter, yLabelBox(my, painter.boundingRect(QRect(), Qt::AlignCenter, yText).size(), widget, wm),
                   yText);
     }

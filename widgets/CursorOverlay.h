@@ -33,7 +33,8 @@ public:
 
     // A line per readout, "Name: value"; a candle as its name over "Open: …", "High: …",
     // "Low: …" and "Close: …".
-    static QString popupText(const std::vector<PlotReadout>& readouts);
+    // Values with `decimals` decimals (the hovered linked subplot's).
+    static QString popupText(const std::vector<PlotReadout>& readouts, int decimals);
     // Fixed notation with `decimals`; values too large or too small for it to stay readable
     // in scientific notation, and never a negative zero.
     static QString formatNumber(double value, int decimals);

@@ -19,6 +19,7 @@ struct CursorState {
     int datapointX = 0;             // the centre of its column, logical widget pixels
     bool overColumns = false;       // within the plot area's width: the vertical line and date show
     bool overBand = false;          // within a linked subplot's height: the horizontal line and value
+    int valueDecimals = 2;          // of that linked subplot's readouts
     std::string xLabel;             // its x label
 };
 
