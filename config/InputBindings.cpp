@@ -39,6 +39,8 @@ InputBindings::InputBindings() {
         {A::dragZoom, {InputTrigger::rightButton, 0, noModifier}},
         {A::wheelZoomX, {InputTrigger::wheel, 0, noModifier}},
         {A::wheelZoomY, {InputTrigger::wheel, 0, shiftModifier}},
+        {A::dragScaleY, {InputTrigger::leftButton, 0, noModifier}},
+        {A::fitYAxis, key('A')},
     };
     static_assert(std::size(defaults) == kInputActionCount, "every action has a default binding");
     for (const auto& [action, binding] : defaults) {
@@ -85,29 +87,38 @@ void InputBindings::set(InputAction action, const InputBinding& binding) {
     m_bindings[index(action)] = binding.trigger == InputTrigger::key ? binding : InputBinding{binding.trigger, 0, binding.modifiers};
 }
 
-std::optional<InputAction> InputBindings::best(InputTrigger trigger, int key, int modifiers, bool held) const {
+bool InputBindings::actsOnYAxisMargin(InputAction action) {
+    return action == InputAction::dragScaleY || action == InputAction::fitYAxis;
+}
+
+std::optional<InputAction> InputBindings::best(InputTrigger trigger, int key, int modifiers, bool held,
+                                               bool overYAxisMargin) const {
+    // Over a y axis' margin its own actions come before any other; elsewhere they do nothing.
+    constexpr int kMarginRank = 8;
     std::optional<InputAction> found;
-    int foundModifiers = -1;
+    int foundRank = -1;
     for (int a = 0; a < kInputActionCount; ++a) {
         const auto action = static_cast<InputAction>(a);
         const InputBinding& b = m_bindings[index(action)];
-        if (isHeld(action) != held || b.trigger != trigger || b.key != key || (modifiers & b.modifiers) != b.modifiers) {
+        if (isHeld(action) != held || b.trigger != trigger || b.key != key || (modifiers & b.modifiers) != b.modifiers ||
+            (actsOnYAxisMargin(action) && !overYAxisMargin)) {
             continue;
         }
-        if (b.modifiers > foundModifiers) {
+        const int rank = b.modifiers + (actsOnYAxisMargin(action) ? kMarginRank : 0);
+        if (rank > foundRank) {
             found = action;
-            foundModifiers = b.modifiers;
+            foundRank = rank;
         }
     }
     return found;
 }
 
-std::optional<InputAction> InputBindings::pressed(int key, int modifiers) const {
-    return best(InputTrigger::key, key, modifiers, false);
+std::optional<InputAction> InputBindings::pressed(int key, int modifiers, bool overYAxisMargin) const {
+    return best(InputTrigger::key, key, modifiers, false, overYAxisMargin);
 }
 
-std::optional<InputAction> InputBindings::mouse(InputTrigger trigger, int modifiers) const {
-    return best(trigger, 0, modifiers, false);
+std::optional<InputAction> InputBindings::mouse(InputTrigger trigger, int modifiers, bool overYAxisMargin) const {
+    return best(trigger, 0, modifiers, false, overYAxisMargin);
 }
 
 bool InputBindings::isKeyOf(InputAction action, int key) const {

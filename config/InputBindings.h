@@ -22,22 +22,26 @@ public:
     // both then act.
     void set(InputAction action, const InputBinding& binding);
 
-    // The once-per-press action `key` with `modifiers` sets off.
-    std::optional<InputAction> pressed(int key, int modifiers) const;
+    // The once-per-press action `key` with `modifiers` sets off (with the cursor over a y
+    // axis' margin, or elsewhere).
+    std::optional<InputAction> pressed(int key, int modifiers, bool overYAxisMargin = false) const;
     // Whether `action` is bound to `key` (held actions: whatever modifiers are held).
     bool isKeyOf(InputAction action, int key) const;
     // Whether some held action is bound to `key`: it needs frames while down.
     bool holdsFrames(int key) const;
     // The mouse action that `trigger` with `modifiers` held sets off.
-    std::optional<InputAction> mouse(InputTrigger trigger, int modifiers) const;
+    std::optional<InputAction> mouse(InputTrigger trigger, int modifiers, bool overYAxisMargin = false) const;
 
     static bool isHeld(InputAction action);
+    // Actions of the y axis' margin: there they come first, elsewhere they do nothing.
+    static bool actsOnYAxisMargin(InputAction action);
 
 private:
     static std::size_t index(InputAction action) { return static_cast<std::size_t>(action); }
     // Among the actions `trigger` sets off whose modifiers are all held, the one that asks
     // for the most (Control+S over S, Shift+wheel over the wheel).
-    std::optional<InputAction> best(InputTrigger trigger, int key, int modifiers, bool held) const;
+    std::optional<InputAction> best(InputTrigger trigger, int key, int modifiers, bool held,
+                                    bool overYAxisMargin) const;
 
     std::array<InputBinding, kInputActionCount> m_bindings;
 };

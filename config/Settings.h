@@ -50,8 +50,10 @@ enum class InputAction {
     dragZoom,         // a drag zooms about the pressed point (right button)
     wheelZoomX,       // a notch zooms x about the cursor (wheel)
     wheelZoomY,       // a notch zooms y of the linked subplot under it (Shift+wheel)
+    dragScaleY,       // a drag on a y axis' margin stretches that scale; it then stays by hand (left button)
+    fitYAxis,         // over a y axis' margin: that scale follows the data again (A; a double-click there too)
 };
-inline constexpr int kInputActionCount = static_cast<int>(InputAction::wheelZoomY) + 1;
+inline constexpr int kInputActionCount = static_cast<int>(InputAction::fitYAxis) + 1;
 
 // Modifier keys a binding asks for, or-ed together.
 enum KeyModifier : int { noModifier = 0, shiftModifier = 1, controlModifier = 2, altModifier = 4 };

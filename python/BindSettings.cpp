@@ -66,6 +66,8 @@ const Names<InputAction> kInputActions{
     {"drag_zoom", InputAction::dragZoom},
     {"wheel_zoom_x", InputAction::wheelZoomX},
     {"wheel_zoom_y", InputAction::wheelZoomY},
+    {"drag_scale_y", InputAction::dragScaleY},
+    {"fit_y_axis", InputAction::fitYAxis},
 };
 
 // Keys that are not characters, by name, with the codes the window's toolkit gives them.
@@ -144,7 +146,7 @@ void bindSettings(PlotterClass& plotter) {
         "pan_down (S), zoom_in_y (Q), zoom_out_y (E), zoom_at_edge (control), draw_line (M), show_all (R), "
         "next_candle_mode (return), toggle_gridlines (G), popup_lead_back (ctrl+s), price_line (H), "
         "remove_drawn_line (delete), drag_pan (left_button), drag_zoom (right_button), wheel_zoom_x (wheel), "
-        "wheel_zoom_y (shift+wheel). Raises ValueError for an unknown action, key or modifier.",
+        "wheel_zoom_y (shift+wheel), and over a y axis' margin drag_scale_y (left_button) and fit_y_axis (A). Raises ValueError for an unknown action, key or modifier.",
         [](PyPlotter& p, const std::string& action, const std::optional<std::string>& binding) {
             p.plotter().setKeyBinding(fromName(kInputActions, action, "input action"), bindingOf(binding));
         },

@@ -62,7 +62,7 @@ double LinkedSubplot::prepareFrame(bool drawsSharedXAxis) {
     if (drawsSharedXAxis) {
         m_axes.updateXTicks(frame);
     }
-    m_axes.updateYTicks(frame, m_yAxisSettings.options.compactTickLabels.value_or(holdsQuantities()));
+    m_axes.updateYTicks(frame, readsCompactly());
     return m_axes.yAxisMarginNeeded(frame);
 }
 
@@ -183,6 +183,31 @@ void LinkedSubplot::setXView(double xMin, double xMax) {
 }
 
 void LinkedSubplot::pinYAxis(bool pin) { m_cameraSettings.yAxisMode = pin ? YAxisMode::pinned : YAxisMode::unpinned; }
+
+void LinkedSubplot::stretchYByHand(double factor) {
+    if (factor == 1.0 || !hasPlots()) {
+        return;
+    }
+    if (m_cameraSettings.yAxisMode == YAxisMode::pinned) {
+        // A squeeze may show more than the data's range: open limits.
+        m_cameraSettings.yAxisMode = YAxisMode::unpinned;
+        m_cameraSettings.yMinLimit = std::numeric_limits<double>::quiet_NaN();
+        m_cameraSettings.yMaxLimit = std::numeric_limits<double>::quiet_NaN();
+    }
+    m_camera.zoomY(factor, (m_camera.yMin() + m_camera.yMax()) / 2.0);
+}
+
+void LinkedSubplot::fitYByHand() {
+    if (!hasPlots()) {
+        return;
+    }
+    if (m_cameraSettings.yAxisMode == YAxisMode::fixedLimits) {
+        applyYLimits();
+        return;
+    }
+    m_cameraSettings.yAxisMode = YAxisMode::pinned;
+    m_camera.setYLimitsFromView();
+}
 
 void LinkedSubplot::toggleGridlines() {
     m_xAxisSettings.options.showGridline = !m_xAxisSettings.options.showGridline;

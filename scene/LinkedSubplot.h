@@ -81,6 +81,13 @@ public:
     // A view set in one step; a pinned y view is fitted to it at once.
     void setXView(double xMin, double xMax);
     void pinYAxis(bool pin);
+    // The user's hand on the y axis: a stretch by `factor` about the view's middle (above 1
+    // narrows the range) leaves a pinned axis unpinned and without limits, so that a squeeze
+    // can show more than the data's range; a fit pins it to the data again (or, with fixed
+    // limits, shows them again).
+    void stretchYByHand(double factor);
+    void fitYByHand();
+    bool yFollowsData() const { return m_cameraSettings.yAxisMode == YAxisMode::pinned; }
     // Replaces the legend; string labels take the colours of the plots in order.
     void setLegend(const LegendLabels& labels, BackendLegendSettings settings);
     // Lines drawn by the user: one starts at (x, y) in data units, follows moves while it
@@ -111,6 +118,9 @@ public:
     int valueDecimals() const;
     static constexpr int kMostValueDecimals = 8;
     void setValueDecimals(std::optional<int> decimals) { m_valueDecimals = decimals; }
+    // Its y labels read compactly (40K, 1.2M): as its axis settings say, else when it holds
+    // quantities such as volumes.
+    bool readsCompactly() const { return m_yAxisSettings.options.compactTickLabels.value_or(holdsQuantities()); }
     void setXAxisSettings(const BackendAxisSettings& settings) { m_xAxisSettings = settings; }
     void setYAxisSettings(const BackendAxisSettings& settings) { m_yAxisSettings = settings; }
     void setCameraSettings(const BackendCameraSettings& settings) { m_cameraSettings = settings; }

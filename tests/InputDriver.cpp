@@ -40,6 +40,16 @@ void InputDriver::click() {
     button(Qt::LeftButton, false);
 }
 
+void InputDriver::doubleClick() {
+    click();
+    const QPoint p = widget().mapFromGlobal(QCursor::pos());
+    m_buttons |= Qt::LeftButton;
+    QMouseEvent event(QEvent::MouseButtonDblClick, p, widget().mapToGlobal(p), Qt::LeftButton, m_buttons,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget(), &event);
+    button(Qt::LeftButton, false);
+}
+
 void InputDriver::wheel(QPoint p, int notches, Qt::KeyboardModifiers modifiers) {
     QWheelEvent event(p, widget().mapToGlobal(p), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, modifiers,
                       Qt::NoScrollPhase, false);

@@ -20,6 +20,8 @@ public:
     // A press or release where the cursor is.
     void button(Qt::MouseButton b, bool press);
     void click();
+    // Press, release, double-click and release of the left button, as the toolkit sends them.
+    void doubleClick();
     void wheel(QPoint p, int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void enter();
     void focusOut();

@@ -109,6 +109,14 @@ TEST(ValueTicks, DecimalsFollowTheStepAndLargeNumbersCompact) {
     for (const Case& c : cases) {
         EXPECT_EQ(ValueTicks::format(c.value, c.decimals, c.compact), c.text) << c.value;
     }
+    // A readout at a glance: two decimals of its unit, empty where the value reads as it is.
+    const std::pair<double, const char*> readouts[] = {
+        {4004630.797, "4.00M"}, {999995.0, "1.00M"}, {999994.0, "999.99K"}, {12345.0, "12.35K"},
+        {-2.5e9, "-2.50B"},     {999.0, ""},         {std::nan(""), ""},
+    };
+    for (const auto& [value, text] : readouts) {
+        EXPECT_EQ(ValueTicks::compactReadout(value), text) << value;
+    }
 }
 
 TEST(ValueTicks, StepsTooFineForDecimalsReadInPowersOfTen) {

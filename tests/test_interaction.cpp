@@ -432,6 +432,100 @@ TEST_F(InteractionTest, OverAnAxisMarginTheCrosshairShowsOnlyWhatThatAxisReads) 
     EXPECT_EQ(widget().cursor().xLabel, std::to_string(widget().cursor().tickIndex)) << "the date of that column";
 }
 
+// The price scale by hand: a drag on the y axis' margin stretches or squeezes that subplot's
+// scale and unpins it, so the y keys move it; a double-click there, or A there, pins it to the
+// data again. The "auto" mark at the foot of the margin shows which.
+TEST_F(InteractionTest, AYAxisMarginDragStretchesThatScaleAndADoubleClickOrAPinsItBack) {
+    CrosshairSettings crosshair;
+    crosshair.fontColor = std::vector<float>{1.0f, 0.0f, 1.0f};
+    plotter.setCrosshairSettings(crosshair);
+    enter();
+    const ViewportLayout l = layout();
+    const double ratio = widget().devicePixelRatioF();
+    const int plotRight = static_cast<int>((l.windowWidth - l.widthMargin()) / ratio);
+    const QPoint margin(plotRight + 15, at(0.5, 0, 0.6).y());
+    const auto markPixels = [&] {
+        const Frame f = frame();
+        // The foot of the top band's y margin, where the mark stands.
+        const int bandBottom = static_cast<int>(std::lround(
+            l.heightMargin() + subplot(0).band().bottom * l.availableHeight()));
+        return countNear(f, {static_cast<int>(l.windowWidth - l.widthMargin()), bandBottom, 
+                             static_cast<int>(l.widthMargin()), 20}, {1, 0, 1, 1}, 60);
+    };
+    const auto range = [this](int idx) { return camera(idx).yMax() - camera(idx).yMin(); };
+    moveTo(margin);
+    EXPECT_TRUE(widget().cursor().overYAxisMargin);
+    ASSERT_TRUE(subplot(0).yFollowsData());
+    EXPECT_GT(markPixels(), 5) << "pinned: a clear mark";
+
+    // Pinned, W changes nothing: the fit wins every frame.
+    moveTo(at(0.5, 0, 0.6));
+    const double pinnedMin = camera(0).yMin();
+    key(Qt::Key_W, true);
+    frame();
+    key(Qt::Key_W, false);
+    EXPECT_DOUBLE_EQ(camera(0).yMin(), pinnedMin);
+
+    moveTo(margin);
+    const double fitted = range(0);
+    const double otherRange = range(1);
+    const double xMin = camera(0).xMin();
+    button(Qt::LeftButton, true);
+    frame();
+    QCursor::setPos(widget().mapToGlobal(margin + QPoint(0, -30)));
+    frame();
+    EXPECT_FALSE(subplot(0).yFollowsData());
+    EXPECT_NEAR(range(0), fitted / (1.0 + 30.0 * 0.012), 1e-9 * fitted) << "up stretches";
+    EXPECT_DOUBLE_EQ(camera(0).xMin(), xMin) << "x stays";
+    EXPECT_DOUBLE_EQ(range(1), otherRange) << "only that subplot";
+    // Squeezed well past the data's range: nothing holds it to the data.
+    for (int step = 0; step < 6; ++step) {
+        QCursor::setPos(widget().mapToGlobal(margin + QPoint(0, 20 + 50 * step)));
+        frame();
+    }
+    EXPECT_GT(range(0), 2.0 * fitted);
+    button(Qt::LeftButton, false);
+    EXPECT_EQ(markPixels(), 0) << "by hand: the mark is faint";
+
+    // By hand, W moves it.
+    moveTo(at(0.5, 0, 0.6));
+    const double handMin = camera(0).yMin();
+    key(Qt::Key_W, true);
+    frame();
+    key(Qt::Key_W, false);
+    EXPECT_GT(camera(0).yMin(), handMin);
+
+    moveTo(margin);
+    doubleClick();
+    frame();
+    EXPECT_TRUE(subplot(0).yFollowsData());
+    EXPECT_NEAR(range(0), fitted, 1e-6 * fitted) << "fitted again";
+    EXPECT_GT(markPixels(), 5);
+
+    // A over the margin pins it as well, and does not pan.
+    subplot(0).pinYAxis(false);
+    camera(0).zoomY(2.0, camera(0).yMin());
+    const double beforeA = camera(0).xMin();
+    key(Qt::Key_A, true);
+    frame();
+    frame();
+    key(Qt::Key_A, false);
+    EXPECT_TRUE(subplot(0).yFollowsData());
+    EXPECT_NEAR(range(0), fitted, 1e-6 * fitted);
+    EXPECT_DOUBLE_EQ(camera(0).xMin(), beforeA);
+}
+
+// Quantities read out as their axis labels them: the crosshair over a volume subplot compacts.
+TEST_F(InteractionTest, TheCrosshairReadsQuantitiesCompactly) {
+    const std::vector<float> volumes(300, 4.0e6f);
+    plotter.bar(volumes, std::nullopt, 1);
+    enter();
+    moveTo(at(0.5, 1, 0.5));
+    EXPECT_TRUE(widget().cursor().compactValue);
+    moveTo(at(0.5, 0, 0.5));
+    EXPECT_FALSE(widget().cursor().compactValue);
+}
+
 TEST_F(InteractionTest, ThePopupNamesEveryPlotWithTheCandlesFirstAndCtrlSChangesTheLead) {
     std::vector<float> line(300, 101.0f);
     plotter.line(line);

@@ -239,7 +239,8 @@ void CentralOpenGlWidget::keyPressEvent(QKeyEvent* event) {
     if (!m_repaintTimer->isActive() && m_input->holdsFrames(key)) {
         m_repaintTimer->start(8);
     }
-    if (const std::optional<InputAction> action = m_input->keyPressed(key, modifiersOf(event->modifiers()))) {
+    if (const std::optional<InputAction> action =
+            m_input->keyPressed(key, modifiersOf(event->modifiers()), m_cursor.overYAxisMargin)) {
         act(*action);
     }
     QWidget::keyPressEvent(event);
@@ -269,6 +270,11 @@ void CentralOpenGlWidget::act(InputAction action) {
             break;
         case InputAction::popupLeadBack:
             ++m_popupLeadSteps;
+            break;
+        case InputAction::fitYAxis:
+            if (underCursor != -1) {
+                m_renderManager->linkedSubplot(static_cast<std::size_t>(underCursor)).fitYByHand();
+            }
             break;
         case InputAction::removeDrawnLine:
             if (underCursor != -1) {
@@ -357,7 +363,7 @@ void CentralOpenGlWidget::mousePressEvent(QMouseEvent* event) {
     }
     const double xProportion = getXMousePositionAsProportion(position.x() * devicePixelRatioF());
     if (!m_input->buttonPressed(triggerOf(event->button()), modifiersOf(event->modifiers()), hit, xProportion,
-                                yProportion)) {
+                                yProportion, besidePlotOnAxisSide(xProportion))) {
         return;
     }
     // The overlays stay hidden while a drag is under way.
@@ -374,6 +380,24 @@ void CentralOpenGlWidget::mouseReleaseEvent(QMouseEvent* event) {
     m_showCrosshair = true;
     startRepaintsFor(750);
     QWidget::mouseReleaseEvent(event);
+}
+
+void CentralOpenGlWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    // A double-click on a y axis' margin fits that axis as its fit key does.
+    const QPointF position = event->position();
+    const int hit = getYMousePositionInfo(position.y()).first;
+    if (hit != -1 && event->button() == Qt::LeftButton &&
+        besidePlotOnAxisSide(getXMousePositionAsProportion(position.x() * devicePixelRatioF()))) {
+        m_renderManager->linkedSubplot(static_cast<std::size_t>(hit)).fitYByHand();
+        m_surface->requestFrame();
+        return;
+    }
+    // Otherwise it is a press like any other.
+    mousePressEvent(event);
+}
+
+bool CentralOpenGlWidget::besidePlotOnAxisSide(double xProportion) const {
+    return m_renderManager->viewport().layout().axisRight ? xProportion >= 1.0 : xProportion < 0.0;
 }
 
 void CentralOpenGlWidget::placeCursor(QPointF position) {
@@ -393,12 +417,14 @@ void CentralOpenGlWidget::refreshCursor() {
     // x axis' margin only the date, nothing read from where the cursor was before.
     const int xReader = firstSubplotWithData();
     m_cursor.overBand = m_cursor.hoveredLinkedSubplot != -1;
+    m_cursor.overYAxisMargin = m_cursor.overBand && besidePlotOnAxisSide(m_cursor.xProportion);
     m_cursor.overColumns = m_cursorInside && m_cursor.xProportion >= 0.0 && m_cursor.xProportion < 1.0 &&
                            xReader != -1;
     if (m_cursor.overBand) {
-        const Camera& camera = m_renderManager->linkedSubplot(static_cast<std::size_t>(hit)).camera();
-        m_cursor.yValue = camera.getYValueUnderMouse(m_cursor.yProportion);
-        m_cursor.valueDecimals = m_renderManager->linkedSubplot(static_cast<std::size_t>(hit)).valueDecimals();
+        const LinkedSubplot& subplot = m_renderManager->linkedSubplot(static_cast<std::size_t>(hit));
+        m_cursor.valueDecimals = subplot.valueDecimals();
+        m_cursor.compactValue = subplot.readsCompactly();
+        m_cursor.yValue = subplot.camera().getYValueUnderMouse(m_cursor.yProportion);
     }
     if (xReader != -1 && (m_cursor.overBand || m_cursor.overColumns)) {
         // Linked subplots share their x view: the first one with data reads for every one.
@@ -527,6 +553,14 @@ void CentralOpenGlWidget::paintOverlays(QPainter& painter) {
     }
     if (crosshair) {
         const ViewportLayout layout = m_renderManager->viewport().layout();
+        if (m_cursor.hoveredLinkedSubplot != -1) {
+            const LinkedSubplot& hovered = m_renderManager->linkedSubplot(static_cast<std::size_t>(m_cursor.hoveredLinkedSubplot));
+            if (hovered.hasPlots()) {
+                const int margin = static_cast<int>(std::lround(layout.widthMargin() / devicePixelRatioF()));
+                CursorOverlay::paintYScaleMark(painter, hoveredPane(), margin, layout.axisRight,
+                                               hovered.yFollowsData(), m_crosshairSettings);
+            }
+        }
         CursorOverlay::paintCrosshair(painter, m_cursor, m_crosshairSettings, size(), layout.widthMarginSize,
                                       layout.heightMarginSize);
     }

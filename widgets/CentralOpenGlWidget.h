@@ -86,6 +86,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -110,6 +111,8 @@ private:
     void placeCursor(QPointF position);
     // What lies under the cursor in this frame's views.
     void refreshCursor();
+    // Beside the plot area, on the y axis' side, at a proportion of the plot's width.
+    bool besidePlotOnAxisSide(double xProportion) const;
     // The top linked subplot that holds plots; -1 when none does.
     int firstSubplotWithData() const;
     // The plot area of the hovered linked subplot, in logical pixels from the top left.

@@ -1,5 +1,6 @@
 #include "widgets/CursorOverlay.h"
 
+#include "charts/axes/ValueTicks.h"
 #include "widgets/FontUtils.h"
 
 #include <QFontMetrics>
@@ -110,10 +111,36 @@ void CursorOverlay::paintCrosshair(QPainter& painter, const CursorState& cursor,
                   xText);
     }
     if (cursor.overBand) {
-        const QString yText = formatNumber(cursor.yValue, cursor.valueDecimals);
+        const std::string compact = cursor.compactValue ? ValueTicks::compactReadout(cursor.yValue) : std::string();
+        const QString yText =
+            compact.empty() ? formatNumber(cursor.yValue, cursor.valueDecimals) : QString::fromStdString(compact);
         drawLabel(painter, yLabelBox(my, painter.boundingRect(QRect(), Qt::AlignCenter, yText).size(), widget, wm),
                   yText);
     }
+}
+
+QRect CursorOverlay::yScaleMarkBox(const QRect& pane, int margin, bool axisRight, QSize text) {
+    const int width = std::min(text.width() + 4, margin);
+    const int left = axisRight ? pane.right() + 1 + (margin - width) / 2 : pane.left() - margin + (margin - width) / 2;
+    return {left, pane.bottom() + 1 - text.height(), width, text.height()};
+}
+
+void CursorOverlay::paintYScaleMark(QPainter& painter, const QRect& pane, int margin, bool axisRight,
+                                    bool followsData, const BackendCrosshairSettings& settings) {
+    static const QString kText = QStringLiteral("auto");
+    QFont font = utils_getQtFont(settings.options.font);
+    font.setPointSize(std::max(settings.options.fontSize - 2, 6));
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    const QRect box = yScaleMarkBox(pane, margin, axisRight, {metrics.horizontalAdvance(kText), metrics.height()});
+    // Over the tick labels it may cover: the crosshair's label background.
+    painter.fillRect(box, toQColor(settings.backgroundColor));
+    QColor color = toQColor(settings.fontColor);
+    if (!followsData) {
+        color.setAlphaF(0.35f);
+    }
+    painter.setPen(color);
+    painter.drawText(box, Qt::AlignCenter, kText);
 }
 
 void CursorOverlay::paintValuePopup(QPainter& painter, const QString& text, QPoint mouse,

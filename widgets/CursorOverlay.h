@@ -23,6 +23,12 @@ public:
     static void paintValuePopup(QPainter& painter, const QString& text, QPoint mouse,
                                 const BackendHoverValueSettings& settings, const QRect& pane);
 
+    // "auto" at the foot of the y axis' margin beside `pane` (`margin` wide, on the right or
+    // the left): clear while the axis follows the data, faint once stretched by hand.
+    static void paintYScaleMark(QPainter& painter, const QRect& pane, int margin, bool axisRight, bool followsData,
+                                const BackendCrosshairSettings& settings);
+    static QRect yScaleMarkBox(const QRect& pane, int margin, bool axisRight, QSize text);
+
     // Where the boxes go, in logical pixels: the x label centred under the cursor in the
     // bottom margin and the y value beside the axis, both whole inside the widget; the popup
     // (`content` big) below and left of the cursor, else right of it or above it, inside

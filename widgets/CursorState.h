@@ -19,7 +19,9 @@ struct CursorState {
     int datapointX = 0;             // the centre of its column, logical widget pixels
     bool overColumns = false;       // within the plot area's width: the vertical line and date show
     bool overBand = false;          // within a linked subplot's height: the horizontal line and value
+    bool overYAxisMargin = false;   // and beside its plot area, over its y axis' labels
     int valueDecimals = 2;          // of that linked subplot's readouts
+    bool compactValue = false;      // its value as its axis reads quantities: "4.00M"
     std::string xLabel;             // its x label
 };
 

@@ -25,12 +25,16 @@ void InputController::setZoomAtEdge(bool on) {
     }
 }
 
-std::optional<InputAction> InputController::keyPressed(int key, int modifiers) {
+std::optional<InputAction> InputController::keyPressed(int key, int modifiers, bool overYAxisMargin) {
+    const std::optional<InputAction> action = m_bindings.pressed(key, modifiers, overYAxisMargin);
+    if (action && InputBindings::actsOnYAxisMargin(*action)) {
+        return action;
+    }
     m_keysDown[key] = true;
     if (m_bindings.isKeyOf(InputAction::zoomAtEdge, key)) {
         setZoomAtEdge(true);
     }
-    return m_bindings.pressed(key, modifiers);
+    return action;
 }
 
 void InputController::keyReleased(int key) {
@@ -64,9 +68,11 @@ bool InputController::held(InputAction action) const {
 }
 
 bool InputController::buttonPressed(InputTrigger button, int modifiers, int subplot, double xProportion,
-                                    double yProportion) {
-    const std::optional<InputAction> action = m_bindings.mouse(button, modifiers);
-    if (action == InputAction::dragZoom) {
+                                    double yProportion, bool overYAxisMargin) {
+    const std::optional<InputAction> action = m_bindings.mouse(button, modifiers, overYAxisMargin);
+    if (action == InputAction::dragScaleY) {
+        m_drag = Drag::scaleY;
+    } else if (action == InputAction::dragZoom) {
         m_drag = Drag::zoom;
         m_anchors.clear();
         for (const Camera* camera : cameras()) {
@@ -122,13 +128,20 @@ void InputController::frame(std::pair<int, int> cursor, int hovered) {
         m_lastCursor = cursor;
         const ViewportLayout layout = m_cell.viewport().layout();
         const double plotWidth = layout.windowWidth - layout.widthMarginSize;
-        const std::vector<Camera*> all = cameras();
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            const bool affectY = m_cell.view().linkYAxes || static_cast<int>(i) == m_dragSubplot;
-            if (m_drag == Drag::pan) {
-                dragPan(*all[i], dx, dy, plotWidth, affectY);
-            } else if (i < m_anchors.size()) {
-                dragZoom(*all[i], m_anchors[i], dx, dy, affectY);
+        if (m_drag == Drag::scaleY) {
+            // Up stretches the scale about the view's middle, down squeezes it.
+            LinkedSubplot& subplot = m_cell.linkedSubplot(static_cast<std::size_t>(m_dragSubplot));
+            subplot.stretchYByHand(1.0 - std::clamp(dy, -kMaxZoomDragPerFrame, kMaxZoomDragPerFrame) *
+                                             subplot.camera().speeds().mouseZoomSpeed);
+        } else {
+            const std::vector<Camera*> all = cameras();
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                const bool affectY = m_cell.view().linkYAxes || static_cast<int>(i) == m_dragSubplot;
+                if (m_drag == Drag::pan) {
+                    dragPan(*all[i], dx, dy, plotWidth, affectY);
+                } else if (i < m_anchors.size()) {
+                    dragZoom(*all[i], m_anchors[i], dx, dy, affectY);
+                }
             }
         }
     }

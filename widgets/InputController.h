@@ -20,8 +20,9 @@ public:
     InputController(RenderManager& cell, const InputBindings& bindings);
 
     // A key went down: held actions act from the next frame; the once-per-press action it
-    // sets off, if any, is returned for the widget to carry out.
-    std::optional<InputAction> keyPressed(int key, int modifiers);
+    // sets off, if any, is returned for the widget to carry out. Over a y axis' margin a key
+    // bound to that margin's action acts there only: it does not also move the view.
+    std::optional<InputAction> keyPressed(int key, int modifiers, bool overYAxisMargin);
     void keyReleased(int key);
     // The keys down now, for releasing them when the focus leaves.
     std::vector<int> heldKeys() const;
@@ -32,8 +33,10 @@ public:
     bool holdsFrames(int key) const { return m_bindings.holdsFrames(key); }
 
     // A button went down over linked subplot `subplot` at proportions of the plot's width
-    // and the band's height; true when a drag begins (pan or zoom, as bound).
-    bool buttonPressed(InputTrigger button, int modifiers, int subplot, double xProportion, double yProportion);
+    // and the band's height (over its y axis' margin, or not); true when a drag begins (pan,
+    // zoom or a stretch of that subplot's y scale, as bound).
+    bool buttonPressed(InputTrigger button, int modifiers, int subplot, double xProportion, double yProportion,
+                       bool overYAxisMargin);
     void buttonReleased(InputTrigger button);
     bool dragging() const { return m_drag != Drag::none; }
     // A wheel turn of `delta` (eighths of a degree) over linked subplot `subplot`; false
@@ -62,7 +65,7 @@ public:
     static constexpr double kMaxZoomDragPerFrame = 50.0;
 
 private:
-    enum class Drag { none, pan, zoom };
+    enum class Drag { none, pan, zoom, scaleY };
     std::vector<Camera*> cameras() const;
     void setZoomAtEdge(bool on);
 

@@ -128,6 +128,19 @@ std::string ValueTicks::format(double value, int decimals, bool compact) {
     return text;
 }
 
+std::string ValueTicks::compactReadout(double value) {
+    if (!std::isfinite(value)) {
+        return {};
+    }
+    for (const Suffix& s : kSuffixes) {
+        // 999995 reads "1.00M", not "1000.00K".
+        if (std::abs(value) >= s.scale * (1.0 - 5e-6)) {
+            return fmt::format("{:.2f}{}", value / s.scale, s.letter);
+        }
+    }
+    return {};
+}
+
 std::vector<AxisTick> ValueTicks::ticks(double lo, double hi, const ValueTickOptions& options) {
     if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi > lo)) {
         return {};

@@ -34,6 +34,9 @@ public:
     // `value` with `decimals` decimals, compacted to K, M, B or T when asked and large
     // enough; never "-0".
     static std::string format(double value, int decimals, bool compact);
+    // A quantity read out at a glance, as its compact axis labels it: "4.00M", "12.35K"; empty
+    // below a thousand (or not finite), where it reads as it is.
+    static std::string compactReadout(double value);
 
 private:
     static std::vector<AxisTick> linearTicks(double lo, double hi, const ValueTickOptions& options);

@@ -87,7 +87,7 @@ def test_every_method_accepts_its_keywords_with_their_defaults(plotter):
          'Invalid input action "pan_sideways": use "pan_left", "pan_right", "zoom_in_x", "zoom_out_x", "pan_up", '
          '"pan_down", "zoom_in_y", "zoom_out_y", "zoom_at_edge", "draw_line", "show_all", "next_candle_mode", '
          '"toggle_gridlines", "popup_lead_back", "price_line", "remove_drawn_line", "drag_pan", "drag_zoom", '
-         '"wheel_zoom_x" or "wheel_zoom_y".'),
+         '"wheel_zoom_x", "wheel_zoom_y", "drag_scale_y" or "fit_y_axis".'),
         (lambda p, y: p.set_key_binding("pan_left", "hyper+J"),
          'set_key_binding: unknown modifier "hyper" in "hyper+J": use shift, ctrl or alt.'),
         (lambda p, y: p.set_key_binding("pan_left", "jj"),
