@@ -63,7 +63,8 @@ BackendAxisSettings Configs::convertToBackendAxisSettings(AxisSettings s) const 
 
 BackendLegendSettings Configs::convertBackendLegendSettings(LegendSettings s) const {
     // The box colour is expanded first: its refusal is the one reported.
-    const glm::vec4 box = utils_rgbaFromVector(s.boxColor);
+    constexpr float kBoxOpacity = 0.85f;
+    const glm::vec4 box = resolve(s.boxColor, glm::vec4(backgroundColor.r, backgroundColor.g, backgroundColor.b, kBoxOpacity));
     return {s, resolve(s.fontColor, activeTable().fontColor), box};
 }
 

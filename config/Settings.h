@@ -18,9 +18,9 @@ enum class DisplayMode { alwaysShow = 0, onlyUnderMouse = 1, off = 2 };
 enum class ScatterShape { circle = 0, triangleUp = 1, triangleDown = 2, cross = 3 };
 // How values map to a linked subplot's height: evenly, or by their log10 (values above zero).
 enum class YScale { linear = 0, log = 1 };
-// The corner of its linked subplot the legend stands in; top left by default, away from
-// the newest data.
-enum class LegendPosition { topLeft = 0, topRight = 1 };
+// The corner of its linked subplot the legend stands in: by default, each frame, the one
+// where the data in view is farthest away (top left where several are as clear).
+enum class LegendPosition { topLeft = 0, topRight = 1, bottomLeft = 2, bottomRight = 3, awayFromData = 4 };
 // What a message the library writes is: a note (the legend's "NUM LABELS" line, on standard
 // output by default), a warning (dates replaced, a glyph missing) or an error found after the
 // call that caused it (a timer callback that threw); the last two go to standard error by
@@ -214,8 +214,9 @@ struct LegendSettings {
     Font font = Font::arial;
     int fontSize = 15;
     std::optional<std::vector<float>> fontColor;
-    std::vector<float> boxColor = {1.0f, 1.0f, 1.0f, 0.0f};
-    LegendPosition position = LegendPosition::topLeft;
+    // The cell's background colour at 85 % opacity unless given.
+    std::optional<std::vector<float>> boxColor;
+    LegendPosition position = LegendPosition::awayFromData;
 };
 
 // A line drawn on a linked subplot, in data coordinates: x a datapoint index (fractions

@@ -39,7 +39,7 @@ void utils_checkLegendSettings(const LegendSettings& settings) {
     // The legend is built in the next frame: whatever would fail there is refused now.
     utils_checkFont(settings.font);
     utils_checkFontSize("The legend font size", settings.fontSize);
-    utils_checkRange("The legend position", static_cast<int>(settings.position), 0, 1);
+    utils_checkRange("The legend position", static_cast<int>(settings.position), 0, 4);
     utils_checkPositive("legendSizeScalar", settings.legendSizeScalar);
     for (const auto& [name, value] :
          {std::pair{"xBoxPad", settings.xBoxPad}, {"yBoxPad", settings.yBoxPad}, {"lineWidth", settings.lineWidth},

@@ -76,7 +76,9 @@ void bindCells(PlotterClass& plotter) {
     recordMethod(
         plotter, "set_legend",
         std::string("A legend naming the plots of a linked subplot in the order they were added: label_names is "
-                    "any sequence of str. position: \"top_left\" or \"top_right\". ") +
+                    "any sequence of str. position: \"away_from_data\" (the corner where the data in view is farthest away), \"top_left\", "
+                    "\"top_right\", \"bottom_left\" or \"bottom_right\"; box_color: the background's at 85 % "
+                    "opacity unless given. ") +
             kColourDoc,
         Types<py::object, int>(), std::make_tuple(py::arg("label_names"), py::arg("linked_subplot_idx") = -1),
         std::make_tuple(KESTREL_FIELD(LegendSettings, legendSizeScalar), KESTREL_FIELD(LegendSettings, xBoxPad),

@@ -34,7 +34,10 @@ const Names<DisplayMode> kDisplayModes{{"always_show", DisplayMode::alwaysShow},
                                        {"only_under_mouse", DisplayMode::onlyUnderMouse},
                                        {"off", DisplayMode::off}};
 const Names<LegendPosition> kLegendPositions{{"top_left", LegendPosition::topLeft},
-                                             {"top_right", LegendPosition::topRight}};
+                                             {"top_right", LegendPosition::topRight},
+                                             {"bottom_left", LegendPosition::bottomLeft},
+                                             {"bottom_right", LegendPosition::bottomRight},
+                                             {"away_from_data", LegendPosition::awayFromData}};
 const Names<YScale> kYScales{{"linear", YScale::linear}, {"log", YScale::log}};
 const Names<ScatterShape> kScatterShapes{{"circle", ScatterShape::circle},
                                          {"triangle_up", ScatterShape::triangleUp},

@@ -86,8 +86,42 @@ void LinkedSubplot::draw() {
         line->draw(frame);
     }
     if (m_legend) {
-        m_legend->draw(frame);
+        m_legend->draw(frame, legendCorner(frame));
     }
+}
+
+LegendPosition LinkedSubplot::legendCorner(const FrameContext& frame) {
+    const LegendPosition asked = m_legend->settings().options.position;
+    if (asked != LegendPosition::awayFromData) {
+        return asked;
+    }
+    // The corner whose box stands clearest of the data in the columns it covers: above the
+    // highest there for a top corner, below the lowest for a bottom one.
+    const glm::dvec2 box = m_legend->footprint(frame);
+    const double span = box.x / frame.plotWidth * m_camera.getViewWidth();
+    const double height = box.y / frame.bandHeight * (m_camera.yMax() - m_camera.yMin());
+    const double last = numDatapoints() - 1.0;
+    LegendPosition best = LegendPosition::topLeft;
+    double bestClearance = -std::numeric_limits<double>::infinity();
+    for (const LegendPosition corner : {LegendPosition::topLeft, LegendPosition::topRight, LegendPosition::bottomLeft,
+                                        LegendPosition::bottomRight}) {
+        const bool onLeft = corner == LegendPosition::topLeft || corner == LegendPosition::bottomLeft;
+        const double lo = onLeft ? m_camera.xMin() : m_camera.xMax() - span;
+        const double hi = onLeft ? m_camera.xMin() + span : m_camera.xMax();
+        double clearance = std::numeric_limits<double>::max();
+        // A datapoint's column reaches half a spacing either side of it.
+        if (hi >= -0.5 && lo <= last + 0.5) {
+            const auto [low, high] = m_jointPlotData.getMinMaxInViewRange(std::max(lo + 0.5, 0.0), hi + 0.5);
+            const auto [axisLow, axisHigh] = m_camera.axisRange(low, high);
+            const bool onTop = corner == LegendPosition::topLeft || corner == LegendPosition::topRight;
+            clearance = onTop ? m_camera.yMax() - height - axisHigh : axisLow - (m_camera.yMin() + height);
+        }
+        if (clearance > bestClearance) {
+            best = corner;
+            bestClearance = clearance;
+        }
+    }
+    return best;
 }
 
 void LinkedSubplot::addPlot(std::unique_ptr<BasePlot> plot, const OptionalDates& dates) {

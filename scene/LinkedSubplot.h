@@ -152,6 +152,8 @@ public:
 private:
     void updateYAxisLimits();
     bool holdsQuantities() const;
+    // Where the legend stands in this frame: where asked, or where the data is farthest away.
+    LegendPosition legendCorner(const FrameContext& frame);
     // How near y (a value) a plot's value must be to be under the cursor.
     double hoverTolerance(double y) const;
     // The fixed y limits in the current scale's units, and the view within them.

@@ -237,15 +237,20 @@ protected:
         line.width = 0.3;
         plotter.line(values, line);
     }
-    // The top-right corner of the plot area, where the legend lives.
+    // The top-left corner of the plot area, the one clear of the data.
     ViewportRect corner() {
         const ViewportRect band = viewportOf(plotter).layout().linkedSubplotPlotRect(0.0, 1.0);
-        return {band.x, band.y + band.height - 40, 150, 40};  // top left, away from the newest data
+        return {band.x, band.y + band.height - 40, 150, 40};
     }
     Frame frame() { return Frame::from(plotter._grabFrameBuffer(0, 0)); }
 
     Plotter plotter;
-    std::vector<float> values = std::vector<float>(300, 1.0f);  // a flat line far from the corner
+    // Low but for the newest datapoint: only the top left corner is clear of the line.
+    std::vector<float> values = [] {
+        std::vector<float> v(300, 1.0f);
+        v.back() = 2.0f;
+        return v;
+    }();
 };
 
 TEST_F(LegendFrames, TextAndSwatchAppearInTheTopLeftCorner) {
@@ -298,11 +303,15 @@ TEST_F(LegendFrames, LegendsOfOneFontAndSizeShareTheContextsAtlas) {
     EXPECT_GT(countNear(frame(), corner(), {1, 0, 0, 1}), 35 * 6);
 }
 
+// A label wider than the pane fits its buffer, and is cut to the pane's width.
 TEST_F(LegendFrames, LongLabelsFitTheirBuffer) {
     plotter.setLegend(std::vector<std::string>{std::string(120, 'W')});
     frame();
     EXPECT_EQ(glErrorOf(plotter), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_GT(subplot(plotter).legend()->boxPixels().x, 1000.0f);
+    const double plotWidth = subplot(plotter).frameContext().plotWidth;
+    const float width = subplot(plotter).legend()->boxPixels().x;
+    EXPECT_LE(width, plotWidth);
+    EXPECT_GT(width, 0.9 * plotWidth - 2.0 * LegendSettings{}.xBoxPad);
 }
 
 TEST(LegendChecks, RefuseBadCallsBeforeAnythingChanges) {

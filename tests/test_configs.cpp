@@ -116,7 +116,8 @@ TEST(SettingsRecords, DefaultsOfThePublicRecords) {
     EXPECT_EQ(TitleLabelSettings{}.weight, "extrabold");
     EXPECT_EQ(CandlestickSettings{}.upColor, (std::vector<float>{8.0f / 255, 153.0f / 255, 129.0f / 255, 1.0f}));
     EXPECT_EQ(BarSettings{}.color, CandlestickSettings{}.upColor);
-    EXPECT_EQ(LegendSettings{}.boxColor, (std::vector<float>{1, 1, 1, 0}));
+    EXPECT_FALSE(LegendSettings{}.boxColor) << "the background's, at 85 %";
+    EXPECT_EQ(LegendSettings{}.position, LegendPosition::awayFromData);
 }
 
 TEST(SettingsRecords, AxisRecordsConvertByCopyingEveryField) {
@@ -222,14 +223,14 @@ TEST(Configs, ConversionsFillAbsentColoursFromTheActiveTable) {
     expectVec4(h.fontColor, {0.843f, 0.843f, 0.843f, 1});
 
     const BackendLegendSettings legend = dark.convertBackendLegendSettings(LegendSettings{});
-    expectVec4(legend.boxColor, {1, 1, 1, 0});
+    expectVec4(legend.boxColor, {0.122f, 0.122f, 0.122f, 0.85f});
     expectVec4(legend.fontColor, {0.843f, 0.843f, 0.843f, 1});
 }
 
-TEST(Configs, LegendBoxColourIsAlwaysExpanded) {
+TEST(Configs, AGivenLegendBoxColourIsExpandedFirst) {
     const Configs c(options(ColorMode::light));
     LegendSettings legend;
-    legend.boxColor = {};
+    legend.boxColor = std::vector<float>{};
     legend.fontColor = std::vector<float>{0.5f};
     EXPECT_EQ(messageOf<std::invalid_argument>([&] { c.convertBackendLegendSettings(legend); }), kSizeMessage);
 }

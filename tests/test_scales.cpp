@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 using namespace kestrel;
@@ -329,28 +330,84 @@ TEST(Panes, ALineDividesLinkedSubplotsWithTheGridOff) {
     EXPECT_EQ(fullRows(middle - 2, middle + 2), 0);
 }
 
-TEST(Panes, TheLegendStandsTopLeftAwayFromTheNewestData) {
-    for (const LegendPosition position : {LegendPosition::topLeft, LegendPosition::topRight}) {
+// Green legend boxes in each quarter-wide corner of the pane.
+std::array<int, 4> legendPixelsByCorner(Plotter& plotter) {
+    const Frame f = frame(plotter);
+    const PixelMap map(plotter, subplot(plotter));
+    const int quarter = map.band.width / 4;
+    const int top = map.band.y + map.band.height - 60;
+    const int right = map.band.x + map.band.width - quarter;
+    std::array<int, 4> counts{};
+    const std::pair<int, int> corners[] = {{map.band.x, top}, {right, top}, {map.band.x, map.band.y}, {right, map.band.y}};
+    for (std::size_t c = 0; c < 4; ++c) {
+        counts[c] = countNear(f, {corners[c].first, corners[c].second, quarter, 60}, {0, 1, 0, 1}, 20);
+    }
+    return counts;
+}
+
+// By default the legend stands in the corner clearest of the data in view; a position fixes it.
+TEST(Panes, TheLegendStandsWhereTheDataIsFarthestAwayOrWhereAsked) {
+    // A zigzag from low to high, flat at one end, low or high: one corner alone is clear.
+    const auto shaped = [](float flat, bool atRight) {
+        std::vector<float> y(100);
+        for (int i = 0; i < 100; ++i) {
+            y[i] = static_cast<float>(i % 2);
+        }
+        for (int i = 0; i < 25; ++i) {
+            y[atRight ? 99 - i : i] = flat;
+        }
+        return y;
+    };
+    struct Case {
+        std::vector<float> y;
+        LegendPosition position;
+        std::size_t corner;  // top left, top right, bottom left, bottom right
+    };
+    const Case cases[] = {
+        {shaped(0.0f, false), LegendPosition::awayFromData, 0},
+        {shaped(0.0f, true), LegendPosition::awayFromData, 1},
+        {shaped(1.0f, false), LegendPosition::awayFromData, 2},
+        {shaped(1.0f, true), LegendPosition::awayFromData, 3},
+        {shaped(0.0f, false), LegendPosition::bottomRight, 3},
+        {shaped(0.0f, false), LegendPosition::topRight, 1},
+    };
+    for (const Case& c : cases) {
         Plotter plotter;
-        const std::vector<float> y(100, 1.0f);
-        plotter.line(y, red());
+        plotter.line(c.y, red());
+        subplot(plotter).camera().resetXAxis();  // all of it in view
         LegendSettings settings;
         settings.boxColor = {0.0f, 1.0f, 0.0f, 1.0f};
-        settings.position = position;
+        settings.position = c.position;
         plotter.setLegend(std::vector<std::string>{"Price"}, settings, 0);
-        const Frame f = frame(plotter);
-        const PixelMap map(plotter, subplot(plotter));
-        const int quarter = map.band.width / 4;
-        const int top = map.band.y + map.band.height - 60;
-        const int left = countNear(f, {map.band.x, top, quarter, 60}, {0, 1, 0, 1}, 20);
-        const int right = countNear(f, {map.band.x + map.band.width - quarter, top, quarter, 60}, {0, 1, 0, 1}, 20);
-        const bool onLeft = position == LegendPosition::topLeft;
-        EXPECT_GT(onLeft ? left : right, 200);
-        EXPECT_EQ(onLeft ? right : left, 0);
+        const std::array<int, 4> counts = legendPixelsByCorner(plotter);
+        for (std::size_t corner = 0; corner < 4; ++corner) {
+            if (corner == c.corner) {
+                EXPECT_GT(counts[corner], 200) << "corner " << corner;
+            } else {
+                EXPECT_EQ(counts[corner], 0) << "corner " << corner << " (wanted " << c.corner << ")";
+            }
+        }
     }
 }
 
-TEST(Panes, TheLegendShrinksToFitASmallPane) {
+TEST(Panes, TheLegendBoxIsTheBackgroundAt85PercentByDefault) {
+    Plotter plotter;
+    const std::vector<float> y(100, 1.0f);
+    plotter.line(y, red());
+    plotter.setBackgroundColor({0.2f, 0.4f, 0.6f});
+    plotter.setLegend(std::vector<std::string>{"Price"});
+    frame(plotter);
+    const glm::vec4 box = subplot(plotter).legend()->settings().boxColor;
+    EXPECT_NEAR(box.r, 0.2f, 1e-6);
+    EXPECT_NEAR(box.b, 0.6f, 1e-6);
+    EXPECT_FLOAT_EQ(box.a, 0.85f);
+}
+
+// Where one name a line would cover more than a quarter of the pane's width or a third of its
+// height, the names stand on one line, cut short to the pane's width: every plot keeps its
+// swatch and some of its name.
+TEST(Panes, InASmallPaneTheLegendTakesOneLineWithNamesCutShort) {
+    const std::vector<std::string> names{"Moving average of the closing price", "Volume-weighted average price"};
     for (const auto& [width, height] : {std::pair{400, 300}, {1920, 1200}}) {
         PlotterArgs args;
         args.width = width;
@@ -358,29 +415,53 @@ TEST(Panes, TheLegendShrinksToFitASmallPane) {
         Plotter plotter(args);
         plotter.addLinkedSubplot(0.3);
         const std::vector<float> y(100, 1.0f);
+        LineSettings blue;
+        blue.color = {0.0f, 0.0f, 1.0f};
         plotter.line(y, red());
+        plotter.line(y, blue);
         plotter.line(y, red(), 1);
         LegendSettings settings;
-        settings.boxColor = {0.0f, 1.0f, 0.0f, 1.0f};
-        plotter.setLegend(std::vector<std::string>{"Moving average of the closing price"}, settings, 0);
+        settings.position = LegendPosition::topLeft;
+        plotter.setLegend(names, settings, 0);
         const Frame f = frame(plotter);
+        const LinkedSubplot& top = subplot(plotter);
+        const bool small = width == 400;
+        EXPECT_EQ(top.legend()->oneLine(top.frameContext()), small) << width;
         const PixelMap map(plotter, subplot(plotter));
-        int widest = 0;
-        int rows = 0;
-        for (int row = map.band.y; row < map.band.y + map.band.height; ++row) {
-            int run = 0;
-            for (int column = map.band.x; column < map.band.x + map.band.width; ++column) {
-                run += near(f.atGl(column, row), {0, 255, 0, 255}, 20);
-            }
-            widest = std::max(widest, run);
-            rows += run > 0;
+        const ViewportRect strip{map.band.x, map.band.y + map.band.height - 60, map.band.width, 60};
+        EXPECT_GT(countNear(f, strip, {1, 0, 0, 1}, 40), 100) << width;
+        EXPECT_GT(countNear(f, strip, {0, 0, 1, 1}, 40), 100) << width;
+        const glm::vec2 box = top.legend()->boxPixels();
+        const float line = 2.0f * LegendSettings{}.yItemPad + top.legend()->labelHeight();
+        if (small) {
+            EXPECT_FLOAT_EQ(box.y, line) << "one line";
+            EXPECT_LE(box.x, top.frameContext().plotWidth);
+            EXPECT_FLOAT_EQ(top.legend()->shrinkFor(top.frameContext()), 1.0f) << "at the font's size";
+        } else {
+            EXPECT_GT(box.y, 2.0f * line - 1.0f) << "a line per name";
         }
-        EXPECT_GT(widest, 0) << width;
-        EXPECT_LE(widest, map.band.width / 4 + 2) << width;
-        EXPECT_LE(rows, map.band.height / 3 + 2) << width;
-        const float shrink = subplot(plotter).legend()->shrinkFor(subplot(plotter).frameContext());
-        EXPECT_EQ(shrink < 1.0f, width == 400) << width;
     }
+}
+
+TEST(LegendText, NamesAreCutWithAnEllipsisToTheirWidth) {
+    Plotter plotter;
+    const std::vector<float> y(10, 1.0f);
+    plotter.line(y);
+    plotter.setLegend(std::vector<std::string>{"x"});
+    frame(plotter);
+    const GlyphMetrics& metrics = subplot(plotter).legend()->atlas().metrics();
+    const auto width = [&](const std::string& text) {
+        double pen = 0.0;
+        for (char c : text) {
+            pen += metrics.find(c)->advance >> 6;
+        }
+        return pen;
+    };
+    const std::string name = "Moving average";
+    EXPECT_EQ(Legend::cutToWidth(name, metrics, width(name)), name);
+    EXPECT_EQ(Legend::cutToWidth(name, metrics, width("Moving a...")), "Moving a...");
+    EXPECT_EQ(Legend::cutToWidth(name, metrics, width("Moving ...")), "Moving...") << "no blank before the dots";
+    EXPECT_EQ(Legend::cutToWidth(name, metrics, width("...") - 1.0), "");
 }
 
 TEST(Panes, FittedDataKeepsItsPixelsOfHeadroomInAShortPane) {

@@ -34,7 +34,9 @@ Legend::Legend(ContextResources& resources, double pixelRatio, std::vector<Legen
     m_boxVBO.bind();
     m_boxVAO.setVertexAttribute(0, 2, 3 * sizeof(float), 0);
     m_boxVAO.setVertexAttribute(1, 1, 3 * sizeof(float), 2 * sizeof(float));
-    writeLabels();
+    utils_report(MessageKind::info, "NUM LABELS: " + std::to_string(m_items.size()));
+    writeLabels(std::nullopt);
+    m_fullBox = m_box;
 }
 
 glm::vec2 Legend::boxSize(const LegendSettings& s, float labelWidth, float labelHeight, int numItems) {
@@ -68,77 +70,206 @@ std::vector<float> Legend::layoutLabels(const std::vector<std::string>& labels, 
     return vertices;
 }
 
-void Legend::writeLabels() {
+std::string Legend::cutToWidth(const std::string& label, const GlyphMetrics& metrics, double width) {
+    const auto advance = [&metrics](const std::string& text) {
+        double pen = 0.0;
+        for (char c : text) {
+            if (const Character* g = metrics.find(c)) {
+                pen += g->advance >> 6;
+            }
+        }
+        return pen;
+    };
+    if (advance(label) <= width) {
+        return label;
+    }
+    static const std::string kEllipsis = "...";
+    const double room = width - advance(kEllipsis);
+    std::string kept;
+    double pen = 0.0;
+    for (char c : label) {
+        const Character* g = metrics.find(c);
+        const double step = g != nullptr ? g->advance >> 6 : 0.0;
+        if (pen + step > room) {
+            break;
+        }
+        kept += c;
+        pen += step;
+    }
+    while (!kept.empty() && kept.back() == ' ') {
+        kept.pop_back();
+    }
+    return room < 0.0 ? std::string() : kept + kEllipsis;
+}
+
+namespace {
+
+// The most each name may take so that the names fill `budget` in all: every name shorter
+// than that keeps its width.
+double fairShare(std::vector<double> widths, double budget) {
+    std::sort(widths.begin(), widths.end());
+    double left = budget;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        const double share = left / static_cast<double>(widths.size() - i);
+        if (widths[i] > share) {
+            return share;
+        }
+        left -= widths[i];
+    }
+    return budget;
+}
+
+}  // namespace
+
+double Legend::oneLineFixedWidth() const {
+    const LegendSettings& s = m_settings.options;
+    const double n = static_cast<double>(m_items.size());
+    return s.xLinePadLeft + n * (s.lineWidth + s.xLinePadRight) + (n - 1.0) * (s.xLinePadLeft + s.xLinePadRight) +
+           s.xTextPadRight;
+}
+
+void Legend::writeLabels(std::optional<double> textBudget) {
+    const LegendSettings& s = m_settings.options;
+    const GlyphMetrics& metrics = m_atlas.metrics();
     std::vector<std::string> labels;
     std::size_t totalChars = 0;
     for (const LegendItemGlm& item : m_items) {
         labels.push_back(item.label);
         totalChars += item.label.size();
     }
-    utils_report(MessageKind::info, "NUM LABELS: " + std::to_string(labels.size()));
-    std::vector<float> vertices = layoutLabels(labels, m_atlas.metrics(), m_numChars, m_labelExtent);
     // The glyphs are made in device pixels; the box is laid out in logical ones.
     const float toLogical = static_cast<float>(1.0 / m_pixelRatio);
+    std::vector<float> vertices;
+    m_swatchLefts.clear();
+    if (!textBudget) {
+        vertices = layoutLabels(labels, metrics, m_numChars, m_labelExtent);
+        m_labelExtent *= toLogical;
+        m_box = boxSize(s, m_labelExtent.x, m_labelExtent.y, static_cast<int>(m_items.size()));
+    } else {
+        // Swatch, name, gap, swatch, name...: the quads of each name moved to its place.
+        std::vector<double> widths;
+        for (const std::string& label : labels) {
+            int written = 0;
+            glm::vec2 extent;
+            layoutLabels({label}, metrics, written, extent);
+            widths.push_back(extent.x * toLogical);
+        }
+        const double share = fairShare(widths, std::max(*textBudget, 0.0));
+        m_numChars = 0;
+        m_labelExtent = {0.0f, 0.0f};
+        float pen = s.xLinePadLeft;
+        for (const std::string& label : labels) {
+            m_swatchLefts.push_back(pen);
+            pen += s.lineWidth + s.xLinePadRight;
+            int written = 0;
+            glm::vec2 extent;
+            std::vector<float> name = layoutLabels({cutToWidth(label, metrics, share * m_pixelRatio)}, metrics,
+                                                   written, extent);
+            for (std::size_t v = 0; v < name.size(); v += kFloatsPerVertex) {
+                name[v] += pen * static_cast<float>(m_pixelRatio);
+            }
+            vertices.insert(vertices.end(), name.begin(), name.end());
+            m_numChars += written;
+            m_labelExtent.y = std::max(m_labelExtent.y, extent.y * toLogical);
+            pen += extent.x * toLogical + s.xLinePadLeft + s.xLinePadRight;
+        }
+        pen -= s.xLinePadLeft + s.xLinePadRight;
+        m_box = {pen + s.xTextPadRight, 2.0f * s.yItemPad + m_labelExtent.y};
+    }
     for (std::size_t v = 0; v + 1 < vertices.size(); v += kFloatsPerVertex) {
         vertices[v] *= toLogical;
         vertices[v + 1] *= toLogical;
     }
-    m_labelExtent *= toLogical;
-    // Sized for the labels it holds (at least the customary 33 characters).
-    std::vector<float> store(std::max<std::size_t>(totalChars, 33) * kFloatsPerChar, 0.0f);
+    // Sized for the labels it holds (at least the customary 33 characters), cut or not.
+    const std::size_t chars = std::max<std::size_t>(totalChars + 3 * m_items.size(), 33);
+    std::vector<float> store(std::max(chars * kFloatsPerChar, vertices.size()), 0.0f);
     std::copy(vertices.begin(), vertices.end(), store.begin());
     m_textVAO.bind();
     m_textVBO.upload(store.data(), store.size() * sizeof(float), GL_STATIC_DRAW);
     m_textVAO.setVertexAttribute(0, 3, kFloatsPerVertex * sizeof(float), 0);
     m_textVAO.setVertexAttribute(1, 2, kFloatsPerVertex * sizeof(float), 3 * sizeof(float));
-    m_box = boxSize(m_settings.options, m_labelExtent.x, m_labelExtent.y, static_cast<int>(m_items.size()));
+}
+
+bool Legend::oneLine(const FrameContext& frame) const {
+    const LegendSettings& s = m_settings.options;
+    const double pixels = s.legendSizeScalar * m_pixelRatio;
+    const double width = (m_fullBox.x + 2.0 * s.xBoxPad) * pixels;
+    const double height = (m_fullBox.y + 2.0 * s.yBoxPad) * pixels;
+    return width > kMostWidth * frame.plotWidth || height > kMostHeight * frame.bandHeight;
+}
+
+void Legend::layoutFor(const FrameContext& frame) {
+    std::optional<long> budget;
+    if (oneLine(frame)) {
+        const LegendSettings& s = m_settings.options;
+        const double across = frame.plotWidth / (s.legendSizeScalar * m_pixelRatio) - 2.0 * s.xBoxPad;
+        budget = std::lround(std::clamp(across - oneLineFixedWidth(), -1.0, 1e6));
+    }
+    if (budget != m_laidOutBudget) {
+        writeLabels(budget ? std::optional<double>(static_cast<double>(*budget)) : std::nullopt);
+        m_laidOutBudget = budget;
+    }
 }
 
 float Legend::shrinkFor(const FrameContext& frame) const {
+    if (!oneLine(frame)) {
+        return 1.0f;
+    }
+    // One line wider or taller than the pane allows: smaller, names and all.
     const LegendSettings& s = m_settings.options;
     const double pixels = s.legendSizeScalar * m_pixelRatio;
     const double width = (m_box.x + 2.0 * s.xBoxPad) * pixels;
     const double height = (m_box.y + 2.0 * s.yBoxPad) * pixels;
-    const double shrink = std::min({1.0, kMostWidth * frame.plotWidth / width, kMostHeight * frame.bandHeight / height});
+    const double shrink = std::min({1.0, frame.plotWidth / width, kMostHeight * frame.bandHeight / height});
     return static_cast<float>(std::max(shrink, 0.0));
 }
 
-void Legend::draw(const FrameContext& frame) {
+glm::dvec2 Legend::footprint(const FrameContext& frame) {
+    layoutFor(frame);
     const LegendSettings& s = m_settings.options;
-    // NDC per logical pixel; a small pane shrinks the legend so that it covers at most a
-    // quarter of the pane's width and a third of its height.
+    const double pixels = s.legendSizeScalar * m_pixelRatio * shrinkFor(frame);
+    return {(m_box.x + 2.0 * s.xBoxPad) * pixels, (m_box.y + 2.0 * s.yBoxPad) * pixels};
+}
+
+void Legend::draw(const FrameContext& frame, LegendPosition corner) {
+    layoutFor(frame);
+    const LegendSettings& s = m_settings.options;
+    // NDC per logical pixel.
     const float scale = s.legendSizeScalar * static_cast<float>(m_pixelRatio) * shrinkFor(frame);
     const float xs = 2.0f / static_cast<float>(frame.plotWidth) * scale;
     const float ys = 2.0f / static_cast<float>(frame.plotHeight) / static_cast<float>(frame.heightProportion) * scale;
     const ScopedEnable blend(GL_BLEND);
-    // Every part is placed from the right border; on the left, all move by the same amount.
-    const float left = s.position == LegendPosition::topLeft ? 2.0f - (m_box.x + 2.0f * s.xBoxPad) * xs : 0.0f;
+    // Every part is placed from the band's top-right corner: `toLeft` reaches the box's left
+    // edge, `down` moves the whole legend to a bottom corner.
+    const bool onLeft = corner == LegendPosition::topLeft || corner == LegendPosition::bottomLeft;
+    const bool onBottom = corner == LegendPosition::bottomLeft || corner == LegendPosition::bottomRight;
+    const float toLeft = onLeft ? 2.0f - s.xBoxPad * xs : (m_box.x + s.xBoxPad) * xs;
+    const float down = onBottom ? 2.0f - (m_box.y + 2.0f * s.yBoxPad) * ys : 0.0f;
 
     m_boxVAO.bind();
     m_boxProgram.bind();
-    m_boxProgram.setBox(m_box.x * xs, m_box.y * ys, (m_box.x + s.xBoxPad) * xs + left, (m_box.y + s.yBoxPad) * ys);
+    m_boxProgram.setBox(m_box.x * xs, m_box.y * ys, toLeft, (m_box.y + s.yBoxPad) * ys + down);
     m_boxProgram.setColors(m_settings.boxColor, m_settings.boxColor);
     glDrawArrays(GL_TRIANGLES, 0, 6);
 
     const float h = m_labelExtent.y;
+    const bool row = !m_swatchLefts.empty();
     m_textProgram.bind();
     m_textVAO.bind();
     m_atlas.activateAndBind(LegendTextProgram::kTextureUnit);
-    m_textProgram.setText(
-        {xs, ys,
-         (m_box.x + s.xBoxPad - s.xLinePadLeft - s.lineWidth - s.xLinePadRight + s.xTextPadRight) * xs + left, s.yBoxPad,
-         s.yItemPad, h, s.yInterItemPad},
-        m_settings.fontColor);
+    const float textLeft = row ? 0.0f : s.xLinePadLeft + s.lineWidth + s.xLinePadRight - s.xTextPadRight;
+    m_textProgram.setText({xs, ys, toLeft - textLeft * xs, down, s.yBoxPad, s.yItemPad, h, s.yInterItemPad},
+                          m_settings.fontColor);
     glDrawArrays(GL_TRIANGLES, 0, 6 * m_numChars);
 
     m_boxProgram.bind();
     m_boxVAO.bind();
     for (std::size_t i = 0; i < m_items.size(); ++i) {
-        const float fi = static_cast<float>(i);
-        const float swatchTop = h * 0.5f + (fi * s.yInterItemPad + (h * fi + (s.yBoxPad + s.yItemPad) + s.lineHeight)) -
+        const float line = row ? 0.0f : static_cast<float>(i);
+        const float swatchTop = h * 0.5f + (line * s.yInterItemPad + (h * line + (s.yBoxPad + s.yItemPad) + s.lineHeight)) -
                                 s.lineHeight * 0.5f;
-        m_boxProgram.setBox(s.lineWidth * xs, s.lineHeight * ys,
-                            (m_box.x + s.xBoxPad - s.xLinePadLeft + s.xTextPadRight) * xs + left, swatchTop * ys);
+        const float swatchLeft = row ? m_swatchLefts[i] : s.xLinePadLeft - s.xTextPadRight;
+        m_boxProgram.setBox(s.lineWidth * xs, s.lineHeight * ys, toLeft - swatchLeft * xs, swatchTop * ys + down);
         m_boxProgram.setColors(m_items[i].leftColor, m_items[i].rightColor);
         glDrawArrays(GL_TRIANGLES, 0, 6);
     }

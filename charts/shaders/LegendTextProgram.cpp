@@ -7,6 +7,7 @@ LegendTextProgram::LegendTextProgram()
       m_pixelToX(uniformLocation("xInitWindowScaler")),
       m_pixelToY(uniformLocation("yInitWindowScaler")),
       m_offsetX(uniformLocation("widthPositionOffset")),
+      m_offsetY(uniformLocation("heightPositionOffset")),
       m_yBoxPad(uniformLocation("yBoxPad")),
       m_yTextTopPad(uniformLocation("yTextTopPad")),
       m_labelHeight(uniformLocation("labelPixelsHeight")),
@@ -19,6 +20,7 @@ void LegendTextProgram::setText(const LegendTextLayout& layout, const glm::vec4&
     set(m_pixelToX, layout.pixelToX);
     set(m_pixelToY, layout.pixelToY);
     set(m_offsetX, layout.offsetX);
+    set(m_offsetY, layout.offsetY);
     set(m_yBoxPad, layout.yBoxPad);
     set(m_yTextTopPad, layout.yTextTopPad);
     set(m_labelHeight, layout.labelHeight);

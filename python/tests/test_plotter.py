@@ -65,7 +65,8 @@ def test_every_method_accepts_its_keywords_with_their_defaults(plotter):
         (lambda p, y: p.scatter(np.array([1], dtype=np.int32), y, shape="square"),
          'Invalid scatter shape "square": use "circle", "triangle_up", "triangle_down" or "cross".'),
         (lambda p, y: p.set_legend(["a"], position="bottom"),
-         'Invalid legend position "bottom": use "top_left" or "top_right".'),
+         'Invalid legend position "bottom": use "top_left", "top_right", "bottom_left", "bottom_right" or '
+         '"away_from_data".'),
         (lambda p, y: p.set_x_label("x", weight="heavy"),
          "Invalid font weight: heavy (use thin, extralight, light, normal, regular, medium, demibold, bold, "
          "extrabold or black)"),

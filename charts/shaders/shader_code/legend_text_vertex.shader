@@ -16,7 +16,7 @@ out vec2 TexCoords;
 void main() {
     float line = inputPos.z;
     float x = inputPos.x * xInitWindowScaler + 1.0 - widthPositionOffset;
-    float y = inputPos.y * yInitWindowScaler + 1.0 -
+    float y = inputPos.y * yInitWindowScaler + 1.0 - heightPositionOffset -
               (yBoxPad + yTextTopPad + line * (labelPixelsHeight + yInterLinePad)) * yInitWindowScaler;
     gl_Position = vec4(x, y, 0.0, 1.0);
     TexCoords = texturePos;
