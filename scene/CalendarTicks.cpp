@@ -157,15 +157,19 @@ int changeRank(LocalTime before, LocalTime at) {
     return ymd.day() != previous.day() ? 1 : 0;
 }
 
-// What a tick says: the unit it starts, and the larger unit too where that changed since
-// the tick before it.
-std::string label(LocalTime before, LocalTime at, Unit unit) {
+// What a tick says: the unit it starts, and the larger units too where they changed since
+// the tick before it, or all of them for a view's first tick (none before it), so that
+// every view names its year: "2024", "Jun 2024", "Jun 3 2024", "Jun 3 2024 10:00". Within a
+// day, a tick on a day's first datapoint reads as its date; a later one whose day is new
+// to the axis (the tick on the day's first datapoint gave way) as the date and time.
+std::string label(std::optional<LocalTime> before, LocalTime at, Unit unit, bool startsDay) {
     const date::local_days day = date::floor<date::days>(at);
     const date::year_month_day ymd(day);
-    const date::year_month_day previous(date::floor<date::days>(before));
-    const bool newYear = ymd.year() != previous.year();
-    const bool newMonth = newYear || ymd.month() != previous.month();
-    const bool newDay = newMonth || ymd.day() != previous.day();
+    const std::optional<date::year_month_day> previous =
+        before ? std::optional(date::year_month_day(date::floor<date::days>(*before))) : std::nullopt;
+    const bool newYear = !previous || ymd.year() != previous->year();
+    const bool newMonth = newYear || ymd.month() != previous->month();
+    const bool newDay = newMonth || ymd.day() != previous->day();
     switch (unit.kind) {
         case Kind::year:
             return std::to_string(static_cast<int>(ymd.year()));
@@ -181,15 +185,18 @@ std::string label(LocalTime before, LocalTime at, Unit unit) {
         case Kind::second:
             break;
     }
-    if (newDay) {
+    if (newDay && startsDay) {
         return dayLabel(ymd, true, newYear);
     }
     const date::hh_mm_ss<microseconds> time(at - day);
-    if (unit.kind == Kind::second) {
-        return fmt::format("{:02}:{:02}:{:02}", time.hours().count(), time.minutes().count(), time.seconds().count());
-    }
-    return fmt::format("{:02}:{:02}", time.hours().count(), time.minutes().count());
+    std::string text = unit.kind == Kind::second ? fmt::format("{:02}:{:02}:{:02}", time.hours().count(),
+                                                               time.minutes().count(), time.seconds().count())
+                                                 : fmt::format("{:02}:{:02}", time.hours().count(), time.minutes().count());
+    return newDay ? dayLabel(ymd, true, newYear) + " " + text : text;
 }
+
+// The rank of a view's first tick: it names every unit, so a crowded neighbour gives way.
+constexpr int kContextRank = 4;
 
 }  // namespace
 
@@ -243,13 +250,10 @@ std::vector<AxisTick> CalendarTicks::ticks(const std::vector<TimePoint>& times, 
     m_unit = best;
 
     const Unit unit = kUnits[best];
-    // The tick before the first one in view: the first datapoint of the unit before it.
-    const std::size_t first0 = firsts(best).empty() ? 0 : firsts(best).front();
-    std::optional<LocalTime> before;
-    if (first0 > 0) {
-        const TimePoint start = clock.system(unitStart(clock.local(times[first0 - 1]), unit));
-        const auto end = times.begin() + static_cast<std::ptrdiff_t>(first0 - 1);
-        before = clock.local(*std::lower_bound(times.begin(), end, start));
+    // The series' first datapoint starts it: a tick when in view.
+    std::vector<std::size_t> indices = firsts(best);
+    if (xMin <= 0.0 && xMax >= 0.0) {
+        indices.insert(indices.begin(), 0);
     }
     // A unit cut short by a larger one (a session opening at 09:30 before a 10:00 tick) can
     // put two ticks so close that their labels would overlap: the one naming the larger
@@ -257,22 +261,30 @@ std::vector<AxisTick> CalendarTicks::ticks(const std::vector<TimePoint>& times, 
     const double crowded = (xMax - xMin) / (2.0 * static_cast<double>(limit));
     std::vector<AxisTick> ticks;
     std::vector<int> ranks;
-    for (std::size_t index : firsts(best)) {
-        if (ticks.size() == limit) {
+    std::optional<LocalTime> before;
+    // The series' start is a tick beyond the unit's: it leaves the view without the unit's
+    // ticks changing.
+    const std::size_t most = limit + (indices.size() > firsts(best).size() ? 1 : 0);
+    for (std::size_t index : indices) {
+        if (ticks.size() == most) {
             break;
         }
         const LocalTime here = clock.local(times[index]);
-        const LocalTime previous = before.value_or(here);
-        AxisTick tick{static_cast<double>(index), label(previous, here, unit)};
-        const int rank = changeRank(previous, here);
-        before = here;
+        const bool startsDay =
+            index == 0 || date::floor<date::days>(clock.local(times[index - 1])) != date::floor<date::days>(here);
+        AxisTick tick{static_cast<double>(index), label(before, here, unit, startsDay),
+                      label(std::nullopt, here, unit, startsDay)};
+        const int rank = before ? changeRank(*before, here) : kContextRank;
+        // Labels name what changed since the last tick kept: one given way to is not read.
         if (!ticks.empty() && tick.position - ticks.back().position < crowded) {
             if (rank > ranks.back()) {
                 ticks.back() = std::move(tick);
                 ranks.back() = rank;
+                before = here;
             }
             continue;
         }
+        before = here;
         ticks.push_back(std::move(tick));
         ranks.push_back(rank);
     }

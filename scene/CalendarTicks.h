@@ -27,7 +27,9 @@ public:
 
     // `times` ascending; `zone` null for UTC. The unit is the one giving the most ticks up to
     // `maxTicks`; the unit of the last call is kept while it still fits and a finer one
-    // would leave little room, so a pan never makes the ticks jump between two layouts.
+    // would leave little room, so a pan never makes the ticks jump between two layouts. The
+    // series' first datapoint is a tick more when in view; a view's first tick names the
+    // larger units too (the year).
     std::vector<AxisTick> ticks(const std::vector<TimePoint>& times, const date::time_zone* zone, double xMin,
                                 double xMax, int maxTicks);
     // The next call chooses afresh (the data or the zone changed).

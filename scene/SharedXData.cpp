@@ -143,9 +143,9 @@ std::string SharedXData::getXTickLabelStr(int index) const {
     return (*all)[static_cast<std::size_t>(index)];
 }
 
-std::vector<AxisTick> SharedXData::xTicks(double xMin, double xMax, int targetTicks, int maxTicks) {
+std::vector<AxisTick> SharedXData::xTicks(double xMin, double xMax, int targetTicks, int maxTicks, int dateMaxTicks) {
     if (getDateType() == DateType::timePoint) {
-        return m_calendarTicks.ticks(*times(), m_zone, xMin, xMax, maxTicks);
+        return m_calendarTicks.ticks(*times(), m_zone, xMin, xMax, dateMaxTicks);
     }
     const int count = static_cast<int>(getDateType() == DateType::string ? size() : 0);
     const double step =

@@ -59,7 +59,10 @@ public:
     // or its label.
     std::string getSingleFormattedLabel(int index) const;
     // Time points: calendar ticks; labels and indices: round steps of datapoints.
-    std::vector<AxisTick> xTicks(double xMin, double xMax, int targetTicks, int maxTicks) override;
+    std::vector<AxisTick> xTicks(double xMin, double xMax, int targetTicks, int maxTicks, int dateMaxTicks) override;
+    std::vector<AxisTick> xTicks(double xMin, double xMax, int targetTicks, int maxTicks) {
+        return xTicks(xMin, xMax, targetTicks, maxTicks, maxTicks);
+    }
 
     // Time points are shown in this zone (null: UTC).
     void setTimeZone(const date::time_zone* zone);

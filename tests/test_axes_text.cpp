@@ -10,6 +10,7 @@
 #include "widgets/PlotWrapperWidget.h"
 #include "widgets/VerticalLabel.h"
 
+#include <date/date.h>
 #include <gtest/gtest.h>
 
 
@@ -204,8 +205,9 @@ TEST(AxesTextLimits, LongAndNonAsciiLabelsAreDrawnWithinTheirBuffers) {
     // The labels drawn (those of over 100 characters that fit side by side) need room for
     // more than a hundred glyphs, and the buffer has grown to hold them.
     int written = 0;
-    const std::vector<float> drawn = AxisTickLabels::layoutLabels(
-        s.axes().fittingXTickLabels(s.frameContext()), s.tickLabels().atlas().metrics(), true, true, written);
+    const AxesObject::XTickLabels fitting = s.axes().fittingXTickLabels(s.frameContext());
+    const std::vector<float> drawn = AxisTickLabels::layoutLabels(fitting.labels, s.tickLabels().atlas().metrics(),
+                                                                  true, true, written, fitting.shifts);
     EXPECT_GT(written, 100);
     EXPECT_GE(s.tickLabels().bufferCapacityFloats(true), static_cast<int>(drawn.size()));
     EXPECT_EQ(glErrorOf(plotter), static_cast<GLenum>(GL_NO_ERROR));
@@ -455,18 +457,20 @@ TEST(AxesTextLimits, LabelsNeverOverlapFromSmallToLargeWindows) {
                 }
             }
             if (idx == 0) {
-                const std::vector<std::string> xs = s.axes().fittingXTickLabels(frame);
+                const AxesObject::XTickLabels fitting = s.axes().fittingXTickLabels(frame);
+                const std::vector<std::string>& xs = fitting.labels;
                 std::vector<std::pair<double, double>> xSpans;
                 for (std::size_t i = 0; i < xs.size(); ++i) {
                     if (!xs[i].empty()) {
                         const double at = (s.axes().xTicks()[i].position - frame.xMin) / (frame.xMax - frame.xMin) *
-                                          frame.plotWidth;
+                                              frame.plotWidth +
+                                          fitting.shifts[i];
                         const double half = 0.5 * s.tickLabels().widestLabel({xs[i]});
                         xSpans.emplace_back(at - half, at + half);
                     }
                 }
                 ASSERT_FALSE(xSpans.empty()) << width;
-                EXPECT_GE(xSpans.front().first, 0.0) << width << " cut by the window's left edge";
+                EXPECT_GE(xSpans.front().first, -1e-3) << width << " cut by the window's left edge";
                 EXPECT_LE(xSpans.back().second, frame.windowWidth) << width;
                 for (std::size_t i = 1; i < xSpans.size(); ++i) {
                     EXPECT_LT(xSpans[i - 1].second, xSpans[i].first) << width << " x label " << i;
@@ -484,7 +488,8 @@ TEST(AxesTextLimits, LabelsNeverOverlapFromSmallToLargeWindows) {
 
 namespace {
 
-TEST(AxesTextLimits, AnXLabelTheWindowsEdgeWouldCutIsLeftOut) {
+// The window's left edge moves the first x label right to stand whole.
+TEST(AxesTextLimits, TheFirstXLabelMovesOffTheLeftEdgeToStandWhole) {
     Plotter plotter;
     const std::vector<float> y = wave(300);
     plotter.line(y);
@@ -493,9 +498,62 @@ TEST(AxesTextLimits, AnXLabelTheWindowsEdgeWouldCutIsLeftOut) {
     LinkedSubplot& s = subplot(plotter);
     ASSERT_FALSE(s.axes().xTicks().empty());
     ASSERT_EQ(s.axes().xTicks().front().position, 0.0);
-    const std::vector<std::string> drawn = s.axes().fittingXTickLabels(s.frameContext());
-    EXPECT_TRUE(drawn.front().empty());
-    EXPECT_FALSE(drawn.at(1).empty());
+    const FrameContext frame = s.frameContext();
+    const AxesObject::XTickLabels drawn = s.axes().fittingXTickLabels(frame);
+    EXPECT_EQ(drawn.labels.front(), "0");
+    const double centre = 0.5 / (frame.xMax - frame.xMin) * frame.plotWidth;
+    EXPECT_NEAR(drawn.shifts.front(), 0.5 * s.tickLabels().widestLabel({"0"}) - centre, 1e-3);
+    EXPECT_FALSE(drawn.labels.at(1).empty());
+    EXPECT_EQ(drawn.shifts.at(1), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Every view names its year, and date labels are as many as the window's width has room for.
+TEST(DateAxisContext, TheFirstViewNamesItsYearAndWideWindowsGetDayTicks) {
+    using namespace std::chrono;
+    // Daily closes from 2 Jan 2023 on: the first view shows the last months of 2024.
+    {
+        std::vector<TimePoint> days;
+        for (int i = 0; i < 730; ++i) {
+            days.push_back(TimePoint(duration_cast<microseconds>(
+                (date::sys_days(date::year{2023} / 1 / 2) + date::days(i)).time_since_epoch() + hours(21))));
+        }
+        Plotter plotter;
+        const std::vector<float> y = wave(730);
+        plotter.line(y, days);
+        plotter._grabFrameBuffer(0, 0);
+        const std::vector<AxisTick>& ticks = subplot(plotter).axes().xTicks();
+        ASSERT_FALSE(ticks.empty());
+        EXPECT_NE(ticks.front().label.find("2024"), std::string::npos) << ticks.front().label;
+    }
+    // Twenty sessions of five-minute bars, 14:30 to 21:00 UTC, in a window 1600 pixels wide:
+    // a tick a day.
+    std::vector<TimePoint> bars;
+    for (int day = 0; bars.size() < 20u * 78u; ++day) {
+        const date::sys_days d = date::sys_days(date::year{2024} / 3 / 4) + date::days(day);
+        if (date::weekday(d) == date::Saturday || date::weekday(d) == date::Sunday) {
+            continue;
+        }
+        for (int k = 0; k < 78; ++k) {
+            bars.push_back(TimePoint(duration_cast<microseconds>(d.time_since_epoch() + minutes(870 + 5 * k))));
+        }
+    }
+    PlotterArgs args;
+    args.width = 1600;
+    Plotter plotter(args);
+    const std::vector<float> y = wave(static_cast<int>(bars.size()));
+    plotter.line(y, bars);
+    plotter.setXLimits(0, static_cast<int>(bars.size()) - 1);
+    plotter._grabFrameBuffer(0, 0);
+    const std::vector<AxisTick>& ticks = subplot(plotter).axes().xTicks();
+    EXPECT_GE(ticks.size(), 19u);
+    EXPECT_EQ(ticks.front().label, "Mar 4 2024") << "the series' first datapoint";
+    for (const AxisTick& tick : ticks) {
+        EXPECT_EQ(tick.label.find(':'), std::string::npos) << tick.label << ": days, not hours";
+    }
 }
 
 }  // namespace

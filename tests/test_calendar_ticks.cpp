@@ -65,13 +65,13 @@ Parts partsOf(const std::string& crosshair) {
 // A tick label names the unit it starts and, where it changed, the larger one: "2013",
 // "Mar", "Jan 2013", "14", "Mar 3", "Jan 2 2013", "09:30", "09:30:15". Each part must agree
 // with the crosshair's date at the tick, and the smallest named part must differ from the
-// datapoint before: the tick is the first datapoint of its unit.
+// datapoint before: the tick is the first datapoint of its unit (or of the series).
 void expectTickNamesItsDatapoint(const SharedXData& x, const AxisTick& tick) {
     const int index = static_cast<int>(tick.position);
     ASSERT_EQ(tick.position, index);
-    ASSERT_GE(index, 1);
+    ASSERT_GE(index, 0);
     const Parts here = partsOf(x.getSingleFormattedLabel(index));
-    const Parts before = partsOf(x.getSingleFormattedLabel(index - 1));
+    const Parts before = index > 0 ? partsOf(x.getSingleFormattedLabel(index - 1)) : Parts{};
     static const std::regex year(R"(\d{4})");
     static const std::regex month(R"([A-Z][a-z]{2})");
     static const std::regex day(R"(\d{1,2})");
@@ -134,7 +134,7 @@ TEST(CalendarTicks, EveryTickIsTheFirstDatapointOfTheUnitItNamesAtEveryZoom) {
                 const std::vector<AxisTick> ticks = x.xTicks(start, start + width, 8, 12);
                 SCOPED_TRACE(std::string(walk.zone ? walk.zone : "UTC") + " view " + std::to_string(start) + " +" +
                              std::to_string(width));
-                EXPECT_LE(ticks.size(), 12u);
+                EXPECT_LE(ticks.size(), start <= 0.0 ? 13u : 12u) << "and the series' start";
                 EXPECT_FALSE(ticks.empty());
                 for (std::size_t i = 0; i < ticks.size(); ++i) {
                     EXPECT_GE(ticks[i].position, start);
@@ -157,10 +157,12 @@ TEST(CalendarTicks, YearsOfDailyDataAreTickedOnTheFirstBusinessDayOfEachYear) {
     const std::vector<TimePoint> t = businessDays(date::sys_days(date::year{2006} / 3 / 14), 3000);
     SharedXData x;
     x.handleNewXDataVector(std::cref(t));
+    // The series' first datapoint starts the axis, and names its year.
     const std::vector<AxisTick> ticks = x.xTicks(0.0, static_cast<double>(t.size() - 1), 8, 12);
-    EXPECT_EQ(labelsOf(ticks), (std::vector<std::string>{"2007", "2008", "2009", "2010", "2011", "2012", "2013",
-                                                         "2014", "2015", "2016", "2017"}));
-    for (const AxisTick& tick : ticks) {
+    EXPECT_EQ(labelsOf(ticks), (std::vector<std::string>{"2006", "2007", "2008", "2009", "2010", "2011", "2012",
+                                                         "2013", "2014", "2015", "2016", "2017"}));
+    EXPECT_EQ(ticks.front().position, 0.0);
+    for (const AxisTick& tick : std::vector<AxisTick>(ticks.begin() + 1, ticks.end())) {
         const auto i = static_cast<std::size_t>(tick.position);
         const auto day = date::year_month_day(date::floor<date::days>(t[i]));
         const auto before = date::year_month_day(date::floor<date::days>(t[i - 1]));
@@ -169,24 +171,25 @@ TEST(CalendarTicks, YearsOfDailyDataAreTickedOnTheFirstBusinessDayOfEachYear) {
     }
     // Twice as many years than ticks allowed: every second year.
     EXPECT_EQ(labelsOf(x.xTicks(0.0, static_cast<double>(t.size() - 1), 4, 6)),
-              (std::vector<std::string>{"2008", "2010", "2012", "2014", "2016"}));
+              (std::vector<std::string>{"2006", "2008", "2010", "2012", "2014", "2016"}));
 }
 
+// The first tick of every view names the year as well.
 TEST(CalendarTicks, MonthsCarryTheYearAtJanuaryAndDaysTheMonthAtANewMonth) {
     // Monday 3 Sep 2012 on, weekdays: index 20 is Mon 1 Oct, 40 Mon 29 Oct, 60 Mon 26 Nov.
     const std::vector<TimePoint> t = businessDays(date::sys_days(date::year{2012} / 9 / 3), 400);
     SharedXData x;
     x.handleNewXDataVector(std::cref(t));
     EXPECT_EQ(labelsOf(x.xTicks(20.0, 270.0, 8, 12)),
-              (std::vector<std::string>{"Oct", "Nov", "Dec", "Jan 2013", "Feb", "Mar", "Apr", "May", "Jun", "Jul",
+              (std::vector<std::string>{"Oct 2012", "Nov", "Dec", "Jan 2013", "Feb", "Mar", "Apr", "May", "Jun", "Jul",
                                         "Aug", "Sep"}));
     // Weeks start on Mondays; the first week tick of a month names the month.
     const std::vector<AxisTick> weeks = x.xTicks(40.0, 70.0, 8, 12);
-    EXPECT_EQ(labelsOf(weeks), (std::vector<std::string>{"29", "Nov 5", "12", "19", "26", "Dec 3", "10"}));
+    EXPECT_EQ(labelsOf(weeks), (std::vector<std::string>{"Oct 29 2012", "Nov 5", "12", "19", "26", "Dec 3", "10"}));
     EXPECT_EQ(weeks.front().position, 40.0);
     // Ten days in view: every day, the weekend skipped.
     EXPECT_EQ(labelsOf(x.xTicks(60.0, 69.0, 8, 12)),
-              (std::vector<std::string>{"26", "27", "28", "29", "30", "Dec 3", "4", "5", "6", "7"}));
+              (std::vector<std::string>{"Nov 26 2012", "27", "28", "29", "30", "Dec 3", "4", "5", "6", "7"}));
 }
 
 TEST(CalendarTicks, IntradayTicksAreRoundTimesWithTheDateAtEachNewDay) {
@@ -194,20 +197,22 @@ TEST(CalendarTicks, IntradayTicksAreRoundTimesWithTheDateAtEachNewDay) {
     const std::vector<TimePoint> t = intraday(date::sys_days(date::year{2024} / 3 / 4), 78 * 5, minutes(5));
     SharedXData x;
     x.handleNewXDataVector(std::cref(t));
-    // Three days: two-hourly ticks, the day's first bar carrying the date.
+    // Three days: two-hourly ticks, the day's first bar carrying the date, the view's first
+    // tick the date and the year.
     EXPECT_EQ(labelsOf(x.xTicks(1.0, 3 * 78.0 - 1.0, 8, 12)),
-              (std::vector<std::string>{"16:00", "18:00", "20:00", "Mar 5", "16:00", "18:00", "20:00", "Mar 6",
+              (std::vector<std::string>{"Mar 4 2024 16:00", "18:00", "20:00", "Mar 5", "16:00", "18:00", "20:00", "Mar 6",
                                         "16:00", "18:00", "20:00"}));
-    // Two sessions in New York time (09:30 to 16:00): the opening bar names the day, and the
-    // 10:00 tick half an hour later, whose label would run into it, is left out.
+    // Two sessions in New York time (09:30 to 16:00): the opening bar names the day (the
+    // series' first, with its year), and the 10:00 tick half an hour later, whose label
+    // would run into it, is left out.
     const std::vector<TimePoint> january = intraday(date::sys_days(date::year{2024} / 1 / 8), 2 * 78, minutes(5));
     SharedXData newYork;
     newYork.handleNewXDataVector(std::cref(january));
     newYork.setTimeZone(date::locate_zone("America/New_York"));
     EXPECT_EQ(labelsOf(newYork.xTicks(0.0, 155.0, 8, 12)),
-              (std::vector<std::string>{"10:00", "12:00", "14:00", "Jan 9", "12:00", "14:00"}));
+              (std::vector<std::string>{"Jan 8 2024", "12:00", "14:00", "Jan 9", "12:00", "14:00"}));
     // An hour in view (14:40 to 15:40): quarter hours.
-    EXPECT_EQ(labelsOf(x.xTicks(80.0, 92.0, 8, 12)), (std::vector<std::string>{"14:45", "15:00", "15:15", "15:30"}));
+    EXPECT_EQ(labelsOf(x.xTicks(80.0, 92.0, 8, 12)), (std::vector<std::string>{"Mar 5 2024 14:45", "15:00", "15:15", "15:30"}));
 }
 
 TEST(CalendarTicks, TheSameInstantsFallOnOtherDaysAndHoursInAnotherZone) {
@@ -219,13 +224,15 @@ TEST(CalendarTicks, TheSameInstantsFallOnOtherDaysAndHoursInAnotherZone) {
     SharedXData x;
     x.handleNewXDataVector(std::cref(t));
     const std::vector<AxisTick> utc = x.xTicks(0.0, 71.0, 4, 6);
-    EXPECT_EQ(labelsOf(utc), (std::vector<std::string>{"12:00", "Nov 3", "12:00", "Nov 4", "12:00"}));
-    EXPECT_EQ(utc[1].position, 24.0);
+    EXPECT_EQ(labelsOf(utc), (std::vector<std::string>{"Nov 2 2024", "12:00", "Nov 3", "12:00", "Nov 4", "12:00"}));
+    EXPECT_EQ(utc[2].position, 24.0);
 
     x.setTimeZone(date::locate_zone("America/New_York"));
-    const std::vector<AxisTick> newYork = x.xTicks(0.0, 71.0, 4, 6);
-    // Local midnight is 04:00 UTC before the change and 05:00 UTC after it.
-    EXPECT_EQ(labelsOf(newYork), (std::vector<std::string>{"Nov 2", "12:00", "Nov 3", "12:00", "Nov 4", "12:00"}));
+    // Local midnight is 04:00 UTC before the change and 05:00 UTC after it (the series' first
+    // datapoint, 20:00 on Nov 1 there, left out of the view).
+    const std::vector<AxisTick> newYork = x.xTicks(1.0, 71.0, 4, 6);
+    EXPECT_EQ(labelsOf(newYork),
+              (std::vector<std::string>{"Nov 2 2024", "12:00", "Nov 3", "12:00", "Nov 4", "12:00"}));
     ASSERT_EQ(newYork.size(), 6u);
     EXPECT_EQ(newYork[0].position, 4.0);
     EXPECT_EQ(newYork[2].position, 28.0);
@@ -250,12 +257,13 @@ TEST(CalendarTicks, PanningKeepsTicksOnTheirDatapointsWithoutAlternatingLayouts)
         for (double start = 0.0; start + width < 2500.0; start += step) {
             const std::vector<AxisTick> ticks = x.xTicks(start, start + width, 8, 12);
             // Where this view and the last overlap, the ticks must be the same unless the
-            // unit changed; a change may not follow another within a few frames.
+            // unit changed; a change may not follow another within a few frames. A view's
+            // first tick names the larger units as well: only the first place is compared.
             const auto overlap = [&](const std::vector<AxisTick>& all) {
                 std::vector<std::pair<double, std::string>> inside;
                 for (const AxisTick& tick : all) {
                     if (tick.position >= start && tick.position <= lastStart + width) {
-                        inside.emplace_back(tick.position, tick.label);
+                        inside.emplace_back(tick.position, inside.empty() ? std::string() : tick.label);
                     }
                 }
                 return inside;

@@ -68,7 +68,14 @@ AxesObject::AxesObject(ContextResources& resources, bool axisRight,
 
 void AxesObject::updateXTicks(const FrameContext& frame) {
     const AxisSettings& s = m_xSettings.options;
-    m_xTicks = m_xSource.xTicks(frame.xMin, frame.xMax, targetTicksOf(s), maxTicksOf(s));
+    // Dates are as many as the width has room for (a label in ten digits' width), at least
+    // the settings' number, unless the settings fix it.
+    constexpr double kDigitsPerDateLabel = 10.0;
+    const double room = m_tickLabels.digitAdvance() * kDigitsPerDateLabel;
+    const int fitting = room > 0.0 ? static_cast<int>(std::min(frame.plotWidth / room, double(kMaxTicks))) : 0;
+    const bool fixed = s.maxNumTicks != AxisSettings{}.maxNumTicks;
+    const int dateMax = fixed ? maxTicksOf(s) : std::max(fitting, maxTicksOf(s));
+    m_xTicks = m_xSource.xTicks(frame.xMin, frame.xMax, targetTicksOf(s), maxTicksOf(s), dateMax);
     keepAtMost(m_xTicks);
 }
 
@@ -141,7 +148,8 @@ void AxesObject::drawXAxis(const FrameContext& frame, const glm::mat4& transform
     TickPlacement ticks{normalised(m_xTicks, frame.xMin, frame.xMax), -1.0f, true};
     drawTicksAndGridlines(transform, ticks, m_xSettings);
     ticks.axisPos = -1.0f - m_ySettings.options.tickSize;
-    m_tickLabels.draw(frame, transform, fittingXTickLabels(frame), ticks, m_xSettings.fontColor);
+    const XTickLabels labels = fittingXTickLabels(frame);
+    m_tickLabels.draw(frame, transform, labels.labels, ticks, m_xSettings.fontColor, labels.shifts);
 }
 
 void AxesObject::drawYAxisLine(const glm::mat4& transform) { drawAxisLine(transform, Axis::y); }
@@ -172,28 +180,39 @@ std::vector<std::string> AxesObject::wholeYTickLabels(const FrameContext& frame)
     return labels;
 }
 
-std::vector<std::string> AxesObject::fittingXTickLabels(const FrameContext& frame) const {
-    std::vector<std::string> labels = labelsOf(m_xTicks);
+AxesObject::XTickLabels AxesObject::fittingXTickLabels(const FrameContext& frame) const {
+    XTickLabels out{labelsOf(m_xTicks), std::vector<float>(m_xTicks.size(), 0.0f)};
     // A label stands centred under its tick; a digit's height of space between labels.
     const double gap = m_tickLabels.atlas().digitHeight();
     const double pixelsPerIndex = frame.plotWidth / (frame.xMax - frame.xMin);
     // In window pixels: the plot starts after the y-axis margin when the axis is on the left.
     const double plotStart = m_axisRight ? 0.0 : frame.windowWidth - frame.plotWidth;
     double lastRight = -1e300;
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        if (labels[i].empty()) {
+    bool first = true;
+    for (std::size_t i = 0; i < out.labels.size(); ++i) {
+        if (out.labels[i].empty()) {
             continue;
         }
         const double centre = plotStart + (m_xTicks[i].position - frame.xMin) * pixelsPerIndex;
-        const double half = 0.5 * m_tickLabels.widestLabel({labels[i]});
-        // Nor may a label be cut by the window's edges.
-        if (centre - half < std::max(lastRight + gap, 0.0) || centre + half > frame.windowWidth) {
-            labels[i].clear();
-        } else {
-            lastRight = centre + half;
+        // The first label may name the larger units, and move right off the window's edge.
+        std::vector<std::string> forms{out.labels[i]};
+        if (first && !m_xTicks[i].context.empty()) {
+            forms.insert(forms.begin(), m_xTicks[i].context);
+        }
+        out.labels[i].clear();
+        for (const std::string& form : forms) {
+            const double half = 0.5 * m_tickLabels.widestLabel({form});
+            const double shift = first && centre >= 0.0 ? std::max(half - centre, 0.0) : 0.0;
+            if (centre - half + shift >= std::max(lastRight + gap, 0.0) && centre + half + shift <= frame.windowWidth) {
+                out.labels[i] = form;
+                out.shifts[i] = static_cast<float>(shift);
+                lastRight = centre + half + shift;
+                first = false;
+                break;
+            }
         }
     }
-    return labels;
+    return out;
 }
 
 double AxesObject::yAxisMarginNeeded(const FrameContext& frame) const {

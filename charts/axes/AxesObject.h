@@ -52,8 +52,14 @@ public:
     // label below them, are left empty.
     std::vector<std::string> wholeYTickLabels(const FrameContext& frame) const;
     // The x labels drawn this frame: those that would run into the label before them (a
-    // small window) or be cut by the window's edges are left empty.
-    std::vector<std::string> fittingXTickLabels(const FrameContext& frame) const;
+    // small window) or be cut by the window's right edge are left empty. The first one drawn
+    // names the larger units (its tick's context) where that fits, and one the left edge
+    // would cut moves right by `shifts` (pixels) to stand whole.
+    struct XTickLabels {
+        std::vector<std::string> labels;
+        std::vector<float> shifts;
+    };
+    XTickLabels fittingXTickLabels(const FrameContext& frame) const;
 
 private:
     enum class Axis { x, y };

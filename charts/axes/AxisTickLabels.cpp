@@ -30,12 +30,18 @@ AxisTickLabels::AxisTickLabels(ContextResources& resources, Font font, int fontP
     setFontPixelSize(fontPixelSize);
 }
 
+double AxisTickLabels::digitAdvance() const {
+    const Character* digit = m_atlas->metrics().find('0');
+    return digit != nullptr ? digit->advance >> 6 : 0.0;
+}
+
 void AxisTickLabels::setFontPixelSize(int fontPixelSize) {
     m_atlas = &m_resources.glyphAtlas(m_font, fontPixelSize);
 }
 
 std::vector<float> AxisTickLabels::layoutLabels(const std::vector<std::string>& labels, const GlyphMetrics& metrics,
-                                                bool isX, bool axisRight, int& written) {
+                                                bool isX, bool axisRight, int& written,
+                                                const std::vector<float>& shifts) {
     std::vector<float> vertices;
     written = 0;
     const int digitHeight = metrics.digitHeight;
@@ -55,7 +61,7 @@ std::vector<float> AxisTickLabels::layoutLabels(const std::vector<std::string>& 
             float left = static_cast<float>(pen + g->bearing.x);
             float bottom;
             if (isX) {
-                left -= labelWidth * 0.5f;
+                left += (j < shifts.size() ? shifts[j] : 0.0f) - labelWidth * 0.5f;
                 bottom = static_cast<float>(g->bearing.y - (digitHeight + g->size.y));
             } else {
                 left -= axisRight ? 0.0f : static_cast<float>(labelWidth);
@@ -86,9 +92,10 @@ double AxisTickLabels::widestLabel(const std::vector<std::string>& labels) const
     return widest;
 }
 
-int AxisTickLabels::write(TextBuffer& buffer, const std::vector<std::string>& labels, bool isX) {
+int AxisTickLabels::write(TextBuffer& buffer, const std::vector<std::string>& labels, bool isX,
+                          const std::vector<float>& shifts) {
     int written = 0;
-    const std::vector<float> vertices = layoutLabels(labels, m_atlas->metrics(), isX, m_axisRight, written);
+    const std::vector<float> vertices = layoutLabels(labels, m_atlas->metrics(), isX, m_axisRight, written, shifts);
     const int needed = static_cast<int>(vertices.size());
     if (needed > buffer.capacity) {
         // More text than the buffer holds: grow it (with room for labels a little longer
@@ -104,9 +111,9 @@ int AxisTickLabels::write(TextBuffer& buffer, const std::vector<std::string>& la
 
 void AxisTickLabels::draw(const FrameContext& frame, const glm::mat4& transform,
                           const std::vector<std::string>& labels, const TickPlacement& placement,
-                          const glm::vec4& color) {
+                          const glm::vec4& color, const std::vector<float>& shifts) {
     TextBuffer& buffer = placement.isX ? m_x : m_y;
-    const int numChars = write(buffer, labels, placement.isX);
+    const int numChars = write(buffer, labels, placement.isX, shifts);
 
     glm::mat4 pixelProjection(0.0f);
     pixelProjection[0][0] = 2.0f / static_cast<float>(frame.windowWidth);

@@ -25,15 +25,19 @@ public:
     AxisTickLabels& operator=(const AxisTickLabels&) = delete;
 
     // Lays the labels out, uploads them and draws them at the ticks `placement` gives.
+    // `shifts`: pixels each x label moves right of its tick (none: no label moves).
     void draw(const FrameContext& frame, const glm::mat4& transform, const std::vector<std::string>& labels,
-              const TickPlacement& placement, const glm::vec4& color);
+              const TickPlacement& placement, const glm::vec4& color, const std::vector<float>& shifts = {});
 
     // Vertices (x, y, label index, u, v) of every glyph, in pixels from each label's anchor:
     // x labels centred under their tick, y labels ending (axis on the left) or starting
     // (axis on the right) at the anchor. `written` receives the number of glyph quads.
     static std::vector<float> layoutLabels(const std::vector<std::string>& labels, const GlyphMetrics& metrics,
-                                           bool isX, bool axisRight, int& written);
+                                           bool isX, bool axisRight, int& written,
+                                           const std::vector<float>& shifts = {});
 
+    // The advance of a digit, in pixels: a measure of room for labels.
+    double digitAdvance() const;
     // Width in pixels of the widest label: from its anchor to its far end.
     double widestLabel(const std::vector<std::string>& labels) const;
 
@@ -52,7 +56,7 @@ private:
     };
 
     // Returns the number of glyph quads written (codes the atlas lacks are skipped).
-    int write(TextBuffer& buffer, const std::vector<std::string>& labels, bool isX);
+    int write(TextBuffer& buffer, const std::vector<std::string>& labels, bool isX, const std::vector<float>& shifts);
     const TickLabelProgram& m_program;
     bool m_axisRight;
     Font m_font;

@@ -11,13 +11,17 @@ namespace kestrel {
 struct AxisTick {
     double position = 0.0;
     std::string label;
+    // The label naming the larger units as well ("Mar 4 2024" for "4"), read where this tick
+    // is the first label drawn; empty where the label says it all.
+    std::string context;
 };
 
 class XTickSource {
 public:
-    // Ticks of the view [xMin, xMax], in order, at most `maxTicks`, about `targetTicks` when
-    // the spacing is free to choose.
-    virtual std::vector<AxisTick> xTicks(double xMin, double xMax, int targetTicks, int maxTicks) = 0;
+    // Ticks of the view [xMin, xMax], in order, at most `maxTicks` (`dateMaxTicks` of dates),
+    // about `targetTicks` when the spacing is free to choose.
+    virtual std::vector<AxisTick> xTicks(double xMin, double xMax, int targetTicks, int maxTicks,
+                                         int dateMaxTicks) = 0;
 
 protected:
     ~XTickSource() = default;
