@@ -270,6 +270,39 @@ struct BarSettings {
     std::string name;  // as CandlestickSettings::name
 };
 
+// A line with the space below it filled down to the pane's bottom edge, in a vertical
+// gradient from topColor (the pane's top) to bottomColor (its bottom).
+struct AreaSettings {
+    std::vector<float> lineColor = {33.0f / 255.0f, 150.0f / 255.0f, 243.0f / 255.0f, 1.0f};
+    std::vector<float> topColor = {33.0f / 255.0f, 150.0f / 255.0f, 243.0f / 255.0f, 0.45f};
+    std::vector<float> bottomColor = {33.0f / 255.0f, 150.0f / 255.0f, 243.0f / 255.0f, 0.05f};
+    double lineWidth = 0.5;  // as LineSettings::width
+    std::string name;        // as CandlestickSettings::name
+};
+
+// A line around a base value: above it, the line and the fill down to the base in the above
+// colours; below it, in the below colours; split where the line crosses the base.
+struct BaselineSettings {
+    float base = 0.0f;
+    std::vector<float> aboveLineColor = {8.0f / 255.0f, 153.0f / 255.0f, 129.0f / 255.0f, 1.0f};
+    std::vector<float> aboveFillColor = {8.0f / 255.0f, 153.0f / 255.0f, 129.0f / 255.0f, 0.3f};
+    std::vector<float> belowLineColor = {244.0f / 255.0f, 52.0f / 255.0f, 68.0f / 255.0f, 1.0f};
+    std::vector<float> belowFillColor = {244.0f / 255.0f, 52.0f / 255.0f, 68.0f / 255.0f, 0.3f};
+    double lineWidth = 0.5;  // as LineSettings::width
+    std::string name;        // as CandlestickSettings::name
+};
+
+// The space between two series: firstAboveColor where the first is above the second,
+// firstBelowColor where it is below, split where they cross. The popup reads both series by
+// their names.
+struct FillSettings {
+    std::vector<float> firstAboveColor = {8.0f / 255.0f, 153.0f / 255.0f, 129.0f / 255.0f, 0.25f};
+    std::vector<float> firstBelowColor = {244.0f / 255.0f, 52.0f / 255.0f, 68.0f / 255.0f, 0.25f};
+    std::string firstName = "First";
+    std::string secondName = "Second";
+    std::string name;  // as CandlestickSettings::name
+};
+
 struct ScatterSettings {
     ScatterShape shape = ScatterShape::cross;
     std::vector<float> color = {0.12f, 0.46f, 0.7f, 1.0f};

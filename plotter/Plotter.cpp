@@ -2,6 +2,7 @@
 
 #include "charts/plots/BarPlot.h"
 #include "charts/plots/CandlestickPlot.h"
+#include "charts/plots/FillPlot.h"
 #include "charts/plots/LinePlot.h"
 #include "charts/plots/ScatterPlot.h"
 #include "config/ArgumentChecks.h"
@@ -133,6 +134,69 @@ void Plotter::bar(const std::vector<float>& y, Dates dates, std::optional<BarSet
 
 void Plotter::bar(const std::vector<float>& y, std::optional<BarSettings> settings, int linkedSubplotIdx) {
     bar(y.data(), y.size(), std::nullopt, std::move(settings), linkedSubplotIdx);
+}
+
+void Plotter::area(const float* y, unsigned long size, Dates dates, std::optional<AreaSettings> settings,
+                   int linkedSubplotIdx) {
+    m_impl->addPlot({size, dates, linkedSubplotIdx}, [&](ContextResources& resources, const LinkedSubplot&) {
+        utils_checkSeriesPointer("y", y, size);
+        return std::make_unique<FillPlot>(resources.programs(), settings.value_or(AreaSettings{}),
+                                          StdPtrVector<float>{y, size});
+    });
+}
+
+void Plotter::area(const std::vector<float>& y, Dates dates, std::optional<AreaSettings> settings,
+                   int linkedSubplotIdx) {
+    area(y.data(), y.size(), dates, std::move(settings), linkedSubplotIdx);
+}
+
+void Plotter::area(const std::vector<float>& y, std::optional<AreaSettings> settings, int linkedSubplotIdx) {
+    area(y.data(), y.size(), std::nullopt, std::move(settings), linkedSubplotIdx);
+}
+
+void Plotter::baseline(const float* y, unsigned long size, Dates dates, std::optional<BaselineSettings> settings,
+                       int linkedSubplotIdx) {
+    m_impl->addPlot({size, dates, linkedSubplotIdx}, [&](ContextResources& resources, const LinkedSubplot&) {
+        utils_checkSeriesPointer("y", y, size);
+        return std::make_unique<FillPlot>(resources.programs(), settings.value_or(BaselineSettings{}),
+                                          StdPtrVector<float>{y, size});
+    });
+}
+
+void Plotter::baseline(const std::vector<float>& y, Dates dates, std::optional<BaselineSettings> settings,
+                       int linkedSubplotIdx) {
+    baseline(y.data(), y.size(), dates, std::move(settings), linkedSubplotIdx);
+}
+
+void Plotter::baseline(const std::vector<float>& y, std::optional<BaselineSettings> settings, int linkedSubplotIdx) {
+    baseline(y.data(), y.size(), std::nullopt, std::move(settings), linkedSubplotIdx);
+}
+
+void Plotter::fillBetween(const float* first, unsigned long firstSize, const float* second, unsigned long secondSize,
+                          Dates dates, std::optional<FillSettings> settings, int linkedSubplotIdx) {
+    if (firstSize != secondSize) {
+        throw std::invalid_argument("fillBetween: the first and second series are not the same size (" +
+                                    std::to_string(firstSize) + " and " + std::to_string(secondSize) + ").");
+    }
+    m_impl->addPlot({firstSize, dates, linkedSubplotIdx}, [&](ContextResources& resources, const LinkedSubplot&) {
+        utils_checkSeriesPointer("first", first, firstSize);
+        utils_checkSeriesPointer("second", second, secondSize);
+        return std::make_unique<FillPlot>(resources.programs(), settings.value_or(FillSettings{}),
+                                          StdPtrVector<float>{first, firstSize},
+                                          StdPtrVector<float>{second, secondSize});
+    });
+}
+
+void Plotter::fillBetween(const std::vector<float>& first, const std::vector<float>& second, Dates dates,
+                          std::optional<FillSettings> settings, int linkedSubplotIdx) {
+    fillBetween(first.data(), first.size(), second.data(), second.size(), dates, std::move(settings),
+                linkedSubplotIdx);
+}
+
+void Plotter::fillBetween(const std::vector<float>& first, const std::vector<float>& second,
+                          std::optional<FillSettings> settings, int linkedSubplotIdx) {
+    fillBetween(first.data(), first.size(), second.data(), second.size(), std::nullopt, std::move(settings),
+                linkedSubplotIdx);
 }
 
 void Plotter::scatter(const std::vector<int>& x, const std::vector<float>& y, std::optional<ScatterSettings> settings,

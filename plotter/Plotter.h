@@ -81,6 +81,32 @@ public:
              int linkedSubplotIdx = 0);
     void bar(const std::vector<float>& y, std::optional<BarSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
 
+    // A line with the space below it filled down to the pane's bottom in a vertical gradient;
+    // checks as for line().
+    void area(const float* y, unsigned long size, Dates dates, std::optional<AreaSettings> settings = std::nullopt,
+              int linkedSubplotIdx = 0);
+    void area(const std::vector<float>& y, Dates dates, std::optional<AreaSettings> settings = std::nullopt,
+              int linkedSubplotIdx = 0);
+    void area(const std::vector<float>& y, std::optional<AreaSettings> settings = std::nullopt,
+              int linkedSubplotIdx = 0);
+    // A line around BaselineSettings::base, drawn and filled to the base in one pair of colours
+    // above it and another below; checks as for line().
+    void baseline(const float* y, unsigned long size, Dates dates,
+                  std::optional<BaselineSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
+    void baseline(const std::vector<float>& y, Dates dates, std::optional<BaselineSettings> settings = std::nullopt,
+                  int linkedSubplotIdx = 0);
+    void baseline(const std::vector<float>& y, std::optional<BaselineSettings> settings = std::nullopt,
+                  int linkedSubplotIdx = 0);
+    // The space between two series of one length (bands, clouds), coloured by which is on top;
+    // NaN in either is a gap. Checks as for line(), and std::invalid_argument for series of
+    // two lengths.
+    void fillBetween(const float* first, unsigned long firstSize, const float* second, unsigned long secondSize,
+                     Dates dates, std::optional<FillSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
+    void fillBetween(const std::vector<float>& first, const std::vector<float>& second, Dates dates,
+                     std::optional<FillSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
+    void fillBetween(const std::vector<float>& first, const std::vector<float>& second,
+                     std::optional<FillSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
+
     // Markers over an existing plot at datapoint indices, x labels or time points of the
     // subplot's x axis; y holds at least one value per x position. Throws
     // std::runtime_error on an empty subplot or an x kind other than the axis's, and

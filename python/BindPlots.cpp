@@ -1,4 +1,4 @@
-// The binding of the plot kinds: candles (from arrays or a DataFrame), lines, bars and markers.
+// The binding of the plot kinds: candles (from arrays or a DataFrame), lines, bars, fills and markers.
 #include "plotter/Plotter.h"
 #include "python/BindingSupport.h"
 #include "python/PyPlotter.h"
@@ -142,6 +142,53 @@ void bindPlots(PlotterClass& plotter) {
         [](PyPlotter& p, const py::object& y, const py::object& dates, int idx, BarSettings settings) {
             const FloatArray values = kept(p, y, "y");
             p.plotter().bar(values.data(), values.shape(0), datesOf(p, dates), std::move(settings), idx);
+        });
+    recordMethod(
+        plotter, "area",
+        "Adds a line through y with the space below it filled down to the pane's bottom, in a gradient from "
+        "top_color (the pane's top) to bottom_color (its bottom). " +
+            seriesDoc + kColourDoc,
+        Types<const py::object&, const py::object&, int>(), seriesArgs("y"),
+        std::make_tuple(KESTREL_FIELD(AreaSettings, lineColor), KESTREL_FIELD(AreaSettings, topColor),
+                        KESTREL_FIELD(AreaSettings, bottomColor), KESTREL_FIELD(AreaSettings, lineWidth),
+                        KESTREL_FIELD(AreaSettings, name)),
+        Types<>(), std::tuple<>(),
+        [](PyPlotter& p, const py::object& y, const py::object& dates, int idx, AreaSettings settings) {
+            const FloatArray values = kept(p, y, "y");
+            p.plotter().area(values.data(), values.shape(0), datesOf(p, dates), std::move(settings), idx);
+        });
+    recordMethod(
+        plotter, "baseline",
+        "Adds a line through y around base: above it the line and the fill down to the base in the above colours, "
+        "below it in the below colours, split where the line crosses the base. " +
+            seriesDoc + kColourDoc,
+        Types<const py::object&, const py::object&, int>(), seriesArgs("y"),
+        std::make_tuple(KESTREL_FIELD(BaselineSettings, base), KESTREL_FIELD(BaselineSettings, aboveLineColor),
+                        KESTREL_FIELD(BaselineSettings, aboveFillColor), KESTREL_FIELD(BaselineSettings, belowLineColor),
+                        KESTREL_FIELD(BaselineSettings, belowFillColor), KESTREL_FIELD(BaselineSettings, lineWidth),
+                        KESTREL_FIELD(BaselineSettings, name)),
+        Types<>(), std::tuple<>(),
+        [](PyPlotter& p, const py::object& y, const py::object& dates, int idx, BaselineSettings settings) {
+            const FloatArray values = kept(p, y, "y");
+            p.plotter().baseline(values.data(), values.shape(0), datesOf(p, dates), std::move(settings), idx);
+        });
+    recordMethod(
+        plotter, "fill_between",
+        "Fills the space between two series of one length (bands, clouds): first_above_color where first is above "
+        "second, first_below_color where it is below, split where they cross; NaN in either is a gap. The popup "
+        "reads both, as first_name and second_name. " +
+            seriesDoc + kColourDoc,
+        Types<const py::object&, const py::object&, const py::object&, int>(), seriesArgs("first", "second"),
+        std::make_tuple(KESTREL_FIELD(FillSettings, firstAboveColor), KESTREL_FIELD(FillSettings, firstBelowColor),
+                        KESTREL_FIELD(FillSettings, firstName), KESTREL_FIELD(FillSettings, secondName),
+                        KESTREL_FIELD(FillSettings, name)),
+        Types<>(), std::tuple<>(),
+        [](PyPlotter& p, const py::object& first, const py::object& second, const py::object& dates, int idx,
+           FillSettings settings) {
+            const FloatArray a = kept(p, first, "first");
+            const FloatArray b = kept(p, second, "second");
+            p.plotter().fillBetween(a.data(), a.shape(0), b.data(), b.shape(0), datesOf(p, dates), std::move(settings),
+                                    idx);
         });
     recordMethod(
         plotter, "scatter",

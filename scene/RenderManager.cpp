@@ -53,8 +53,9 @@ void RenderManager::paint() {
         margin = std::max(margin, m_linkedSubplots[i]->prepareFrame(i == 0));
     }
     m_viewport.fitYAxisMargin(margin);
-    // Text and legends blend wherever they switch blending on.
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // Text, legends and fills blend wherever they switch blending on; what they cover stays
+    // opaque, so an image of the frame shows the colours drawn.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     m_linkedSubplots.front()->drawSharedXAxis();
     for (auto& subplot : m_linkedSubplots) {
         subplot->draw();

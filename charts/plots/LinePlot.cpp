@@ -40,7 +40,14 @@ void LinePlot::updateSeries(const std::vector<const float*>& arrays, std::size_t
     m_envelope.update(y, from);
 }
 
-void LinePlot::draw(const FrameContext& frame) {
+void LinePlot::draw(const FrameContext& frame) { drawLine(frame, {m_settings.color}); }
+
+void LinePlot::drawSide(const FrameContext& frame, const glm::vec4& color, int side, float value) {
+    const ScopedEnable clip(GL_CLIP_DISTANCE0);
+    drawLine(frame, {color, side, value});
+}
+
+void LinePlot::drawLine(const FrameContext& frame, const Look& look) {
     const ScopedEnable depth(GL_DEPTH_TEST);
     const bool mitred = !m_settings.options.basicLine;
     const LineEnvelope::Span envelope = m_envelope.spanFor(frame);
@@ -52,8 +59,8 @@ void LinePlot::draw(const FrameContext& frame) {
         m_envelope.buffer().bind();
         m_envelopeVao.setIntVertexAttribute(0, 1, kStride, envelope.levelStartBytes);
         m_envelopeVao.setVertexAttribute(1, 1, kStride, envelope.levelStartBytes + sizeof(std::int32_t));
-        drawVertices(m_programs.get<LineProgram>(mitred, true), frame, envelope.firstPoint, envelope.pointCount,
-                     envelope.levelPoints);
+        drawVertices(m_programs.get<LineProgram>(mitred, true), frame, look, envelope.firstPoint,
+                     envelope.pointCount, envelope.levelPoints);
         return;
     }
     // Only the datapoints in view (and their neighbours, for the joints at the edges) are
@@ -61,17 +68,19 @@ void LinePlot::draw(const FrameContext& frame) {
     // a draw of the whole series.
     const IndexRange range = frame.visibleRange(m_data.getYData().size, 2);
     m_vao.bind();
-    drawVertices(m_programs.get<LineProgram>(mitred, false), frame, range.first, range.count(), m_data.m_numDatapoints);
+    drawVertices(m_programs.get<LineProgram>(mitred, false), frame, look, range.first, range.count(),
+                 m_data.m_numDatapoints);
 }
 
-void LinePlot::drawVertices(const LineProgram& program, const FrameContext& frame, long long first, long long count,
-                            long long numVertices) {
+void LinePlot::drawVertices(const LineProgram& program, const FrameContext& frame, const Look& look,
+                            long long first, long long count, long long numVertices) {
     if (count <= 0) {
         return;
     }
     program.bind();
     program.setView(frame.projection, frame.xOrigin, frame.yOrigin, frame.logY);
-    program.setColor(m_settings.color);
+    program.setColor(look.color);
+    program.setClip(look.clipSide, look.clipValue);
     GLenum primitive = GL_LINE_STRIP;
     if (!m_settings.options.basicLine) {
         program.setMitredLine({static_cast<float>(m_settings.options.width / 100.0),

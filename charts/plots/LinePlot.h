@@ -28,6 +28,8 @@ public:
              StdPtrVector<float> y);
 
     void draw(const FrameContext& frame) override;
+    // The line in `color`, only where it lies above (`side` 1) or below (-1) `value`.
+    void drawSide(const FrameContext& frame, const glm::vec4& color, int side, float value);
 
     const char* kindName() const override { return "Line"; }
     const std::string& givenName() const override { return m_settings.options.name; }
@@ -38,9 +40,16 @@ public:
 
 private:
     BackendLineSettings m_settings;
+    // The clip and colour a draw of the line uses.
+    struct Look {
+        glm::vec4 color;
+        int clipSide = 0;
+        float clipValue = 0.0f;
+    };
+    void drawLine(const FrameContext& frame, const Look& look);
     // Draws `count` vertices from `first` with the program bound and the vertex array set.
-    void drawVertices(const LineProgram& program, const FrameContext& frame, long long first, long long count,
-                      long long numVertices);
+    void drawVertices(const LineProgram& program, const FrameContext& frame, const Look& look, long long first,
+                      long long count, long long numVertices);
 
     ShaderPrograms& m_programs;
     LineData m_data;

@@ -12,12 +12,22 @@ public:
     LineProgram(bool mitred, bool envelope)
         : SeriesProgram(envelope ? "line_envelope_vertex.shader" : "line_vertex.shader", "line_fragment.shader",
                         mitred ? "line_geometry.shader" : ""),
-          m_color(uniformLocation("color")) {}
+          m_color(uniformLocation("color")),
+          m_clipSide(uniformLocation("clipSide")),
+          m_clipValue(uniformLocation("clipValue")) {}
 
     void setColor(const glm::vec4& color) const { set(m_color, color); }
+    // With GL_CLIP_DISTANCE0 on, only the part above (`side` 1) or below (-1) `value` (axis
+    // units relative to the origin) is drawn; 0 draws all.
+    void setClip(int side, float value) const {
+        set(m_clipSide, side);
+        set(m_clipValue, value);
+    }
 
 private:
     int m_color;
+    int m_clipSide;
+    int m_clipValue;
 };
 
 }  // namespace kestrel

@@ -18,6 +18,7 @@ uniform float aspectRatio;
 uniform float yHeightProportion;
 uniform float subplotHeightProportion;
 uniform int numVertices;
+#include "line_clip.shader"
 
 const float cosineLimit = 1.0;
 const float smallestDivisor = 0.000000001;
@@ -46,6 +47,7 @@ vec2 jointOffset(vec2 nOther, vec2 nS) {
 
 void emitVertex(vec2 p, vec4 c) {
     gl_Position = vec4(p, 0.0, 1.0);
+    gl_ClipDistance[0] = clipDistance(gl_Position);
     if (useColor == 1) {
         gColor = c;
     }

@@ -1,0 +1,248 @@
+#include "charts/plots/FillPlot.h"
+
+#include "charts/shaders/ScopedEnable.h"
+#include "config/ArgumentChecks.h"
+#include "config/ColorUtils.h"
+
+#include <cmath>
+
+namespace kestrel {
+
+namespace {
+
+const float kCorners[] = {0, 0, 1, 0, 0, 1, 1, 1};
+
+glm::vec4 opaque(glm::vec4 color) {
+    color.a = 1.0f;
+    return color;
+}
+
+}  // namespace
+
+BackendAreaSettings::BackendAreaSettings(AreaSettings s)
+    : options(std::move(s)),
+      lineColor(utils_rgbaFromVector(options.lineColor, ColorMessages::operation)),
+      topColor(utils_rgbaFromVector(options.topColor, ColorMessages::operation)),
+      bottomColor(utils_rgbaFromVector(options.bottomColor, ColorMessages::operation)) {
+    utils_checkPositive("The line width", options.lineWidth);
+}
+
+BackendBaselineSettings::BackendBaselineSettings(BaselineSettings s)
+    : options(std::move(s)),
+      aboveLineColor(utils_rgbaFromVector(options.aboveLineColor, ColorMessages::operation)),
+      aboveFillColor(utils_rgbaFromVector(options.aboveFillColor, ColorMessages::operation)),
+      belowLineColor(utils_rgbaFromVector(options.belowLineColor, ColorMessages::operation)),
+      belowFillColor(utils_rgbaFromVector(options.belowFillColor, ColorMessages::operation)) {
+    utils_checkRange("base", options.base, -3.0e38, 3.0e38);
+    utils_checkPositive("The line width", options.lineWidth);
+}
+
+BackendFillSettings::BackendFillSettings(FillSettings s)
+    : options(std::move(s)),
+      firstAboveColor(utils_rgbaFromVector(options.firstAboveColor, ColorMessages::operation)),
+      firstBelowColor(utils_rgbaFromVector(options.firstBelowColor, ColorMessages::operation)) {}
+
+FillPlot::FillPlot(ShaderPrograms& programs, const AreaSettings& settings, StdPtrVector<float> y)
+    : FillPlot(programs,
+               [&] {
+                   const BackendAreaSettings s(settings);
+                   Look look{"Area", s.options.name, {s.topColor, s.bottomColor, s.topColor, s.bottomColor}};
+                   look.line = true;
+                   look.aboveLineColor = look.belowLineColor = s.lineColor;
+                   look.lineWidth = s.options.lineWidth;
+                   return look;
+               }(),
+               FillData(y, {}, FillEdge::paneBottom, 0.0f)) {}
+
+FillPlot::FillPlot(ShaderPrograms& programs, const BaselineSettings& settings, StdPtrVector<float> y)
+    : FillPlot(programs,
+               [&] {
+                   const BackendBaselineSettings s(settings);
+                   Look look{"Baseline", s.options.name,
+                             {s.aboveFillColor, s.aboveFillColor, s.belowFillColor, s.belowFillColor}};
+                   look.line = true;
+                   look.aboveLineColor = s.aboveLineColor;
+                   look.belowLineColor = s.belowLineColor;
+                   look.lineWidth = s.options.lineWidth;
+                   return look;
+               }(),
+               FillData(y, {}, FillEdge::base, settings.base)) {}
+
+FillPlot::FillPlot(ShaderPrograms& programs, const FillSettings& settings, StdPtrVector<float> first,
+                   StdPtrVector<float> second)
+    : FillPlot(programs,
+               [&] {
+                   const BackendFillSettings s(settings);
+                   Look look{"Fill", s.options.name,
+                             {s.firstAboveColor, s.firstAboveColor, s.firstBelowColor, s.firstBelowColor}};
+                   look.firstName = s.options.firstName;
+                   look.secondName = s.options.secondName;
+                   return look;
+               }(),
+               FillData(first, second, FillEdge::series, 0.0f)) {}
+
+FillPlot::FillPlot(ShaderPrograms& programs, Look look, FillData data)
+    : m_programs(programs),
+      m_look(std::move(look)),
+      m_data(std::move(data)),
+      m_cornerBuffer(kCorners, sizeof(kCorners), GL_STATIC_DRAW) {
+    writeVertices(0);
+    const int stride = floatsPerDatapoint() * static_cast<int>(sizeof(float));
+    m_segmentsVao.setInstanceAttributes({{0, floatsPerDatapoint(), stride, 0}, {1, floatsPerDatapoint(), stride, stride}});
+    m_columns.build(m_data.m_numDatapoints, Columns{m_data});
+    m_columnsVao.setInstanceAttributes({{0, 4, sizeof(Column), 0}});
+    m_cornerBuffer.bind();
+    m_columnsVao.setVertexAttribute(1, 2);
+    if (m_look.line) {
+        LineSettings line;
+        line.width = m_look.lineWidth;
+        line.color = {m_look.aboveLineColor.r, m_look.aboveLineColor.g, m_look.aboveLineColor.b,
+                      m_look.aboveLineColor.a};
+        m_line = std::make_unique<LinePlot>(programs, line, m_data.first());
+    }
+    // Compiled with the plot so the first frame does not wait for them.
+    m_programs.get<FillProgram>(false);
+    m_programs.get<FillProgram>(true);
+}
+
+FillPlot::Column FillPlot::columnOf(float first, float second) {
+    Column column;
+    if (!std::isfinite(first) || !std::isfinite(second)) {
+        return column;
+    }
+    ValueRange& side = first >= second ? column.above : column.below;
+    side.widenLow(std::fmin(first, second));
+    side.widenHigh(std::fmax(first, second));
+    return column;
+}
+
+FillPlot::Column FillPlot::Columns::datapoint(std::size_t i) const {
+    const float first = data.first().data[i];
+    // An area's span reaches the pane's bottom, which the shader places.
+    return columnOf(first, data.edge() == FillEdge::paneBottom ? first : data.secondAt(i));
+}
+
+FillPlot::Column FillPlot::Columns::merge(const Column* run, std::size_t count) {
+    Column merged;
+    for (std::size_t i = 0; i < count; ++i) {
+        merged.above.widen(run[i].above);
+        merged.below.widen(run[i].below);
+    }
+    return merged;
+}
+
+void FillPlot::writeVertices(std::size_t from) {
+    const std::size_t count = static_cast<std::size_t>(m_data.m_numDatapoints);
+    const auto per = static_cast<std::size_t>(floatsPerDatapoint());
+    // Room to grow, so that appending datapoints rewrites only them.
+    if (count > m_vertexCapacity) {
+        m_vertexCapacity = m_vertexCapacity == 0 ? count : count + count / 2;
+        m_vertexBuffer.upload(nullptr, m_vertexCapacity * per * sizeof(float), GL_DYNAMIC_DRAW);
+        from = 0;
+    }
+    if (per == 1) {
+        m_vertexBuffer.uploadRange(from * sizeof(float), m_data.first().data + from, (count - from) * sizeof(float));
+        return;
+    }
+    // Both edges of a datapoint side by side, written in pieces so no copy of the series is made.
+    constexpr std::size_t kPiece = 1 << 16;
+    std::vector<float> pairs;
+    for (std::size_t start = from; start < count; start += kPiece) {
+        const std::size_t end = std::min(start + kPiece, count);
+        pairs.resize(2 * (end - start));
+        for (std::size_t i = start; i < end; ++i) {
+            pairs[2 * (i - start)] = m_data.first().data[i];
+            pairs[2 * (i - start) + 1] = m_data.second().data[i];
+        }
+        m_vertexBuffer.uploadRange(2 * start * sizeof(float), pairs.data(), pairs.size() * sizeof(float));
+    }
+}
+
+void FillPlot::updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) {
+    const StdPtrVector<float> first{arrays[0], count};
+    m_data.setSeries(first, m_data.edge() == FillEdge::series ? StdPtrVector<float>{arrays[1], count}
+                                                              : StdPtrVector<float>{});
+    writeVertices(from);
+    m_columns.update(count, from, Columns{m_data});
+    if (m_line) {
+        m_line->updateSeries({arrays[0]}, count, from);
+    }
+}
+
+FillProgram::EdgeKind FillPlot::edgeKind() const {
+    switch (m_data.edge()) {
+        case FillEdge::paneBottom:
+            return FillProgram::paneBottom;
+        case FillEdge::base:
+            return FillProgram::base;
+        case FillEdge::series:
+            break;
+    }
+    return FillProgram::series;
+}
+
+void FillPlot::draw(const FrameContext& frame) {
+    // Fills are see-through and write no depth: the plots drawn after them stay whole.
+    {
+        const ScopedEnable blend(GL_BLEND);
+        // A little below the view, so that no row of the pane stays unfilled.
+        const auto paneBottom = static_cast<float>(frame.yMin - frame.yOrigin - (frame.yMax - frame.yMin));
+        const std::size_t level = m_columns.layout().levelFor(frame);
+        if (level == 0) {
+            const IndexRange range = frame.visibleRange(static_cast<std::size_t>(m_data.m_numDatapoints), 2);
+            const long long segments = range.count() - 1;
+            if (segments > 0) {
+                const FillProgram& program = m_programs.get<FillProgram>(false);
+                program.bind();
+                program.setView(frame.projection, frame.xOrigin, frame.yOrigin, frame.logY);
+                program.setPlacement({frame.relativeX(static_cast<double>(range.first)), 1.0f, 0});
+                program.setFill(m_look.colors, edgeKind(), m_data.base(), paneBottom);
+                m_segmentsVao.drawInstances(m_vertexBuffer, GL_TRIANGLES, 6, range.first, segments);
+            }
+        } else {
+            const DetailLevels::Placement columns = m_columns.layout().place(frame, level, 1);
+            const long long count = columns.range.count();
+            if (count > 0) {
+                const auto slice = m_columns.slice(level, columns.range, Columns{m_data});
+                const FillProgram& program = m_programs.get<FillProgram>(true);
+                program.bind();
+                program.setView(frame.projection, frame.xOrigin, frame.yOrigin, frame.logY);
+                program.setPlacement({columns.firstX, columns.spacing, 0});
+                program.setFill(m_look.colors, edgeKind(), m_data.base(), paneBottom);
+                for (int part = 0; part < 2; ++part) {
+                    program.setPart(part);
+                    m_columnsVao.drawInstances(slice.buffer, GL_TRIANGLE_STRIP, 4, slice.at(columns.range.first),
+                                               count);
+                }
+            }
+        }
+    }
+    if (!m_line) {
+        return;
+    }
+    if (m_data.edge() != FillEdge::base) {
+        m_line->draw(frame);
+        return;
+    }
+    // A baseline's line changes colour where it crosses the base.
+    const bool below = frame.logY && m_data.base() <= 0.0f;
+    const float base = below ? -1.0e30f : frame.relativeY(FrameContext::toAxis(m_data.base(), frame.logY));
+    m_line->drawSide(frame, m_look.aboveLineColor, 1, base);
+    m_line->drawSide(frame, m_look.belowLineColor, -1, base);
+}
+
+std::pair<glm::vec4, glm::vec4> FillPlot::legendColors() const {
+    if (m_data.edge() == FillEdge::paneBottom) {
+        return {opaque(m_look.colors.aboveTop), opaque(m_look.colors.aboveTop)};
+    }
+    return {opaque(m_look.colors.aboveTop), opaque(m_look.colors.belowTop)};
+}
+
+std::vector<PopupLine> FillPlot::popupLines(const std::variant<OhlcValues, double>& value) const {
+    if (const auto* both = std::get_if<OhlcValues>(&value)) {
+        return {{m_look.firstName, both->open}, {m_look.secondName, both->close}};
+    }
+    return BasePlot::popupLines(value);
+}
+
+}  // namespace kestrel

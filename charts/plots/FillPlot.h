@@ -1,0 +1,118 @@
+// Filled series: an area (a line, filled down to the pane's bottom in a gradient), a baseline
+// (a line around a base, each side in its own colours) and the fill between two series,
+// split where the edges cross. Each segment between two datapoints is filled exactly; where
+// many datapoints share a pixel column, each side's span over them is filled instead.
+#pragma once
+
+#include "charts/plots/BasePlot.h"
+#include "charts/plots/FillData.h"
+#include "charts/plots/LevelBuffer.h"
+#include "charts/plots/LinePlot.h"
+#include "charts/shaders/BufferObject.h"
+#include "charts/shaders/FillProgram.h"
+#include "charts/shaders/ShaderPrograms.h"
+#include "charts/shaders/VertexArrayObject.h"
+#include "config/Settings.h"
+
+#include <memory>
+#include <string>
+
+namespace kestrel {
+
+// The settings each fill kind draws with: the record, checked, its colours resolved. Made
+// before anything else of the plot, so a refused record (std::invalid_argument naming the
+// field) leaves nothing behind.
+struct BackendAreaSettings {
+    AreaSettings options;
+    glm::vec4 lineColor{};
+    glm::vec4 topColor{};
+    glm::vec4 bottomColor{};
+
+    explicit BackendAreaSettings(AreaSettings s);
+};
+
+struct BackendBaselineSettings {
+    BaselineSettings options;
+    glm::vec4 aboveLineColor{};
+    glm::vec4 aboveFillColor{};
+    glm::vec4 belowLineColor{};
+    glm::vec4 belowFillColor{};
+
+    explicit BackendBaselineSettings(BaselineSettings s);
+};
+
+struct BackendFillSettings {
+    FillSettings options;
+    glm::vec4 firstAboveColor{};
+    glm::vec4 firstBelowColor{};
+
+    explicit BackendFillSettings(FillSettings s);
+};
+
+class FillPlot : public BasePlot {
+public:
+    FillPlot(ShaderPrograms& programs, const AreaSettings& settings, StdPtrVector<float> y);
+    FillPlot(ShaderPrograms& programs, const BaselineSettings& settings, StdPtrVector<float> y);
+    FillPlot(ShaderPrograms& programs, const FillSettings& settings, StdPtrVector<float> first,
+             StdPtrVector<float> second);
+
+    void draw(const FrameContext& frame) override;
+
+    const char* kindName() const override { return m_look.kind; }
+    const std::string& givenName() const override { return m_look.name; }
+    std::size_t seriesArrays() const override { return m_data.edge() == FillEdge::series ? 2 : 1; }
+    void updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) override;
+    const FillData& getPlotData() const override { return m_data; }
+    // The fill's two sides, opaque.
+    std::pair<glm::vec4, glm::vec4> legendColors() const override;
+    // A fill between two series reads both, by their names.
+    std::vector<PopupLine> popupLines(const std::variant<OhlcValues, double>& value) const override;
+
+    // What a pixel column of many datapoints fills on each side: the lowest and highest value
+    // its datapoints' spans reach with the first edge above the second, and with it below
+    // (empty where none is).
+    struct Column {
+        ValueRange above;
+        ValueRange below;
+    };
+    static Column columnOf(float first, float second);
+
+private:
+    // What a kind looks like, from its settings.
+    struct Look {
+        const char* kind;
+        std::string name;
+        FillColors colors;
+        // Area and baseline: their line, in the colours of its sides (one colour for an area).
+        bool line = false;
+        glm::vec4 aboveLineColor{};
+        glm::vec4 belowLineColor{};
+        double lineWidth = 0.0;
+        std::string firstName;
+        std::string secondName;
+    };
+    FillPlot(ShaderPrograms& programs, Look look, FillData data);
+
+    struct Columns {
+        const FillData& data;
+        Column datapoint(std::size_t i) const;
+        static Column merge(const Column* run, std::size_t count);
+    };
+    // The datapoints' edges from `from` on into the vertex buffer, grown when they outgrow it.
+    void writeVertices(std::size_t from);
+    int floatsPerDatapoint() const { return m_data.edge() == FillEdge::series ? 2 : 1; }
+    FillProgram::EdgeKind edgeKind() const;
+
+    ShaderPrograms& m_programs;
+    Look m_look;
+    FillData m_data;
+    BufferObject m_vertexBuffer;  // the edges of each datapoint, for segments
+    std::size_t m_vertexCapacity = 0;
+    LevelBuffer<Column> m_columns{2};
+    BufferObject m_cornerBuffer;
+    VertexArrayObject m_segmentsVao;
+    VertexArrayObject m_columnsVao;
+    std::unique_ptr<LinePlot> m_line;
+};
+
+}  // namespace kestrel
