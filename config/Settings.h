@@ -3,6 +3,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -242,9 +244,28 @@ struct LegendItem {
     std::vector<float> rightColor;
 };
 
+// Colours per datapoint for bars and candles: one byte a datapoint, an index into the
+// settings' palette. A view like every series: not copied, it must outlive the plot.
+struct ColorIndex {
+    const std::uint8_t* data = nullptr;
+    unsigned long size = 0;
+};
+
+// One array of Plotter::updateSeries: a plot's values, or its colour indices (after its
+// values, for a plot made with a colour index).
+struct SeriesArray {
+    SeriesArray(const float* values) : values(values) {}
+    SeriesArray(const std::uint8_t* colorIndex) : colorIndex(colorIndex) {}
+    SeriesArray(std::nullptr_t) {}
+    const float* values = nullptr;
+    const std::uint8_t* colorIndex = nullptr;
+};
+
 struct CandlestickSettings {
     std::vector<float> upColor = {8.0f / 255.0f, 153.0f / 255.0f, 129.0f / 255.0f, 1.0f};
     std::vector<float> downColor = {244.0f / 255.0f, 52.0f / 255.0f, 68.0f / 255.0f, 1.0f};
+    // Up to 256 colours that a colour index picks per candle (in place of up and down).
+    std::vector<std::vector<float>> palette;
     CandlestickMode mode = CandlestickMode::full;
     double candleWidthRatio = 0.75;
     double capWidthRatio = 0.5;
@@ -265,6 +286,8 @@ struct LineSettings {
 
 struct BarSettings {
     std::vector<float> color = {8.0f / 255.0f, 153.0f / 255.0f, 129.0f / 255.0f, 1.0f};
+    // Up to 256 colours that a colour index picks per bar (in place of color).
+    std::vector<std::vector<float>> palette;
     double widthRatio = 0.75;
     std::optional<float> minValue;
     std::string name;  // as CandlestickSettings::name

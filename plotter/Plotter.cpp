@@ -104,6 +104,14 @@ void Plotter::candlestick(const std::vector<float>& open, const std::vector<floa
 void Plotter::candlestick(const float* open, unsigned long openSize, const float* high, unsigned long highSize,
                           const float* low, unsigned long lowSize, const float* close, unsigned long closeSize,
                           Dates dates, std::optional<CandlestickSettings> settings, int linkedSubplotIdx) {
+    candlestick(open, openSize, high, highSize, low, lowSize, close, closeSize, ColorIndex{}, dates,
+                std::move(settings), linkedSubplotIdx);
+}
+
+void Plotter::candlestick(const float* open, unsigned long openSize, const float* high, unsigned long highSize,
+                          const float* low, unsigned long lowSize, const float* close, unsigned long closeSize,
+                          ColorIndex colorIndex, Dates dates, std::optional<CandlestickSettings> settings,
+                          int linkedSubplotIdx) {
     if (openSize != highSize || openSize != lowSize || openSize != closeSize) {
         throw std::invalid_argument(fixed_messages::kCandleSizes);
     }
@@ -111,19 +119,27 @@ void Plotter::candlestick(const float* open, unsigned long openSize, const float
         for (const auto& [name, series] : {std::pair{"open", open}, {"high", high}, {"low", low}, {"close", close}}) {
             utils_checkSeriesPointer(name, series, openSize);
         }
+        utils_checkColorIndex(colorIndex, openSize);
         const OhlcSeries series{{open, openSize}, {high, openSize}, {low, openSize}, {close, openSize}};
         series.checkConsistent();
         return std::make_unique<CandlestickPlot>(resources.programs(), settings.value_or(CandlestickSettings{}),
-                                                 series);
+                                                 series, StdPtrVector<std::uint8_t>{colorIndex.data, colorIndex.size});
     });
 }
 
 void Plotter::bar(const float* y, unsigned long size, Dates dates, std::optional<BarSettings> settings,
                   int linkedSubplotIdx) {
+    bar(y, size, ColorIndex{}, dates, std::move(settings), linkedSubplotIdx);
+}
+
+void Plotter::bar(const float* y, unsigned long size, ColorIndex colorIndex, Dates dates,
+                  std::optional<BarSettings> settings, int linkedSubplotIdx) {
     m_impl->addPlot({size, dates, linkedSubplotIdx}, [&](ContextResources& resources, const LinkedSubplot&) {
         utils_checkSeriesPointer("y", y, size);
+        utils_checkColorIndex(colorIndex, size);
         return std::make_unique<BarPlot>(resources.programs(), settings.value_or(BarSettings{}),
-                                         StdPtrVector<float>{y, size});
+                                         StdPtrVector<float>{y, size},
+                                         StdPtrVector<std::uint8_t>{colorIndex.data, colorIndex.size});
     });
 }
 
@@ -258,7 +274,7 @@ void Plotter::setLegend(std::vector<LegendItem> items, std::optional<LegendSetti
     m_impl->setLegend(std::move(items), linkedSubplotIdx, settings.value_or(LegendSettings{}));
 }
 
-void Plotter::updateSeries(const std::vector<std::vector<const float*>>& plots, std::size_t size,
+void Plotter::updateSeries(const std::vector<std::vector<SeriesArray>>& plots, std::size_t size,
                            std::size_t changedFrom, Dates dates, int linkedSubplotIdx) {
     m_impl->updateSeries(plots, size, changedFrom, dates, linkedSubplotIdx);
 }

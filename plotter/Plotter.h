@@ -73,6 +73,12 @@ public:
     void candlestick(const float* open, unsigned long openSize, const float* high, unsigned long highSize,
                      const float* low, unsigned long lowSize, const float* close, unsigned long closeSize, Dates dates,
                      std::optional<CandlestickSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
+    // Candles coloured one by one from CandlestickSettings::palette (in place of the up and
+    // down colours), with checks as for the colour index of bar().
+    void candlestick(const float* open, unsigned long openSize, const float* high, unsigned long highSize,
+                     const float* low, unsigned long lowSize, const float* close, unsigned long closeSize,
+                     ColorIndex colorIndex, Dates dates, std::optional<CandlestickSettings> settings = std::nullopt,
+                     int linkedSubplotIdx = 0);
 
     // Bars from their base value (0 unless the settings give one); checks as for line().
     void bar(const std::vector<float>& y, Dates dates, std::optional<BarSettings> settings = std::nullopt,
@@ -80,6 +86,11 @@ public:
     void bar(const float* y, unsigned long size, Dates dates, std::optional<BarSettings> settings = std::nullopt,
              int linkedSubplotIdx = 0);
     void bar(const std::vector<float>& y, std::optional<BarSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
+    // Bars coloured one by one: `colorIndex` (one byte a bar) picks each bar's colour from
+    // BarSettings::palette. Throws std::invalid_argument as bar() does, and for an index of
+    // another length, an empty palette, one of over 256 colours or an index past it.
+    void bar(const float* y, unsigned long size, ColorIndex colorIndex, Dates dates,
+             std::optional<BarSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
 
     // A line with the space below it filled down to the pane's bottom in a vertical gradient;
     // checks as for line().
@@ -228,7 +239,9 @@ public:
     // count of arrays other than a plot takes, a null array, a size below the current one or
     // beyond the limit, a changedFrom past the current size, dates of the wrong length or
     // kind, and inconsistent candles.
-    void updateSeries(const std::vector<std::vector<const float*>>& plots, std::size_t size, std::size_t changedFrom,
+    // A plot made with a colour index takes it after its values (a SeriesArray of bytes),
+    // each index checked against its palette.
+    void updateSeries(const std::vector<std::vector<SeriesArray>>& plots, std::size_t size, std::size_t changedFrom,
                       Dates dates = std::nullopt, int linkedSubplotIdx = 0);
 
     // Calls `callback` every `intervalMs` milliseconds (1 to 3600000) on the window's thread

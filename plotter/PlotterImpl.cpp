@@ -251,7 +251,7 @@ std::tuple<std::vector<unsigned char>, int, int> Plotter::Impl::grabFrameBuffer(
     return {std::move(bytes), image.size().width(), image.size().height()};
 }
 
-void Plotter::Impl::updateSeries(const std::vector<std::vector<const float*>>& plots, std::size_t size,
+void Plotter::Impl::updateSeries(const std::vector<std::vector<SeriesArray>>& plots, std::size_t size,
                                  std::size_t changedFrom, const Dates& dates, int linkedSubplotIdx) {
     LinkedSubplot& subplot = targetSubplot(linkedSubplotIdx);
     if (!subplot.hasPlots()) {
@@ -273,16 +273,31 @@ void Plotter::Impl::updateSeries(const std::vector<std::vector<const float*>>& p
         throw std::invalid_argument(fmt::format(
             "changedFrom {} lies past the {} datapoints the linked subplot held.", changedFrom, held));
     }
+    // Each plot's value arrays, then its colour index if it was made with one.
+    std::vector<std::vector<const float*>> values(plots.size());
+    std::vector<const std::uint8_t*> colorIndices(plots.size(), nullptr);
     for (std::size_t p = 0; p < plots.size(); ++p) {
         const std::size_t takes = existing[p]->seriesArrays();
-        if (plots[p].size() != takes) {
-            throw std::invalid_argument(
-                fmt::format("Plot {} takes {} arrays, not {}.", p, takes, plots[p].size()));
+        const bool indexed = existing[p]->takesColorIndex();
+        if (plots[p].size() != takes + (indexed ? 1 : 0)) {
+            throw std::invalid_argument(fmt::format("Plot {} takes {} arrays{}, not {}.", p, takes,
+                                                    indexed ? " and its colour index" : "", plots[p].size()));
         }
         for (std::size_t a = 0; a < takes; ++a) {
-            utils_checkSeriesPointer(fmt::format("Array {} of plot {}", a, p).c_str(), plots[p][a], size);
+            if (plots[p][a].colorIndex != nullptr) {
+                throw std::invalid_argument(fmt::format("Array {} of plot {} is a colour index, not values.", a, p));
+            }
+            utils_checkSeriesPointer(fmt::format("Array {} of plot {}", a, p).c_str(), plots[p][a].values, size);
+            values[p].push_back(plots[p][a].values);
         }
-        existing[p]->checkUpdate(plots[p], size, changedFrom);
+        if (indexed) {
+            colorIndices[p] = plots[p][takes].colorIndex;
+            if (colorIndices[p] == nullptr) {
+                throw std::invalid_argument(fmt::format("The last array of plot {} must be its colour index.", p));
+            }
+            existing[p]->checkColorIndex(colorIndices[p], size, changedFrom);
+        }
+        existing[p]->checkUpdate(values[p], size, changedFrom);
     }
     const int dateType = subplot.xData().getDateType();
     if (dates) {
@@ -293,7 +308,12 @@ void Plotter::Impl::updateSeries(const std::vector<std::vector<const float*>>& p
             "The x axis has labels: updateSeries must be given the labels of all {} datapoints.", size));
     }
 
-    subplot.updateSeries(plots, size, changedFrom, dates);
+    for (std::size_t p = 0; p < plots.size(); ++p) {
+        if (colorIndices[p] != nullptr) {
+            existing[p]->updateColorIndex(colorIndices[p], size);
+        }
+    }
+    subplot.updateSeries(values, size, changedFrom, dates);
     activeCell().glWidget()->update();
 }
 

@@ -53,7 +53,7 @@ public:
     void addLinkedSubplot(double heightAsProportion);
     void resizeLinkedSubplots(std::vector<double> heights);
     std::tuple<std::vector<unsigned char>, int, int> grabFrameBuffer(int row, int col);
-    void updateSeries(const std::vector<std::vector<const float*>>& plots, std::size_t size, std::size_t changedFrom,
+    void updateSeries(const std::vector<std::vector<SeriesArray>>& plots, std::size_t size, std::size_t changedFrom,
                       const Dates& dates, int linkedSubplotIdx);
     void addTimer(int intervalMs, std::function<void()> callback);
     // The cell at (row, col), or the whole window, as a user sees it at `scale` (1 to 4).

@@ -23,6 +23,17 @@ void utils_checkSeriesPointer(const char* name, const void* data, std::size_t si
     }
 }
 
+void utils_checkColorIndex(const ColorIndex& colorIndex, std::size_t size) {
+    if (colorIndex.data == nullptr && colorIndex.size == 0) {
+        return;
+    }
+    if (colorIndex.size != size) {
+        throw std::invalid_argument(
+            fmt::format("The colour index holds {} values for {} datapoints.", colorIndex.size, size));
+    }
+    utils_checkSeriesPointer("The colour index", colorIndex.data, size);
+}
+
 void utils_checkSeriesLength(std::size_t size) {
     if (size > static_cast<std::size_t>(kMaxDatapoints)) {
         throw std::invalid_argument("A series of " + std::to_string(size) + " datapoints is longer than the " +

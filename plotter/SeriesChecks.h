@@ -20,6 +20,8 @@ inline constexpr long long kMaxDatapoints = 2'147'483'647;
 
 // A series' memory: a null pointer holds no datapoints.
 void utils_checkSeriesPointer(const char* name, const void* data, std::size_t size);
+// A colour index (none, or one of `size` bytes that is not null).
+void utils_checkColorIndex(const ColorIndex& colorIndex, std::size_t size);
 // No longer than kMaxDatapoints.
 void utils_checkSeriesLength(std::size_t size);
 // As many dates as datapoints; time points from `changedFrom` on never go backwards (equal

@@ -136,30 +136,38 @@ void bindLiveDataAndFiles(PlotterClass& plotter) {
         plotter, "update_series",
         "Live data: the plots of a linked subplot now hold `size` datapoints, those from `changed_from` on new or "
         "changed. `plots` gives every plot's arrays in the order the plots were added (one for a line or bar, "
-        "open, high, low and close for candles, none for markers); arrays may hold room for more. `dates`: the "
+        "open, high, low and close for candles, two for fill_between, none for markers; then a plot's "
+        "color_index as a uint8 array if it was made with one); arrays may hold room for more. `dates`: the "
         "x values of all `size` datapoints when the axis has them. Raises ValueError, changing nothing, for "
         "anything inconsistent.",
         [](PyPlotter& p, const py::object& plots, std::size_t size, std::size_t changedFrom, const py::object& dates,
            int idx) {
             // Everything is converted and checked before the chart changes.
-            std::vector<std::vector<const float*>> arrays;
+            std::vector<std::vector<SeriesArray>> arrays;
             py::list viewed;
             const py::sequence allPlots = py_sequence(plots, "plots", "a sequence with the arrays of each plot");
             for (std::size_t plot = 0; plot < allPlots.size(); ++plot) {
-                std::vector<const float*>& pointers = arrays.emplace_back();
+                std::vector<SeriesArray>& pointers = arrays.emplace_back();
                 const std::string plotName = "plots[" + std::to_string(plot) + "]";
                 const py::sequence plotArrays =
                     py_sequence(allPlots[plot], plotName, "a sequence of the plot's arrays");
                 for (std::size_t a = 0; a < plotArrays.size(); ++a) {
                     const std::string name = "Array " + std::to_string(a) + " of plot " + std::to_string(plot);
-                    const FloatArray values = py_floatSeries(plotArrays[a], name);
+                    // A uint8 array is a colour index; anything else values.
+                    const std::optional<ByteArray> index = py_colorIndex(plotArrays[a], name);
+                    const py::array viewedArray =
+                        index ? py::array(*index) : py::array(py_floatSeries(plotArrays[a], name));
                     // Arrays may hold room for later datapoints, never fewer than `size`.
-                    if (static_cast<std::size_t>(values.shape(0)) < size) {
-                        throw py::value_error(name + " holds " + std::to_string(values.shape(0)) +
+                    if (static_cast<std::size_t>(viewedArray.shape(0)) < size) {
+                        throw py::value_error(name + " holds " + std::to_string(viewedArray.shape(0)) +
                                               " values, fewer than the size " + std::to_string(size) + ".");
                     }
-                    pointers.push_back(values.data());
-                    viewed.append(values);
+                    if (index) {
+                        pointers.emplace_back(index->data());
+                    } else {
+                        pointers.emplace_back(static_cast<const float*>(viewedArray.data()));
+                    }
+                    viewed.append(viewedArray);
                 }
             }
             const py::object xValues = dates.is_none() ? py::none() : py_xValues(dates);

@@ -49,7 +49,9 @@ void bindPlots(PlotterClass& plotter) {
     recordMethod(
         plotter, "candlestick",
         "Adds candles from open, high, low and close to a linked subplot of the active cell. mode: \"full\", "
-        "\"body_only\", \"no_caps\", \"line_open\" or \"line_close\"; widths are shares of a datapoint's spacing. " +
+        "\"body_only\", \"no_caps\", \"line_open\" or \"line_close\"; widths are shares of a datapoint's spacing. "
+        "color_index (integers 0 to 255, one a candle; uint8 arrays are viewed) picks each candle's colour from "
+        "palette (up to 256 colours) in place of the up and down colours. " +
             seriesDoc + kColourDoc + " Raises ValueError for inconsistent input.",
         Types<const py::object&, const py::object&, const py::object&, const py::object&, const py::object&, int>(),
         seriesArgs("open", "high", "low", "close"),
@@ -58,22 +60,24 @@ void bindPlots(PlotterClass& plotter) {
                         KESTREL_FIELD(CandlestickSettings, capWidthRatio),
                         KESTREL_FIELD(CandlestickSettings, lineModeLinewidth),
                         KESTREL_FIELD(CandlestickSettings, lineModeMiterLimit),
-                        KESTREL_FIELD(CandlestickSettings, lineModeBasicLine), KESTREL_FIELD(CandlestickSettings, name)),
-        Types<>(), std::tuple<>(),
+                        KESTREL_FIELD(CandlestickSettings, lineModeBasicLine), KESTREL_FIELD(CandlestickSettings, name),
+                        KESTREL_FIELD(CandlestickSettings, palette)),
+        Types<const py::object&>(), std::make_tuple(py::arg("color_index") = py::none()),
         [](PyPlotter& p, const py::object& open, const py::object& high, const py::object& low,
-           const py::object& close, const py::object& dates, int idx, CandlestickSettings settings) {
+           const py::object& close, const py::object& dates, int idx, CandlestickSettings settings,
+           const py::object& colorIndex) {
             const FloatArray o = kept(p, open, "open");
             const FloatArray h = kept(p, high, "high");
             const FloatArray l = kept(p, low, "low");
             const FloatArray c = kept(p, close, "close");
             p.plotter().candlestick(o.data(), o.shape(0), h.data(), h.shape(0), l.data(), l.shape(0), c.data(),
-                                    c.shape(0), datesOf(p, dates), std::move(settings), idx);
+                                    c.shape(0), keptIndex(p, colorIndex), datesOf(p, dates), std::move(settings), idx);
         });
     const auto frameArgs = std::make_tuple(py::arg("frame"), py::arg("volume") = false, py::arg("volume_height") = 0.25);
     const char* const frameDoc =
         "Candles from a pandas DataFrame: its Open, High, Low and Close columns (in any case) and its index as "
         "dates (a DatetimeIndex, or labels). With volume=True its Volume column goes to a new linked subplot "
-        "of volume_height (a share of the cell) as bars. Other keywords go to candlestick(). Raises ValueError "
+        "of volume_height (a share of the cell) as bars, each in its candle's up or down colour. Other keywords go to candlestick(). Raises ValueError "
         "naming a missing column.";
     // Everything is found, converted and checked before the first plot is added, so a refused
     // call adds nothing.
@@ -108,7 +112,16 @@ void bindPlots(PlotterClass& plotter) {
         self.attr("candlestick")(open, high, low, close, "dates"_a = dates, **settings);
         if (volume) {
             self.attr("add_linked_subplot")(volumeHeight);
-            self.attr("bar")(bars, "dates"_a = dates, "linked_subplot_idx"_a = -1, "name"_a = "Volume");
+            // Each volume bar in its candle's colour: up where the close is above the open.
+            const py::module_ np = py::module_::import("numpy");
+            const py::object rising = np.attr("greater")(close, open);
+            const py::object index = np.attr("where")(rising, 0, 1).attr("astype")("uint8");
+            const CandlestickSettings defaults;
+            const py::object up = settings.contains("up_color") ? settings["up_color"] : py::cast(defaults.upColor);
+            const py::object down =
+                settings.contains("down_color") ? settings["down_color"] : py::cast(defaults.downColor);
+            self.attr("bar")(bars, "dates"_a = dates, "linked_subplot_idx"_a = -1, "name"_a = "Volume",
+                             "palette"_a = py::make_tuple(up, down), "color_index"_a = index);
         }
     };
     std::apply(
@@ -133,15 +146,19 @@ void bindPlots(PlotterClass& plotter) {
     recordMethod(
         plotter, "bar",
         "Adds bars of height y to a linked subplot of the active cell; width_ratio is a share of the spacing, "
-        "min_value the base (None: the smallest value). " +
+        "min_value the base (None: the smallest value). color_index (integers 0 to 255, one a bar; uint8 arrays "
+        "are viewed) picks each bar's colour from palette (up to 256 colours) in place of color. " +
             seriesDoc + kColourDoc,
         Types<const py::object&, const py::object&, int>(), seriesArgs("y"),
         std::make_tuple(KESTREL_FIELD(BarSettings, color), KESTREL_FIELD(BarSettings, widthRatio),
-                        KESTREL_FIELD(BarSettings, minValue), KESTREL_FIELD(BarSettings, name)),
-        Types<>(), std::tuple<>(),
-        [](PyPlotter& p, const py::object& y, const py::object& dates, int idx, BarSettings settings) {
+                        KESTREL_FIELD(BarSettings, minValue), KESTREL_FIELD(BarSettings, name),
+                        KESTREL_FIELD(BarSettings, palette)),
+        Types<const py::object&>(), std::make_tuple(py::arg("color_index") = py::none()),
+        [](PyPlotter& p, const py::object& y, const py::object& dates, int idx, BarSettings settings,
+           const py::object& colorIndex) {
             const FloatArray values = kept(p, y, "y");
-            p.plotter().bar(values.data(), values.shape(0), datesOf(p, dates), std::move(settings), idx);
+            p.plotter().bar(values.data(), values.shape(0), keptIndex(p, colorIndex), datesOf(p, dates),
+                            std::move(settings), idx);
         });
     recordMethod(
         plotter, "area",

@@ -116,6 +116,15 @@ FloatArray kept(PyPlotter& p, const py::object& values, const char* name) {
     return series;
 }
 
+kestrel::ColorIndex keptIndex(PyPlotter& p, const py::object& colorIndex) {
+    if (colorIndex.is_none()) {
+        return {};
+    }
+    const ByteArray index = py_byteSeries(colorIndex, "color_index");
+    p.keep(index);
+    return {index.data(), static_cast<unsigned long>(index.shape(0))};
+}
+
 py::bytes bytesOf(const std::vector<unsigned char>& data) {
     return {reinterpret_cast<const char*>(data.data()), data.size()};
 }

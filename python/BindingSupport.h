@@ -181,6 +181,8 @@ void recordMethod(PlotterClass& cls, const char* name, const std::string& doc, T
 kestrel::Plotter::Dates datesOf(PyPlotter& p, const pybind11::object& dates);
 // A series, viewed or converted, kept with the plotter.
 FloatArray kept(PyPlotter& p, const pybind11::object& values, const char* name);
+// A colour index (None: none), viewed or converted, kept with the plotter.
+kestrel::ColorIndex keptIndex(PyPlotter& p, const pybind11::object& colorIndex);
 
 pybind11::bytes bytesOf(const std::vector<unsigned char>& data);
 pybind11::array_t<float> numpyCopy(const std::vector<float>& values);

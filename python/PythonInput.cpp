@@ -131,6 +131,42 @@ py::sequence py_sequence(const py::handle& value, const std::string& name, const
     return py::reinterpret_borrow<py::sequence>(value);
 }
 
+ByteArray py_byteSeries(const py::handle& values, const std::string& name) {
+    if (py::isinstance<py::str>(values) || py::isinstance<py::bytes>(values) ||
+        !(py::isinstance<py::array>(values) || py::hasattr(values, "__array__") ||
+          PySequence_Check(values.ptr()) != 0)) {
+        throw py::type_error(name + " must be an array of integers from 0 to 255, not a " + py_typeName(values) +
+                             ".");
+    }
+    const py::module_ np = py::module_::import("numpy");
+    const py::array source = np.attr("asarray")(values);
+    if (source.ndim() != 1) {
+        throw py::value_error(name + " must be a one-dimensional array, not one of " + std::to_string(source.ndim()) +
+                              " dimensions.");
+    }
+    const bool integers = np.attr("issubdtype")(source.dtype(), np.attr("integer")).cast<bool>();
+    if (!integers && source.size() > 0) {
+        throw py::value_error(name + " must hold integers from 0 to 255, not values of " +
+                              py::str(source.dtype()).cast<std::string>() + ".");
+    }
+    if (source.size() > 0 && (np.attr("min")(source).cast<long long>() < 0 ||
+                              np.attr("max")(source).cast<long long>() > 255)) {
+        throw py::value_error(name + " must hold integers from 0 to 255.");
+    }
+    return ByteArray::ensure(source);
+}
+
+std::optional<ByteArray> py_colorIndex(const py::handle& values, const std::string& name) {
+    if (!py::hasattr(values, "dtype")) {
+        return std::nullopt;
+    }
+    const py::module_ np = py::module_::import("numpy");
+    if (!py::reinterpret_borrow<py::object>(values.attr("dtype")).equal(np.attr("dtype")("uint8"))) {
+        return std::nullopt;
+    }
+    return py_byteSeries(values, name);
+}
+
 FloatArray py_floatSeries(const py::handle& values, const std::string& name) {
     const bool arrayLike = py::isinstance<py::array>(values) || py::hasattr(values, "__array__") ||
                            PyObject_CheckBuffer(values.ptr()) != 0 || PySequence_Check(values.ptr()) != 0;

@@ -8,6 +8,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 using StringVector = std::vector<std::string>;
 using DatetimeVector = std::vector<kestrel::TimePoint>;
 using FloatArray = pybind11::array_t<float, pybind11::array::c_style | pybind11::array::forcecast>;
+using ByteArray = pybind11::array_t<std::uint8_t, pybind11::array::c_style | pybind11::array::forcecast>;
 
 // Python holds these as the classes StringVector and DatetimeVector, never as lists.
 PYBIND11_MAKE_OPAQUE(StringVector)
@@ -28,6 +30,14 @@ std::string py_typeName(const pybind11::handle& value);
 // TypeError for what is no array at all (None, str, bytes, a dict, a number), ValueError for
 // an array that does not hold numbers or is not one-dimensional.
 FloatArray py_floatSeries(const pybind11::handle& values, const std::string& name);
+
+// A one-dimensional colour index named `name` in messages: a uint8 array is viewed, other
+// integers from 0 to 255 are converted. Throws TypeError for what is no array, ValueError for
+// values that are not such integers or an array that is not one-dimensional.
+ByteArray py_byteSeries(const pybind11::handle& values, const std::string& name);
+// The colour index among a plot's live arrays: a uint8 array (or pandas column); nothing for
+// any other array.
+std::optional<ByteArray> py_colorIndex(const pybind11::handle& values, const std::string& name);
 
 // x values of datapoints as a StringVector or DatetimeVector object, for `dates=`: the vector
 // classes themselves, or a pandas DatetimeIndex or datetime Series, a datetime64 array of any

@@ -59,10 +59,10 @@ struct Market {
         }
         average.back() = sum / static_cast<float>(n - first);
     }
-    std::vector<std::vector<const float*>> top() const {
+    std::vector<std::vector<SeriesArray>> top() const {
         return {{open.data(), high.data(), low.data(), close.data()}, {average.data()}};
     }
-    std::vector<std::vector<const float*>> bottom() const { return {{volume.data()}}; }
+    std::vector<std::vector<SeriesArray>> bottom() const { return {{volume.data()}}; }
 
     std::vector<float> open, high, low, close, volume, average;
     std::mt19937 random{5};
@@ -301,7 +301,7 @@ TEST(LiveData, LabelsGrowWithTheSeries) {
     Plotter plotter(window());
     plotter.candlestick(market.open, market.high, market.low, market.close, labels);
     market.append();
-    const std::vector<std::vector<const float*>> arrays{market.top()[0]};
+    const std::vector<std::vector<SeriesArray>> arrays{market.top()[0]};
     EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.updateSeries(arrays, 51, 50); }),
               "The x axis has labels: updateSeries must be given the labels of all 51 datapoints.");
     EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.updateSeries(arrays, 51, 50, labels); }),
@@ -330,7 +330,7 @@ TEST(LiveData, TimePointsThatGoBackwardsAreRefused) {
 
     market.append();
     times.push_back(TimePoint(std::chrono::hours(1)));
-    const std::vector<std::vector<const float*>> arrays{market.top()[0]};
+    const std::vector<std::vector<SeriesArray>> arrays{market.top()[0]};
     EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.updateSeries(arrays, 6, 5, times); }),
               "Time points must not go backwards: datapoint 5 (1970-01-01 01:00:00.000000) comes before datapoint 4 "
               "(1970-01-01 02:00:00.000000).");

@@ -4,6 +4,7 @@
 
 #include "charts/plots/BarData.h"
 #include "charts/plots/BasePlot.h"
+#include "charts/plots/ColorPalette.h"
 #include "charts/plots/LevelBuffer.h"
 #include "charts/shaders/BufferObject.h"
 #include "charts/shaders/ShaderPrograms.h"
@@ -19,14 +20,17 @@ namespace kestrel {
 struct BackendBarSettings {
     BarSettings options;
     glm::vec4 color{};
+    std::vector<glm::vec4> palette;
 
-    explicit BackendBarSettings(BarSettings s);
+    // `indexed`: the bars come with a colour index, which needs a palette.
+    explicit BackendBarSettings(BarSettings s, bool indexed = false);
 };
 
 class BarPlot : public OneValuePlot {
 public:
-    BarPlot(ShaderPrograms& programs, const BarSettings& settings,
-            StdPtrVector<float> y);
+    // `colorIndex` (null data: none) picks each bar's colour from the settings' palette.
+    BarPlot(ShaderPrograms& programs, const BarSettings& settings, StdPtrVector<float> y,
+            StdPtrVector<std::uint8_t> colorIndex = {});
 
     void draw(const FrameContext& frame) override;
 
@@ -34,6 +38,11 @@ public:
     const std::string& givenName() const override { return m_settings.options.name; }
     bool showsQuantities() const override { return true; }
     std::size_t seriesArrays() const override { return 1; }
+    bool takesColorIndex() const override { return m_palette.active(); }
+    void checkColorIndex(const std::uint8_t* index, std::size_t count, std::size_t from) const override {
+        m_palette.check(index, count, from);
+    }
+    void updateColorIndex(const std::uint8_t* index, std::size_t count) override { m_palette.setIndex(index, count); }
     void updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) override;
     const OneValueData& getPlotData() const override { return m_data; }
     glm::vec4 getPlotColor() const override { return m_settings.color; }
@@ -41,17 +50,26 @@ public:
 private:
     BackendBarSettings m_settings;
     const BarProgram& m_program;
+    // One instance: a bar's value and its colour's index in the palette.
+    struct Bar {
+        float value;
+        std::uint32_t color;
+    };
     // The bars of the series; an aggregate is the bar of its run that reaches farthest from
-    // the base: what the eye sees when every bar is drawn. NaN values are skipped.
+    // the base, in its colour: what the eye sees when every bar is drawn. NaN values are
+    // skipped.
     struct Bars {
         const float* y;
         float base;
-        float datapoint(std::size_t i) const { return y[i]; }
-        float merge(const float* run, std::size_t count) const;
+        const ColorPalette& palette;
+        Bar datapoint(std::size_t i) const { return {y[i], palette.at(i)}; }
+        Bar merge(const Bar* run, std::size_t count) const;
     };
+    Bars bars() const { return {m_data.m_y.data, m_data.m_minValue, m_palette}; }
 
     BarData m_data;
-    LevelBuffer<float> m_levels;  // the bars' aggregates; bars in view through its window
+    ColorPalette m_palette;
+    LevelBuffer<Bar> m_levels;  // the bars' aggregates; bars in view through its window
     BufferObject m_barBasisBuffer;
     BufferObject m_lineBasisBuffer;
     VertexArrayObject m_barsVao;

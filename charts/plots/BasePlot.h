@@ -7,6 +7,7 @@
 #include <glm/vec4.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <variant>
@@ -51,6 +52,12 @@ public:
                              std::size_t /*from*/) const {}
     // Its values open the value popup (candles do), ahead of the plots added before it.
     virtual bool leadsPopup() const { return false; }
+    // Made with a colour index per datapoint: live data brings its index array after the values.
+    virtual bool takesColorIndex() const { return false; }
+    // Refuses (std::invalid_argument) indices from `from` on that lie past its palette.
+    virtual void checkColorIndex(const std::uint8_t* /*index*/, std::size_t /*count*/, std::size_t /*from*/) const {}
+    // Its colour index now is `index`, of `count` datapoints (before updateSeries).
+    virtual void updateColorIndex(const std::uint8_t* /*index*/, std::size_t /*count*/) {}
     // Its series now holds `count` datapoints at `arrays` (the host's, perhaps moved), those
     // from `from` on new or changed. An overlay only learns the subplot's new count.
     virtual void updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) = 0;

@@ -12,9 +12,11 @@ namespace kestrel {
 
 namespace {
 
-constexpr int kInstanceStride = 4 * sizeof(float);
-// Open and close, then low and high, of each candle.
-const InstanceAttribute kPerCandle[] = {{1, 2, kInstanceStride, 0}, {2, 2, kInstanceStride, 2 * sizeof(float)}};
+constexpr int kInstanceStride = 4 * sizeof(float) + sizeof(std::uint32_t);
+// Open and close, then low and high, then the colour index of each candle.
+const InstanceAttribute kPerCandle[] = {{1, 2, kInstanceStride, 0},
+                                        {2, 2, kInstanceStride, 2 * sizeof(float)},
+                                        {3, 1, kInstanceStride, 4 * sizeof(float), true}};
 
 }  // namespace
 
@@ -22,13 +24,14 @@ const InstanceAttribute kPerCandle[] = {{1, 2, kInstanceStride, 0}, {2, 2, kInst
 // only a run of nothing but NaN gives NaN (and draws nothing).
 CandlestickPlot::Candle CandlestickPlot::Candles::merge(const Candle* run, std::size_t count) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    Candle c{nan, nan, nan, nan};
+    Candle c{nan, nan, nan, nan, 0};
     for (std::size_t i = 0; i < count; ++i) {
         if (std::isnan(c.open)) {
             c.open = run[i].open;
         }
         if (!std::isnan(run[i].close)) {
             c.close = run[i].close;
+            c.color = run[i].color;
         }
         // As fmin and fmax, without their library calls (this runs for every candle).
         c.low = run[i].low < c.low || std::isnan(c.low) ? run[i].low : c.low;
@@ -37,10 +40,11 @@ CandlestickPlot::Candle CandlestickPlot::Candles::merge(const Candle* run, std::
     return c;
 }
 
-BackendCandlestickSettings::BackendCandlestickSettings(CandlestickSettings s)
+BackendCandlestickSettings::BackendCandlestickSettings(CandlestickSettings s, bool indexed)
     : options(std::move(s)),
       upColor(utils_rgbaFromVector(options.upColor, ColorMessages::operation)),
-      downColor(utils_rgbaFromVector(options.downColor, ColorMessages::operation)) {
+      downColor(utils_rgbaFromVector(options.downColor, ColorMessages::operation)),
+      palette(ColorPalette::colorsOf(options.palette, indexed)) {
     utils_checkRange("The candlestick mode", static_cast<int>(options.mode), 0, 4);
     utils_checkRange("candleWidthRatio", options.candleWidthRatio, 0.01, 1.0);
     utils_checkRange("capWidthRatio", options.capWidthRatio, 0.0, 1.0);
@@ -56,18 +60,19 @@ std::vector<PopupLine> CandlestickPlot::popupLines(const std::variant<OhlcValues
     return {{"Open", c->open}, {"High", c->high}, {"Low", c->low}, {"Close", c->close}};
 }
 
-CandlestickPlot::CandlestickPlot(ShaderPrograms& programs,
-                                 const CandlestickSettings& settings, const OhlcSeries& series)
+CandlestickPlot::CandlestickPlot(ShaderPrograms& programs, const CandlestickSettings& settings,
+                                 const OhlcSeries& series, StdPtrVector<std::uint8_t> colorIndex)
     : m_programs(programs),
-      m_settings(settings),
+      m_settings(settings, colorIndex.data != nullptr),
       m_mode(m_settings.options.mode),
       m_data(series),
+      m_palette(m_settings.palette, colorIndex),
       m_bodyBasisBuffer(m_data.m_bodyBasis.data(), m_data.m_bodyBasis.size() * sizeof(float), GL_STATIC_DRAW),
       m_wickAndCapsBasisBuffer(m_data.m_wickAndCapsBasis.data(), m_data.m_wickAndCapsBasis.size() * sizeof(float),
                                GL_STATIC_DRAW),
       m_singleLineBasisBuffer(m_data.m_singleLineBasis.data(), m_data.m_singleLineBasis.size() * sizeof(float),
                               GL_STATIC_DRAW) {
-    m_levels.build(series.size(), Candles{m_data});
+    m_levels.build(series.size(), candles());
 
     const std::vector<InstanceAttribute> perCandle(std::begin(kPerCandle), std::end(kPerCandle));
     for (auto [vao, basis] : {std::pair{&m_bodyVao, &m_bodyBasisBuffer},
@@ -87,7 +92,7 @@ CandlestickPlot::CandlestickPlot(ShaderPrograms& programs,
 
 void CandlestickPlot::updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) {
     m_data.setSeries({{arrays[0], count}, {arrays[1], count}, {arrays[2], count}, {arrays[3], count}});
-    m_levels.update(count, from, Candles{m_data});
+    m_levels.update(count, from, candles());
 }
 
 void CandlestickPlot::setCommonUniforms(const CandlestickProgram& program, const FrameContext& frame,
@@ -96,6 +101,8 @@ void CandlestickPlot::setCommonUniforms(const CandlestickProgram& program, const
     program.setView(frame.projection, frame.xOrigin, frame.yOrigin, frame.logY);
     program.setPlacement(placement);
     program.setColors(m_settings.upColor, m_settings.downColor);
+    program.setPalette(m_palette.active());
+    m_palette.bind();
     program.setWidthRatios(static_cast<float>(m_settings.options.candleWidthRatio),
                            static_cast<float>(m_settings.options.capWidthRatio));
 }
@@ -117,7 +124,7 @@ void CandlestickPlot::drawCandles(const FrameContext& frame) {
     if (count <= 0) {
         return;
     }
-    const auto slice = m_levels.slice(level, candles.range, Candles{m_data});
+    const auto slice = m_levels.slice(level, candles.range, this->candles());
     const long long first = slice.at(candles.range.first);
     const CandlestickProgram& program = m_programs.get<CandlestickProgram>(false);
     setCommonUniforms(program, frame, {candles.firstX, candles.spacing, 0});
@@ -141,7 +148,7 @@ void CandlestickPlot::drawLine(const FrameContext& frame) {
     if (points.range.empty()) {
         return;
     }
-    const auto slice = m_levels.slice(level, points.range, Candles{m_data});
+    const auto slice = m_levels.slice(level, points.range, candles());
     const long long firstVertex = points.range.first - slice.first;
     const bool mitred = !m_settings.options.lineModeBasicLine;
     const CandlestickProgram& program = m_programs.get<CandlestickProgram>(mitred);
@@ -159,8 +166,12 @@ void CandlestickPlot::drawLine(const FrameContext& frame) {
     m_lineModeVao.bind();
     slice.buffer.bind();
     for (const InstanceAttribute& a : kPerCandle) {
-        m_lineModeVao.setVertexAttribute(a.location, a.components, a.strideBytes,
-                                         slice.base * kInstanceStride + a.offsetBytes);
+        const long long offset = slice.base * kInstanceStride + a.offsetBytes;
+        if (a.integer) {
+            m_lineModeVao.setIntVertexAttribute(a.location, a.components, a.strideBytes, offset);
+        } else {
+            m_lineModeVao.setVertexAttribute(a.location, a.components, a.strideBytes, offset);
+        }
     }
     glDrawArrays(primitive, static_cast<GLint>(firstVertex), static_cast<GLsizei>(points.range.count()));
 }

@@ -4,6 +4,7 @@
 
 #include "charts/plots/BasePlot.h"
 #include "charts/plots/CandlestickData.h"
+#include "charts/plots/ColorPalette.h"
 #include "charts/plots/LevelBuffer.h"
 #include "charts/shaders/BufferObject.h"
 #include "charts/shaders/ShaderPrograms.h"
@@ -21,14 +22,17 @@ struct BackendCandlestickSettings {
     CandlestickSettings options;
     glm::vec4 upColor{};
     glm::vec4 downColor{};
+    std::vector<glm::vec4> palette;
 
-    explicit BackendCandlestickSettings(CandlestickSettings s);
+    // `indexed`: the candles come with a colour index, which needs a palette.
+    explicit BackendCandlestickSettings(CandlestickSettings s, bool indexed = false);
 };
 
 class CandlestickPlot : public FourValuePlot {
 public:
-    CandlestickPlot(ShaderPrograms& programs, const CandlestickSettings& settings,
-                    const OhlcSeries& series);
+    // `colorIndex` (null data: none) picks each candle's colour from the settings' palette.
+    CandlestickPlot(ShaderPrograms& programs, const CandlestickSettings& settings, const OhlcSeries& series,
+                    StdPtrVector<std::uint8_t> colorIndex = {});
 
     void draw(const FrameContext& frame) override;
 
@@ -43,27 +47,38 @@ public:
         OhlcSeries{{arrays[0], count}, {arrays[1], count}, {arrays[2], count}, {arrays[3], count}}.checkConsistent(from);
     }
     bool leadsPopup() const override { return true; }
+    bool takesColorIndex() const override { return m_palette.active(); }
+    void checkColorIndex(const std::uint8_t* index, std::size_t count, std::size_t from) const override {
+        m_palette.check(index, count, from);
+    }
+    void updateColorIndex(const std::uint8_t* index, std::size_t count) override { m_palette.setIndex(index, count); }
     std::vector<PopupLine> popupLines(const std::variant<OhlcValues, double>& value) const override;
     void updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) override;
     const FourValueData& getPlotData() const override { return m_data; }
     std::pair<glm::vec4, glm::vec4> getPlotColor() const override { return {m_settings.upColor, m_settings.downColor}; }
 
 private:
-    // One instance: what the vertex stage reads of a candle or of an aggregate of candles.
+    // One instance: what the vertex stage reads of a candle or of an aggregate of candles, and
+    // its colour's index in the palette.
     struct Candle {
         float open;
         float close;
         float low;
         float high;
+        std::uint32_t color;
     };
-    // The candles of the series and how a run of them merges into one.
+    // The candles of the series and how a run of them merges into one (in the colour of its
+    // last candle, whose close it closes with).
     struct Candles {
         const CandlestickData& data;
+        const ColorPalette& palette;
         Candle datapoint(std::size_t i) const {
-            return {data.m_open.data[i], data.m_close.data[i], data.m_low.data[i], data.m_high.data[i]};
+            return {data.m_open.data[i], data.m_close.data[i], data.m_low.data[i], data.m_high.data[i],
+                    palette.at(i)};
         }
         static Candle merge(const Candle* run, std::size_t count);
     };
+    Candles candles() const { return {m_data, m_palette}; }
 
     void drawCandles(const FrameContext& frame);
     void drawLine(const FrameContext& frame);
@@ -73,6 +88,7 @@ private:
     BackendCandlestickSettings m_settings;
     CandlestickMode m_mode;
     CandlestickData m_data;
+    ColorPalette m_palette;
     LevelBuffer<Candle> m_levels;  // the candles' aggregates; candles in view through its window
     BufferObject m_bodyBasisBuffer;
     BufferObject m_wickAndCapsBasisBuffer;

@@ -7,7 +7,10 @@ BarProgram::BarProgram()
       m_color(uniformLocation("color")),
       m_base(uniformLocation("minValue")),
       m_widthRatio(uniformLocation("widthRatio")),
-      m_drawMode(uniformLocation("drawMode")) {}
+      m_drawMode(uniformLocation("drawMode")),
+      m_usePalette(uniformLocation("usePalette")) {
+    set(uniformLocation("palette"), kPaletteUnit);
+}
 
 void BarProgram::setBars(const glm::vec4& color, float base, float widthRatio) const {
     set(m_color, color);

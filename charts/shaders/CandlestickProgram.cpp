@@ -10,9 +10,11 @@ CandlestickProgram::CandlestickProgram(bool mitred)
       m_downColor(uniformLocation("downColor")),
       m_candleWidthRatio(uniformLocation("candleWidthRatio")),
       m_capWidthRatio(uniformLocation("capWidthRatio")),
-      m_drawMode(uniformLocation("drawMode")) {
+      m_drawMode(uniformLocation("drawMode")),
+      m_usePalette(uniformLocation("usePalette")) {
     // Constant for every draw: plain colours, and the geometry stage takes each vertex's colour.
     set(uniformLocation("useColor"), 1);
+    set(uniformLocation("palette"), kPaletteUnit);
 }
 
 void CandlestickProgram::setColors(const glm::vec4& up, const glm::vec4& down) const {

@@ -17,6 +17,8 @@ public:
     void setColors(const glm::vec4& up, const glm::vec4& down) const;
     void setWidthRatios(float candle, float cap) const;
     void setDrawMode(DrawMode mode) const { set(m_drawMode, static_cast<int>(mode)); }
+    // Colours per candle from the palette's texture (its unit), or by direction.
+    void setPalette(bool on) const { set(m_usePalette, on ? 1 : 0); }
 
 private:
     int m_upColor;
@@ -24,6 +26,7 @@ private:
     int m_candleWidthRatio;
     int m_capWidthRatio;
     int m_drawMode;
+    int m_usePalette;
 };
 
 }  // namespace kestrel

@@ -28,6 +28,9 @@ struct EvenPlacement {
 
 class SeriesProgram : public Program {
 public:
+    // The texture unit of a palette of colours per datapoint.
+    static constexpr int kPaletteUnit = 3;
+
     SeriesProgram(const std::string& vertexFile, const std::string& fragmentFile,
                   const std::string& geometryFile = {});
 

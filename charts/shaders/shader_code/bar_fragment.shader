@@ -1,7 +1,7 @@
 #version 330 core
-uniform vec4 color;
+in vec4 vColor;
 out vec4 FragColor;
 
 void main() {
-    FragColor = color;
+    FragColor = vColor;
 }

@@ -2,6 +2,7 @@
 layout (location = 0) in vec2 BasisVertex;
 layout (location = 1) in vec2 OpenClose;
 layout (location = 2) in vec2 lowHigh;
+layout (location = 3) in int colorIndex;
 
 // Candle k of a draw (instance k, or vertex firstVertex + k in the line modes) stands at
 // x = firstX + k * spacing, relative to the frame's origin; values are taken relative to
@@ -15,6 +16,9 @@ uniform mat4 NDCMatrix;
 #include "axis_value.shader"
 uniform vec4 upColor;
 uniform vec4 downColor;
+// Colours per candle: the palette's colour at the candle's index, in place of up and down.
+uniform int usePalette;
+uniform sampler2D palette;
 uniform float candleWidthRatio;
 uniform float capWidthRatio;
 
@@ -49,7 +53,7 @@ void main() {
         y = drawMode == 4 ? open : close;
     }
 
-    Color = rising ? upColor : downColor;
+    Color = usePalette == 1 ? texelFetch(palette, ivec2(colorIndex, 0), 0) : (rising ? upColor : downColor);
     gl_Position = NDCMatrix * vec4(x, y, 0.0, 1.0);
     vIndex = gl_VertexID;
 }
