@@ -78,24 +78,50 @@ def test_missing_values_of_a_pandas_column_are_gaps():
 
 def test_a_dataframe_charts_its_candles_volume_and_dates_in_one_call():
     n = 80
-    o, h, l, c = candles(n)
+    _, h, l, c = candles(n)
+    o = np.roll(c, 1)  # rising and falling candles
+    o[0] = c[0]
+    h, l = np.maximum(h, o), np.minimum(l, o)
     volume = np.linspace(1000, 3000, n).astype(np.float32)
     df = pd.DataFrame({"open": o, "HIGH": h, "Low": l, "Close": c, "Volume": volume},
                       index=pd.date_range("2024-01-01 09:30", periods=n, freq="5min", tz="Europe/Berlin"))
+    up, down = [0.0, 0.0, 1.0], [1.0, 0.5, 0.0]
 
-    def by_hand(p):
-        p.candlestick(o, h, l, c, dates=df.index, mode="no_caps")
+    def by_hand(p, colored=True):
+        p.candlestick(o, h, l, c, dates=df.index, mode="no_caps", up_color=up, down_color=down)
         p.add_linked_subplot(0.25)
-        p.bar(volume, dates=df.index, linked_subplot_idx=-1)
+        # Each volume bar in its candle's colour.
+        index = np.where(c > o, 0, 1).astype(np.uint8) if colored else None
+        p.bar(volume, dates=df.index, linked_subplot_idx=-1, palette=[up, down], color_index=index)
 
-    shortcut = frame_of(lambda p: p.candlestick_dataframe(df, volume=True, mode="no_caps"))
+    shortcut = frame_of(lambda p: p.candlestick_dataframe(df, volume=True, mode="no_caps", up_color=up,
+                                                          down_color=down))
     assert np.array_equal(shortcut, frame_of(by_hand))
+    assert not np.array_equal(shortcut, frame_of(lambda p: by_hand(p, colored=False)))
     assert not np.array_equal(shortcut, frame_of(lambda p: p.candlestick_dataframe(df, mode="no_caps")))
     p = harrier.Plotter()
     with pytest.raises(ValueError, match='The DataFrame has no "close" column'):
         p.candlestick_dataframe(df.drop(columns="Close"))
     del p
     gc.collect()
+
+
+def test_colour_indices_are_integers_from_0_to_255_and_live_ones_are_uint8(plotter):
+    y = np.ones(4, dtype=np.float32)
+    for bad, error, message in [
+        (np.array([0.5, 1, 0, 0]), ValueError, "color_index must hold integers from 0 to 255, not values of float64."),
+        (np.array([0, 256, 0, 0]), ValueError, "color_index must hold integers from 0 to 255."),
+        ("0101", TypeError, "color_index must be an array of integers from 0 to 255, not a str."),
+        ([0, 1, 2, 0], ValueError, "The colour index 2 of datapoint 2 lies past the palette's 2 colours."),
+    ]:
+        with pytest.raises(error, match=message.replace(".", r"\.")):
+            plotter.bar(y, palette=[[1, 0, 0], [0, 0, 1]], color_index=bad)
+    index = np.array([0, 1, 0, 1], dtype=np.uint8)
+    plotter.bar(y, palette=[[1, 0, 0], [0, 0, 1]], color_index=[0, 1, 0, 1])  # converted
+    index[1] = 0
+    plotter.update_series([[y, index]], 4, 0)
+    with pytest.raises(ValueError, match="Plot 0 takes 1 arrays and its colour index, not 1"):
+        plotter.update_series([[y]], 4, 0)
 
 
 def test_dates_that_go_backwards_and_series_of_another_length_are_refused(plotter):
