@@ -1,5 +1,6 @@
 // Per-frame costs: the y fit that runs every frame while y is pinned, the date ticks, whole captured frames
-// (the GL draw included), and frames while the user pans or moves the crosshair. Run under
+// (the GL draw included) of candles, lines and fills, and frames while the user pans or moves the
+// crosshair. Run under
 // Xvfb: scripts/bench.sh
 #include "PlotterTestAccess.h"
 #include "widgets/CentralOpenGlWidget.h"
@@ -133,6 +134,42 @@ void BM_CandleFrame(benchmark::State& state) {
     state.counters["bytes_per_candle"] = static_cast<double>(after - before) / static_cast<double>(n);
 }
 
+enum Filled { area = 0, fillBetween = 1, indexedVolume = 2 };
+
+// Whole-series frames of the fills and of colours per datapoint, to hold against the candle
+// row's: an area through the closes, the fill between the highs and the lows, or candles with
+// their volume bars coloured by the candle's direction.
+void BM_FillFrame(benchmark::State& state) {
+    const std::size_t n = static_cast<std::size_t>(state.range(0));
+    const CandleSeries series(n);
+    std::vector<std::uint8_t> direction(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        direction[i] = series.close[i] > series.open[i] ? 0 : 1;
+    }
+    Plotter plotter;
+    switch (state.range(1)) {
+        case area:
+            plotter.area(series.close);
+            break;
+        case fillBetween:
+            plotter.fillBetween(series.high, series.low);
+            break;
+        default: {
+            plotter.addLinkedSubplot(0.25);
+            plotter.candlestick(series.open, series.high, series.low, series.close);
+            BarSettings bars;
+            bars.palette = {CandlestickSettings{}.upColor, CandlestickSettings{}.downColor};
+            plotter.bar(series.volume.data(), n, {direction.data(), n}, std::nullopt, bars, 1);
+        }
+    }
+    for (auto& subplot : implOf(plotter).activeRenderManager().linkedSubplots()) {
+        subplot->camera().resetXAxis();
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(plotter._grabFrameBuffer(0, 0));
+    }
+}
+
 // The first frame: a new Plotter, candles and volume added, one frame captured.
 void BM_FirstFrame(benchmark::State& state) {
     const CandleSeries series(static_cast<std::size_t>(state.range(0)));
@@ -257,6 +294,10 @@ BENCHMARK(BM_CandleFrame)
     ->ArgsProduct({{100'000'000}, {initial, whole, pan500}})
     ->ArgNames({"candles", "view"})
     ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillFrame)
+    ->ArgsProduct({{1'000'000, 10'000'000}, {area, fillBetween, indexedVolume}})
+    ->ArgNames({"datapoints", "kind"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadToFirstFrame)
     ->ArgsProduct({{100'000, 1'000'000, 10'000'000, 100'000'000}, {0, 1}})

@@ -27,44 +27,73 @@ BarPlot::BarPlot(ShaderPrograms& programs, const BarSettings& settings, StdPtrVe
       m_palette(m_settings.palette, colorIndex),
       m_barBasisBuffer(m_data.m_barBasis.data(), m_data.m_barBasis.size() * sizeof(float), GL_STATIC_DRAW),
       m_lineBasisBuffer(m_data.m_lineBasis.data(), m_data.m_lineBasis.size() * sizeof(float), GL_STATIC_DRAW) {
-    m_levels.build(y.size, bars());
+    const bool colored = m_palette.active();
+    if (colored) {
+        m_coloredLevels.build(y.size, bars<Bar>());
+    } else {
+        m_levels.build(y.size, bars<float>());
+    }
+    const int stride = colored ? sizeof(Bar) : sizeof(float);
     for (auto [vao, basis] : {std::pair{&m_barsVao, &m_barBasisBuffer}, std::pair{&m_linesVao, &m_lineBasisBuffer}}) {
-        vao->setInstanceAttributes({{0, 1, sizeof(Bar), 0}, {2, 1, sizeof(Bar), sizeof(float), true}});
+        std::vector<InstanceAttribute> perBar{{0, 1, stride, 0}};
+        if (colored) {
+            perBar.push_back({2, 1, stride, sizeof(float), true});
+        }
+        vao->setInstanceAttributes(perBar);
         basis->bind();
         vao->setVertexAttribute(1, 2);
     }
 }
 
-BarPlot::Bar BarPlot::Bars::merge(const Bar* run, std::size_t count) const {
-    Bar best{std::numeric_limits<float>::quiet_NaN(), 0};
+template <class Entry>
+Entry BarPlot::Bars<Entry>::merge(const Entry* run, std::size_t count) const {
+    Entry best{};
+    bool found = false;
     for (std::size_t i = 0; i < count; ++i) {
-        if (!std::isnan(run[i].value) &&
-            (std::isnan(best.value) || std::abs(run[i].value - base) > std::abs(best.value - base))) {
+        const float value = valueOf(run[i]);
+        if (!std::isnan(value) && (!found || std::abs(value - base) > std::abs(valueOf(best) - base))) {
             best = run[i];
+            found = true;
         }
+    }
+    if (!found) {
+        best = run[0];  // a run of nothing but NaN: a gap
     }
     return best;
 }
 
 void BarPlot::updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) {
     m_data.setSeries({arrays[0], count});
-    m_levels.update(count, from, bars());
+    if (m_palette.active()) {
+        m_coloredLevels.update(count, from, bars<Bar>());
+    } else {
+        m_levels.update(count, from, bars<float>());
+    }
 }
 
 void BarPlot::draw(const FrameContext& frame) {
+    if (m_palette.active()) {
+        drawBars(frame, m_coloredLevels);
+    } else {
+        drawBars(frame, m_levels);
+    }
+}
+
+template <class Entry>
+void BarPlot::drawBars(const FrameContext& frame, LevelBuffer<Entry>& levels) {
     // Several bars to a pixel: aggregates of them, about a pixel wide.
-    const std::size_t level = m_levels.layout().levelFor(frame);
-    const DetailLevels::Placement bars = m_levels.layout().place(frame, level, 1);
-    const long long count = bars.range.count();
+    const std::size_t level = levels.layout().levelFor(frame);
+    const DetailLevels::Placement placed = levels.layout().place(frame, level, 1);
+    const long long count = placed.range.count();
     if (count <= 0) {
         return;
     }
-    const auto slice = m_levels.slice(level, bars.range, this->bars());
-    const long long first = slice.at(bars.range.first);
+    const auto slice = levels.slice(level, placed.range, bars<Entry>());
+    const long long first = slice.at(placed.range.first);
     const ScopedEnable depth(GL_DEPTH_TEST);
     m_program.bind();
     m_program.setView(frame.projection, frame.xOrigin, frame.yOrigin, frame.logY);
-    m_program.setPlacement({bars.firstX, bars.spacing, 0});
+    m_program.setPlacement({placed.firstX, placed.spacing, 0});
     m_program.setBars(m_settings.color, m_data.m_minValue, static_cast<float>(m_settings.options.widthRatio));
     m_program.setPalette(m_palette.active());
     m_palette.bind();

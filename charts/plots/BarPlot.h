@@ -12,6 +12,8 @@
 #include "config/BackendSettings.h"
 #include "charts/shaders/BarProgram.h"
 
+#include <type_traits>
+
 namespace kestrel {
 
 // The settings a bar plot draws with: the record, checked, its colours resolved. Made
@@ -50,26 +52,43 @@ public:
 private:
     BackendBarSettings m_settings;
     const BarProgram& m_program;
-    // One instance: a bar's value and its colour's index in the palette.
+    // One instance: a bar's value, or (colours per bar) its value and its colour's index.
     struct Bar {
         float value;
         std::uint32_t color;
     };
+    static float valueOf(float bar) { return bar; }
+    static float valueOf(const Bar& bar) { return bar.value; }
     // The bars of the series; an aggregate is the bar of its run that reaches farthest from
-    // the base, in its colour: what the eye sees when every bar is drawn. NaN values are
+    // the base (in its colour): what the eye sees when every bar is drawn. NaN values are
     // skipped.
+    template <class Entry>
     struct Bars {
         const float* y;
         float base;
         const ColorPalette& palette;
-        Bar datapoint(std::size_t i) const { return {y[i], palette.at(i)}; }
-        Bar merge(const Bar* run, std::size_t count) const;
+        Entry datapoint(std::size_t i) const {
+            if constexpr (std::is_same_v<Entry, Bar>) {
+                return {y[i], palette.at(i)};
+            } else {
+                return y[i];
+            }
+        }
+        Entry merge(const Entry* run, std::size_t count) const;
     };
-    Bars bars() const { return {m_data.m_y.data, m_data.m_minValue, m_palette}; }
+    template <class Entry>
+    Bars<Entry> bars() const {
+        return {m_data.m_y.data, m_data.m_minValue, m_palette};
+    }
+    template <class Entry>
+    void drawBars(const FrameContext& frame, LevelBuffer<Entry>& levels);
 
     BarData m_data;
     ColorPalette m_palette;
-    LevelBuffer<Bar> m_levels;  // the bars' aggregates; bars in view through its window
+    // The bars' aggregates (bars in view through its window): values only, so a bar plot
+    // without colours per bar holds 4 bytes an aggregate; with them, their colours too.
+    LevelBuffer<float> m_levels;
+    LevelBuffer<Bar> m_coloredLevels;
     BufferObject m_barBasisBuffer;
     BufferObject m_lineBasisBuffer;
     VertexArrayObject m_barsVao;

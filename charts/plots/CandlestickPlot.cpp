@@ -5,39 +5,55 @@
 #include "config/ArgumentChecks.h"
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <vector>
 
 namespace kestrel {
 
-namespace {
-
-constexpr int kInstanceStride = 4 * sizeof(float) + sizeof(std::uint32_t);
-// Open and close, then low and high, then the colour index of each candle.
-const InstanceAttribute kPerCandle[] = {{1, 2, kInstanceStride, 0},
-                                        {2, 2, kInstanceStride, 2 * sizeof(float)},
-                                        {3, 1, kInstanceStride, 4 * sizeof(float), true}};
-
-}  // namespace
-
-// First open, last close, lowest low and highest high of a run; NaN values are skipped, so
-// only a run of nothing but NaN gives NaN (and draws nothing).
-CandlestickPlot::Candle CandlestickPlot::Candles::merge(const Candle* run, std::size_t count) {
+// First open, last close, lowest low and highest high of a run (in the colour of the candle
+// it closes with); NaN values are skipped, so only a run of nothing but NaN gives NaN (and
+// draws nothing).
+template <class Entry>
+Entry CandlestickPlot::Candles<Entry>::merge(const Entry* run, std::size_t count) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    Candle c{nan, nan, nan, nan, 0};
-    for (std::size_t i = 0; i < count; ++i) {
-        if (std::isnan(c.open)) {
-            c.open = run[i].open;
+    Entry merged{};
+    const auto candleOf = [](auto& entry) -> auto& {
+        if constexpr (std::is_same_v<Entry, ColoredCandle>) {
+            return entry.candle;
+        } else {
+            return entry;
         }
-        if (!std::isnan(run[i].close)) {
-            c.close = run[i].close;
-            c.color = run[i].color;
+    };
+    Candle& c = candleOf(merged);
+    c = {nan, nan, nan, nan};
+    for (std::size_t i = 0; i < count; ++i) {
+        const Candle& r = candleOf(run[i]);
+        if (std::isnan(c.open)) {
+            c.open = r.open;
+        }
+        if (!std::isnan(r.close)) {
+            c.close = r.close;
+            if constexpr (std::is_same_v<Entry, ColoredCandle>) {
+                merged.color = run[i].color;
+            }
         }
         // As fmin and fmax, without their library calls (this runs for every candle).
-        c.low = run[i].low < c.low || std::isnan(c.low) ? run[i].low : c.low;
-        c.high = run[i].high > c.high || std::isnan(c.high) ? run[i].high : c.high;
+        c.low = r.low < c.low || std::isnan(c.low) ? r.low : c.low;
+        c.high = r.high > c.high || std::isnan(c.high) ? r.high : c.high;
     }
-    return c;
+    return merged;
+}
+
+template <class Entry>
+std::vector<InstanceAttribute> CandlestickPlot::attributesOf() {
+    // Open and close, then low and high, then (colours per candle) the colour index.
+    constexpr int stride = sizeof(Entry);
+    std::vector<InstanceAttribute> attributes{{1, 2, stride, 0}, {2, 2, stride, 2 * sizeof(float)}};
+    if constexpr (std::is_same_v<Entry, ColoredCandle>) {
+        attributes.push_back({3, 1, stride, offsetof(ColoredCandle, color), true});
+    }
+    return attributes;
 }
 
 BackendCandlestickSettings::BackendCandlestickSettings(CandlestickSettings s, bool indexed)
@@ -72,9 +88,14 @@ CandlestickPlot::CandlestickPlot(ShaderPrograms& programs, const CandlestickSett
                                GL_STATIC_DRAW),
       m_singleLineBasisBuffer(m_data.m_singleLineBasis.data(), m_data.m_singleLineBasis.size() * sizeof(float),
                               GL_STATIC_DRAW) {
-    m_levels.build(series.size(), candles());
+    const bool colored = m_palette.active();
+    if (colored) {
+        m_coloredLevels.build(series.size(), candles<ColoredCandle>());
+    } else {
+        m_levels.build(series.size(), candles<Candle>());
+    }
 
-    const std::vector<InstanceAttribute> perCandle(std::begin(kPerCandle), std::end(kPerCandle));
+    const std::vector<InstanceAttribute> perCandle = colored ? attributesOf<ColoredCandle>() : attributesOf<Candle>();
     for (auto [vao, basis] : {std::pair{&m_bodyVao, &m_bodyBasisBuffer},
                               std::pair{&m_wickAndCapsVao, &m_wickAndCapsBasisBuffer},
                               std::pair{&m_singleLineVao, &m_singleLineBasisBuffer}}) {
@@ -92,7 +113,11 @@ CandlestickPlot::CandlestickPlot(ShaderPrograms& programs, const CandlestickSett
 
 void CandlestickPlot::updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) {
     m_data.setSeries({{arrays[0], count}, {arrays[1], count}, {arrays[2], count}, {arrays[3], count}});
-    m_levels.update(count, from, candles());
+    if (m_palette.active()) {
+        m_coloredLevels.update(count, from, candles<ColoredCandle>());
+    } else {
+        m_levels.update(count, from, candles<Candle>());
+    }
 }
 
 void CandlestickPlot::setCommonUniforms(const CandlestickProgram& program, const FrameContext& frame,
@@ -110,21 +135,28 @@ void CandlestickPlot::setCommonUniforms(const CandlestickProgram& program, const
 void CandlestickPlot::draw(const FrameContext& frame) {
     const ScopedEnable depth(GL_DEPTH_TEST);
     if (m_mode == CandlestickMode::lineOpen || m_mode == CandlestickMode::lineClose) {
-        drawLine(frame);
+        if (m_palette.active()) {
+            drawLine(frame, m_coloredLevels);
+        } else {
+            drawLine(frame, m_levels);
+        }
+    } else if (m_palette.active()) {
+        drawCandles(frame, m_coloredLevels);
     } else {
-        drawCandles(frame);
+        drawCandles(frame, m_levels);
     }
 }
 
-void CandlestickPlot::drawCandles(const FrameContext& frame) {
+template <class Entry>
+void CandlestickPlot::drawCandles(const FrameContext& frame, LevelBuffer<Entry>& levels) {
     // Several candles to a pixel: aggregates of them, about a pixel wide.
-    const std::size_t level = m_levels.layout().levelFor(frame);
-    const DetailLevels::Placement candles = m_levels.layout().place(frame, level, 1);
+    const std::size_t level = levels.layout().levelFor(frame);
+    const DetailLevels::Placement candles = levels.layout().place(frame, level, 1);
     const long long count = candles.range.count();
     if (count <= 0) {
         return;
     }
-    const auto slice = m_levels.slice(level, candles.range, this->candles());
+    const auto slice = levels.slice(level, candles.range, this->candles<Entry>());
     const long long first = slice.at(candles.range.first);
     const CandlestickProgram& program = m_programs.get<CandlestickProgram>(false);
     setCommonUniforms(program, frame, {candles.firstX, candles.spacing, 0});
@@ -139,16 +171,17 @@ void CandlestickPlot::drawCandles(const FrameContext& frame) {
     m_singleLineVao.drawInstances(slice.buffer, GL_LINES, 2, first, count);
 }
 
-void CandlestickPlot::drawLine(const FrameContext& frame) {
+template <class Entry>
+void CandlestickPlot::drawLine(const FrameContext& frame, LevelBuffer<Entry>& levels) {
     // Zoomed out, the line runs through the aggregates' opens (their first) or closes (their
     // last), numbered from the start of the slice that holds them: the attributes are
     // pointed there.
-    const std::size_t level = m_levels.layout().levelFor(frame);
-    const DetailLevels::Placement points = m_levels.layout().place(frame, level, 2);
+    const std::size_t level = levels.layout().levelFor(frame);
+    const DetailLevels::Placement points = levels.layout().place(frame, level, 2);
     if (points.range.empty()) {
         return;
     }
-    const auto slice = m_levels.slice(level, points.range, candles());
+    const auto slice = levels.slice(level, points.range, candles<Entry>());
     const long long firstVertex = points.range.first - slice.first;
     const bool mitred = !m_settings.options.lineModeBasicLine;
     const CandlestickProgram& program = m_programs.get<CandlestickProgram>(mitred);
@@ -165,8 +198,8 @@ void CandlestickPlot::drawLine(const FrameContext& frame) {
     }
     m_lineModeVao.bind();
     slice.buffer.bind();
-    for (const InstanceAttribute& a : kPerCandle) {
-        const long long offset = slice.base * kInstanceStride + a.offsetBytes;
+    for (const InstanceAttribute& a : attributesOf<Entry>()) {
+        const long long offset = slice.base * static_cast<long long>(sizeof(Entry)) + a.offsetBytes;
         if (a.integer) {
             m_lineModeVao.setIntVertexAttribute(a.location, a.components, a.strideBytes, offset);
         } else {

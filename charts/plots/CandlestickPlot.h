@@ -13,6 +13,9 @@
 #include "charts/shaders/SeriesProgram.h"
 #include "charts/shaders/CandlestickProgram.h"
 
+#include <type_traits>
+#include <vector>
+
 namespace kestrel {
 
 // The settings a candlestick plot draws with: the record, checked, its colours resolved. Made
@@ -59,29 +62,45 @@ public:
 
 private:
     // One instance: what the vertex stage reads of a candle or of an aggregate of candles, and
-    // its colour's index in the palette.
+    // (colours per candle) its colour's index in the palette.
     struct Candle {
         float open;
         float close;
         float low;
         float high;
+    };
+    struct ColoredCandle {
+        Candle candle;
         std::uint32_t color;
     };
     // The candles of the series and how a run of them merges into one (in the colour of its
     // last candle, whose close it closes with).
+    template <class Entry>
     struct Candles {
         const CandlestickData& data;
         const ColorPalette& palette;
-        Candle datapoint(std::size_t i) const {
-            return {data.m_open.data[i], data.m_close.data[i], data.m_low.data[i], data.m_high.data[i],
-                    palette.at(i)};
+        Entry datapoint(std::size_t i) const {
+            const Candle c{data.m_open.data[i], data.m_close.data[i], data.m_low.data[i], data.m_high.data[i]};
+            if constexpr (std::is_same_v<Entry, ColoredCandle>) {
+                return {c, palette.at(i)};
+            } else {
+                return c;
+            }
         }
-        static Candle merge(const Candle* run, std::size_t count);
+        static Entry merge(const Entry* run, std::size_t count);
     };
-    Candles candles() const { return {m_data, m_palette}; }
+    template <class Entry>
+    Candles<Entry> candles() const {
+        return {m_data, m_palette};
+    }
+    // The instance attributes of candles stored as `Entry`.
+    template <class Entry>
+    static std::vector<InstanceAttribute> attributesOf();
 
-    void drawCandles(const FrameContext& frame);
-    void drawLine(const FrameContext& frame);
+    template <class Entry>
+    void drawCandles(const FrameContext& frame, LevelBuffer<Entry>& levels);
+    template <class Entry>
+    void drawLine(const FrameContext& frame, LevelBuffer<Entry>& levels);
     void setCommonUniforms(const CandlestickProgram& program, const FrameContext& frame,
                            const EvenPlacement& placement) const;
     ShaderPrograms& m_programs;
@@ -89,7 +108,10 @@ private:
     CandlestickMode m_mode;
     CandlestickData m_data;
     ColorPalette m_palette;
-    LevelBuffer<Candle> m_levels;  // the candles' aggregates; candles in view through its window
+    // The candles' aggregates (candles in view through its window): 16 bytes an aggregate, or
+    // with their colours (colours per candle) 20.
+    LevelBuffer<Candle> m_levels;
+    LevelBuffer<ColoredCandle> m_coloredLevels;
     BufferObject m_bodyBasisBuffer;
     BufferObject m_wickAndCapsBasisBuffer;
     BufferObject m_singleLineBasisBuffer;
