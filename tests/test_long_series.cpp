@@ -269,41 +269,59 @@ TEST_P(LongSeries, ALineAndMarkersAtTheStartMiddleAndEnd) {
     }
 }
 
-// A zigzag about a constant series, crossing it halfway between every two datapoints: the
-// fill above at the even datapoints, below at the odd ones, its edges (half as wide halfway
-// up) centred on their datapoints' columns.
-TEST_P(LongSeries, AFillBetweenTwoSeriesAtTheStartMiddleAndEnd) {
+// A zigzag about a constant, crossing it halfway between every two datapoints: as a fill
+// between it and the constant, as a baseline about it, and as an area. The fill stands above
+// at the even datapoints (below at the odd ones), its edges (half as wide halfway up)
+// centred on their datapoints' columns.
+TEST_P(LongSeries, FillsAtTheStartMiddleAndEnd) {
     std::vector<float> zigzag(n());
     for (std::size_t i = 0; i < n(); ++i) {
         zigzag[i] = i % 2 == 0 ? kBase + 1.0f : kBase - 1.0f;
     }
     const std::vector<float> level(n(), kBase);
+    const std::vector<float> red{kRed.r, kRed.g, kRed.b, kRed.a};
+    const std::vector<float> blue{kBlue.r, kBlue.g, kBlue.b, kBlue.a};
+    const std::vector<float> green{kGreen.r, kGreen.g, kGreen.b, kGreen.a};
+    plotter.addLinkedSubplot(0.33);
+    plotter.addLinkedSubplot(0.33);
     FillSettings fill;
-    fill.firstAboveColor = {kRed.r, kRed.g, kRed.b, kRed.a};
-    fill.firstBelowColor = {kBlue.r, kBlue.g, kBlue.b, kBlue.a};
+    fill.firstAboveColor = red;
+    fill.firstBelowColor = blue;
     plotter.fillBetween(zigzag, level, fill);
+    BaselineSettings baseline;
+    baseline.base = kBase;
+    baseline.aboveFillColor = red;
+    baseline.belowFillColor = blue;
+    baseline.aboveLineColor = baseline.belowLineColor = green;
+    plotter.baseline(zigzag, baseline, 1);
+    AreaSettings area;
+    area.topColor = area.bottomColor = red;
+    area.lineColor = green;
+    plotter.area(zigzag, area, 2);
+    // The series' first and last datapoints have fill on their inner side only.
+    const auto inner = [&](std::vector<Mark> marks) {
+        marks.erase(std::remove_if(marks.begin(), marks.end(),
+                                   [&](const Mark& m) { return m.centre < column(0.5) || m.centre > column(n() - 1.5); }),
+                    marks.end());
+        return marks;
+    };
     for (const std::size_t first : firsts()) {
         show(first);
         const Frame f = frame();
-        const std::string where = "first " + std::to_string(first);
-        // The series' first and last datapoints have fill on their inner side only.
-        const auto inner = [&](std::vector<Mark> marks) {
-            marks.erase(std::remove_if(marks.begin(), marks.end(),
-                                       [&](const Mark& m) {
-                                           return m.centre < column(0.5) || m.centre > column(n() - 1.5);
-                                       }),
-                        marks.end());
-            return marks;
-        };
-        const std::vector<Mark> above = inner(marksAlongRow(f, band(0), row(0, kBase + 0.5), {kRed}));
-        const std::vector<Mark> below = inner(marksAlongRow(f, band(0), row(0, kBase - 0.5), {kBlue}));
-        const std::size_t whole = kShown / 2 - (first == 0 || first == n() - kShown ? 1 : 0);
-        ASSERT_TRUE(evenlySpaced(above, first == 0 ? whole : kShown / 2, 2.0 * gap(), -1)) << where;
-        ASSERT_TRUE(evenlySpaced(below, first == n() - kShown ? whole : kShown / 2, 2.0 * gap(), -1)) << where;
-        const std::size_t even = first == 0 ? 2 : (first % 2 == 0 ? first : first + 1);
-        EXPECT_NEAR(above.front().centre, column(static_cast<double>(even)), 1.0) << where;
-        EXPECT_NEAR(below.front().centre, column(static_cast<double>(first % 2 == 0 ? first + 1 : first)), 1.0)
-            << where;
+        const std::size_t whole = kShown / 2 - 1;
+        const std::size_t even = first == 0 ? 2 : first;
+        for (std::size_t s = 0; s < 3; ++s) {
+            const std::string where = "subplot " + std::to_string(s) + ", first " + std::to_string(first);
+            const std::vector<Mark> above = inner(marksAlongRow(f, band(s), row(s, kBase + 0.5), {kRed}));
+            ASSERT_TRUE(evenlySpaced(above, first == 0 ? whole : kShown / 2, 2.0 * gap(), -1)) << where;
+            EXPECT_NEAR(above.front().centre, column(static_cast<double>(even)), 1.0) << where;
+            if (s < 2) {
+                const std::vector<Mark> below = inner(marksAlongRow(f, band(s), row(s, kBase - 0.5), {kBlue}));
+                ASSERT_TRUE(evenlySpaced(below, first == n() - kShown ? whole : kShown / 2, 2.0 * gap(), -1))
+                    << where;
+                EXPECT_NEAR(below.front().centre, column(static_cast<double>(first + 1)), 1.0) << where;
+            }
+        }
     }
 }
 

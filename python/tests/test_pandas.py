@@ -146,3 +146,15 @@ def test_labels_and_legends_from_plain_lists(plotter):
     plotter.set_x_limits(min="b", max="d")
     with pytest.raises(TypeError, match="label_names must be a sequence of str, not a str"):
         plotter.set_legend("line")
+
+
+def test_fills_take_pandas_columns_with_gaps_and_refuse_series_of_two_lengths(plotter):
+    close = pd.Series(100 + np.sin(np.arange(60) / 5.0))
+    mean = close.rolling(10).mean()  # NaN for the first nine: a gap
+    plotter.fill_between(mean + 1, mean - 1, first_name="Upper", second_name="Lower")
+    plotter.area(close, linked_subplot_idx=0)
+    plotter.baseline(close - 100, base=0.0)
+    pixels, width, height = plotter._grab_frame_buffer(0, 0)
+    assert width > 0 and height > 0
+    with pytest.raises(ValueError, match=r"fillBetween: the first and second series are not the same size \(60 and 59\)"):
+        plotter.fill_between(close, close[:-1])
