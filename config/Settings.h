@@ -221,6 +221,45 @@ struct LegendSettings {
     LegendPosition position = LegendPosition::awayFromData;
 };
 
+// The x view of a cell: the datapoints whole in view (first to last) and the view's edges in
+// datapoint units, with their time points when the x axis has them.
+struct XView {
+    int first = 0;
+    int last = 0;
+    double from = 0.0;
+    double to = 0.0;
+    std::optional<TimePoint> firstTime;
+    std::optional<TimePoint> lastTime;
+};
+
+// One value a plot reads out at a datapoint: the plot's name (as the popup names it), the
+// value's label ("Open"; empty for a plot of one value) and the value.
+struct PlotValue {
+    std::string plot;
+    std::string label;
+    double value = 0.0;
+};
+
+// What happened under the cursor (a click, the crosshair moving): the cell, the linked
+// subplot (0 is the top one), the datapoint and its time point when the axis has them, the
+// value under the cursor and every plot's values at that datapoint.
+struct ChartEvent {
+    int row = 0;
+    int col = 0;
+    int linkedSubplot = 0;
+    int index = 0;
+    std::optional<TimePoint> time;
+    double value = 0.0;
+    std::vector<PlotValue> values;
+};
+
+// A cell's x view changed (by keys, the mouse, R or code).
+struct ViewEvent {
+    int row = 0;
+    int col = 0;
+    XView view;
+};
+
 // A line drawn on a linked subplot, in data coordinates: x a datapoint index (fractions
 // between datapoints), y a value. A trend line runs from (x0, y0) to (x1, y1); a price line
 // is horizontal at y0 across the whole view (x0, x1 and y1 are unused).

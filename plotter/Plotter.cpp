@@ -364,4 +364,22 @@ void Plotter::setDrawLineSettings(DrawLineSettings settings) { m_impl->setDrawLi
 
 CandleDataCSV Plotter::_readDataFromCSV(const std::string& path) const { return utils_readCandlesFromCsv(path); }
 
+void Plotter::setXView(XLimit from, XLimit to) { m_impl->setXView(from, to); }
+
+XView Plotter::xView() { return m_impl->xView(); }
+
+void Plotter::setCrosshair(XLimit x, double y, int linkedSubplotIdx) { m_impl->setCrosshair(x, y, linkedSubplotIdx); }
+
+void Plotter::clearCrosshair() { m_impl->clearCrosshair(); }
+
+void Plotter::onClick(std::function<void(const ChartEvent&)> callback) { m_impl->onClick(std::move(callback)); }
+
+void Plotter::onCrosshairMove(std::function<void(const ChartEvent&)> callback) {
+    m_impl->onCrosshairMove(std::move(callback));
+}
+
+void Plotter::onViewChange(std::function<void(const ViewEvent&)> callback) {
+    m_impl->onViewChange(std::move(callback));
+}
+
 }  // namespace kestrel

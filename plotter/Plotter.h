@@ -205,6 +205,26 @@ public:
     // the first plot; std::invalid_argument for a bound that is not on the axis or a
     // minimum above the maximum.
     void setXLimits(XLimit min, XLimit max);
+    // Moves the active cell's view to datapoints from..to (indices, x labels, or any time
+    // points: the first datapoint at or after each; missing: the data's first or last);
+    // navigation stays free, within x limits if there are any. Throws as setXLimits does.
+    void setXView(XLimit from, XLimit to);
+    // The active cell's view: the datapoints whole in it and their time points.
+    XView xView();
+    // The crosshair and value popup at datapoint x (as for setXView) and value y of a linked
+    // subplot of the active cell, from code, in the window and in captures, until
+    // clearCrosshair() or until the user's cursor comes in.
+    void setCrosshair(XLimit x, double y, int linkedSubplotIdx = 0);
+    void clearCrosshair();
+    // What the chart tells the host, in every cell, on the window's thread: a left click on a
+    // plot (not a drag), the crosshair on another datapoint, subplot or value, the x view
+    // changed (by keys, mouse, R or code: at most once a frame, from the event loop, so while
+    // start() runs or the host processes Qt's events). An empty function removes one. A
+    // callback may call any operation; one that throws is removed and its message reported
+    // as an error.
+    void onClick(std::function<void(const ChartEvent&)> callback);
+    void onCrosshairMove(std::function<void(const ChartEvent&)> callback);
+    void onViewChange(std::function<void(const ViewEvent&)> callback);
     // Ticks, gridlines and colours of the axes. minNumTicks must be above 0 and maxNumTicks
     // at most 50.
     void setXAxisSettings(XAxisSettings settings, std::optional<int> linkedSubplotIdx = std::nullopt);

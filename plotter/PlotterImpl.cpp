@@ -100,7 +100,55 @@ Plotter::Impl::Impl(PlotterArgs args)
         const EglContext probe;
     }
     m_cells.max_load_factor(1.0f);
+    // The widgets say what happened; the cell's place is filled in here.
+    m_chartCallbacks.click = [this](const QWidget& widget, ChartEvent event) {
+        const SubKey cell = cellOf(widget);
+        event.row = cell.row;
+        event.col = cell.col;
+        tell(m_onClick, event, "click");
+    };
+    m_chartCallbacks.crosshairMove = [this](const QWidget& widget, ChartEvent event) {
+        const SubKey cell = cellOf(widget);
+        event.row = cell.row;
+        event.col = cell.col;
+        tell(m_onCrosshairMove, event, "crosshair");
+    };
+    m_chartCallbacks.viewChange = [this](const QWidget& widget, ViewEvent event) {
+        const SubKey cell = cellOf(widget);
+        event.row = cell.row;
+        event.col = cell.col;
+        tell(m_onViewChange, event, "view");
+    };
     setupWindow();
+}
+
+SubKey Plotter::Impl::cellOf(const QWidget& widget) const {
+    for (const auto& [key, cell] : m_cells) {
+        if (cell->glWidget() == &widget) {
+            return key;
+        }
+    }
+    return {};
+}
+
+template <class Event>
+void Plotter::Impl::tell(std::function<void(const Event&)>& callback, const Event& event, const char* kind) {
+    if (!callback) {
+        return;
+    }
+    // A copy runs: the callback may replace itself, or be removed below.
+    const std::function<void(const Event&)> call = callback;
+    try {
+        call(event);
+    } catch (const std::exception& e) {
+        callback = nullptr;
+        utils_report(MessageKind::error, std::string("A ") + kind + " callback threw, and it was removed: " + e.what());
+    } catch (...) {
+        callback = nullptr;
+        utils_report(MessageKind::error, std::string("A ") + kind +
+                                             " callback threw something that is not a std::exception, and it was "
+                                             "removed.");
+    }
 }
 
 Plotter::Impl::~Impl() {
@@ -114,7 +162,9 @@ Plotter::Impl::~Impl() {
 }
 
 PlotWrapperWidget* Plotter::Impl::createCell() {
-    return new PlotWrapperWidget(m_mainWindow.data(), m_configs, m_headless);
+    auto* cell = new PlotWrapperWidget(m_mainWindow.data(), m_configs, m_headless);
+    cell->glWidget()->setCallbacks(&m_chartCallbacks);
+    return cell;
 }
 
 void Plotter::Impl::setupWindow() {
@@ -608,6 +658,63 @@ void Plotter::Impl::setXLimits(const XLimit& min, const XLimit& max) {
         subplot->setXView(static_cast<double>(low) - 0.5, static_cast<double>(high) + 0.5);
     }
 }
+
+int Plotter::Impl::viewIndex(const XLimit& at, const LinkedSubplot& first, int fallback) {
+    if (at) {
+        if (const TimePoint* time = std::get_if<TimePoint>(&*at)) {
+            const std::vector<TimePoint>* times = first.xData().times();
+            if (times == nullptr) {
+                throw std::invalid_argument("The x axis has no time points: give a datapoint index or an x label.");
+            }
+            const auto after = std::lower_bound(times->begin(), times->end(), *time);
+            return static_cast<int>(std::min<std::ptrdiff_t>(after - times->begin(),
+                                                             static_cast<std::ptrdiff_t>(times->size()) - 1));
+        }
+    }
+    return limitIndex(at, first, fallback);
+}
+
+void Plotter::Impl::setXView(const XLimit& from, const XLimit& to) {
+    RenderManager& renderManager = activeRenderManager();
+    const LinkedSubplot& first = renderManager.linkedSubplot(0);
+    if (!first.hasPlots()) {
+        throw std::runtime_error("Cannot set the x view before a plot is added: the x axis has no datapoints yet.");
+    }
+    const int low = viewIndex(from, first, 0);
+    const int high = viewIndex(to, first, first.numDatapoints() - 1);
+    if (low > high) {
+        throw std::invalid_argument("The x view must be in order: its first datapoint (" + std::to_string(low) +
+                                    ") must not come after its last (" + std::to_string(high) + ").");
+    }
+    // Within the x limits, if any: the candles at both ends whole.
+    const auto limits = renderManager.view().xLimits.value_or(
+        std::pair{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()});
+    const double lo = std::max(static_cast<double>(low) - 0.5, limits.first - 0.5);
+    const double hi = std::min(static_cast<double>(high) + 0.5, limits.second + 0.5);
+    for (const auto& subplot : renderManager.linkedSubplots()) {
+        subplot->setXView(lo, std::max(hi, lo + 1.0));
+    }
+    activeCell().glWidget()->update();
+}
+
+XView Plotter::Impl::xView() { return activeCell().glWidget()->xView(); }
+
+void Plotter::Impl::setCrosshair(const XLimit& x, double y, int linkedSubplotIdx) {
+    RenderManager& renderManager = activeRenderManager();
+    const int idx = utils_checkSubplotIndex(linkedSubplotIdx, static_cast<int>(renderManager.numLinkedSubplots()));
+    const LinkedSubplot& first = renderManager.linkedSubplot(0);
+    if (!first.hasPlots()) {
+        throw std::runtime_error("Cannot set the crosshair before a plot is added: the x axis has no datapoints yet.");
+    }
+    if (!x) {
+        throw std::invalid_argument("The crosshair needs a datapoint: give an index, an x label or a time point.");
+    }
+    utils_checkRange("The crosshair's value", y, -3.0e38, 3.0e38);
+    activeCell().glWidget()->setCodeCrosshair(
+        CentralOpenGlWidget::CodeCrosshair{idx, static_cast<double>(viewIndex(x, first, 0)), y});
+}
+
+void Plotter::Impl::clearCrosshair() { activeCell().glWidget()->setCodeCrosshair(std::nullopt); }
 
 void Plotter::Impl::setAxisSettings(Axis axis, const AxisSettings& settings, std::optional<int> linkedSubplotIdx) {
     utils_checkAxisSettings(settings);

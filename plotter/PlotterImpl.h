@@ -4,6 +4,7 @@
 #include "config/Configs.h"
 #include "plotter/Plotter.h"
 #include "plotter/SubKey.h"
+#include "widgets/ChartCallbacks.h"
 #include "scene/LinkedSubplot.h"
 
 #include <QApplication>
@@ -84,6 +85,13 @@ public:
     void saveDrawnLines(const std::string& path);
     void loadDrawnLines(const std::string& path);
     void setXLimits(const XLimit& min, const XLimit& max);
+    void setXView(const XLimit& from, const XLimit& to);
+    XView xView();
+    void setCrosshair(const XLimit& x, double y, int linkedSubplotIdx);
+    void clearCrosshair();
+    void onClick(std::function<void(const ChartEvent&)> callback) { m_onClick = std::move(callback); }
+    void onCrosshairMove(std::function<void(const ChartEvent&)> callback) { m_onCrosshairMove = std::move(callback); }
+    void onViewChange(std::function<void(const ViewEvent&)> callback) { m_onViewChange = std::move(callback); }
     void setAxisSettings(Axis axis, const AxisSettings& settings, std::optional<int> linkedSubplotIdx);
     void setKeyBinding(InputAction action, const InputBinding& binding);
     void setCrosshairSettings(CrosshairSettings settings);
@@ -117,6 +125,14 @@ private:
     // The datapoint index a limit names on the x axis of `first` (`fallback` when empty);
     // throws std::invalid_argument when it names none.
     static int limitIndex(const XLimit& limit, const LinkedSubplot& first, int fallback);
+    // The same, a time point naming the first datapoint at or after it (the last after all).
+    static int viewIndex(const XLimit& at, const LinkedSubplot& first, int fallback);
+    // The cell whose chart widget `widget` is.
+    SubKey cellOf(const QWidget& widget) const;
+    // Calls the host's `callback` with `event` as the widgets tell it; a callback that throws
+    // is removed (its kind named in the report).
+    template <class Event>
+    void tell(std::function<void(const Event&)>& callback, const Event& event, const char* kind);
     void setupWindow();
     PlotWrapperWidget* createCell();
 
@@ -134,6 +150,11 @@ private:
     QPointer<QWidget> m_mainWindow;
     QGridLayout* m_gridLayout = nullptr;
     PlotterArgs m_args;
+    std::function<void(const ChartEvent&)> m_onClick;
+    std::function<void(const ChartEvent&)> m_onCrosshairMove;
+    std::function<void(const ViewEvent&)> m_onViewChange;
+    // What every cell's widget calls; made once, before the first cell.
+    ChartCallbacks m_chartCallbacks;
 };
 
 }  // namespace kestrel

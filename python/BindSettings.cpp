@@ -270,6 +270,50 @@ void bindSettings(PlotterClass& plotter) {
         [](PyPlotter& p, Plotter::XLimit min, Plotter::XLimit max) { p.plotter().setXLimits(min, max); },
         py::arg("min") = py::none(), py::arg("max") = py::none());
     method(
+        plotter, "set_x_view",
+        "Moves the active cell's view to datapoints first to last: each a datapoint index, an x label or any "
+        "datetime (the first datapoint at or after it; None: the first or the last). Navigation stays free, "
+        "within x limits if any.",
+        [](PyPlotter& p, Plotter::XLimit first, Plotter::XLimit last) { p.plotter().setXView(first, last); },
+        py::arg("first") = py::none(), py::arg("last") = py::none());
+    method(
+        plotter, "x_view",
+        "The active cell's view as a dict: first and last (the datapoints whole in it), from and to (its edges), "
+        "first_time and last_time (None without time points).",
+        [](PyPlotter& p) {
+            const XView v = p.plotter().xView();
+            const auto time = [](const std::optional<TimePoint>& t) { return t ? py::cast(*t) : py::none(); };
+            return py::dict("first"_a = v.first, "last"_a = v.last, "from"_a = v.from, "to"_a = v.to,
+                            "first_time"_a = time(v.firstTime), "last_time"_a = time(v.lastTime));
+        });
+    method(
+        plotter, "set_crosshair",
+        std::string("Shows the crosshair and value popup at datapoint x (as set_x_view takes it) and value y, from "
+                    "code, in the window and in saved images, until clear_crosshair() or the user's cursor comes "
+                    "in. ") +
+            kLinkedSubplotDoc,
+        [](PyPlotter& p, Plotter::XLimit x, double y, int idx) { p.plotter().setCrosshair(x, y, idx); },
+        py::arg("x"), py::arg("y"), py::arg("linked_subplot_idx") = 0);
+    method(plotter, "clear_crosshair", "Hides the crosshair set_crosshair showed.",
+           [](PyPlotter& p) { p.plotter().clearCrosshair(); });
+    method(
+        plotter, "on_click",
+        "Calls callback(event) on a left click on a plot (not a drag), on the window's thread: event is a dict of "
+        "row, col, linked_subplot, index, time (None without time points), value (under the cursor) and values "
+        "(each plot's (name, label, value) there). None removes it; a callback that raises is removed and its "
+        "error printed, KeyboardInterrupt and SystemExit end start().",
+        [](PyPlotter& p, const py::object& callback) { p.onClick(callback); }, py::arg("callback"));
+    method(
+        plotter, "on_crosshair_move",
+        "Calls callback(event) when the crosshair moves to another datapoint, subplot or value: event as for "
+        "on_click.",
+        [](PyPlotter& p, const py::object& callback) { p.onCrosshairMove(callback); }, py::arg("callback"));
+    method(
+        plotter, "on_view_change",
+        "Calls callback(event) when a cell's x view changed (keys, mouse, R or code; at most once a frame, from "
+        "the event loop): event is a dict of row, col, first, last, from, to, first_time and last_time.",
+        [](PyPlotter& p, const py::object& callback) { p.onViewChange(callback); }, py::arg("callback"));
+    method(
         plotter, "link_y_axes", "Whether the linked subplots of the active cell share one y view.",
         [](PyPlotter& p, bool on) { p.plotter().linkYAxis(on); }, py::arg("on"));
 }

@@ -1,11 +1,15 @@
 #include "python/PyPlotter.h"
 
+#include "python/PythonInput.h"
+#include "python/TimePointCaster.h"
+
 #include <pybind11/functional.h>
 
 #include <iostream>
 #include <stdexcept>
 
 using namespace kestrel;
+using namespace pybind11::literals;
 
 namespace py = pybind11;
 
@@ -103,6 +107,66 @@ void PyPlotter::addTimer(int intervalMs, py::function callback) {
             interrupt(std::move(error));
         }
     });
+}
+
+namespace {
+
+py::object timeOf(const std::optional<kestrel::TimePoint>& time) { return time ? py::cast(*time) : py::none(); }
+
+py::dict eventDict(const kestrel::ChartEvent& event) {
+    py::list values;
+    for (const kestrel::PlotValue& v : event.values) {
+        values.append(py::make_tuple(v.plot, v.label, v.value));
+    }
+    return py::dict("row"_a = event.row, "col"_a = event.col, "linked_subplot"_a = event.linkedSubplot,
+                    "index"_a = event.index, "time"_a = timeOf(event.time), "value"_a = event.value,
+                    "values"_a = values);
+}
+
+py::dict eventDict(const kestrel::ViewEvent& event) {
+    const kestrel::XView& v = event.view;
+    return py::dict("row"_a = event.row, "col"_a = event.col, "first"_a = v.first, "last"_a = v.last,
+                    "from"_a = v.from, "to"_a = v.to, "first_time"_a = timeOf(v.firstTime),
+                    "last_time"_a = timeOf(v.lastTime));
+}
+
+}  // namespace
+
+template <class Event>
+std::function<void(const Event&)> PyPlotter::pythonCallback(const py::object& callback) {
+    if (callback.is_none()) {
+        return {};
+    }
+    if (!PyCallable_Check(callback.ptr())) {
+        throw py::type_error("The callback must be callable or None, not a " + py_typeName(callback) + ".");
+    }
+    // Held in a shared pointer, so that the last copy releases it with the interpreter lock.
+    auto held = std::shared_ptr<py::object>(new py::object(callback), [](py::object* object) {
+        py::gil_scoped_acquire gil;
+        delete object;
+    });
+    return [this, held](const Event& event) {
+        py::gil_scoped_acquire gil;
+        try {
+            (*held)(eventDict(event));
+        } catch (py::error_already_set& error) {
+            // Leaving the program is for start() to report, not for the callback to swallow.
+            if (!error.matches(PyExc_KeyboardInterrupt) && !error.matches(PyExc_SystemExit)) {
+                throw std::runtime_error(error.what());
+            }
+            interrupt(std::move(error));
+        }
+    };
+}
+
+void PyPlotter::onClick(const py::object& callback) { plotter().onClick(pythonCallback<kestrel::ChartEvent>(callback)); }
+
+void PyPlotter::onCrosshairMove(const py::object& callback) {
+    plotter().onCrosshairMove(pythonCallback<kestrel::ChartEvent>(callback));
+}
+
+void PyPlotter::onViewChange(const py::object& callback) {
+    plotter().onViewChange(pythonCallback<kestrel::ViewEvent>(callback));
 }
 
 void PyPlotter::interrupt(py::error_already_set error) {

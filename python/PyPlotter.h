@@ -8,6 +8,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,8 +42,17 @@ public:
     // `callback` every `intervalMs` while start() runs, with the interpreter lock; a
     // KeyboardInterrupt it raises ends start() as a Ctrl-C does.
     void addTimer(int intervalMs, pybind11::function callback);
+    // The chart's events for Python callables (None removes one), each given a dict: a
+    // KeyboardInterrupt or SystemExit it raises ends start(), another exception removes it
+    // (reported).
+    void onClick(const pybind11::object& callback);
+    void onCrosshairMove(const pybind11::object& callback);
+    void onViewChange(const pybind11::object& callback);
 
 private:
+    // `callback` as the library calls it: with the event as a dict, the interpreter lock held.
+    template <class Event>
+    std::function<void(const Event&)> pythonCallback(const pybind11::object& callback);
     // Keeps the first interrupt and closes the window.
     void interrupt(pybind11::error_already_set error);
 

@@ -147,6 +147,7 @@ QImage CentralOpenGlWidget::grabFrame() {
     if (std::exception_ptr error = takeRenderError()) {
         std::rethrow_exception(error);
     }
+    tellPendingView();
     return frame;
 }
 
@@ -179,6 +180,121 @@ void CentralOpenGlWidget::drawFrame() {
     const QPoint cursor = QCursor::pos();
     m_input->frame({cursor.x(), cursor.y()}, m_cursor.hoveredLinkedSubplot);
     m_renderManager->paint();
+    reportViewChange();
+}
+
+XView CentralOpenGlWidget::xView() const {
+    const LinkedSubplot& first = m_renderManager->linkedSubplot(0);
+    const Camera& camera = first.camera();
+    XView view;
+    view.from = camera.xMin();
+    view.to = camera.xMax();
+    const int n = first.numDatapoints();
+    if (n == 0) {
+        return view;
+    }
+    // The datapoints whose columns lie whole in view.
+    const double last = n - 1.0;
+    view.first = static_cast<int>(std::clamp(std::ceil(view.from + 0.5), 0.0, last));
+    view.last = static_cast<int>(std::clamp(std::floor(view.to - 0.5), 0.0, last));
+    if (const std::vector<TimePoint>* times = first.xData().times()) {
+        view.firstTime = (*times)[static_cast<std::size_t>(view.first)];
+        view.lastTime = (*times)[static_cast<std::size_t>(view.last)];
+    }
+    return view;
+}
+
+void CentralOpenGlWidget::reportViewChange() {
+    if (firstSubplotWithData() != 0) {
+        return;
+    }
+    const XView view = xView();
+    const std::pair<double, double> edges{view.from, view.to};
+    // The first view is the chart's own, not a change.
+    const bool changed = m_toldView && *m_toldView != edges;
+    m_toldView = edges;
+    if (changed && m_callbacks != nullptr && m_callbacks->viewChange) {
+        // After the frame, from the event loop or the capture that drew it: the host may change
+        // the chart, which a frame in progress cannot take.
+        const bool queued = m_pendingView.has_value();
+        m_pendingView = ViewEvent{0, 0, view};
+        if (!queued) {
+            QTimer::singleShot(0, this, [this] { tellPendingView(); });
+        }
+    }
+}
+
+void CentralOpenGlWidget::tellPendingView() {
+    if (!m_pendingView) {
+        return;
+    }
+    const ViewEvent event = *m_pendingView;
+    m_pendingView.reset();
+    if (m_callbacks != nullptr && m_callbacks->viewChange) {
+        m_callbacks->viewChange(*this, event);
+    }
+}
+
+ChartEvent CentralOpenGlWidget::eventAtCursor() const {
+    ChartEvent event;
+    event.linkedSubplot = m_cursor.hoveredLinkedSubplot;
+    event.index = m_cursor.tickIndex;
+    event.value = m_cursor.yValue;
+    if (const std::vector<TimePoint>* times = m_renderManager->linkedSubplot(0).xData().times();
+        times != nullptr && static_cast<std::size_t>(event.index) < times->size()) {
+        event.time = (*times)[static_cast<std::size_t>(event.index)];
+    }
+    if (event.linkedSubplot == -1) {
+        return event;
+    }
+    const LinkedSubplot& subplot = m_renderManager->linkedSubplot(static_cast<std::size_t>(event.linkedSubplot));
+    if (!subplot.hasPlots()) {
+        return event;
+    }
+    for (const PlotReadout& readout : subplot.readouts(m_cursor.xValue, m_cursor.yValue, m_cursor.tickIndex, 0, false)) {
+        for (const PopupLine& line : readout.lines) {
+            event.values.push_back({readout.name, line.label, line.value});
+        }
+    }
+    return event;
+}
+
+void CentralOpenGlWidget::reportCrosshairMove() {
+    if (!m_cursor.overBand || !m_cursor.overColumns) {
+        return;
+    }
+    const std::tuple<int, int, double> here{m_cursor.hoveredLinkedSubplot, m_cursor.tickIndex, m_cursor.yValue};
+    if (m_toldCrosshair == here) {
+        return;
+    }
+    m_toldCrosshair = here;
+    if (m_callbacks != nullptr && m_callbacks->crosshairMove) {
+        m_callbacks->crosshairMove(*this, eventAtCursor());
+    }
+}
+
+void CentralOpenGlWidget::setCodeCrosshair(std::optional<CodeCrosshair> crosshair) {
+    m_codeCrosshair = crosshair;
+    m_cursorInside = crosshair.has_value();
+    m_showCrosshair = m_showValuePopup = crosshair.has_value();
+    if (crosshair) {
+        placeCursor(codeCrosshairPosition());
+    }
+    m_surface->requestFrame();
+}
+
+QPoint CentralOpenGlWidget::codeCrosshairPosition() const {
+    const LinkedSubplot& subplot = m_renderManager->linkedSubplot(static_cast<std::size_t>(m_codeCrosshair->linkedSubplot));
+    const Camera& camera = subplot.camera();
+    const ViewportLayout layout = m_renderManager->viewport().layout();
+    const ViewportRect r = layout.linkedSubplotPlotRect(subplot.band().bottom, subplot.band().height);
+    const double across = (m_codeCrosshair->x - camera.xMin()) / camera.getViewWidth();
+    const double up = (FrameContext::toAxis(m_codeCrosshair->y, camera.logScale()) - camera.yMin()) /
+                      (camera.yMax() - camera.yMin());
+    const double ratio = devicePixelRatioF();
+    const double x = (r.x + across * r.width) / ratio;
+    const double y = (layout.windowHeight - (r.y + up * r.height)) / ratio;
+    return {static_cast<int>(std::lround(std::clamp(x, -1e6, 1e6))), static_cast<int>(std::lround(std::clamp(y, -1e6, 1e6)))};
 }
 
 void CentralOpenGlWidget::forEachCamera(const std::function<void(Camera&)>& action) {
@@ -357,6 +473,9 @@ void CentralOpenGlWidget::mousePressEvent(QMouseEvent* event) {
     if (hit == -1 || !m_input) {
         return;
     }
+    if (event->button() == Qt::LeftButton) {
+        m_leftPress = position.toPoint();
+    }
     if (event->button() == Qt::LeftButton && m_input->held(InputAction::drawLine)) {
         handleDrawModeClick();
         return;
@@ -375,6 +494,18 @@ void CentralOpenGlWidget::mousePressEvent(QMouseEvent* event) {
 void CentralOpenGlWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (m_input) {
         m_input->buttonReleased(triggerOf(event->button()));
+    }
+    // A click: a left press and release without a drag between, over a plot's columns.
+    if (event->button() == Qt::LeftButton && m_leftPress) {
+        constexpr int kClickSlack = 3;
+        const QPoint moved = event->position().toPoint() - *m_leftPress;
+        m_leftPress.reset();
+        placeCursor(event->position());
+        if (std::max(std::abs(moved.x()), std::abs(moved.y())) <= kClickSlack && m_cursor.overBand &&
+            m_cursor.overColumns && m_callbacks != nullptr && m_callbacks->click &&
+            !(m_input && m_input->held(InputAction::drawLine))) {
+            m_callbacks->click(*this, eventAtCursor());
+        }
     }
     m_showValuePopup = true;
     m_showCrosshair = true;
@@ -407,6 +538,9 @@ void CentralOpenGlWidget::placeCursor(QPointF position) {
 }
 
 void CentralOpenGlWidget::refreshCursor() {
+    if (m_codeCrosshair) {
+        m_cursor.mousePos = codeCrosshairPosition();
+    }
     const auto [hit, yProportion] = getYMousePositionInfo(m_cursor.mousePos.y());
     m_cursor.hoveredLinkedSubplot = m_cursorInside ? hit : -1;
     m_cursor.yProportion = yProportion;
@@ -432,6 +566,15 @@ void CentralOpenGlWidget::refreshCursor() {
         m_cursor.xValue = camera.getXValueUnderMouse(m_cursor.xProportion);
         m_cursor.xLabel = camera.getXLabelUnderMouse(m_cursor.xProportion);
         m_cursor.tickIndex = camera.tickIndexUnderMouse(m_cursor.xProportion);
+        if (m_codeCrosshair) {
+            // Where the code put it, not where its pixel reads.
+            m_cursor.tickIndex = static_cast<int>(m_codeCrosshair->x);
+            m_cursor.xValue = m_codeCrosshair->x;
+            m_cursor.xLabel = m_renderManager->linkedSubplot(0).xData().getSingleFormattedLabel(m_cursor.tickIndex);
+            if (m_cursor.overBand) {
+                m_cursor.yValue = m_codeCrosshair->y;
+            }
+        }
         // The crosshair stands on the datapoint it reads, not between datapoints.
         if (m_cursor.overColumns && camera.getViewWidth() > 0.0) {
             const ViewportLayout layout = m_renderManager->viewport().layout();
@@ -455,7 +598,10 @@ int CentralOpenGlWidget::firstSubplotWithData() const {
 }
 
 void CentralOpenGlWidget::mouseMoveEvent(QMouseEvent* event) {
+    // The user's cursor takes over from the code's crosshair.
+    m_codeCrosshair.reset();
     placeCursor(event->position());
+    reportCrosshairMove();
     if (m_input && m_input->held(InputAction::drawLine)) {
         // The end follows the cursor over the subplot that is being drawn on, read when
         // the task runs.
@@ -471,6 +617,7 @@ void CentralOpenGlWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CentralOpenGlWidget::enterEvent(QEnterEvent* event) {
+    m_codeCrosshair.reset();
     placeCursor(event->position());
     m_showValuePopup = true;
     m_showCrosshair = true;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "config/BackendSettings.h"
+#include "widgets/ChartCallbacks.h"
 #include "scene/RenderManager.h"
 #include "widgets/CursorState.h"
 #include "widgets/GlSurface.h"
@@ -21,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 class QPainter;
@@ -62,6 +64,22 @@ public:
     const BackendCrosshairSettings& crosshairSettings() const { return m_crosshairSettings; }
     const BackendHoverValueSettings& hoverValueSettings() const { return m_hoverValueSettings; }
     const BackendDrawLineSettings& drawLineSettings() const { return m_drawLineSettings; }
+
+    // What the host hears of this cell (null: nothing). Clicks and crosshair moves are told
+    // at once; a changed x view after the frame that shows it, from the event loop.
+    void setCallbacks(const ChartCallbacks* callbacks) { m_callbacks = callbacks; }
+    // The crosshair and popup at datapoint x, value y of a linked subplot, from code, until
+    // cleared (none) or the user's cursor comes in.
+    struct CodeCrosshair {
+        int linkedSubplot = 0;
+        double x = 0.0;
+        double y = 0.0;
+    };
+    void setCodeCrosshair(std::optional<CodeCrosshair> crosshair);
+    // The x view of the cell (of its first linked subplot, which every one shares).
+    XView xView() const;
+    // What lies under the cursor as an event for the host (row and column left 0).
+    ChartEvent eventAtCursor() const;
 
     bool anyKeyHeld() const;
     // An x in device pixels as a proportion of the plot area's width.
@@ -113,6 +131,13 @@ private:
     void refreshCursor();
     // Beside the plot area, on the y axis' side, at a proportion of the plot's width.
     bool besidePlotOnAxisSide(double xProportion) const;
+    // Where the code's crosshair stands in widget pixels, in this frame's view.
+    QPoint codeCrosshairPosition() const;
+    // Tells the host of a crosshair on another datapoint, subplot or value.
+    void reportCrosshairMove();
+    // Tells the host (from the event loop) of an x view other than the one last told.
+    void reportViewChange();
+    void tellPendingView();
     // The top linked subplot that holds plots; -1 when none does.
     int firstSubplotWithData() const;
     // The plot area of the hovered linked subplot, in logical pixels from the top left.
@@ -139,6 +164,12 @@ private:
     std::exception_ptr m_renderError;
     // Keys, buttons and the wheel, made with the render manager.
     std::unique_ptr<InputController> m_input;
+    const ChartCallbacks* m_callbacks = nullptr;
+    std::optional<CodeCrosshair> m_codeCrosshair;
+    std::optional<std::pair<double, double>> m_toldView;  // the x view the host was told of
+    std::optional<ViewEvent> m_pendingView;               // to be told after its frame
+    std::optional<std::tuple<int, int, double>> m_toldCrosshair;  // subplot, datapoint, value
+    std::optional<QPoint> m_leftPress;  // where a left press began, for clicks
 };
 
 }  // namespace kestrel

@@ -13,7 +13,7 @@ struct AxisTick {
     std::string label;
     // The label naming the larger units as well ("Mar 4 2024" for "4"), read where this tick
     // is the first label drawn; empty where the label says it all.
-    std::string context;
+    std::string context{};
 };
 
 class XTickSource {

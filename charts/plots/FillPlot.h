@@ -88,8 +88,8 @@ private:
         glm::vec4 aboveLineColor{};
         glm::vec4 belowLineColor{};
         double lineWidth = 0.0;
-        std::string firstName;
-        std::string secondName;
+        std::string firstName{};
+        std::string secondName{};
     };
     FillPlot(ShaderPrograms& programs, Look look, FillData data);
 
