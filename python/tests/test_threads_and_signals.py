@@ -145,3 +145,57 @@ def test_ctrl_c_ends_the_wait_for_a_csv_pipe(plotter, tmp_path):
             plotter._read_data_from_csv(pipe)
     finally:
         writer_done.set()
+
+
+EVENTS_SCRIPT = """
+import numpy as np
+import harrier
+p = harrier.Plotter(width=300, height=200)
+p.line(np.arange(100, dtype=np.float32))
+told = []
+def on_view(event):
+    told.append(event["first"])
+    if len(told) == 1:
+        raise ValueError("a bad callback")
+p.on_view_change(on_view)
+p.add_timer(50, lambda: p.set_x_view(10 + len(told), 60))
+p.add_timer(600, p.stop)
+p.start()
+print("told once, then removed:", told)
+def interrupt(event):
+    raise KeyboardInterrupt
+p.line(np.arange(100, dtype=np.float32))
+p.on_view_change(interrupt)
+p.add_timer(50, lambda: p.set_x_view(20, 60))
+try:
+    p.start()
+except KeyboardInterrupt:
+    print("the view callback's KeyboardInterrupt ended start")
+"""
+
+
+@pytest.mark.skipif(shutil.which("xvfb-run") is None, reason="start() needs a display: xvfb-run is not installed")
+def test_event_callbacks_run_during_start_and_a_failing_one_is_removed():
+    done = subprocess.run(["xvfb-run", "-a", sys.executable, "-c", textwrap.dedent(EVENTS_SCRIPT)],
+                          env=dict(os.environ), capture_output=True, text=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.splitlines() == ["told once, then removed: [10]",
+                                        "the view callback's KeyboardInterrupt ended start"], done.stdout
+    assert "A view callback threw, and it was removed: ValueError: a bad callback" in done.stderr
+
+
+def test_callbacks_hear_views_set_from_code_and_must_be_callable(plotter):
+    plotter.line(np.arange(50, dtype=np.float32))
+    plotter._grab_frame_buffer(0, 0)
+    told = []
+    plotter.on_view_change(told.append)
+    plotter.set_x_view(10, 20)
+    plotter._grab_frame_buffer(0, 0)
+    assert [(e["first"], e["last"], e["first_time"]) for e in told] == [(10, 20, None)]
+    assert plotter.x_view()["from"] == 9.5
+    plotter.on_view_change(None)
+    plotter.set_x_view(0, 30)
+    plotter._grab_frame_buffer(0, 0)
+    assert len(told) == 1
+    with pytest.raises(TypeError, match="The callback must be callable or None, not a int."):
+        plotter.on_click(3)
