@@ -253,6 +253,13 @@ struct ChartEvent {
     std::vector<PlotValue> values;
 };
 
+// What linked cells share: the crosshair (at the same instant, or datapoint without time
+// points) and the x view (the same span of time, or of datapoints).
+struct LinkSettings {
+    bool crosshair = true;
+    bool xView = true;
+};
+
 // A cell's x view changed (by keys, the mouse, R or code).
 struct ViewEvent {
     int row = 0;

@@ -372,6 +372,10 @@ void Plotter::setCrosshair(XLimit x, double y, int linkedSubplotIdx) { m_impl->s
 
 void Plotter::clearCrosshair() { m_impl->clearCrosshair(); }
 
+void Plotter::linkCells(const std::vector<std::pair<int, int>>& cells, LinkSettings settings) {
+    m_impl->linkCells(cells, settings);
+}
+
 void Plotter::onClick(std::function<void(const ChartEvent&)> callback) { m_impl->onClick(std::move(callback)); }
 
 void Plotter::onCrosshairMove(std::function<void(const ChartEvent&)> callback) {

@@ -222,6 +222,13 @@ public:
     // start() runs or the host processes Qt's events). An empty function removes one. A
     // callback may call any operation; one that throws is removed and its message reported
     // as an error.
+    // Cells (row, col) that move together: the crosshair in one shows at the same instant in
+    // the others (a coarser cell at the candle holding it, highlighted; a finer one at the
+    // first datapoint at or after it; cells without time points at the same datapoint), and a
+    // pan or zoom in one moves the others to the same span of time. A cell is in one group at
+    // a time: linking it again moves it; a group of one unlinks it. Throws
+    // std::invalid_argument for a cell that does not exist or is named twice.
+    void linkCells(const std::vector<std::pair<int, int>>& cells, LinkSettings settings = {});
     void onClick(std::function<void(const ChartEvent&)> callback);
     void onCrosshairMove(std::function<void(const ChartEvent&)> callback);
     void onViewChange(std::function<void(const ViewEvent&)> callback);

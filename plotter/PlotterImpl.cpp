@@ -23,6 +23,7 @@
 #include <date/tz.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -111,15 +112,107 @@ Plotter::Impl::Impl(PlotterArgs args)
         const SubKey cell = cellOf(widget);
         event.row = cell.row;
         event.col = cell.col;
+        followCrosshair(cell, event.index);
         tell(m_onCrosshairMove, event, "crosshair");
     };
+    m_chartCallbacks.crosshairLeave = [this](const QWidget& widget) { followCrosshair(cellOf(widget), std::nullopt); };
     m_chartCallbacks.viewChange = [this](const QWidget& widget, ViewEvent event) {
         const SubKey cell = cellOf(widget);
         event.row = cell.row;
         event.col = cell.col;
+        followView(cell, event.view.from, event.view.to);
         tell(m_onViewChange, event, "view");
     };
     setupWindow();
+}
+
+void Plotter::Impl::linkCells(const std::vector<std::pair<int, int>>& cells, LinkSettings settings) {
+    std::vector<SubKey> keys;
+    for (const auto& [row, col] : cells) {
+        if (m_cells.find({row, col}) == m_cells.end()) {
+            throw std::invalid_argument("linkCells: there is no cell at row " + std::to_string(row) + ", column " +
+                                        std::to_string(col) + ".");
+        }
+        if (std::find(keys.begin(), keys.end(), SubKey{row, col}) != keys.end()) {
+            throw std::invalid_argument("linkCells: the cell at row " + std::to_string(row) + ", column " +
+                                        std::to_string(col) + " is named twice.");
+        }
+        keys.push_back({row, col});
+    }
+    // Each cell in one group: out of the one it was in.
+    for (LinkGroup& group : m_linkGroups) {
+        const auto named = [&](const SubKey& k) { return std::find(keys.begin(), keys.end(), k) != keys.end(); };
+        group.cells.erase(std::remove_if(group.cells.begin(), group.cells.end(), named), group.cells.end());
+    }
+    m_linkGroups.erase(std::remove_if(m_linkGroups.begin(), m_linkGroups.end(),
+                                      [](const LinkGroup& group) { return group.cells.size() < 2; }),
+                       m_linkGroups.end());
+    if (keys.size() >= 2) {
+        m_linkGroups.push_back({keys, settings});
+    }
+}
+
+std::vector<PlotWrapperWidget*> Plotter::Impl::linkedTo(SubKey cell, bool LinkSettings::*shares) const {
+    std::vector<PlotWrapperWidget*> others;
+    for (const LinkGroup& group : m_linkGroups) {
+        if (!(group.settings.*shares) || std::find(group.cells.begin(), group.cells.end(), cell) == group.cells.end()) {
+            continue;
+        }
+        for (const SubKey& key : group.cells) {
+            const auto it = m_cells.find(key);
+            if (!(key == cell) && it != m_cells.end() &&
+                it->second->glWidget()->renderManager()->linkedSubplot(0).hasPlots()) {
+                others.push_back(it->second);
+            }
+        }
+    }
+    return others;
+}
+
+void Plotter::Impl::followCrosshair(SubKey cell, std::optional<int> index) {
+    const std::vector<PlotWrapperWidget*> others = linkedTo(cell, &LinkSettings::crosshair);
+    if (others.empty()) {
+        return;
+    }
+    const LinkedSubplot& source = m_cells.at(cell)->glWidget()->renderManager()->linkedSubplot(0);
+    const std::vector<TimePoint>* times = source.xData().times();
+    for (PlotWrapperWidget* other : others) {
+        CentralOpenGlWidget& widget = *other->glWidget();
+        if (!index) {
+            if (widget.codeCrosshair() && widget.codeCrosshair()->linked) {
+                widget.setCodeCrosshair(std::nullopt);
+            }
+            continue;
+        }
+        const LinkedSubplot& target = widget.renderManager()->linkedSubplot(0);
+        const int last = target.numDatapoints() - 1;
+        int at = std::clamp(*index, 0, last);
+        if (times != nullptr && target.xData().times() != nullptr && !times->empty()) {
+            const auto i = static_cast<std::size_t>(std::clamp(*index, 0, static_cast<int>(times->size()) - 1));
+            at = target.xData().datapointFor((*times)[i], source.xData().meanSpacing());
+        }
+        const Camera& camera = target.camera();
+        widget.setCodeCrosshair(CentralOpenGlWidget::CodeCrosshair{
+            0, static_cast<double>(at), camera.getYValueUnderMouse(0.5), true});
+    }
+}
+
+void Plotter::Impl::followView(SubKey cell, double from, double to) {
+    const std::vector<PlotWrapperWidget*> others = linkedTo(cell, &LinkSettings::xView);
+    if (others.empty()) {
+        return;
+    }
+    const SharedXData& source = m_cells.at(cell)->glWidget()->renderManager()->linkedSubplot(0).xData();
+    for (PlotWrapperWidget* other : others) {
+        CentralOpenGlWidget& widget = *other->glWidget();
+        const SharedXData& target = widget.renderManager()->linkedSubplot(0).xData();
+        if (source.times() != nullptr && target.times() != nullptr) {
+            // The same span of time.
+            widget.followXView(target.xAt(source.timeAt(from)), target.xAt(source.timeAt(to)));
+        } else {
+            widget.followXView(from, to);
+        }
+    }
 }
 
 SubKey Plotter::Impl::cellOf(const QWidget& widget) const {
@@ -694,6 +787,7 @@ void Plotter::Impl::setXView(const XLimit& from, const XLimit& to) {
     for (const auto& subplot : renderManager.linkedSubplots()) {
         subplot->setXView(lo, std::max(hi, lo + 1.0));
     }
+    followView(m_activeSubKey, lo, std::max(hi, lo + 1.0));
     activeCell().glWidget()->update();
 }
 
@@ -710,11 +804,15 @@ void Plotter::Impl::setCrosshair(const XLimit& x, double y, int linkedSubplotIdx
         throw std::invalid_argument("The crosshair needs a datapoint: give an index, an x label or a time point.");
     }
     utils_checkRange("The crosshair's value", y, -3.0e38, 3.0e38);
-    activeCell().glWidget()->setCodeCrosshair(
-        CentralOpenGlWidget::CodeCrosshair{idx, static_cast<double>(viewIndex(x, first, 0)), y});
+    const int index = viewIndex(x, first, 0);
+    activeCell().glWidget()->setCodeCrosshair(CentralOpenGlWidget::CodeCrosshair{idx, static_cast<double>(index), y});
+    followCrosshair(m_activeSubKey, index);
 }
 
-void Plotter::Impl::clearCrosshair() { activeCell().glWidget()->setCodeCrosshair(std::nullopt); }
+void Plotter::Impl::clearCrosshair() {
+    activeCell().glWidget()->setCodeCrosshair(std::nullopt);
+    followCrosshair(m_activeSubKey, std::nullopt);
+}
 
 void Plotter::Impl::setAxisSettings(Axis axis, const AxisSettings& settings, std::optional<int> linkedSubplotIdx) {
     utils_checkAxisSettings(settings);

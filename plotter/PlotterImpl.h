@@ -89,6 +89,7 @@ public:
     XView xView();
     void setCrosshair(const XLimit& x, double y, int linkedSubplotIdx);
     void clearCrosshair();
+    void linkCells(const std::vector<std::pair<int, int>>& cells, LinkSettings settings);
     void onClick(std::function<void(const ChartEvent&)> callback) { m_onClick = std::move(callback); }
     void onCrosshairMove(std::function<void(const ChartEvent&)> callback) { m_onCrosshairMove = std::move(callback); }
     void onViewChange(std::function<void(const ViewEvent&)> callback) { m_onViewChange = std::move(callback); }
@@ -155,6 +156,17 @@ private:
     std::function<void(const ViewEvent&)> m_onViewChange;
     // What every cell's widget calls; made once, before the first cell.
     ChartCallbacks m_chartCallbacks;
+    struct LinkGroup {
+        std::vector<SubKey> cells;
+        LinkSettings settings;
+    };
+    std::vector<LinkGroup> m_linkGroups;
+    // The other cells of `cell`'s group that share what `shares` picks, with plots.
+    std::vector<PlotWrapperWidget*> linkedTo(SubKey cell, bool LinkSettings::*shares) const;
+    // The crosshair of `cell` at datapoint `index` (none: it left), shown in its linked cells.
+    void followCrosshair(SubKey cell, std::optional<int> index);
+    // The x view of `cell`, taken by its linked cells.
+    void followView(SubKey cell, double from, double to);
 };
 
 }  // namespace kestrel

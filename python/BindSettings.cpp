@@ -297,6 +297,17 @@ void bindSettings(PlotterClass& plotter) {
     method(plotter, "clear_crosshair", "Hides the crosshair set_crosshair showed.",
            [](PyPlotter& p) { p.plotter().clearCrosshair(); });
     method(
+        plotter, "link_cells",
+        "Cells (row, col) that move together: with crosshair, the crosshair in one shows at the same instant in "
+        "the others (a coarser cell at the candle holding it, highlighted; a finer one at the first bar at or "
+        "after it; without time points at the same datapoint); with x_view, a pan or zoom in one moves the "
+        "others to the same span of time. A cell is in one group at a time; a group of one unlinks it. Raises "
+        "ValueError for a cell that does not exist or is named twice.",
+        [](PyPlotter& p, const std::vector<std::pair<int, int>>& cells, bool crosshair, bool xView) {
+            p.plotter().linkCells(cells, LinkSettings{crosshair, xView});
+        },
+        py::arg("cells"), py::arg("crosshair") = true, py::arg("x_view") = true);
+    method(
         plotter, "on_click",
         "Calls callback(event) on a left click on a plot (not a drag), on the window's thread: event is a dict of "
         "row, col, linked_subplot, index, time (None without time points), value (under the cursor) and values "

@@ -236,4 +236,56 @@ void checkStringIsValid(const std::string& text) {
     }
 }
 
+double SharedXData::meanSpacing() const {
+    const std::vector<TimePoint>* t = times();
+    if (t == nullptr || t->size() < 2) {
+        return 1.0;
+    }
+    return static_cast<double>((t->back() - t->front()).count()) / static_cast<double>(t->size() - 1);
+}
+
+double SharedXData::timeAt(double x) const {
+    const std::vector<TimePoint>& t = *times();
+    const double last = static_cast<double>(t.size() - 1);
+    const auto at = [&t](std::size_t i) { return static_cast<double>(t[i].time_since_epoch().count()); };
+    if (x <= 0.0 || t.size() < 2) {
+        return at(0) + x * meanSpacing();
+    }
+    if (x >= last) {
+        return at(t.size() - 1) + (x - last) * meanSpacing();
+    }
+    const auto i = static_cast<std::size_t>(x);
+    return at(i) + (x - static_cast<double>(i)) * (at(i + 1) - at(i));
+}
+
+double SharedXData::xAt(double microseconds) const {
+    const std::vector<TimePoint>& t = *times();
+    const auto at = [&t](std::size_t i) { return static_cast<double>(t[i].time_since_epoch().count()); };
+    if (t.size() < 2 || microseconds <= at(0)) {
+        return (microseconds - at(0)) / meanSpacing();
+    }
+    if (microseconds >= at(t.size() - 1)) {
+        return static_cast<double>(t.size() - 1) + (microseconds - at(t.size() - 1)) / meanSpacing();
+    }
+    const TimePoint instant{std::chrono::microseconds(static_cast<long long>(microseconds))};
+    const auto next = std::upper_bound(t.begin(), t.end(), instant);
+    const auto i = static_cast<std::size_t>(next - t.begin()) - 1;
+    return static_cast<double>(i) + (microseconds - at(i)) / (at(i + 1) - at(i));
+}
+
+int SharedXData::datapointFor(TimePoint instant, double otherSpacing) const {
+    const std::vector<TimePoint>& t = *times();
+    const auto at = std::lower_bound(t.begin(), t.end(), instant);
+    const auto last = static_cast<int>(t.size()) - 1;
+    if (at != t.end() && *at == instant) {
+        return static_cast<int>(at - t.begin());
+    }
+    const int after = std::min(static_cast<int>(at - t.begin()), last);
+    // A coarser axis: the candle that holds the instant, the one before it.
+    if (meanSpacing() > otherSpacing) {
+        return std::max(static_cast<int>(at - t.begin()) - 1, 0);
+    }
+    return after;
+}
+
 }  // namespace kestrel

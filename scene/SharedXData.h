@@ -82,6 +82,16 @@ public:
     // The labels and the time points, when the axis holds that kind (null otherwise).
     const std::vector<std::string>* labels() const;
     const std::vector<TimePoint>* times() const;
+    // On a time axis: the time at x (a datapoint index, fractions between datapoints and
+    // beyond the ends at the mean spacing), and the x of a time, the inverse. Microseconds.
+    double timeAt(double x) const;
+    double xAt(double microseconds) const;
+    // The datapoint of this axis that an instant of another axis, whose mean spacing is
+    // `otherSpacing` microseconds, stands for: the one at it, else the datapoint holding it
+    // when this axis is the coarser, else the first after it.
+    int datapointFor(TimePoint instant, double otherSpacing) const;
+    // Microseconds from the first time point to the last, over the datapoints between.
+    double meanSpacing() const;
 
 private:
     // Indices of the keys; a missing one throws std::invalid_argument naming the key.

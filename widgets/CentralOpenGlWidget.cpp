@@ -204,6 +204,15 @@ XView CentralOpenGlWidget::xView() const {
     return view;
 }
 
+void CentralOpenGlWidget::followXView(double from, double to) {
+    for (const auto& subplot : m_renderManager->linkedSubplots()) {
+        subplot->setXView(from, to);
+    }
+    m_toldView = std::pair{m_renderManager->linkedSubplot(0).camera().xMin(),
+                           m_renderManager->linkedSubplot(0).camera().xMax()};
+    m_surface->requestFrame();
+}
+
 void CentralOpenGlWidget::reportViewChange() {
     if (firstSubplotWithData() != 0) {
         return;
@@ -567,7 +576,7 @@ void CentralOpenGlWidget::refreshCursor() {
         m_cursor.xLabel = camera.getXLabelUnderMouse(m_cursor.xProportion);
         m_cursor.tickIndex = camera.tickIndexUnderMouse(m_cursor.xProportion);
         if (m_codeCrosshair) {
-            // Where the code put it, not where its pixel reads.
+            // Where the code (or the linked cell) put it, not where its pixel reads.
             m_cursor.tickIndex = static_cast<int>(m_codeCrosshair->x);
             m_cursor.xValue = m_codeCrosshair->x;
             m_cursor.xLabel = m_renderManager->linkedSubplot(0).xData().getSingleFormattedLabel(m_cursor.tickIndex);
@@ -584,6 +593,12 @@ void CentralOpenGlWidget::refreshCursor() {
                              devicePixelRatioF();
             m_cursor.datapointX = static_cast<int>(std::lround(std::clamp(x, -1e6, 1e6)));
         }
+    }
+    if (m_codeCrosshair && m_codeCrosshair->linked) {
+        // A linked cell's instant: the date alone, no value and no popup here.
+        m_cursor.overBand = false;
+        m_cursor.overYAxisMargin = false;
+        m_cursor.hoveredLinkedSubplot = -1;
     }
 }
 
@@ -626,6 +641,10 @@ void CentralOpenGlWidget::enterEvent(QEnterEvent* event) {
 }
 
 void CentralOpenGlWidget::leaveEvent(QEvent* event) {
+    if (m_callbacks != nullptr && m_callbacks->crosshairLeave && !m_codeCrosshair) {
+        m_callbacks->crosshairLeave(*this);
+    }
+    m_toldCrosshair.reset();
     m_cursorInside = false;
     m_cursor.hoveredLinkedSubplot = -1;
     m_showValuePopup = false;
@@ -700,6 +719,16 @@ void CentralOpenGlWidget::paintOverlays(QPainter& painter) {
     }
     if (crosshair) {
         const ViewportLayout layout = m_renderManager->viewport().layout();
+        if (m_codeCrosshair && m_codeCrosshair->linked && m_cursor.overColumns) {
+            // The datapoint of the linked instant, a spacing wide across the plots.
+            const Camera& camera = m_renderManager->linkedSubplot(0).camera();
+            const double spacing = (layout.windowWidth - layout.widthMargin()) / camera.getViewWidth() / devicePixelRatioF();
+            const int width = std::max(static_cast<int>(std::lround(spacing)), 2);
+            QColor shade = QColor::fromRgbF(m_crosshairSettings.lineColor.r, m_crosshairSettings.lineColor.g,
+                                            m_crosshairSettings.lineColor.b, 0.15f);
+            painter.fillRect(QRect(m_cursor.datapointX - width / 2, 0, width, height() - layout.heightMarginSize),
+                             shade);
+        }
         if (m_cursor.hoveredLinkedSubplot != -1) {
             const LinkedSubplot& hovered = m_renderManager->linkedSubplot(static_cast<std::size_t>(m_cursor.hoveredLinkedSubplot));
             if (hovered.hasPlots()) {

@@ -74,10 +74,18 @@ public:
         int linkedSubplot = 0;
         double x = 0.0;
         double y = 0.0;
+        // Shown for a linked cell's crosshair: the vertical line and date only, the
+        // datapoint's column highlighted.
+        bool linked = false;
     };
     void setCodeCrosshair(std::optional<CodeCrosshair> crosshair);
     // The x view of the cell (of its first linked subplot, which every one shares).
     XView xView() const;
+    // Moves every linked subplot's view to [from, to], as a linked cell's view moved: the host
+    // is not told of it.
+    void followXView(double from, double to);
+    // The code's or a linked cell's crosshair, if one shows.
+    const std::optional<CodeCrosshair>& codeCrosshair() const { return m_codeCrosshair; }
     // What lies under the cursor as an event for the host (row and column left 0).
     ChartEvent eventAtCursor() const;
 

@@ -13,6 +13,7 @@ namespace kestrel {
 struct ChartCallbacks {
     std::function<void(const QWidget& cell, ChartEvent event)> click;
     std::function<void(const QWidget& cell, ChartEvent event)> crosshairMove;
+    std::function<void(const QWidget& cell)> crosshairLeave;
     std::function<void(const QWidget& cell, ViewEvent event)> viewChange;
 };
 
