@@ -170,6 +170,52 @@ void BM_FillFrame(benchmark::State& state) {
     }
 }
 
+// Four cells of candles in a 2 x 2 grid, all panned by a candle each iteration and captured:
+// linked (range(1) = 1), the first one panned and the others following it, or each panned
+// alike: what linking costs a frame.
+void BM_LinkedCells(benchmark::State& state) {
+    const std::size_t n = static_cast<std::size_t>(state.range(0));
+    const CandleSeries series(n);
+    std::vector<TimePoint> minutes(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        minutes[i] = TimePoint(std::chrono::minutes(28'000'000 + static_cast<long long>(i)));
+    }
+    PlotterArgs args;
+    args.width = 1200;
+    args.height = 800;
+    Plotter plotter(args);
+    const std::pair<int, int> cells[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    for (const auto& [row, col] : cells) {
+        if (row != 0 || col != 0) {
+            plotter.addSubplot(row, col, 1, 1);
+        }
+        plotter.setActiveSubplot(row, col);
+        plotter.candlestick(series.open, series.high, series.low, series.close, minutes);
+    }
+    if (state.range(1) == 1) {
+        plotter.linkCells({cells[0], cells[1], cells[2], cells[3]});
+    }
+    std::vector<Camera*> cameras;
+    for (const auto& [row, col] : cells) {
+        plotter.setActiveSubplot(row, col);
+        cameras.push_back(&firstSubplot(plotter).camera());
+    }
+    if (state.range(1) == 1) {
+        cameras.resize(1);
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        const double step = frame++ % 2 == 0 ? -1.0 : 1.0;
+        for (Camera* camera : cameras) {
+            camera->setXView(camera->xMin() + step, camera->xMax() + step);
+        }
+        // The first cell's capture tells its view to the others before theirs.
+        for (const auto& [row, col] : cells) {
+            benchmark::DoNotOptimize(plotter._grabFrameBuffer(row, col));
+        }
+    }
+}
+
 // The first frame: a new Plotter, candles and volume added, one frame captured.
 void BM_FirstFrame(benchmark::State& state) {
     const CandleSeries series(static_cast<std::size_t>(state.range(0)));
@@ -298,6 +344,10 @@ BENCHMARK(BM_CandleFrame)
 BENCHMARK(BM_FillFrame)
     ->ArgsProduct({{1'000'000, 10'000'000}, {area, fillBetween, indexedVolume}})
     ->ArgNames({"datapoints", "kind"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinkedCells)
+    ->ArgsProduct({{1'000'000}, {0, 1}})
+    ->ArgNames({"candles", "linked"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadToFirstFrame)
     ->ArgsProduct({{100'000, 1'000'000, 10'000'000, 100'000'000}, {0, 1}})
