@@ -31,7 +31,6 @@ public:
     BackendCameraSettings cameraSettings;
     PlotOptions plotOptions;
     glm::vec4 backgroundColor{};
-    int initialVisiblePoints = 150;
     InputBindings inputBindings;
 
 private:

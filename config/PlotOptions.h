@@ -16,6 +16,7 @@ struct PlotOptions {
     int width = 800;
     int height = 600;
     double xPadding = 0.75;
+    int initialDatapoints = 150;  // the first view's newest datapoints; 0: all
 };
 
 }  // namespace kestrel

@@ -76,6 +76,15 @@ struct InputBinding {
     }
 };
 
+// The first view of a chart (and the view of one saved before it was ever shown): its newest
+// `datapoints` (150 by default), or all of them (0). A series with fewer datapoints fills the
+// pane either way.
+struct InitialView {
+    int datapoints = 150;
+    static InitialView last(int n) { return {n}; }
+    static InitialView all() { return {0}; }
+};
+
 struct PlotterArgs {
     int width = 800;
     int height = 600;
@@ -89,6 +98,7 @@ struct PlotterArgs {
     // Room, in datapoints, beyond the first and the newest datapoint: the newest candle
     // stands whole in the first view, after R and at the end of a pan.
     double xPadding = 0.75;
+    InitialView initialView;
 };
 
 struct CameraSettings {

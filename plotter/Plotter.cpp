@@ -284,6 +284,7 @@ void Plotter::addTimer(int intervalMs, std::function<void()> callback) {
 }
 
 void Plotter::savePng(const std::string& path, int row, int col, int scale) {
+    utils_checkPngPath(path);
     utils_writePng(m_impl->renderCell(row, col, scale), path);
 }
 
@@ -291,7 +292,10 @@ std::vector<unsigned char> Plotter::pngBytes(int row, int col, int scale) {
     return utils_encodePng(m_impl->renderCell(row, col, scale));
 }
 
-void Plotter::saveWindowPng(const std::string& path, int scale) { utils_writePng(m_impl->renderWindow(scale), path); }
+void Plotter::saveWindowPng(const std::string& path, int scale) {
+    utils_checkPngPath(path);
+    utils_writePng(m_impl->renderWindow(scale), path);
+}
 
 std::vector<unsigned char> Plotter::windowPngBytes(int scale) { return utils_encodePng(m_impl->renderWindow(scale)); }
 

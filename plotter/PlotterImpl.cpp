@@ -36,7 +36,7 @@ namespace {
 
 PlotOptions plotOptionsFrom(const PlotterArgs& a) {
     return {a.colorMode, a.axisTickLabelFont, a.axisTickLabelFontSize, a.axisRight,
-            a.widthMarginSize, a.heightMarginSize, a.width, a.height, a.xPadding};
+            a.widthMarginSize, a.heightMarginSize, a.width, a.height, a.xPadding, a.initialView.datapoints};
 }
 
 char kEmptyArgument[] = "";

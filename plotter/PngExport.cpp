@@ -50,6 +50,18 @@ QImage utils_renderWidget(QWidget& widget, int scale) {
     return image;
 }
 
+void utils_checkPngPath(const std::string& path) {
+    const std::string ending = path.size() >= 4 ? path.substr(path.size() - 4) : path;
+    std::string lower;
+    for (char c : ending) {
+        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    if (lower != ".png") {
+        throw std::invalid_argument("The file name " + utils_quoted(path) +
+                                    " does not end in \".png\": only PNG images are written.");
+    }
+}
+
 void utils_writePng(const QImage& image, const std::string& path) {
     const std::vector<unsigned char> bytes = utils_encodePng(image);
     try {

@@ -26,6 +26,7 @@ void utils_checkPlotterArgs(const PlotterArgs& args) {
     utils_checkRange("widthMarginSize", args.widthMarginSize, 0, args.width / 2);
     utils_checkRange("heightMarginSize", args.heightMarginSize, 0, args.height / 2);
     utils_checkRange("xPadding", args.xPadding, 0.5, 1e6);
+    utils_checkRange("The initial view's datapoints", args.initialView.datapoints, 0, 2147483647);
 }
 
 void utils_checkLabelSettings(const LabelSettingsBase& settings) {

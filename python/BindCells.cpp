@@ -46,8 +46,9 @@ void bindCells(PlotterClass& plotter) {
     const char* const initDoc =
         "Makes the window (width and height in pixels). color_mode: \"light\" or \"dark\"; "
         "axis_tick_label_font: \"arial\" or \"consola\"; x_padding: room in datapoints beyond the first and "
-        "the newest datapoint. Raises ValueError for a value out of range or an unknown name, RuntimeError "
-        "when another Plotter exists or off the main thread.";
+        "the newest datapoint; view: the first view's newest datapoints (150), or \"all\" (a series with fewer "
+        "fills the pane either way; images of a chart never shown use it too). Raises ValueError for a value out "
+        "of range or an unknown name, RuntimeError when another Plotter exists or off the main thread.";
     auto [init, initArgs] = recordCall(
         Types<>(), std::tuple<>(),
         std::make_tuple(KESTREL_FIELD(PlotterArgs, width), KESTREL_FIELD(PlotterArgs, height),
@@ -55,7 +56,23 @@ void bindCells(PlotterClass& plotter) {
                         KESTREL_FIELD(PlotterArgs, axisTickLabelFont), KESTREL_FIELD(PlotterArgs, axisTickLabelFontSize),
                         KESTREL_FIELD(PlotterArgs, axisRight), KESTREL_FIELD(PlotterArgs, widthMarginSize),
                         KESTREL_FIELD(PlotterArgs, heightMarginSize), KESTREL_FIELD(PlotterArgs, xPadding)),
-        Types<>(), std::tuple<>(), [](PlotterArgs args) { return std::make_unique<PyPlotter>(std::move(args)); });
+        Types<const py::object&>(), std::make_tuple(py::arg("view") = py::none()),
+        [](PlotterArgs args, const py::object& view) {
+            if (py::isinstance<py::str>(view)) {
+                if (view.cast<std::string>() != "all") {
+                    throw py::value_error("view must be \"all\", a number of datapoints or None, not " +
+                                          py::repr(view).cast<std::string>() + ".");
+                }
+                args.initialView = InitialView::all();
+            } else if (!view.is_none()) {
+                if (!py::isinstance<py::int_>(view) || py::isinstance<py::bool_>(view)) {
+                    throw py::type_error("view must be \"all\", a number of datapoints or None, not a " +
+                                         py_typeName(view) + ".");
+                }
+                args.initialView = InitialView::last(view.cast<int>());
+            }
+            return std::make_unique<PyPlotter>(std::move(args));
+        });
     std::apply(
         [&, init = std::move(init)](const auto&... args) {
             plotter.def(py::init(init), documented("__init__", true, initDoc, args...).c_str(), args...);

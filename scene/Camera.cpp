@@ -62,7 +62,14 @@ void Camera::followNewData(std::size_t before, std::size_t count) {
 }
 
 void Camera::setupView() {
-    const double width = m_configs.initialVisiblePoints;
+    const int newest = m_configs.plotOptions.initialDatapoints;
+    // All of them asked for, or a series shorter than the view: it fills the pane.
+    if (newest == 0 || m_data.getNumDatapoints() <= newest) {
+        resetXAxis();
+        setYLimitsFromView();
+        return;
+    }
+    const double width = newest;
     const double pad = m_configs.plotOptions.xPadding;
     if (m_configs.plotOptions.axisRight) {
         m_xMax = m_data.getDataMaxX() + pad;

@@ -387,6 +387,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "The window height must be between 16 and 16384, not -5."},
                       BadArgs{"width_huge", [](PlotterArgs& a) { a.width = 20000; },
                               "The window width must be between 16 and 16384, not 20000."},
+                      BadArgs{"initial_view", [](PlotterArgs& a) { a.initialView = InitialView::last(-1); },
+                              "The initial view's datapoints must be between 0 and 2147483647, not -1."},
                       BadArgs{"samples", [](PlotterArgs& a) { a.antiAliasingSamples = 64; },
                               "antiAliasingSamples must be between 0 and 16, not 64."},
                       BadArgs{"tick_font_size", [](PlotterArgs& a) { a.axisTickLabelFontSize = -1; },

@@ -193,7 +193,7 @@ TEST(Configs, LightModeTable) {
     EXPECT_DOUBLE_EQ(c.drawLineSettings.options.linewidth, 0.25);
     EXPECT_FALSE(c.xAxisSettings.options.tickLabelDecimalPlaces.has_value());
     EXPECT_FALSE(c.yAxisSettings.options.tickLabelDecimalPlaces.has_value());
-    EXPECT_EQ(c.initialVisiblePoints, 150);
+    EXPECT_EQ(c.plotOptions.initialDatapoints, 150);
     EXPECT_DOUBLE_EQ(c.plotOptions.xPadding, 0.75);
     EXPECT_EQ(c.cameraSettings.yAxisMode, YAxisMode::pinned);
 }

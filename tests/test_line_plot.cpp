@@ -174,9 +174,10 @@ TEST(LineFrames, ALineIsDrawnWhereTheCameraPutsItWithItsWidthAndColour) {
     const std::vector<float> y(100, 2.5f);
     plotter.line(y, coloured({1.0f, 0.0f, 0.0f}, 5.0));
     LinkedSubplot& s = subplot(plotter, 0);
-    // Right-aligned initial view of 150 spacings; flat data fitted to a hundredth around it.
+    // A series shorter than the first view's 150 datapoints fills the pane, with its padding;
+    // flat data fitted to a hundredth around it.
     EXPECT_DOUBLE_EQ(s.camera().xMax(), 99.75);
-    EXPECT_DOUBLE_EQ(s.camera().xMin(), 99.75 - 150.0);
+    EXPECT_DOUBLE_EQ(s.camera().xMin(), -0.75);
 
     const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
     const ViewportLayout l = viewportOf(plotter).layout();
@@ -191,8 +192,8 @@ TEST(LineFrames, ALineIsDrawnWhereTheCameraPutsItWithItsWidthAndColour) {
     const double expectedThickness = 0.05 / viewportOf(plotter).cellShares().second / 2.0 * band.height;
     EXPECT_NEAR(run.count, expectedThickness, 2.0);
 
-    // The first datapoint (x = 0) sits 50.25 of the 150-wide view from the left edge.
-    const int firstColumn = static_cast<int>(50.25 / 150.0 * band.width);
+    // The first datapoint (x = 0) sits 0.75 of the 100.5-wide view from the left edge.
+    const int firstColumn = static_cast<int>(0.75 / 100.5 * band.width);
     const int row = static_cast<int>(run.centre());
     EXPECT_TRUE(near(f.atGl(firstColumn + 3, row), kRed, 8));
     EXPECT_FALSE(near(f.atGl(firstColumn - 3, row), kRed, 100)) << "nothing left of the first datapoint";

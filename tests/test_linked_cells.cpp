@@ -125,7 +125,7 @@ TEST_F(LinkedCells, AZoomInOneMovesTheOtherToTheSameSpanOfTime) {
     const QPoint at = over(0, 1, 15);
     enter();
     moveTo(at);
-    wheel(at, -3);
+    wheel(at, 3);
     capture();
     capture();
     const double day = 24.0 * 3600e6;

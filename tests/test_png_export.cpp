@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 
@@ -177,6 +178,14 @@ TEST_F(PngExport, RefusedAndFailedWritesThrowAndLeaveNothing) {
               "scale must be between 1 and 4, not 5.");
     EXPECT_EQ(messageOf<std::runtime_error>([&] { plotter.savePng(path("a.png"), 3, 3); }),
               "Cannot activate subplot at row: 3, col: 3, it does not exist.");
+    // The bytes are a PNG image's: a name that says otherwise is refused (any case of .png is one).
+    for (const char* name : {"chart.svg", "chart.jpg", "chart", "png"}) {
+        EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.savePng(path(name)); }),
+                  "The file name \"" + path(name) + "\" does not end in \".png\": only PNG images are written.");
+        EXPECT_THROW(plotter.saveWindowPng(path(name)), std::invalid_argument);
+    }
+    plotter.savePng(path("upper.PNG"));
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(path("upper.PNG"))));
     for (const std::string& target : {taken, inMissingFolder}) {
         const std::string message = messageOf<std::runtime_error>([&] { plotter.savePng(target); });
         EXPECT_EQ(message.rfind("Cannot write the PNG file \"" + target + "\": ", 0), 0u) << message;

@@ -5,6 +5,8 @@ import subprocess
 import sys
 import textwrap
 
+import pytest
+
 
 def run_python(code, **environment):
     """Runs `code` in a fresh interpreter with no display, `environment` added."""
@@ -50,3 +52,12 @@ def test_without_off_screen_opengl_construction_raises_and_the_interpreter_lives
     assert done.stdout.count("refused: No display is available") == 2
     assert "EGL" in done.stdout
     assert done.stdout.rstrip().endswith("alive")
+
+
+def test_save_png_refuses_a_name_that_is_not_a_png(plotter, tmp_path):
+    import numpy as np
+    plotter.line(np.arange(10, dtype=np.float32))
+    for name in ["chart.svg", "chart"]:
+        with pytest.raises(ValueError, match=r'does not end in "\.png": only PNG images are written'):
+            plotter.save_png(tmp_path / name)
+    assert list(tmp_path.iterdir()) == []

@@ -392,3 +392,22 @@ def test_a_trend_line_between_two_dates(plotter):
     assert plotter.drawn_lines() == [{"kind": "trend", "x0": 2.0, "y0": 0.5, "x1": 12.0, "y1": 1.5}]
     with pytest.raises(ValueError, match="first time point is not a datapoint"):
         plotter.add_drawn_line(datetime.datetime(1999, 1, 1), 0.5, days[12], 1.5)
+
+
+def test_the_first_view_shows_the_newest_datapoints_or_all_and_a_short_series_fills_the_pane():
+    import gc
+    for view, n, expected in [(None, 30, (-0.75, 29.75)), (None, 1000, (999.75 - 150, 999.75)),
+                              ("all", 1000, (-0.75, 999.75)), (500, 1000, (499.75, 999.75))]:
+        p = harrier.Plotter(view=view) if view is not None else harrier.Plotter()
+        p.line(np.arange(n, dtype=np.float32))
+        p._grab_frame_buffer(0, 0)
+        v = p.x_view()
+        assert (v["from"], v["to"]) == expected, (view, n)
+        del p
+        gc.collect()
+    with pytest.raises(ValueError, match='view must be "all", a number of datapoints or None'):
+        harrier.Plotter(view="everything")
+    gc.collect()
+    with pytest.raises(TypeError, match="view must be"):
+        harrier.Plotter(view=2.5)
+    gc.collect()
