@@ -47,7 +47,7 @@ void Plotter::setMessageHandler(std::function<void(MessageKind, const std::strin
     utils_setMessageHandler(std::move(handler));
 }
 
-void Plotter::start() { m_impl->start(); }
+void Plotter::start(bool keep) { m_impl->start(keep); }
 
 void Plotter::stop() { m_impl->stop(); }
 

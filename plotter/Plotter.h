@@ -36,8 +36,10 @@ public:
     static void setMessageHandler(std::function<void(MessageKind, const std::string&)> handler);
 
     // Shows the window and runs the event loop until it closes; the plotter then holds
-    // one fresh, empty cell and may be filled and started again.
-    void start();
+    // one fresh, empty cell and may be filled and started again, or (`keep`) goes on holding
+    // the chart as it was, to be saved or shown again. Saving or capturing a cell emptied so
+    // throws std::runtime_error rather than writing a blank image.
+    void start(bool keep = false);
     // Closes the window start() shows, so that start() returns; nothing happens when it
     // does not run. For timer callbacks and hosts that end the chart themselves.
     void stop();

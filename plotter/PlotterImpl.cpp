@@ -285,7 +285,7 @@ void Plotter::Impl::setupWindow() {
     m_mainWindow->setStyleSheet(utils_glmBackgroundColorToQtStylesheet(m_configs.backgroundColor));
 }
 
-void Plotter::Impl::start() {
+void Plotter::Impl::start(bool keep) {
     if (m_running) {
         throw std::runtime_error(kAlreadyRunning);
     }
@@ -309,12 +309,29 @@ void Plotter::Impl::start() {
         }
     }
 
-    m_cells.clear();
-    delete m_mainWindow.data();
-    m_activeSubKey = {0, 0};
-    setupWindow();
+    if (keep) {
+        // Off the screen again, every cell as it was: captures and a later start() draw it.
+        m_mainWindow->hide();
+        m_mainWindow->setAttribute(Qt::WA_DontShowOnScreen, true);
+        m_mainWindow->show();
+    } else {
+        m_cells.clear();
+        m_linkGroups.clear();
+        delete m_mainWindow.data();
+        m_activeSubKey = {0, 0};
+        setupWindow();
+        m_resetByStart = true;
+    }
     if (error) {
         std::rethrow_exception(error);
+    }
+}
+
+void Plotter::Impl::checkNotEmptiedByStart(const PlotWrapperWidget& cell) const {
+    if (m_resetByStart && !cell.glWidget()->renderManager()->linkedSubplot(0).hasPlots()) {
+        throw std::runtime_error(
+            "The cell holds no plot: start() returned and the chart was reset; use start(keep=True) (C++: "
+            "start(true)) to keep the chart after its window closes.");
     }
 }
 
@@ -483,12 +500,16 @@ void Plotter::Impl::addTimer(int intervalMs, std::function<void()> callback) {
 QImage Plotter::Impl::renderCell(int row, int col, int scale) {
     utils_checkRange("scale", scale, 1, 4);
     checkActiveSubplotExists(row, col);
+    checkNotEmptiedByStart(*m_cells.at({row, col}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return utils_renderWidget(*m_cells.at({row, col}), scale);
 }
 
 QImage Plotter::Impl::renderWindow(int scale) {
     utils_checkRange("scale", scale, 1, 4);
+    if (m_cells.size() == 1) {
+        checkNotEmptiedByStart(*m_cells.begin()->second);
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return utils_renderWidget(*m_mainWindow, scale);
 }
@@ -511,6 +532,7 @@ void Plotter::Impl::addPlot(const PlotEntry& entry, const PlotMaker& make) {
     }
     LinkedSubplot& subplot = cell.linkedSubplot(static_cast<std::size_t>(index));
     subplot.addPlot(make(cell.resources(), subplot), entry.dates);
+    m_resetByStart = false;
 }
 
 void Plotter::Impl::setTitle(std::string text, std::optional<TitleLabelSettings> settings) {

@@ -45,7 +45,7 @@ public:
     Impl& operator=(const Impl&) = delete;
 
     // Refused (std::runtime_error) while it runs, from a timer callback for instance.
-    void start();
+    void start(bool keep);
     static constexpr const char* kAlreadyRunning =
         "start() was called while the window is shown: it is already running (stop() ends it).";
     void stop();
@@ -161,6 +161,9 @@ private:
         LinkSettings settings;
     };
     std::vector<LinkGroup> m_linkGroups;
+    // start() returned and reset the chart: an empty cell is then no chart to save.
+    bool m_resetByStart = false;
+    void checkNotEmptiedByStart(const PlotWrapperWidget& cell) const;
     // The other cells of `cell`'s group that share what `shares` picks, with plots.
     std::vector<PlotWrapperWidget*> linkedTo(SubKey cell, bool LinkSettings::*shares) const;
     // The crosshair of `cell` at datapoint `index` (none: it left), shown in its linked cells.

@@ -79,10 +79,11 @@ void bindCells(PlotterClass& plotter) {
         },
         initArgs);
     method(plotter, "start",
-           "Shows the window until it is closed; the plotter then holds one fresh, empty cell. Other Python "
-           "threads run meanwhile and timer callbacks are called. Ctrl-C closes the window and raises "
-           "KeyboardInterrupt. Raises RuntimeError without a display.",
-           [](PyPlotter& p) { p.start(); });
+           "Shows the window until it is closed; the plotter then holds one fresh, empty cell, or with "
+           "keep=True the chart as it was (to save it, or show it again). Other Python threads run meanwhile "
+           "and timer callbacks are called. Ctrl-C closes the window and raises KeyboardInterrupt. Raises "
+           "RuntimeError without a display.",
+           [](PyPlotter& p, bool keep) { p.start(keep); }, py::arg("keep") = false);
     method(plotter, "stop", "Closes the window start() shows, so start() returns (from a timer callback, say).",
            [](PyPlotter& p) { p.plotter().stop(); });
     method(plotter, "_repr_png_", "The whole window as PNG bytes, for IPython and Jupyter.",

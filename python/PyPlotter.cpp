@@ -56,7 +56,7 @@ void PyPlotter::keepLive(int linkedSubplotIdx, py::object arrays, py::object xVa
     }
 }
 
-void PyPlotter::start() {
+void PyPlotter::start(bool keep) {
     Plotter& p = plotter();
     if (m_running) {
         throw std::runtime_error(
@@ -75,16 +75,18 @@ void PyPlotter::start() {
     m_running = true;
     try {
         py::gil_scoped_release release;
-        p.start();
+        p.start(keep);
     } catch (...) {
         m_running = false;
         throw;
     }
     m_running = false;
-    // The plotter now holds one fresh cell: nothing it views any more is live.
-    m_activeCell = {0, 0};
-    m_liveArrays.clear();
-    m_liveXValues.clear();
+    if (!keep) {
+        // The plotter now holds one fresh cell: nothing it views any more is live.
+        m_activeCell = {0, 0};
+        m_liveArrays.clear();
+        m_liveXValues.clear();
+    }
     if (m_interrupt) {
         py::error_already_set error = std::move(*m_interrupt);
         m_interrupt.reset();

@@ -37,8 +37,8 @@ public:
     void keepLive(int linkedSubplotIdx, pybind11::object arrays, pybind11::object xValues);
 
     // Shows the window until it closes, the interpreter lock released; a Ctrl-C closes it
-    // and is raised here as KeyboardInterrupt.
-    void start();
+    // and is raised here as KeyboardInterrupt. With `keep` the chart (and what it views) stays.
+    void start(bool keep);
     // `callback` every `intervalMs` while start() runs, with the interpreter lock; a
     // KeyboardInterrupt it raises ends start() as a Ctrl-C does.
     void addTimer(int intervalMs, pybind11::function callback);

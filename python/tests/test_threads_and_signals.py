@@ -199,3 +199,38 @@ def test_callbacks_hear_views_set_from_code_and_must_be_callable(plotter):
     assert len(told) == 1
     with pytest.raises(TypeError, match="The callback must be callable or None, not a int."):
         plotter.on_click(3)
+
+
+KEEP_SCRIPT = """
+import os, sys, tempfile
+import numpy as np
+import harrier
+p = harrier.Plotter(width=300, height=200)
+y = np.arange(10, dtype=np.float32)
+p.line(y, color=[1, 0, 0])
+p.add_timer(200, p.stop)
+p.start(keep=True)
+pixels, width, height = p._grab_frame_buffer(0, 0)
+red = ((pixels[2::4] > 200) & (pixels[1::4] < 60) & (pixels[0::4] < 60)).sum()
+print("kept, red pixels:", red > 20)
+folder = tempfile.mkdtemp()
+p.save_png(os.path.join(folder, "kept.png"))
+p.add_timer(200, p.stop)
+p.start()
+try:
+    p.save_png(os.path.join(folder, "blank.png"))
+except RuntimeError as error:
+    print("refused:", str(error).split(";")[0])
+print("files:", sorted(os.listdir(folder)))
+"""
+
+
+@pytest.mark.skipif(shutil.which("xvfb-run") is None, reason="start() needs a display: xvfb-run is not installed")
+def test_start_keep_keeps_the_chart_and_a_reset_chart_is_not_saved_blank():
+    done = subprocess.run(["xvfb-run", "-a", sys.executable, "-c", textwrap.dedent(KEEP_SCRIPT)],
+                          env=dict(os.environ), capture_output=True, text=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.splitlines() == [
+        "kept, red pixels: True",
+        "refused: The cell holds no plot: start() returned and the chart was reset",
+        "files: ['kept.png']"], done.stdout
