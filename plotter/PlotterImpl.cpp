@@ -741,17 +741,32 @@ int Plotter::Impl::limitIndex(const XLimit& limit, const LinkedSubplot& first, i
         }
         return *index;
     }
+    const SharedXData& x = first.xData();
+    std::optional<TimePoint> time;
     if (const auto* label = std::get_if<std::string>(&*limit)) {
-        if (const std::optional<int> index = first.xData().indexOf(*label)) {
+        if (const std::optional<int> index = x.indexOf(*label)) {
             return *index;
         }
-        throw std::invalid_argument("The x limit " + utils_quoted(*label) + " is not a label of the x axis.");
+        // On a time axis, a date or time as written (ISO 8601).
+        time = x.times() != nullptr ? SharedXData::parseIsoTime(*label) : std::nullopt;
+        if (!time) {
+            throw std::invalid_argument("The x limit " + utils_quoted(*label) +
+                                        (x.times() != nullptr ? " is not a date or time (ISO 8601: 2024-03-04, "
+                                                                "2024-03-04T09:30)."
+                                                              : " is not a label of the x axis."));
+        }
+    } else {
+        time = std::get<TimePoint>(*limit);
     }
-    if (const std::optional<int> index = first.xData().indexOf(std::get<TimePoint>(*limit))) {
+    if (x.times() == nullptr) {
+        throw std::invalid_argument("The x limit is a time point, but the x axis has no time points.");
+    }
+    // Its datapoint, or the first after it.
+    if (const std::optional<int> index = x.firstAtOrAfter(*time)) {
         return *index;
     }
-    throw std::invalid_argument("The x limit " + std::to_string(std::get<TimePoint>(*limit).time_since_epoch().count()) +
-                                " (microseconds since the epoch) is not a time point of the x axis.");
+    throw std::invalid_argument("The x limit " + date::format("%F %T", *time) +
+                                " UTC lies after the last datapoint of the x axis.");
 }
 
 void Plotter::Impl::setXLimits(const XLimit& min, const XLimit& max) {
@@ -775,16 +790,10 @@ void Plotter::Impl::setXLimits(const XLimit& min, const XLimit& max) {
 }
 
 int Plotter::Impl::viewIndex(const XLimit& at, const LinkedSubplot& first, int fallback) {
-    if (at) {
-        if (const TimePoint* time = std::get_if<TimePoint>(&*at)) {
-            const std::vector<TimePoint>* times = first.xData().times();
-            if (times == nullptr) {
-                throw std::invalid_argument("The x axis has no time points: give a datapoint index or an x label.");
-            }
-            const auto after = std::lower_bound(times->begin(), times->end(), *time);
-            return static_cast<int>(std::min<std::ptrdiff_t>(after - times->begin(),
-                                                             static_cast<std::ptrdiff_t>(times->size()) - 1));
-        }
+    // A view may reach past the newest datapoint: it ends there.
+    if (at && std::holds_alternative<TimePoint>(*at) && first.xData().times() != nullptr &&
+        !first.xData().firstAtOrAfter(std::get<TimePoint>(*at))) {
+        return first.numDatapoints() - 1;
     }
     return limitIndex(at, first, fallback);
 }

@@ -123,10 +123,11 @@ public:
 
 private:
     static int& checkedArgc(int& argc);
-    // The datapoint index a limit names on the x axis of `first` (`fallback` when empty);
-    // throws std::invalid_argument when it names none.
+    // The datapoint index a limit names on the x axis of `first` (`fallback` when empty): an
+    // index, a label, or on a time axis a time point or a date as written, at its datapoint or
+    // the first after it; throws std::invalid_argument when it names none.
     static int limitIndex(const XLimit& limit, const LinkedSubplot& first, int fallback);
-    // The same, a time point naming the first datapoint at or after it (the last after all).
+    // The same, a time point after the last datapoint naming the last.
     static int viewIndex(const XLimit& at, const LinkedSubplot& first, int fallback);
     // The cell whose chart widget `widget` is.
     SubKey cellOf(const QWidget& widget) const;

@@ -81,17 +81,24 @@ void bindDatesAndToyData(py::module_& m) {
                                     "A list of datetime kept by C++ in microseconds, read as UTC: time points for "
                                     "dates=.")
         .def(py::init([](const py::object& values) {
-                 const py::object times = py_xValues(values);
+                 // Any iterable: a generator or an iterator is taken as the list of what it yields.
+                 const bool sequence = PySequence_Check(values.ptr()) != 0 || py::hasattr(values, "__array__") ||
+                                       py::hasattr(values, "dtype");
+                 const py::object given =
+                     !sequence && py::hasattr(values, "__iter__") && !py::isinstance<py::str>(values)
+                         ? py::object(py::list(values))
+                         : values;
+                 const py::object times = py_xValues(given);
                  if (!py::isinstance<DatetimeVector>(times)) {
                      throw py::type_error("A DatetimeVector holds time points: a pandas DatetimeIndex, a datetime64 "
                                           "array or a sequence of datetime or date.");
                  }
                  // A vector made for this call gives up its buffer; the caller's own is copied.
-                 return times.is(values) ? times.cast<DatetimeVector>() : std::move(times.cast<DatetimeVector&>());
+                 return times.is(given) ? times.cast<DatetimeVector>() : std::move(times.cast<DatetimeVector&>());
              }),
              py::prepend(),
              "DatetimeVector(values)\n--\n\nTime points from a pandas DatetimeIndex or datetime Series, a "
-             "datetime64 array of any unit (converted at once) or a sequence of datetime or date; aware times are "
+             "datetime64 array of any unit (converted at once) or any iterable of datetime or date; aware times are "
              "converted to UTC, naive ones taken as UTC.",
              py::arg("values"));
 

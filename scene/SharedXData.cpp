@@ -7,6 +7,7 @@
 #include <date/tz.h>
 
 #include <algorithm>
+#include <sstream>
 #include <cstdlib>
 #include <numeric>
 #include <stdexcept>
@@ -53,11 +54,20 @@ std::vector<int> SharedXData::indicesOf(const std::vector<Key>& keys, const char
     std::vector<int> indices;
     indices.reserve(keys.size());
     for (const Key& key : keys) {
-        const std::optional<int> index = indexOf(key);
-        if (!index) {
-            throw std::invalid_argument(caller + describe(key) + " is not on the x axis.");
+        // Labels are named exactly; a time stands at its datapoint or the first after it.
+        if constexpr (std::is_same_v<Key, TimePoint>) {
+            const std::optional<int> index = firstAtOrAfter(key);
+            if (!index) {
+                throw std::invalid_argument(caller + describe(key) + " lies after the last datapoint of the x axis.");
+            }
+            indices.push_back(*index);
+        } else {
+            const std::optional<int> index = indexOf(key);
+            if (!index) {
+                throw std::invalid_argument(caller + describe(key) + " is not on the x axis.");
+            }
+            indices.push_back(*index);
         }
-        indices.push_back(*index);
     }
     return indices;
 }
@@ -286,6 +296,33 @@ int SharedXData::datapointFor(TimePoint instant, double otherSpacing) const {
         return std::max(static_cast<int>(at - t.begin()) - 1, 0);
     }
     return after;
+}
+
+std::optional<int> SharedXData::firstAtOrAfter(const TimePoint& time) const {
+    const std::vector<TimePoint>* t = times();
+    if (t == nullptr) {
+        return std::nullopt;
+    }
+    const auto at = std::lower_bound(t->begin(), t->end(), time);
+    if (at == t->end()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(at - t->begin());
+}
+
+std::optional<TimePoint> SharedXData::parseIsoTime(const std::string& text) {
+    static const char* const kForms[] = {"%FT%T%Ez", "%FT%TZ", "%FT%T", "%F %T%Ez", "%F %TZ", "%F %T", "%FT%R%Ez",
+                                         "%FT%RZ",   "%FT%R",  "%F %R%Ez", "%F %RZ", "%F %R", "%F"};
+    for (const char* form : kForms) {
+        std::istringstream in(text);
+        TimePoint time;
+        in >> date::parse(form, time);
+        // The whole text, and nothing after it.
+        if (!in.fail() && in.peek() == std::char_traits<char>::eof()) {
+            return time;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace kestrel

@@ -72,6 +72,13 @@ public:
     // axis has no such label.
     std::optional<int> indexOf(const std::string& label) const;
     std::optional<int> indexOf(const TimePoint& time) const;
+    // On a time axis: the datapoint at `time` or the first after it (datapoint 0 for a time
+    // before all); none for a time after the last.
+    std::optional<int> firstAtOrAfter(const TimePoint& time) const;
+    // An ISO 8601 date or time ("2024-03-04", "2024-03-04T09:30", "2024-03-04 09:30:15.25",
+    // with "Z" or an offset such as "-05:00"; without one, UTC) as a time point; none for
+    // text that is not one.
+    static std::optional<TimePoint> parseIsoTime(const std::string& text);
     // Index of every label. Throws std::invalid_argument naming the first label that is not
     // on the axis; std::logic_error when the axis holds the other kind (callers check the
     // kind first).

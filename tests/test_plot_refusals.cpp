@@ -211,8 +211,9 @@ INSTANTIATE_TEST_SUITE_P(
         KindRefusal{"marker_labels_on_times", twoByTime, [](Plotter& p) { p.scatter(v().labelA, v().one); }, kState,
                     "The x-axis data must always be string, index or chrono timepoint. Currently it is timepoint, "
                     "but string data was passed."},
-        KindRefusal{"marker_time_not_on_the_axis", twoByTime, [](Plotter& p) { p.scatter(v().threeHours, v().one); },
-                    kBad, "scatter: the time point 1970-01-01 03:00:00.000000 UTC is not on the x axis."}),
+        KindRefusal{"marker_time_after_the_axis", twoByTime, [](Plotter& p) { p.scatter(v().threeHours, v().one); },
+                    kBad, "scatter: the time point 1970-01-01 03:00:00.000000 UTC lies after the last datapoint of "
+                          "the x axis."}),
     [](const ::testing::TestParamInfo<KindRefusal>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -106,7 +106,7 @@ TEST_F(SettingsTest, RefusedCallsThrowTheirMessageAndChangeNothing) {
         {"x label", [&] { plotter.setXLimits(std::string("d7"), std::string("nope")); },
          "The x limit \"nope\" is not a label of the x axis."},
         {"x time point", [&] { plotter.setXLimits(TimePoint(std::chrono::seconds(5)), std::nullopt); },
-         "The x limit 5000000 (microseconds since the epoch) is not a time point of the x axis."},
+         "The x limit is a time point, but the x axis has no time points."},
         {"reversed x limits", [&] { plotter.setXLimits(30, 10); },
          "The x limits must be in order: the min (datapoint 30) must come before the max (datapoint 10)."},
         {"empty x span", [&] { plotter.setXLimits(std::string("d9"), 9); },

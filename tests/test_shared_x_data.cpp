@@ -53,11 +53,25 @@ TEST(SharedXData, TimePointsMapToIndices) {
     x.handleNewXDataVector(std::cref(t));
     EXPECT_EQ(x.getDateType(), SharedXData::timePoint);
     EXPECT_EQ(x.convertDateToIndex(std::vector<TimePoint>{t[3], t[0]}), (std::vector<int>{3, 0}));
+    // A time between datapoints stands at the first after it, one before all at the first.
+    EXPECT_EQ(x.convertDateToIndex(std::vector<TimePoint>{t[0] + microseconds(1), t[0] - hours(5)}),
+              (std::vector<int>{1, 0}));
     try {
-        x.convertDateToIndex(std::vector<TimePoint>{t[0] + microseconds(1)});
-        FAIL() << "missing time point accepted";
+        x.convertDateToIndex(std::vector<TimePoint>{t[4] + microseconds(1)});
+        FAIL() << "a time after the last datapoint accepted";
     } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), "scatter: the time point 2024-03-01 00:00:00.000001 UTC is not on the x axis.");
+        EXPECT_STREQ(e.what(),
+                     "scatter: the time point 2024-03-01 04:00:00.000001 UTC lies after the last datapoint of the x "
+                     "axis.");
+    }
+    // Dates and times as written.
+    EXPECT_EQ(SharedXData::parseIsoTime("2024-03-01"), t[0]);
+    EXPECT_EQ(SharedXData::parseIsoTime("2024-03-01T02:00"), t[2]);
+    EXPECT_EQ(SharedXData::parseIsoTime("2024-02-29T22:00:00-05:00"), t[3]);
+    EXPECT_EQ(SharedXData::parseIsoTime("2024-03-01 01:00:00Z"), t[1]);
+    EXPECT_EQ(SharedXData::parseIsoTime("2024-03-01 01:00:00.5"), t[1] + microseconds(500000));
+    for (const char* bad : {"", "yesterday", "2024-13-01", "2024-03-01x", "2024-03-01T25:00"}) {
+        EXPECT_FALSE(SharedXData::parseIsoTime(bad)) << bad;
     }
     EXPECT_THROW(x.convertDateToIndex(std::vector<std::string>{"a"}), std::logic_error);
     EXPECT_EQ(x.getXTickLabelStr(0), "");

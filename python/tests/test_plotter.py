@@ -3,6 +3,7 @@ import datetime
 import gc
 
 import numpy as np
+import pandas as pd
 import pytest
 
 import harrier
@@ -191,8 +192,17 @@ def test_dates_scatter_and_limits_by_datetime(plotter):
     plotter.scatter(harrier.DatetimeVector([times[5]]), np.array([5.5], dtype=np.float32), shape="circle")
     plotter.set_x_limits(min=times[10], max=times[30])
     plotter.set_x_limits(min=None, max=datetime.datetime(2024, 3, 1, 10, 0))
-    with pytest.raises(ValueError, match="is not a time point of the x axis"):
+    # Dates as users write them: between datapoints (the first after), ISO strings, numpy and pandas.
+    plotter.set_x_limits(min=datetime.datetime(2024, 3, 1, 9, 40, 30), max="2024-03-01T10:00")
+    assert plotter.x_view()["first"] == 11 and plotter.x_view()["last"] == 30
+    plotter.set_x_limits(min=np.datetime64("2024-03-01T09:35"), max=pd.Timestamp("2024-03-01 09:50", tz="UTC"))
+    assert plotter.x_view()["first"] == 5 and plotter.x_view()["last"] == 20
+    plotter.scatter(harrier.DatetimeVector([start + datetime.timedelta(minutes=7, seconds=20)]),
+                    np.array([5.5], dtype=np.float32))
+    with pytest.raises(ValueError, match="lies after the last datapoint of the x axis"):
         plotter.set_x_limits(min=datetime.datetime(2030, 1, 1))
+    with pytest.raises(ValueError, match=r'is not a date or time \(ISO 8601'):
+        plotter.set_x_limits(min="yesterday")
 
 
 def test_csv_files_are_read_from_python(plotter, tmp_path):
@@ -411,3 +421,11 @@ def test_the_first_view_shows_the_newest_datapoints_or_all_and_a_short_series_fi
     with pytest.raises(TypeError, match="view must be"):
         harrier.Plotter(view=2.5)
     gc.collect()
+
+
+def test_a_datetime_vector_takes_any_iterable():
+    start = datetime.datetime(2024, 1, 1)
+    generated = harrier.DatetimeVector(start + datetime.timedelta(days=i) for i in range(3))
+    assert list(generated) == [datetime.datetime(2024, 1, d, tzinfo=datetime.timezone.utc) for d in (1, 2, 3)]
+    with pytest.raises(TypeError, match="A DatetimeVector holds time points"):
+        harrier.DatetimeVector(iter([1, 2]))
