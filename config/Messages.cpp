@@ -71,6 +71,8 @@ void utils_report(MessageKind kind, const std::string& text) {
     }
 }
 
+bool utils_hasMessageHandler() { return static_cast<bool>(handler()); }
+
 void utils_setMessageHandler(MessageHandler handler_) {
     const std::lock_guard<std::mutex> lock(handlerMutex());
     handler() = std::move(handler_);

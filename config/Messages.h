@@ -23,5 +23,7 @@ std::string utils_quoted(const std::string& text);
 void utils_report(MessageKind kind, const std::string& text);
 // The handler for every Plotter of the process; an empty one restores the default.
 void utils_setMessageHandler(MessageHandler handler);
+// Whether the host installed a handler of its own.
+bool utils_hasMessageHandler();
 
 }  // namespace kestrel

@@ -19,6 +19,7 @@
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <QTimer>
+#include <QtGlobal>
 
 #include <date/tz.h>
 #include <fmt/format.h>
@@ -78,7 +79,22 @@ bool platformHasOpenGl() {
 
 }  // namespace
 
+namespace {
+
+// Qt's own messages ("QStandardPaths: XDG_RUNTIME_DIR not set", a platform plugin's notes)
+// reach a host's message handler as warnings, and nowhere by default: they are no news to a
+// chart's user. Its critical and fatal ones are errors wherever errors go.
+void routeQtMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    const bool error = type == QtCriticalMsg || type == QtFatalMsg;
+    if (error || utils_hasMessageHandler()) {
+        utils_report(error ? MessageKind::error : MessageKind::warning, "Qt: " + text.toStdString());
+    }
+}
+
+}  // namespace
+
 int& Plotter::Impl::checkedArgc(int& argc) {
+    qInstallMessageHandler(routeQtMessage);
     // Each plotter owns its application object, and Qt allows one per process.
     if (QCoreApplication::instance() != nullptr) {
         throw std::runtime_error(

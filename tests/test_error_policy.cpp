@@ -185,7 +185,10 @@ TEST(ErrorPolicy, ARefusedConstructionIsABadArgument) {
 // empty handler restores them; a handler that throws loses only its message.
 TEST(MessageHandler, TakesTheLibrarysMessagesUntilReset) {
     std::vector<std::pair<MessageKind, std::string>> heard;
-    Plotter::setMessageHandler([&](MessageKind kind, const std::string& text) { heard.emplace_back(kind, text); });
+    std::vector<std::pair<MessageKind, std::string>> fromQt;  // the platform's notes, as warnings
+    Plotter::setMessageHandler([&](MessageKind kind, const std::string& text) {
+        (text.rfind("Qt: ", 0) == 0 ? fromQt : heard).emplace_back(kind, text);
+    });
     Plotter plotter;
     const std::vector<std::string> first{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
     const std::vector<std::string> second{"k", "l", "m", "n", "o", "p", "q", "r", "s", "t"};
@@ -197,6 +200,9 @@ TEST(MessageHandler, TakesTheLibrarysMessagesUntilReset) {
     EXPECT_EQ(heard[0].first, MessageKind::warning);
     EXPECT_EQ(heard[0].second, "Warning: string dates already exist on the plot. Dates will be updated.");
     EXPECT_EQ(heard[1], (std::pair<MessageKind, std::string>{MessageKind::info, "NUM LABELS: 2"}));
+    for (const auto& [kind, text] : fromQt) {
+        EXPECT_EQ(kind, MessageKind::warning) << text;
+    }
 
     Plotter::setMessageHandler([](MessageKind, const std::string&) { throw std::runtime_error("full log"); });
     EXPECT_NO_THROW(plotter.setLegend(std::vector<std::string>{"three", "four"}));
