@@ -249,8 +249,14 @@ void bindSettings(PlotterClass& plotter) {
     method(
         plotter, "set_time_zone",
         "The time zone date ticks and the crosshair's date are shown in, for the active cell, by its IANA name "
-        "(\"America/New_York\"); data stay in UTC. Raises ValueError for an unknown zone.",
-        [](PyPlotter& p, const std::string& zone) { p.plotter().setTimeZone(zone); }, py::arg("zone"));
+        "(\"America/New_York\"); data stay in UTC. Aware dates (a pandas index in a zone) choose their zone for "
+        "a cell without one; this overrides it. Daily data (every time point at a midnight) keep their dates in "
+        "every zone. Raises ValueError for an unknown zone.",
+        [](PyPlotter& p, const std::string& zone) {
+            p.plotter().setTimeZone(zone);
+            p.zoneChosen();
+        },
+        py::arg("zone"));
     method(
         plotter, "set_y_limits",
         std::string("Fixes the y view's bottom and top (None: fitted to the data). ") + kLinkedSubplotDoc +

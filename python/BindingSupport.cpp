@@ -93,9 +93,46 @@ std::string parameterText(const py::arg& a) { return a.name; }
 std::string parameterText(const py::arg_v& a) { return std::string(a.name) + "=" + defaultText(a.value); }
 
 // x values for `dates=`: None, or what py_xValues takes; kept with the plotter.
+namespace {
+
+// The IANA zone of aware time points (a pandas index or column, datetime objects); none for
+// naive or UTC ones.
+std::optional<std::string> zoneOf(const py::object& dates) {
+    py::object zone = py::none();
+    if (py::hasattr(dates, "tz")) {
+        zone = dates.attr("tz");
+    } else if (py::hasattr(dates, "dt") && py::hasattr(dates.attr("dt"), "tz")) {
+        zone = dates.attr("dt").attr("tz");
+    } else if (PySequence_Check(dates.ptr()) != 0 && !py::isinstance<py::str>(dates) && py::len(dates) > 0) {
+        const py::object first = dates[py::int_(0)];
+        if (py::hasattr(first, "tzinfo")) {
+            zone = first.attr("tzinfo");
+        }
+    }
+    if (zone.is_none()) {
+        return std::nullopt;
+    }
+    for (const char* name : {"key", "zone"}) {
+        if (py::hasattr(zone, name) && py::isinstance<py::str>(zone.attr(name))) {
+            zone = zone.attr(name);
+            break;
+        }
+    }
+    const std::string text = py::str(zone).cast<std::string>();
+    if (text == "UTC" || text == "Etc/UTC" || text == "utc") {
+        return std::nullopt;
+    }
+    return text;
+}
+
+}  // namespace
+
 Plotter::Dates datesOf(PyPlotter& p, const py::object& dates) {
     if (dates.is_none()) {
         return std::nullopt;
+    }
+    if (const std::optional<std::string> zone = zoneOf(dates)) {
+        p.offerZone(*zone);
     }
     const py::object values = py_xValues(dates);
     if (values.is_none()) {

@@ -86,6 +86,7 @@ void PyPlotter::start(bool keep) {
         m_activeCell = {0, 0};
         m_liveArrays.clear();
         m_liveXValues.clear();
+        m_zoneChosen.clear();
     }
     if (m_interrupt) {
         py::error_already_set error = std::move(*m_interrupt);
@@ -159,6 +160,18 @@ std::function<void(const Event&)> PyPlotter::pythonCallback(const py::object& ca
             interrupt(std::move(error));
         }
     };
+}
+
+void PyPlotter::offerZone(const std::string& zone) {
+    if (m_zoneChosen.count(m_activeCell) != 0) {
+        return;
+    }
+    try {
+        plotter().setTimeZone(zone);
+    } catch (const std::invalid_argument&) {
+        return;  // a fixed offset, say: the labels stay in UTC
+    }
+    zoneChosen();
 }
 
 void PyPlotter::onClick(const py::object& callback) { plotter().onClick(pythonCallback<kestrel::ChartEvent>(callback)); }

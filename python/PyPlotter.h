@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -42,6 +43,11 @@ public:
     // `callback` every `intervalMs` while start() runs, with the interpreter lock; a
     // KeyboardInterrupt it raises ends start() as a Ctrl-C does.
     void addTimer(int intervalMs, pybind11::function callback);
+    // An aware index's zone (an IANA name) for the active cell's display, unless a zone was
+    // chosen for the cell already (by set_time_zone or an earlier aware index); a name the
+    // zone database lacks leaves the cell in UTC.
+    void offerZone(const std::string& zone);
+    void zoneChosen() { m_zoneChosen.insert(m_activeCell); }
     // The chart's events for Python callables (None removes one), each given a dict: a
     // KeyboardInterrupt or SystemExit it raises ends start(), another exception removes it
     // (reported).
@@ -62,6 +68,7 @@ private:
     std::pair<int, int> m_activeCell{0, 0};
     std::map<std::tuple<int, int, int>, pybind11::object> m_liveArrays;  // by row, col, linked subplot
     std::map<std::pair<int, int>, pybind11::object> m_liveXValues;       // by row, col
+    std::set<std::pair<int, int>> m_zoneChosen;  // cells whose zone is chosen
     bool m_running = false;
     std::optional<pybind11::error_already_set> m_interrupt;
 };

@@ -92,6 +92,7 @@ void SharedXData::handleNewXDataVector(DatesRef dates) {
     m_calendarTicks.reset();
     m_intraday = false;
     m_seconds = false;
+    m_calendarDays = true;
     if (getDateType() == DateType::timePoint) {
         noteTimes(0);
     }
@@ -113,6 +114,7 @@ void SharedXData::noteTimes(std::size_t from) {
     for (std::size_t i = from; i < t.size(); ++i) {
         m_intraday = m_intraday || (i > 0 && t[i] - t[i - 1] < kDaily && t[i] > t[i - 1]);
         m_seconds = m_seconds || t[i].time_since_epoch() % minutes(1) != microseconds(0);
+        m_calendarDays = m_calendarDays && t[i].time_since_epoch() % hours(24) == microseconds(0);
     }
 }
 
@@ -155,7 +157,7 @@ std::string SharedXData::getXTickLabelStr(int index) const {
 
 std::vector<AxisTick> SharedXData::xTicks(double xMin, double xMax, int targetTicks, int maxTicks, int dateMaxTicks) {
     if (getDateType() == DateType::timePoint) {
-        return m_calendarTicks.ticks(*times(), m_zone, xMin, xMax, dateMaxTicks);
+        return m_calendarTicks.ticks(*times(), displayZone(), xMin, xMax, dateMaxTicks);
     }
     const int count = static_cast<int>(getDateType() == DateType::string ? size() : 0);
     const double step =
@@ -192,7 +194,8 @@ std::string SharedXData::getSingleFormattedLabel(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= t.size()) {
         return {};
     }
-    const date::local_seconds local = date::floor<std::chrono::seconds>(CalendarTicks::toLocal(m_zone, t[index]));
+    const date::local_seconds local =
+        date::floor<std::chrono::seconds>(CalendarTicks::toLocal(displayZone(), t[index]));
     const unsigned day = static_cast<unsigned>(civil(local).day());
     const char* form = !m_intraday ? "%b %Y" : (m_seconds ? "%b %Y, %H:%M:%S" : "%b %Y, %H:%M");
     return std::to_string(day) + daySuffix(day) + " " + date::format(form, local);

@@ -67,6 +67,10 @@ public:
     // Time points are shown in this zone (null: UTC).
     void setTimeZone(const date::time_zone* zone);
     const date::time_zone* timeZone() const { return m_zone; }
+    // The zone labels are read in: the cell's, except for calendar days (every time point at
+    // a UTC midnight, as daily data without a time of day is), which keep their dates in
+    // every zone.
+    const date::time_zone* displayZone() const { return m_calendarDays ? nullptr : m_zone; }
 
     // The datapoint index of a label or time point (the last of equal ones); nothing when the
     // axis has no such label.
@@ -113,6 +117,7 @@ private:
     void noteTimes(std::size_t from);
 
     const date::time_zone* m_zone = nullptr;
+    bool m_calendarDays = true;  // every time point at a UTC midnight
     bool m_intraday = false;
     bool m_seconds = false;
     CalendarTicks m_calendarTicks;

@@ -297,3 +297,22 @@ TEST(CalendarTicks, DegenerateViewsAndDataGiveNoTicks) {
 }
 
 }  // namespace
+
+// Daily data without a time of day (every time point at a UTC midnight) keep their dates in
+// every zone: a naive daily CSV read in New York is not a day early.
+TEST(CalendarTicks, CalendarDaysKeepTheirDatesInEveryZone) {
+    const std::vector<TimePoint> t = businessDays(date::sys_days(date::year{2024} / 1 / 2), 60, minutes(0));
+    SharedXData x;
+    x.handleNewXDataVector(std::cref(t));
+    const std::vector<std::string> utc = labelsOf(x.xTicks(0.0, 59.0, 8, 12));
+    const std::string crosshair = x.getSingleFormattedLabel(0);
+    x.setTimeZone(date::locate_zone("America/New_York"));
+    EXPECT_EQ(labelsOf(x.xTicks(0.0, 59.0, 8, 12)), utc);
+    EXPECT_EQ(x.getSingleFormattedLabel(0), crosshair);
+    EXPECT_EQ(crosshair, "2nd Jan 2024");
+    // One time of day among them: the zone applies again.
+    std::vector<TimePoint> closes = t;
+    closes[5] += hours(21);
+    x.handleNewXDataVector(std::cref(closes));
+    EXPECT_EQ(x.getSingleFormattedLabel(0), "1st Jan 2024, 19:00");
+}

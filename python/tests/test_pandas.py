@@ -158,3 +158,39 @@ def test_fills_take_pandas_columns_with_gaps_and_refuse_series_of_two_lengths(pl
     assert width > 0 and height > 0
     with pytest.raises(ValueError, match=r"fillBetween: the first and second series are not the same size \(60 and 59\)"):
         plotter.fill_between(close, close[:-1])
+
+
+def test_an_aware_index_chooses_the_cells_zone_and_daily_data_keep_their_dates_in_every_zone():
+    y = np.arange(78, dtype=np.float32)
+    new_york = pd.date_range("2024-01-08 09:30", periods=78, freq="5min", tz="America/New_York")
+    utc = new_york.tz_convert("UTC").tz_localize(None)
+
+    def in_zone(zone):
+        def build(p):
+            p.line(y, dates=utc)
+            if zone:
+                p.set_time_zone(zone)
+        return build
+
+    aware = frame_of(lambda p: p.line(y, dates=new_york))
+    assert np.array_equal(aware, frame_of(in_zone("America/New_York"))), "09:30 without set_time_zone"
+    assert not np.array_equal(aware, frame_of(in_zone(None)))
+
+    def overridden(p):
+        p.line(y, dates=new_york)
+        p.set_time_zone("Asia/Tokyo")
+    assert np.array_equal(frame_of(overridden), frame_of(in_zone("Asia/Tokyo")))
+
+    # Daily data (each at a midnight) read the same dates in every zone.
+    days = pd.date_range("2024-01-01", periods=60, freq="D")
+    daily = np.arange(60, dtype=np.float32)
+
+    def daily_in(zone):
+        def build(p):
+            p.line(daily, dates=days)
+            if zone:
+                p.set_time_zone(zone)
+        return build
+    plain = frame_of(daily_in(None))
+    assert np.array_equal(plain, frame_of(daily_in("Asia/Tokyo")))
+    assert np.array_equal(plain, frame_of(daily_in("America/New_York")))
