@@ -127,6 +127,24 @@ std::optional<std::string> zoneOf(const py::object& dates) {
 
 }  // namespace
 
+void refuseUnknownKeywords(const py::kwargs& unknown, const std::vector<std::string>& keywords) {
+    if (unknown.empty()) {
+        return;
+    }
+    const std::string keyword = py::str(unknown.begin()->first).cast<std::string>();
+    py::list known;
+    for (const std::string& k : keywords) {
+        known.append(k);
+    }
+    const py::list close = py::module_::import("difflib").attr("get_close_matches")(keyword, known, 3, 0.6);
+    std::string message = "unknown keyword '" + keyword + "'";
+    for (std::size_t i = 0; i < close.size(); ++i) {
+        message += (i == 0 ? "; did you mean '" : (i + 1 == close.size() ? "' or '" : "', '")) +
+                   close[i].cast<std::string>();
+    }
+    throw py::type_error(message + (close.empty() ? "." : "'?"));
+}
+
 Plotter::Dates datesOf(PyPlotter& p, const py::object& dates) {
     if (dates.is_none()) {
         return std::nullopt;

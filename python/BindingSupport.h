@@ -155,17 +155,27 @@ struct Types {};
 // The callable and the pybind11 arguments of a call that takes `Lead...` (named by
 // `leadArgs`), a record's fields, then `Tail...` (named by `tailArgs`);
 // `apply(lead..., record, tail...)` does the work.
+// Refuses keywords a call does not take (`unknown`, beyond its `keywords`) with a TypeError
+// naming the first and the close matches ("did you mean 'up_color'?"), never the data given.
+void refuseUnknownKeywords(const pybind11::kwargs& unknown, const std::vector<std::string>& keywords);
+
 template <class Record, class... Lead, class LeadArgs, class... Member, class... Tail, class TailArgs, class Apply>
 auto recordCall(Types<Lead...>, const LeadArgs& leadArgs, const std::tuple<Field<Record, Member>...>& fields,
                 Types<Tail...>, const TailArgs& tailArgs, Apply apply) {
     const Record defaults;
-    auto call = [fields, apply](Lead... lead, const typename PyForm<Member>::type&... values, Tail... tail) {
+    auto fieldArgs = std::apply([&](const auto&... f) { return std::make_tuple(f.argument(defaults)...); }, fields);
+    auto args = std::tuple_cat(leadArgs, fieldArgs, tailArgs);
+    std::vector<std::string> keywords;
+    std::apply([&](const auto&... a) { (keywords.emplace_back(a.name), ...); }, args);
+    // Any other keyword lands in `unknown` and is refused by name.
+    auto call = [fields, apply, keywords](Lead... lead, const typename PyForm<Member>::type&... values, Tail... tail,
+                                          const pybind11::kwargs& unknown) {
+        refuseUnknownKeywords(unknown, keywords);
         Record record;
         std::apply([&](const auto&... f) { (f.assign(record, values), ...); }, fields);
         return apply(std::forward<Lead>(lead)..., std::move(record), std::forward<Tail>(tail)...);
     };
-    auto fieldArgs = std::apply([&](const auto&... f) { return std::make_tuple(f.argument(defaults)...); }, fields);
-    return std::make_pair(std::move(call), std::tuple_cat(leadArgs, fieldArgs, tailArgs));
+    return std::make_pair(std::move(call), std::move(args));
 }
 
 // A method of such a call: `apply` takes the PyPlotter first (pybind11 names it self).

@@ -429,3 +429,27 @@ def test_a_datetime_vector_takes_any_iterable():
     assert list(generated) == [datetime.datetime(2024, 1, d, tzinfo=datetime.timezone.utc) for d in (1, 2, 3)]
     with pytest.raises(TypeError, match="A DatetimeVector holds time points"):
         harrier.DatetimeVector(iter([1, 2]))
+
+
+def test_a_misspelled_keyword_names_itself_and_its_close_matches(plotter):
+    y = np.ones(1000, dtype=np.float32)
+    for call, message in [
+        (lambda: plotter.candlestick(y, y, y, y, upcolor=[1, 0, 0]), "unknown keyword 'upcolor'; did you mean 'up_color'?"),
+        (lambda: plotter.line(y, colour=[1, 0, 0]), "unknown keyword 'colour'; did you mean 'color'?"),
+        (lambda: plotter.candlestick_dataframe(pd.DataFrame({"open": y, "high": y, "low": y, "close": y}),
+                                               downcolor=[0, 0, 1]),
+         "unknown keyword 'downcolor'; did you mean 'down_color'?"),
+        (lambda: plotter.bar(y, zzz=1), "unknown keyword 'zzz'."),
+    ]:
+        with pytest.raises(TypeError) as refused:
+            call()
+        assert str(refused.value) == message
+    assert not subplot_has_plots(plotter)
+
+
+def subplot_has_plots(plotter):
+    try:
+        plotter.set_x_view(0, 1)
+    except RuntimeError:
+        return False
+    return True
