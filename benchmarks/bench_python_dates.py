@@ -1,6 +1,8 @@
 """Times the conversion of 1e6 dates from pandas, NumPy and datetime objects to the time
 points a chart's x axis holds (harrier.DatetimeVector, as dates= converts them), in a fresh
-interpreter: the first call (cold, pandas' lazy set-up included) and the best of five (warm)."""
+interpreter: the first call (cold, pandas' lazy set-up included) and the best of five (warm);
+then live updates from pandas float64 columns of 1e6 and 1e7 candles with the newest one
+changed (update_series), the first call (converting everything) and the median of later ones."""
 import datetime
 import time
 
@@ -40,6 +42,31 @@ def main():
         cold, warm = timed(lambda: harrier.DatetimeVector(values))
         print(f"{name:<34}{cold * 1e3:>10.1f}{warm * 1e3:>10.1f}")
     assert harrier.DatetimeVector(aware)[0] == datetime.datetime(2000, 1, 3, 14, 30, tzinfo=datetime.timezone.utc)
+    live_updates()
+
+
+def live_updates():
+    print(f"\n{'update_series, pandas float64':<34}{'first ms':>10}{'later ms':>10}")
+    for n in (1_000_000, 10_000_000):
+        rng = np.random.default_rng(1)
+        close = pd.Series(100 + np.cumsum(rng.normal(0, 1, n)))
+        frame = pd.DataFrame({"open": close.shift(1).fillna(close[0]), "close": close})
+        frame["high"] = frame[["open", "close"]].max(axis=1) + 0.5
+        frame["low"] = frame[["open", "close"]].min(axis=1) - 0.5
+        p = harrier.Plotter()
+        p.candlestick(frame["open"], frame["high"], frame["low"], frame["close"])
+        columns = [frame["open"], frame["high"], frame["low"], frame["close"]]
+        times = []
+        for step in range(12):
+            for column in (frame["close"], frame["high"]):
+                column.iloc[-1] = column.iloc[-1] + 0.01  # the newest candle changed
+            started = time.perf_counter()
+            p.update_series([columns], n, n - 1)
+            times.append(time.perf_counter() - started)
+        print(f"{f'{n:.0e} candles, one changed':<34}{times[0] * 1e3:>10.1f}{np.median(times[1:]) * 1e3:>10.2f}")
+        del p
+        import gc
+        gc.collect()
 
 
 if __name__ == "__main__":

@@ -156,7 +156,8 @@ void bindLiveDataAndFiles(PlotterClass& plotter) {
                     // A uint8 array is a colour index; anything else values.
                     const std::optional<ByteArray> index = py_colorIndex(plotArrays[a], name);
                     const py::array viewedArray =
-                        index ? py::array(*index) : py::array(py_floatSeries(plotArrays[a], name));
+                        index ? py::array(*index)
+                              : p.liveSeries(idx, plot, a, plotArrays[a], changedFrom, size, name);
                     // Arrays may hold room for later datapoints, never fewer than `size`.
                     if (static_cast<std::size_t>(viewedArray.shape(0)) < size) {
                         throw py::value_error(name + " holds " + std::to_string(viewedArray.shape(0)) +

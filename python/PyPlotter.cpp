@@ -5,6 +5,7 @@
 
 #include <pybind11/functional.h>
 
+#include <algorithm>
 #include <iostream>
 #include <stdexcept>
 
@@ -87,6 +88,7 @@ void PyPlotter::start(bool keep) {
         m_liveArrays.clear();
         m_liveXValues.clear();
         m_zoneChosen.clear();
+        m_converted.clear();
     }
     if (m_interrupt) {
         py::error_already_set error = std::move(*m_interrupt);
@@ -160,6 +162,48 @@ std::function<void(const Event&)> PyPlotter::pythonCallback(const py::object& ca
             interrupt(std::move(error));
         }
     };
+}
+
+py::array PyPlotter::liveSeries(int linkedSubplotIdx, std::size_t plot, std::size_t array, const py::object& values,
+                                std::size_t from, std::size_t size, const std::string& name) {
+    const py::module_ np = py::module_::import("numpy");
+    // What the values are in memory without a copy, when they are numbers there at all.
+    py::array memory;
+    try {
+        memory = np.attr("asarray")(values);
+    } catch (py::error_already_set&) {
+        return py_floatSeries(values, name);
+    }
+    const bool float32 = memory.dtype().equal(np.attr("dtype")("float32"));
+    if (float32 || memory.ndim() != 1 || memory.dtype().kind() != 'f' || !(memory.flags() & py::array::c_style) ||
+        static_cast<std::size_t>(memory.shape(0)) < size) {
+        return py_floatSeries(values, name);
+    }
+    const auto source = reinterpret_cast<std::uintptr_t>(memory.data());
+    const auto key = std::make_tuple(m_activeCell.first, m_activeCell.second, linkedSubplotIdx, plot, array);
+    auto found = m_converted.find(key);
+    const bool again = found != m_converted.end() && found->second.source == source && found->second.length >= from &&
+                       static_cast<std::size_t>(found->second.values.shape(0)) >= from;
+    if (!again) {
+        Converted converted{source, size, py_floatSeries(values, name)};
+        const py::array_t<float> whole = converted.values;
+        m_converted[key] = std::move(converted);
+        return whole;
+    }
+    Converted& converted = found->second;
+    // Only what changed: the same checks, on the slice.
+    const py::slice changed(static_cast<py::ssize_t>(from), static_cast<py::ssize_t>(size), 1);
+    const FloatArray fresh = py_floatSeries(memory[changed], name);
+    if (static_cast<std::size_t>(converted.values.shape(0)) < size) {
+        // Room to grow, the converted prefix carried over.
+        py::array_t<float> grown(static_cast<py::ssize_t>(size + size / 2));
+        std::copy_n(converted.values.data(), from, grown.mutable_data());
+        converted.values = grown;
+    }
+    std::copy_n(fresh.data(), size - from, converted.values.mutable_data() + from);
+    converted.source = source;
+    converted.length = size;
+    return converted.values;
 }
 
 void PyPlotter::offerZone(const std::string& zone) {

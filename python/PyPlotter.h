@@ -6,8 +6,10 @@
 
 #include "plotter/Plotter.h"
 
+#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -48,6 +50,11 @@ public:
     // zone database lacks leaves the cell in UTC.
     void offerZone(const std::string& zone);
     void zoneChosen() { m_zoneChosen.insert(m_activeCell); }
+    // A live series for update_series: a float32 array is viewed; another (float64 pandas
+    // columns, say) is converted only from `from` on when it is the array converted last
+    // time for this place (the same memory), the converted prefix kept.
+    pybind11::array liveSeries(int linkedSubplotIdx, std::size_t plot, std::size_t array, const pybind11::object& values,
+                               std::size_t from, std::size_t size, const std::string& name);
     // The chart's events for Python callables (None removes one), each given a dict: a
     // KeyboardInterrupt or SystemExit it raises ends start(), another exception removes it
     // (reported).
@@ -69,6 +76,14 @@ private:
     std::map<std::tuple<int, int, int>, pybind11::object> m_liveArrays;  // by row, col, linked subplot
     std::map<std::pair<int, int>, pybind11::object> m_liveXValues;       // by row, col
     std::set<std::pair<int, int>> m_zoneChosen;  // cells whose zone is chosen
+    // The float32 forms of live series that are no float32 arrays, by cell, linked subplot,
+    // plot and array: whose memory they were made from, and how much of it.
+    struct Converted {
+        std::uintptr_t source = 0;
+        std::size_t length = 0;
+        pybind11::array_t<float> values;
+    };
+    std::map<std::tuple<int, int, int, std::size_t, std::size_t>, Converted> m_converted;
     bool m_running = false;
     std::optional<pybind11::error_already_set> m_interrupt;
 };

@@ -194,3 +194,21 @@ def test_an_aware_index_chooses_the_cells_zone_and_daily_data_keep_their_dates_i
     plain = frame_of(daily_in(None))
     assert np.array_equal(plain, frame_of(daily_in("Asia/Tokyo")))
     assert np.array_equal(plain, frame_of(daily_in("America/New_York")))
+
+
+def test_live_pandas_columns_are_converted_from_changed_from_on_and_draw_what_they_hold():
+    n = 500
+    close = pd.Series(np.zeros(n + 50))  # float64, room for more
+    for i in range(n):
+        close[i] = 100 + np.sin(i / 7.0)
+
+    def live(p):
+        p.line(close[:n].to_numpy(dtype=np.float32))
+        for step in range(20):
+            size = n + step
+            close[size - 1] = 90.0 + step  # the newest changed, or a new one
+            p.update_series([[close]], size, size - 1)
+
+    drawn = frame_of(live)
+    expected = close[: n + 19].to_numpy(dtype=np.float32)
+    assert np.array_equal(drawn, frame_of(lambda p: p.line(expected)))
