@@ -160,7 +160,7 @@ void bindSettings(PlotterClass& plotter) {
         py::arg("linked_subplot_idx"), py::arg("decimals"));
     method(
         plotter, "set_background_color", std::string("The background colour of the active cell. ") + kColourDoc,
-        [](PyPlotter& p, const Colour& color) { p.plotter().setBackgroundColor(color); }, py::arg("color"));
+        [](PyPlotter& p, const py::object& color) { p.plotter().setBackgroundColor(py_colour(color)); }, py::arg("color"));
     recordMethod(
         plotter, "set_camera_settings",
         std::string("How keys, the mouse and the wheel zoom and pan (speeds are shares of the view per step); "

@@ -190,6 +190,8 @@ py::array_t<float> numpyCopy(const std::vector<float>& values) {
 
 const char* const kLinkedSubplotDoc =
     "linked_subplot_idx: which linked subplot of the active cell (0 is the top one, -1 the bottom one).";
-const char* const kColourDoc = "Colours are lists of 1 to 4 numbers from 0 to 1 (RGBA, filled from the left).";
+const char* const kColourDoc =
+    "Colours are lists of 1 to 4 numbers from 0 to 1 (RGBA, filled from the left), integers from 0 to 255 "
+    "([255, 153, 0]), CSS names (\"orange\") or hex strings (\"#ff9900\").";
 
 }  // namespace binding

@@ -99,6 +99,36 @@ struct PyForm {
     static pybind11::object out(const T& value) { return pybind11::cast(value); }
 };
 
+// Colours as Python writes them (py_colour): names, hex strings, 0-1 floats, 0-255 integers.
+template <>
+struct PyForm<std::vector<float>> {
+    using type = pybind11::object;
+    static std::vector<float> in(const pybind11::object& value) { return py_colour(value); }
+    static pybind11::object out(const std::vector<float>& value) { return pybind11::cast(value); }
+};
+template <>
+struct PyForm<std::optional<std::vector<float>>> {
+    using type = pybind11::object;
+    static std::optional<std::vector<float>> in(const pybind11::object& value) {
+        return value.is_none() ? std::nullopt : std::optional(py_colour(value));
+    }
+    static pybind11::object out(const std::optional<std::vector<float>>& value) {
+        return value ? pybind11::cast(*value) : pybind11::none();
+    }
+};
+template <>
+struct PyForm<std::vector<std::vector<float>>> {
+    using type = pybind11::object;
+    static std::vector<std::vector<float>> in(const pybind11::object& value) {
+        std::vector<std::vector<float>> colours;
+        for (const pybind11::handle colour : py_sequence(value, "palette", "a sequence of colours")) {
+            colours.push_back(py_colour(colour));
+        }
+        return colours;
+    }
+    static pybind11::object out(const std::vector<std::vector<float>>& value) { return pybind11::cast(value); }
+};
+
 // An enumeration by the names of its values.
 template <class Enum, const Names<Enum>& names, const char* what>
 struct NamedForm {

@@ -1,5 +1,8 @@
 #include "python/PythonInput.h"
 
+#include <QColor>
+#include <QString>
+
 #include "python/TimePointCaster.h"
 
 #include <pybind11/stl_bind.h>
@@ -129,6 +132,67 @@ py::sequence py_sequence(const py::handle& value, const std::string& name, const
         throw py::type_error(name + " must be " + what + ", not a " + py_typeName(value) + ".");
     }
     return py::reinterpret_borrow<py::sequence>(value);
+}
+
+std::vector<float> py_colour(const py::handle& value) {
+    if (py::isinstance<py::str>(value)) {
+        const std::string text = value.cast<std::string>();
+        const auto unknown = [&text] {
+            return py::value_error("Unknown colour " + py::repr(py::str(text)).cast<std::string>() +
+                                   ": use a CSS name (\"orange\"), a hex string (\"#ff9900\") or 1 to 4 numbers "
+                                   "from 0 to 1.");
+        };
+        if (!text.empty() && text[0] == '#') {
+            // #rgb, #rrggbb or #rrggbbaa, as CSS writes them.
+            std::string hex = text.substr(1);
+            if (hex.size() == 3) {
+                hex = {hex[0], hex[0], hex[1], hex[1], hex[2], hex[2]};
+            }
+            if ((hex.size() != 6 && hex.size() != 8) || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+                throw unknown();
+            }
+            std::vector<float> rgba;
+            for (std::size_t i = 0; i < hex.size(); i += 2) {
+                rgba.push_back(static_cast<float>(std::stoi(hex.substr(i, 2), nullptr, 16)) / 255.0f);
+            }
+            return rgba;
+        }
+        const QColor named = QColor::fromString(QString::fromStdString(text));
+        if (!named.isValid()) {
+            throw unknown();
+        }
+        return {static_cast<float>(named.redF()), static_cast<float>(named.greenF()), static_cast<float>(named.blueF()),
+                1.0f};
+    }
+    if (py::isinstance<py::bytes>(value) || PySequence_Check(value.ptr()) == 0) {
+        throw py::type_error("A colour is 1 to 4 numbers from 0 to 1, a CSS name or a hex string, not a " +
+                             py_typeName(value) + ".");
+    }
+    const py::sequence parts = py::reinterpret_borrow<py::sequence>(value);
+    bool integers = parts.size() > 0;
+    bool aboveOne = false;
+    std::vector<float> rgba;
+    for (const py::handle part : parts) {
+        const bool integer = (py::isinstance<py::int_>(part) && !py::isinstance<py::bool_>(part)) ||
+                             py::hasattr(part, "dtype") && py::str(part.attr("dtype").attr("kind")).cast<std::string>() == "i";
+        const std::optional<double> number = py_number(part);
+        if (!number) {
+            throw py::type_error("A colour's parts are numbers, not a " + py_typeName(part) + ".");
+        }
+        integers = integers && integer;
+        aboveOne = aboveOne || *number > 1.0;
+        rgba.push_back(static_cast<float>(*number));
+    }
+    // 0 to 255, as image tools write colours: only when every part is an integer and one says so.
+    if (integers && aboveOne) {
+        for (float& part : rgba) {
+            if (part < 0.0f || part > 255.0f) {
+                throw py::value_error("A colour of integers has parts from 0 to 255.");
+            }
+            part /= 255.0f;
+        }
+    }
+    return rgba;
 }
 
 ByteArray py_byteSeries(const py::handle& values, const std::string& name) {

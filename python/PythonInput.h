@@ -39,6 +39,13 @@ ByteArray py_byteSeries(const pybind11::handle& values, const std::string& name)
 // any other array.
 std::optional<ByteArray> py_colorIndex(const pybind11::handle& values, const std::string& name);
 
+// A colour as a list of 1 to 4 floats from 0 to 1 (RGBA, filled from the left, checked where
+// the library takes it): such a list; integers from 0 to 255 when all are integers and one is
+// above 1 ([255, 153, 0]); a CSS colour name ("orange") or hex string ("#f90", "#ff9900",
+// "#ff990080"). Throws ValueError for an unknown name or a malformed hex string, TypeError
+// for what is none of these.
+std::vector<float> py_colour(const pybind11::handle& value);
+
 // x values of datapoints as a StringVector or DatetimeVector object, for `dates=`: the vector
 // classes themselves, or a pandas DatetimeIndex or datetime Series, a datetime64 array of any
 // unit, or a sequence of datetime, date or str. Aware times are converted to UTC, naive ones

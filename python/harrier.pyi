@@ -10,7 +10,7 @@ import numpy.typing as npt
 
 __version__: str
 
-Colour = Sequence[float]
+Colour = Sequence[float] | str
 Series = npt.ArrayLike
 PathTarget = str | os.PathLike[str] | BinaryIO
 XLimit = int | str | datetime.datetime | None

@@ -453,3 +453,27 @@ def subplot_has_plots(plotter):
     except RuntimeError:
         return False
     return True
+
+
+def test_colours_take_css_names_hex_strings_and_0_to_255_integers():
+    y = np.arange(20, dtype=np.float32)
+
+    def drawn(color):
+        p = harrier.Plotter(width=200, height=150)
+        p.line(y, color=color)
+        p.set_background_color("black")
+        pixels = p._grab_frame_buffer(0, 0)[0].copy()
+        del p
+        gc.collect()
+        return pixels
+
+    orange = drawn([1.0, 0.6470588, 0.0])
+    for same in ["orange", "#ffa500", "#FFA500FF", [255, 165, 0]]:
+        assert np.array_equal(drawn(same), orange), same
+    assert np.array_equal(drawn([1, 0, 0]), drawn("red")), "integers of 0 and 1 read as 0 to 1"
+    for bad, error in [("notacolour", ValueError), ("#12345", ValueError), (3, TypeError), ([256, 0, 0], ValueError)]:
+        p = harrier.Plotter()
+        with pytest.raises(error):
+            p.line(y, color=bad)
+        del p
+        gc.collect()
