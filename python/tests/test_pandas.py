@@ -165,9 +165,9 @@ def test_an_aware_index_chooses_the_cells_zone_and_daily_data_keep_their_dates_i
     new_york = pd.date_range("2024-01-08 09:30", periods=78, freq="5min", tz="America/New_York")
     utc = new_york.tz_convert("UTC").tz_localize(None)
 
-    def in_zone(zone):
+    def in_zone(zone, values=y, dates=utc):
         def build(p):
-            p.line(y, dates=utc)
+            p.line(values, dates=dates)
             if zone:
                 p.set_time_zone(zone)
         return build
@@ -184,16 +184,9 @@ def test_an_aware_index_chooses_the_cells_zone_and_daily_data_keep_their_dates_i
     # Daily data (each at a midnight) read the same dates in every zone.
     days = pd.date_range("2024-01-01", periods=60, freq="D")
     daily = np.arange(60, dtype=np.float32)
-
-    def daily_in(zone):
-        def build(p):
-            p.line(daily, dates=days)
-            if zone:
-                p.set_time_zone(zone)
-        return build
-    plain = frame_of(daily_in(None))
-    assert np.array_equal(plain, frame_of(daily_in("Asia/Tokyo")))
-    assert np.array_equal(plain, frame_of(daily_in("America/New_York")))
+    plain = frame_of(in_zone(None, daily, days))
+    assert np.array_equal(plain, frame_of(in_zone("Asia/Tokyo", daily, days)))
+    assert np.array_equal(plain, frame_of(in_zone("America/New_York", daily, days)))
 
 
 def test_live_pandas_columns_are_converted_from_changed_from_on_and_draw_what_they_hold():
