@@ -19,7 +19,6 @@ namespace {
 constexpr double kMaxZoomStep = 10.0;
 // The y view stays wider than a float can tell apart and inside what a float can hold.
 constexpr double kMinRelativeHeight = 1e-6;
-constexpr double kMinViewDatapoints = 4.0;
 constexpr double kMaxYMagnitude = 1e30;
 
 std::optional<double> boundedFactor(double factor) {

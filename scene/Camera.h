@@ -19,6 +19,9 @@ class ViewportGeometry;
 
 class Camera {
 public:
+    // Zooming in stops with this many datapoints across the pane.
+    static constexpr double kMinViewDatapoints = 4.0;
+
     // `heightProportion` and `settings` belong to the owning linked subplot and are read live.
     Camera(Configs& configs, const CellView& view, BackendCameraSettings& settings, const double& heightProportion,
            const ViewportGeometry& viewport, const JointPlotData& data, const SharedXData& xData);

@@ -135,10 +135,12 @@ TEST_F(LinkedCells, AZoomInOneMovesTheOtherToTheSameSpanOfTime) {
     EXPECT_NEAR(minutes.timeAt(first(0, 0).camera().xMax()), to, day);
     EXPECT_DOUBLE_EQ(first(1, 0).camera().xMin(), otherFrom) << "unlinked";
     EXPECT_DOUBLE_EQ(first(1, 0).camera().xMax(), otherTo);
-    // setXView in the minute cell moves the daily one at once.
+    // setXView in the minute cell moves the daily one at once, no narrower than zooming allows.
     plotter.setActiveSubplot(0, 0);
     plotter.setXView(390, 779);
-    EXPECT_NEAR(days.timeAt(first(0, 1).camera().xMin()), minutes.timeAt(first(0, 0).camera().xMin()), day);
+    const double middle = (minutes.timeAt(first(0, 0).camera().xMin()) + minutes.timeAt(first(0, 0).camera().xMax())) / 2;
+    EXPECT_NEAR(days.timeAt((first(0, 1).camera().xMin() + first(0, 1).camera().xMax()) / 2), middle, day);
+    EXPECT_DOUBLE_EQ(first(0, 1).camera().getViewWidth(), Camera::kMinViewDatapoints) << "a day's minutes: 4 days";
 }
 
 TEST_F(LinkedCells, LinkingIsCheckedAndAGroupOfOneUnlinks) {

@@ -205,6 +205,12 @@ XView CentralOpenGlWidget::xView() const {
 }
 
 void CentralOpenGlWidget::followXView(double from, double to) {
+    // A coarser cell following a short span shows no fewer datapoints than zooming allows.
+    if (to - from < Camera::kMinViewDatapoints) {
+        const double middle = (from + to) / 2.0;
+        from = middle - Camera::kMinViewDatapoints / 2.0;
+        to = middle + Camera::kMinViewDatapoints / 2.0;
+    }
     for (const auto& subplot : m_renderManager->linkedSubplots()) {
         subplot->setXView(from, to);
     }
