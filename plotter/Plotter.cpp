@@ -6,6 +6,7 @@
 #include "charts/plots/LinePlot.h"
 #include "charts/plots/ScatterPlot.h"
 #include "config/ArgumentChecks.h"
+#include "plotter/ApplicationHost.h"
 #include "plotter/CandleCsvReader.h"
 #include "plotter/PlotterImpl.h"
 #include "plotter/PngExport.h"
@@ -35,38 +36,90 @@ PlotMaker scatterMaker(ScatterX x, const float* y, std::size_t ySize, std::optio
 
 }  // namespace
 
+template <class Work>
+decltype(auto) Plotter::run(Work&& work) {
+    if (!m_impl) {
+        throw std::runtime_error("This Plotter is closed: make a new one.");
+    }
+    Impl& impl = *m_impl;
+    return impl.host().run([&] { return work(impl); });
+}
+
 Plotter::Plotter(std::optional<PlotterArgs> args) {
     const PlotterArgs checked = args.value_or(PlotterArgs{});
     utils_checkPlotterArgs(checked);
-    m_impl = std::make_unique<Impl>(checked);
+    const std::shared_ptr<ApplicationHost> host = ApplicationHost::acquire();
+    m_impl = host->run([&] { return std::make_unique<Impl>(checked, host); });
 }
 
-Plotter::~Plotter() = default;
+Plotter::~Plotter() {
+    if (!m_impl) {
+        return;
+    }
+    if (m_impl->running()) {
+        utils_report(MessageKind::error, "A Plotter was destroyed while start() showed its window; it is left as it is.");
+        static_cast<void>(m_impl.release());
+        return;
+    }
+    closeImpl();
+}
+
+void Plotter::close() {
+    if (m_impl && run([](Impl& impl) { return impl.running(); })) {
+        throw std::runtime_error("close() was called while start() shows the window: stop() ends it first.");
+    }
+    closeImpl();
+}
+
+void Plotter::closeImpl() {
+    if (!m_impl) {
+        return;
+    }
+    // Held here, the application outlives the chart even when it was the last one.
+    const std::shared_ptr<ApplicationHost> host = m_impl->sharedHost();
+    if (host->inherited()) {
+        // The parent process' chart: its windows and contexts are not this process' to end.
+        static_cast<void>(m_impl.release());
+        return;
+    }
+    try {
+        host->run([&] { m_impl.reset(); });
+    } catch (const std::exception& e) {
+        utils_report(MessageKind::error, std::string("A Plotter could not be closed, and its memory stays: ") + e.what());
+        static_cast<void>(m_impl.release());
+    }
+}
+
+bool Plotter::closed() const { return m_impl == nullptr; }
+
+void Plotter::setWaitHook(std::function<std::function<void()>()> release) {
+    ApplicationHost::setWaitHook(std::move(release));
+}
 
 void Plotter::setMessageHandler(std::function<void(MessageKind, const std::string&)> handler) {
     utils_setMessageHandler(std::move(handler));
 }
 
-void Plotter::start(bool keep) { m_impl->start(keep); }
+void Plotter::start(bool keep) { run([&](Impl& impl) { return impl.start(keep); }); }
 
-void Plotter::stop() { m_impl->stop(); }
+void Plotter::stop() { run([&](Impl& impl) { return impl.stop(); }); }
 
-void Plotter::addSubplot(int row, int col, int rowSpan, int colSpan) { m_impl->addSubplot(row, col, rowSpan, colSpan); }
+void Plotter::addSubplot(int row, int col, int rowSpan, int colSpan) { run([&](Impl& impl) { return impl.addSubplot(row, col, rowSpan, colSpan); }); }
 
-void Plotter::setActiveSubplot(int row, int col) { m_impl->setActiveSubplot(row, col); }
+void Plotter::setActiveSubplot(int row, int col) { run([&](Impl& impl) { return impl.setActiveSubplot(row, col); }); }
 
-void Plotter::addLinkedSubplot(double heightAsProportion) { m_impl->addLinkedSubplot(heightAsProportion); }
+void Plotter::addLinkedSubplot(double heightAsProportion) { run([&](Impl& impl) { return impl.addLinkedSubplot(heightAsProportion); }); }
 
-void Plotter::resizeLinkedSubplots(std::vector<double> heights) { m_impl->resizeLinkedSubplots(std::move(heights)); }
+void Plotter::resizeLinkedSubplots(std::vector<double> heights) { run([&](Impl& impl) { return impl.resizeLinkedSubplots(std::move(heights)); }); }
 
 // Each plot kind's one entry: its own checks and its renderer, handed to the funnel.
 void Plotter::line(const float* y, unsigned long size, Dates dates, std::optional<LineSettings> settings,
                    int linkedSubplotIdx) {
-    m_impl->addPlot({size, dates, linkedSubplotIdx}, [&](ContextResources& resources, const LinkedSubplot&) {
+    run([&](Impl& impl) { return impl.addPlot({size, dates, linkedSubplotIdx}, [&](ContextResources& resources, const LinkedSubplot&) {
         utils_checkSeriesPointer("y", y, size);
         return std::make_unique<LinePlot>(resources.programs(), settings.value_or(LineSettings{}),
                                           StdPtrVector<float>{y, size});
-    });
+    }); });
 }
 
 void Plotter::line(const std::vector<float>& y, Dates dates, std::optional<LineSettings> settings,
@@ -115,7 +168,7 @@ void Plotter::candlestick(const float* open, unsigned long openSize, const float
     if (openSize != highSize || openSize != lowSize || openSize != closeSize) {
         throw std::invalid_argument(fixed_messages::kCandleSizes);
     }
-    m_impl->addPlot({openSize, dates, linkedSubplotIdx}, [&](ContextResources& resources, const LinkedSubplot&) {
+    run([&](Impl& impl) { return impl.addPlot({openSize, dates, linkedSubplotIdx}, [&](ContextResources& resources, const LinkedSubplot&) {
         for (const auto& [name, series] : {std::pair{"open", open}, {"high", high}, {"low", low}, {"close", close}}) {
             utils_checkSeriesPointer(name, series, openSize);
         }
@@ -124,7 +177,7 @@ void Plotter::candlestick(const float* open, unsigned long openSize, const float
         series.checkConsistent();
         return std::make_unique<CandlestickPlot>(resources.programs(), settings.value_or(CandlestickSettings{}),
                                                  series, StdPtrVector<std::uint8_t>{colorIndex.data, colorIndex.size});
-    });
+    }); });
 }
 
 void Plotter::bar(const float* y, unsigned long size, Dates dates, std::optional<BarSettings> settings,
@@ -134,13 +187,13 @@ void Plotter::bar(const float* y, unsigned long size, Dates dates, std::optional
 
 void Plotter::bar(const float* y, unsigned long size, ColorIndex colorIndex, Dates dates,
                   std::optional<BarSettings> settings, int linkedSubplotIdx) {
-    m_impl->addPlot({size, dates, linkedSubplotIdx}, [&](ContextResources& resources, const LinkedSubplot&) {
+    run([&](Impl& impl) { return impl.addPlot({size, dates, linkedSubplotIdx}, [&](ContextResources& resources, const LinkedSubplot&) {
         utils_checkSeriesPointer("y", y, size);
         utils_checkColorIndex(colorIndex, size);
         return std::make_unique<BarPlot>(resources.programs(), settings.value_or(BarSettings{}),
                                          StdPtrVector<float>{y, size},
                                          StdPtrVector<std::uint8_t>{colorIndex.data, colorIndex.size});
-    });
+    }); });
 }
 
 void Plotter::bar(const std::vector<float>& y, Dates dates, std::optional<BarSettings> settings,
@@ -154,11 +207,11 @@ void Plotter::bar(const std::vector<float>& y, std::optional<BarSettings> settin
 
 void Plotter::area(const float* y, unsigned long size, Dates dates, std::optional<AreaSettings> settings,
                    int linkedSubplotIdx) {
-    m_impl->addPlot({size, dates, linkedSubplotIdx}, [&](ContextResources& resources, const LinkedSubplot&) {
+    run([&](Impl& impl) { return impl.addPlot({size, dates, linkedSubplotIdx}, [&](ContextResources& resources, const LinkedSubplot&) {
         utils_checkSeriesPointer("y", y, size);
         return std::make_unique<FillPlot>(resources.programs(), settings.value_or(AreaSettings{}),
                                           StdPtrVector<float>{y, size});
-    });
+    }); });
 }
 
 void Plotter::area(const std::vector<float>& y, Dates dates, std::optional<AreaSettings> settings,
@@ -172,11 +225,11 @@ void Plotter::area(const std::vector<float>& y, std::optional<AreaSettings> sett
 
 void Plotter::baseline(const float* y, unsigned long size, Dates dates, std::optional<BaselineSettings> settings,
                        int linkedSubplotIdx) {
-    m_impl->addPlot({size, dates, linkedSubplotIdx}, [&](ContextResources& resources, const LinkedSubplot&) {
+    run([&](Impl& impl) { return impl.addPlot({size, dates, linkedSubplotIdx}, [&](ContextResources& resources, const LinkedSubplot&) {
         utils_checkSeriesPointer("y", y, size);
         return std::make_unique<FillPlot>(resources.programs(), settings.value_or(BaselineSettings{}),
                                           StdPtrVector<float>{y, size});
-    });
+    }); });
 }
 
 void Plotter::baseline(const std::vector<float>& y, Dates dates, std::optional<BaselineSettings> settings,
@@ -194,13 +247,13 @@ void Plotter::fillBetween(const float* first, unsigned long firstSize, const flo
         throw std::invalid_argument("fillBetween: the first and second series are not the same size (" +
                                     std::to_string(firstSize) + " and " + std::to_string(secondSize) + ").");
     }
-    m_impl->addPlot({firstSize, dates, linkedSubplotIdx}, [&](ContextResources& resources, const LinkedSubplot&) {
+    run([&](Impl& impl) { return impl.addPlot({firstSize, dates, linkedSubplotIdx}, [&](ContextResources& resources, const LinkedSubplot&) {
         utils_checkSeriesPointer("first", first, firstSize);
         utils_checkSeriesPointer("second", second, secondSize);
         return std::make_unique<FillPlot>(resources.programs(), settings.value_or(FillSettings{}),
                                           StdPtrVector<float>{first, firstSize},
                                           StdPtrVector<float>{second, secondSize});
-    });
+    }); });
 }
 
 void Plotter::fillBetween(const std::vector<float>& first, const std::vector<float>& second, Dates dates,
@@ -222,12 +275,12 @@ void Plotter::scatter(const std::vector<int>& x, const std::vector<float>& y, st
 
 void Plotter::scatter(const std::vector<std::string>& x, const float* y, unsigned long ySize,
                       std::optional<ScatterSettings> settings, int linkedSubplotIdx) {
-    m_impl->addPlot({ySize, std::nullopt, linkedSubplotIdx, true}, scatterMaker(std::cref(x), y, ySize, std::move(settings)));
+    run([&](Impl& impl) { return impl.addPlot({ySize, std::nullopt, linkedSubplotIdx, true}, scatterMaker(std::cref(x), y, ySize, std::move(settings))); });
 }
 
 void Plotter::scatter(const std::vector<TimePoint>& x, const float* y, unsigned long ySize,
                       std::optional<ScatterSettings> settings, int linkedSubplotIdx) {
-    m_impl->addPlot({ySize, std::nullopt, linkedSubplotIdx, true}, scatterMaker(std::cref(x), y, ySize, std::move(settings)));
+    run([&](Impl& impl) { return impl.addPlot({ySize, std::nullopt, linkedSubplotIdx, true}, scatterMaker(std::cref(x), y, ySize, std::move(settings))); });
 }
 
 void Plotter::scatter(const std::vector<std::string>& x, const std::vector<float>& y,
@@ -242,21 +295,21 @@ void Plotter::scatter(const std::vector<TimePoint>& x, const std::vector<float>&
 
 void Plotter::scatter(const int* x, unsigned long xSize, const float* y, unsigned long ySize,
                       std::optional<ScatterSettings> settings, int linkedSubplotIdx) {
-    m_impl->addPlot({ySize, std::nullopt, linkedSubplotIdx, true},
-                    scatterMaker(StdPtrVector<int>{x, xSize}, y, ySize, std::move(settings)));
+    run([&](Impl& impl) { return impl.addPlot({ySize, std::nullopt, linkedSubplotIdx, true},
+                    scatterMaker(StdPtrVector<int>{x, xSize}, y, ySize, std::move(settings))); });
 }
 
 
 void Plotter::setTitle(std::string text, std::optional<TitleLabelSettings> settings) {
-    m_impl->setTitle(std::move(text), std::move(settings));
+    run([&](Impl& impl) { return impl.setTitle(std::move(text), std::move(settings)); });
 }
 
 void Plotter::setXLabel(std::string text, std::optional<AxisLabelSettings> settings) {
-    m_impl->setXLabel(std::move(text), std::move(settings));
+    run([&](Impl& impl) { return impl.setXLabel(std::move(text), std::move(settings)); });
 }
 
 void Plotter::setYLabel(std::string text, std::optional<AxisLabelSettings> settings) {
-    m_impl->setYLabel(std::move(text), std::move(settings));
+    run([&](Impl& impl) { return impl.setYLabel(std::move(text), std::move(settings)); });
 }
 
 void Plotter::setLegend(std::vector<std::string> labels, std::optional<LegendSettings> settings,
@@ -264,130 +317,130 @@ void Plotter::setLegend(std::vector<std::string> labels, std::optional<LegendSet
     for (const std::string& label : labels) {
         checkStringIsValid(label);
     }
-    m_impl->setLegend(std::move(labels), linkedSubplotIdx, settings.value_or(LegendSettings{}));
+    run([&](Impl& impl) { return impl.setLegend(std::move(labels), linkedSubplotIdx, settings.value_or(LegendSettings{})); });
 }
 
 void Plotter::setLegend(std::vector<LegendItem> items, std::optional<LegendSettings> settings, int linkedSubplotIdx) {
     for (const LegendItem& item : items) {
         checkStringIsValid(item.label);
     }
-    m_impl->setLegend(std::move(items), linkedSubplotIdx, settings.value_or(LegendSettings{}));
+    run([&](Impl& impl) { return impl.setLegend(std::move(items), linkedSubplotIdx, settings.value_or(LegendSettings{})); });
 }
 
 void Plotter::updateSeries(const std::vector<std::vector<SeriesArray>>& plots, std::size_t size,
                            std::size_t changedFrom, Dates dates, int linkedSubplotIdx) {
-    m_impl->updateSeries(plots, size, changedFrom, dates, linkedSubplotIdx);
+    run([&](Impl& impl) { return impl.updateSeries(plots, size, changedFrom, dates, linkedSubplotIdx); });
 }
 
 void Plotter::addTimer(int intervalMs, std::function<void()> callback) {
-    m_impl->addTimer(intervalMs, std::move(callback));
+    run([&](Impl& impl) { return impl.addTimer(intervalMs, std::move(callback)); });
 }
 
 void Plotter::savePng(const std::string& path, int row, int col, int scale) {
     utils_checkPngPath(path);
-    utils_writePng(m_impl->renderCell(row, col, scale), path);
+    utils_writePng(run([&](Impl& impl) { return impl.renderCell(row, col, scale); }), path);
 }
 
 std::vector<unsigned char> Plotter::pngBytes(int row, int col, int scale) {
-    return utils_encodePng(m_impl->renderCell(row, col, scale));
+    return utils_encodePng(run([&](Impl& impl) { return impl.renderCell(row, col, scale); }));
 }
 
 void Plotter::saveWindowPng(const std::string& path, int scale) {
     utils_checkPngPath(path);
-    utils_writePng(m_impl->renderWindow(scale), path);
+    utils_writePng(run([&](Impl& impl) { return impl.renderWindow(scale); }), path);
 }
 
-std::vector<unsigned char> Plotter::windowPngBytes(int scale) { return utils_encodePng(m_impl->renderWindow(scale)); }
+std::vector<unsigned char> Plotter::windowPngBytes(int scale) { return utils_encodePng(run([&](Impl& impl) { return impl.renderWindow(scale); })); }
 
 std::tuple<std::vector<unsigned char>, int, int> Plotter::_grabFrameBuffer(int row, int col) {
-    return m_impl->grabFrameBuffer(row, col);
+    return run([&](Impl& impl) { return impl.grabFrameBuffer(row, col); });
 }
 
-void Plotter::setBackgroundColor(const std::vector<float>& color) { m_impl->setBackgroundColor(color); }
+void Plotter::setBackgroundColor(const std::vector<float>& color) { run([&](Impl& impl) { return impl.setBackgroundColor(color); }); }
 
 void Plotter::setCameraSettings(CameraSettings settings, std::optional<int> linkedSubplotIdx) {
-    m_impl->setCameraSettings(settings, linkedSubplotIdx);
+    run([&](Impl& impl) { return impl.setCameraSettings(settings, linkedSubplotIdx); });
 }
 
-void Plotter::pinYAxis(bool on, std::optional<int> linkedSubplotIdx) { m_impl->pinYAxis(on, linkedSubplotIdx); }
+void Plotter::pinYAxis(bool on, std::optional<int> linkedSubplotIdx) { run([&](Impl& impl) { return impl.pinYAxis(on, linkedSubplotIdx); }); }
 
-void Plotter::linkYAxis(bool on) { m_impl->linkYAxis(on); }
+void Plotter::linkYAxis(bool on) { run([&](Impl& impl) { return impl.linkYAxis(on); }); }
 
-void Plotter::setYScale(YScale scale, std::optional<int> linkedSubplotIdx) { m_impl->setYScale(scale, linkedSubplotIdx); }
+void Plotter::setYScale(YScale scale, std::optional<int> linkedSubplotIdx) { run([&](Impl& impl) { return impl.setYScale(scale, linkedSubplotIdx); }); }
 
-void Plotter::setTimeZone(const std::string& zone) { m_impl->setTimeZone(zone); }
+void Plotter::setTimeZone(const std::string& zone) { run([&](Impl& impl) { return impl.setTimeZone(zone); }); }
 
 void Plotter::setValueDecimals(int linkedSubplotIdx, std::optional<int> decimals) {
     if (decimals) {
         utils_checkRange("decimals", *decimals, 0, LinkedSubplot::kMostValueDecimals);
     }
-    m_impl->targetSubplot(linkedSubplotIdx).setValueDecimals(decimals);
+    run([&](Impl& impl) { return impl.targetSubplot(linkedSubplotIdx).setValueDecimals(decimals); });
 }
 
-std::vector<DrawnLine> Plotter::drawnLines(int linkedSubplotIdx) { return m_impl->drawnLines(linkedSubplotIdx); }
+std::vector<DrawnLine> Plotter::drawnLines(int linkedSubplotIdx) { return run([&](Impl& impl) { return impl.drawnLines(linkedSubplotIdx); }); }
 
-void Plotter::addDrawnLine(DrawnLine line, int linkedSubplotIdx) { m_impl->addDrawnLine(line, linkedSubplotIdx); }
+void Plotter::addDrawnLine(DrawnLine line, int linkedSubplotIdx) { run([&](Impl& impl) { return impl.addDrawnLine(line, linkedSubplotIdx); }); }
 
 void Plotter::addDrawnLine(TimePoint from, double fromValue, TimePoint to, double toValue, int linkedSubplotIdx) {
-    m_impl->addDrawnLine(from, fromValue, to, toValue, linkedSubplotIdx);
+    run([&](Impl& impl) { return impl.addDrawnLine(from, fromValue, to, toValue, linkedSubplotIdx); });
 }
 
 void Plotter::removeDrawnLine(std::size_t index, int linkedSubplotIdx) {
-    m_impl->removeDrawnLine(index, linkedSubplotIdx);
+    run([&](Impl& impl) { return impl.removeDrawnLine(index, linkedSubplotIdx); });
 }
 
-void Plotter::clearDrawnLines(std::optional<int> linkedSubplotIdx) { m_impl->clearDrawnLines(linkedSubplotIdx); }
+void Plotter::clearDrawnLines(std::optional<int> linkedSubplotIdx) { run([&](Impl& impl) { return impl.clearDrawnLines(linkedSubplotIdx); }); }
 
-void Plotter::saveDrawnLines(const std::string& path) { m_impl->saveDrawnLines(path); }
+void Plotter::saveDrawnLines(const std::string& path) { run([&](Impl& impl) { return impl.saveDrawnLines(path); }); }
 
-void Plotter::loadDrawnLines(const std::string& path) { m_impl->loadDrawnLines(path); }
+void Plotter::loadDrawnLines(const std::string& path) { run([&](Impl& impl) { return impl.loadDrawnLines(path); }); }
 
 void Plotter::setYLimits(std::optional<double> min, std::optional<double> max, std::optional<int> linkedSubplotIdx) {
-    m_impl->setYLimits(min, max, linkedSubplotIdx);
+    run([&](Impl& impl) { return impl.setYLimits(min, max, linkedSubplotIdx); });
 }
 
-void Plotter::setXLimits(XLimit min, XLimit max) { m_impl->setXLimits(min, max); }
+void Plotter::setXLimits(XLimit min, XLimit max) { run([&](Impl& impl) { return impl.setXLimits(min, max); }); }
 
 void Plotter::setXAxisSettings(XAxisSettings settings, std::optional<int> linkedSubplotIdx) {
-    m_impl->setAxisSettings(Impl::Axis::x, settings, linkedSubplotIdx);
+    run([&](Impl& impl) { return impl.setAxisSettings(Impl::Axis::x, settings, linkedSubplotIdx); });
 }
 
 void Plotter::setYAxisSettings(YAxisSettings settings, std::optional<int> linkedSubplotIdx) {
-    m_impl->setAxisSettings(Impl::Axis::y, settings, linkedSubplotIdx);
+    run([&](Impl& impl) { return impl.setAxisSettings(Impl::Axis::y, settings, linkedSubplotIdx); });
 }
 
-void Plotter::setKeyBinding(InputAction action, InputBinding binding) { m_impl->setKeyBinding(action, binding); }
+void Plotter::setKeyBinding(InputAction action, InputBinding binding) { run([&](Impl& impl) { return impl.setKeyBinding(action, binding); }); }
 
-void Plotter::setCrosshairSettings(CrosshairSettings settings) { m_impl->setCrosshairSettings(std::move(settings)); }
+void Plotter::setCrosshairSettings(CrosshairSettings settings) { run([&](Impl& impl) { return impl.setCrosshairSettings(std::move(settings)); }); }
 
 void Plotter::setHoverValueSettings(HoverValueSettings settings) {
-    m_impl->setHoverValueSettings(std::move(settings));
+    run([&](Impl& impl) { return impl.setHoverValueSettings(std::move(settings)); });
 }
 
-void Plotter::setDrawLineSettings(DrawLineSettings settings) { m_impl->setDrawLineSettings(std::move(settings)); }
+void Plotter::setDrawLineSettings(DrawLineSettings settings) { run([&](Impl& impl) { return impl.setDrawLineSettings(std::move(settings)); }); }
 
 CandleDataCSV Plotter::_readDataFromCSV(const std::string& path) const { return utils_readCandlesFromCsv(path); }
 
-void Plotter::setXView(XLimit from, XLimit to) { m_impl->setXView(from, to); }
+void Plotter::setXView(XLimit from, XLimit to) { run([&](Impl& impl) { return impl.setXView(from, to); }); }
 
-XView Plotter::xView() { return m_impl->xView(); }
+XView Plotter::xView() { return run([&](Impl& impl) { return impl.xView(); }); }
 
-void Plotter::setCrosshair(XLimit x, double y, int linkedSubplotIdx) { m_impl->setCrosshair(x, y, linkedSubplotIdx); }
+void Plotter::setCrosshair(XLimit x, double y, int linkedSubplotIdx) { run([&](Impl& impl) { return impl.setCrosshair(x, y, linkedSubplotIdx); }); }
 
-void Plotter::clearCrosshair() { m_impl->clearCrosshair(); }
+void Plotter::clearCrosshair() { run([&](Impl& impl) { return impl.clearCrosshair(); }); }
 
 void Plotter::linkCells(const std::vector<std::pair<int, int>>& cells, LinkSettings settings) {
-    m_impl->linkCells(cells, settings);
+    run([&](Impl& impl) { return impl.linkCells(cells, settings); });
 }
 
-void Plotter::onClick(std::function<void(const ChartEvent&)> callback) { m_impl->onClick(std::move(callback)); }
+void Plotter::onClick(std::function<void(const ChartEvent&)> callback) { run([&](Impl& impl) { return impl.onClick(std::move(callback)); }); }
 
 void Plotter::onCrosshairMove(std::function<void(const ChartEvent&)> callback) {
-    m_impl->onCrosshairMove(std::move(callback));
+    run([&](Impl& impl) { return impl.onCrosshairMove(std::move(callback)); });
 }
 
 void Plotter::onViewChange(std::function<void(const ViewEvent&)> callback) {
-    m_impl->onViewChange(std::move(callback));
+    run([&](Impl& impl) { return impl.onViewChange(std::move(callback)); });
 }
 
 }  // namespace kestrel

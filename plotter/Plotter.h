@@ -23,12 +23,27 @@ public:
     using Dates = std::optional<std::variant<std::reference_wrapper<const std::vector<std::string>>,
                                              std::reference_wrapper<const std::vector<TimePoint>>>>;
 
-    // Builds the window off-screen with one active cell (0, 0). Throws std::runtime_error
-    // when another Plotter (or another Qt application object) exists in the process.
+    // Builds the window off-screen with one active cell (0, 0). Any number of Plotters may
+    // live at once, sharing the process' Qt application: the host's when it made one (a
+    // QApplication, used on its thread), else one made by the first Plotter and ended with
+    // the last. Made on the main thread, they live there (start() can show windows); made on
+    // another thread while none lives on the main thread (or after fork()), they are drawn
+    // off-screen on the library's own thread, and each call from any thread runs there and
+    // waits for it. Throws std::runtime_error when the application cannot be had.
     Plotter(std::optional<PlotterArgs> args = std::nullopt);
     ~Plotter();
     Plotter(const Plotter&) = delete;
     Plotter& operator=(const Plotter&) = delete;
+
+    // Ends the chart and frees its memory now; every later call throws std::runtime_error.
+    // Throws while start() shows the window. Closing twice does nothing.
+    void close();
+    bool closed() const;
+
+    // A host whose threads hold a lock that its callbacks also take (an interpreter's global
+    // lock) lets it go while a call waits for the library's thread: `release` runs before
+    // the wait and returns what takes the lock back (or an empty function).
+    static void setWaitHook(std::function<std::function<void()>()> release);
 
     // Where the messages of every Plotter of the process go: `handler(kind, text)` is called
     // for each (on the thread that writes it) instead of the standard streams; an empty
@@ -295,6 +310,11 @@ private:
     class Impl;
     // The library's own tests look inside; nothing else does.
     friend class PlotterTestAccess;
+
+    // Runs `work(impl)` on the thread of the chart's application.
+    template <class Work>
+    decltype(auto) run(Work&& work);
+    void closeImpl();
 
     std::unique_ptr<Impl> m_impl;
 };

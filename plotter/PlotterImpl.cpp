@@ -15,10 +15,13 @@
 #include "config/Messages.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QImage>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <QTimer>
+#include <QWindow>
 #include <QtGlobal>
 
 #include <date/tz.h>
@@ -40,32 +43,6 @@ PlotOptions plotOptionsFrom(const PlotterArgs& a) {
             a.widthMarginSize, a.heightMarginSize, a.width, a.height, a.xPadding, a.initialView.datapoints};
 }
 
-char kEmptyArgument[] = "";
-char kPlatformFlag[] = "-platform";
-
-bool isSet(const char* variable) {
-    const char* value = std::getenv(variable);
-    return value != nullptr && *value != '\0';
-}
-
-// Qt's platforms in the order to try them: the host's choice, or the display servers that
-// are set; offscreen last, so that a missing or unreachable display leaves a plotter that
-// draws off-screen instead of Qt ending the process.
-std::string platformChoice() {
-    std::string platforms;
-    if (isSet("QT_QPA_PLATFORM")) {
-        platforms = std::string(std::getenv("QT_QPA_PLATFORM")) + ";";
-    } else {
-        if (isSet("WAYLAND_DISPLAY")) {
-            platforms += "wayland;";
-        }
-        if (isSet("DISPLAY")) {
-            platforms += "xcb;";
-        }
-    }
-    return platforms + "offscreen";
-}
-
 // Whether Qt's platform can make OpenGL contexts for widgets; offscreen and minimal have
 // no window system to show them in.
 bool platformHasOpenGl() {
@@ -79,42 +56,15 @@ bool platformHasOpenGl() {
 
 }  // namespace
 
-namespace {
-
-// Qt's own messages ("QStandardPaths: XDG_RUNTIME_DIR not set", a platform plugin's notes)
-// reach a host's message handler as warnings, and nowhere by default: they are no news to a
-// chart's user. Its critical and fatal ones are errors wherever errors go.
-void routeQtMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
-    const bool error = type == QtCriticalMsg || type == QtFatalMsg;
-    if (error || utils_hasMessageHandler()) {
-        utils_report(error ? MessageKind::error : MessageKind::warning, "Qt: " + text.toStdString());
-    }
-}
-
-}  // namespace
-
-int& Plotter::Impl::checkedArgc(int& argc) {
-    qInstallMessageHandler(routeQtMessage);
-    // Each plotter owns its application object, and Qt allows one per process.
-    if (QCoreApplication::instance() != nullptr) {
-        throw std::runtime_error(
-            "A Plotter already exists in this process (or another Qt application object does); "
-            "only one Plotter may exist at a time.");
-    }
-    return argc;
-}
-
-Plotter::Impl::Impl(PlotterArgs args)
-    : m_platforms(platformChoice()),
-      m_argc(3),
-      m_argv{kEmptyArgument, kPlatformFlag, m_platforms.data(), nullptr},
-      m_app(checkedArgc(m_argc), m_argv.data()),
+Plotter::Impl::Impl(PlotterArgs args, std::shared_ptr<ApplicationHost> host)
+    : m_host(std::move(host)),
       m_headless(!platformHasOpenGl()),
       m_configs(plotOptionsFrom(args)),
       m_args(args) {
     if (m_headless) {
-        // Fails here, naming what is missing, rather than at the first plotting call.
-        const EglContext probe;
+        // Fails here, naming what is missing, rather than at the first plotting call; held,
+        // it keeps the off-screen display open while cells come and go.
+        m_offscreenProbe = std::make_unique<EglContext>();
     }
     m_cells.max_load_factor(1.0f);
     // The widgets say what happened; the cell's place is filled in here.
@@ -264,10 +214,6 @@ Plotter::Impl::~Impl() {
     if (m_mainWindow) {
         delete m_mainWindow.data();
     }
-    // Input the window system queued for this application (the pointer moved over a window)
-    // names devices that end with it: drained now, it cannot reach the next plotter's.
-    QCoreApplication::processEvents();
-    QCoreApplication::quit();
 }
 
 PlotWrapperWidget* Plotter::Impl::createCell() {
@@ -305,6 +251,13 @@ void Plotter::Impl::start(bool keep) {
     if (m_running) {
         throw std::runtime_error(kAlreadyRunning);
     }
+    if (m_host->onOwnThread()) {
+        throw std::runtime_error(
+            "start() cannot show a window here: windows live on the process' main thread, and this process' "
+            "charts are drawn off-screen on the library's own thread (its first Plotter was made on another "
+            "thread, or after fork()); close every Plotter and make one on the main thread to show windows. The "
+            "chart can still be captured and saved.");
+    }
     if (m_headless) {
         throw std::runtime_error(
             "No display is available, so start() cannot show a window (no X11 or Wayland display, or Qt's "
@@ -315,7 +268,18 @@ void Plotter::Impl::start(bool keep) {
     m_mainWindow->setAttribute(Qt::WA_DontShowOnScreen, false);
     m_mainWindow->show();
     m_running = true;
-    QApplication::exec();
+    // Runs until this window closes or stop() is called, whatever other windows exist.
+    QEventLoop loop;
+    m_loop = &loop;
+    const QMetaObject::Connection closed = QObject::connect(
+        m_mainWindow->windowHandle(), &QWindow::visibleChanged, &loop, [&loop](bool visible) {
+            if (!visible) {
+                loop.quit();
+            }
+        });
+    loop.exec();
+    QObject::disconnect(closed);
+    m_loop = nullptr;
     m_running = false;
     // A frame that failed ended the event loop; its error is the call's.
     std::exception_ptr error;
@@ -352,8 +316,8 @@ void Plotter::Impl::checkNotEmptiedByStart(const PlotWrapperWidget& cell) const 
 }
 
 void Plotter::Impl::stop() {
-    if (m_running) {
-        QCoreApplication::quit();
+    if (m_loop != nullptr) {
+        m_loop->quit();
     }
 }
 

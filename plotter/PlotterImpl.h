@@ -2,12 +2,13 @@
 #pragma once
 
 #include "config/Configs.h"
+#include "plotter/ApplicationHost.h"
 #include "plotter/Plotter.h"
 #include "plotter/SubKey.h"
 #include "widgets/ChartCallbacks.h"
 #include "scene/LinkedSubplot.h"
 
-#include <QApplication>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QImage>
 #include <QPointer>
@@ -21,6 +22,7 @@
 
 namespace kestrel {
 
+class EglContext;
 class PlotWrapperWidget;
 class RenderManager;
 
@@ -39,7 +41,7 @@ using PlotMaker = std::function<std::unique_ptr<BasePlot>(ContextResources&, con
 
 class Plotter::Impl {
 public:
-    explicit Impl(PlotterArgs args);
+    Impl(PlotterArgs args, std::shared_ptr<ApplicationHost> host);
     ~Impl();
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
@@ -114,6 +116,9 @@ public:
     // The indexed one, or all of them without an index.
     std::vector<LinkedSubplot*> targetSubplots(std::optional<int> linkedSubplotIdx);
 
+    ApplicationHost& host() const { return *m_host; }
+    std::shared_ptr<ApplicationHost> sharedHost() const { return m_host; }
+    bool running() const { return m_running; }
     QWidget* mainWindow() const { return m_mainWindow.data(); }
     QGridLayout* gridLayout() const { return m_gridLayout; }
     SubKey activeSubKey() const { return m_activeSubKey; }
@@ -122,7 +127,6 @@ public:
     bool headless() const { return m_headless; }
 
 private:
-    static int& checkedArgc(int& argc);
     // The datapoint index a limit names on the x axis of `first` (`fallback` when empty): an
     // index, a label, or on a time axis a time point or a date as written, at its datapoint or
     // the first after it; throws std::invalid_argument when it names none.
@@ -138,14 +142,12 @@ private:
     void setupWindow();
     PlotWrapperWidget* createCell();
 
-    // Qt's command line: the platforms to try (Qt keeps pointers into it).
-    std::string m_platforms;
-    int m_argc = 0;
-    std::vector<char*> m_argv;
-    QApplication m_app;
+    std::shared_ptr<ApplicationHost> m_host;
     bool m_running = false;  // start() runs the event loop
+    QEventLoop* m_loop = nullptr;
     // No window system with OpenGL: every cell draws through an off-screen context.
     bool m_headless;
+    std::unique_ptr<EglContext> m_offscreenProbe;
     Configs m_configs;
     SubKey m_activeSubKey;
     std::unordered_map<SubKey, PlotWrapperWidget*, SubKeyHash> m_cells;

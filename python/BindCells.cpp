@@ -48,7 +48,9 @@ void bindCells(PlotterClass& plotter) {
         "axis_tick_label_font: \"arial\" or \"consola\"; x_padding: room in datapoints beyond the first and "
         "the newest datapoint; view: the first view's newest datapoints (150), or \"all\" (a series with fewer "
         "fills the pane either way; images of a chart never shown use it too). Raises ValueError for a value out "
-        "of range or an unknown name, RuntimeError when another Plotter exists or off the main thread.";
+        "of range or an unknown name, RuntimeError when no OpenGL can be had. Any number of Plotters may live at once; made while none lives on "
+        "the main thread (in a worker thread, a web server's handler), they draw off-screen on the library's "
+        "own thread and can be used from any thread.";
     auto [init, initArgs] = recordCall(
         Types<>(), std::tuple<>(),
         std::make_tuple(KESTREL_FIELD(PlotterArgs, width), KESTREL_FIELD(PlotterArgs, height),
@@ -86,8 +88,28 @@ void bindCells(PlotterClass& plotter) {
            [](PyPlotter& p, bool keep) { p.start(keep); }, py::arg("keep") = false);
     method(plotter, "stop", "Closes the window start() shows, so start() returns (from a timer callback, say).",
            [](PyPlotter& p) { p.plotter().stop(); });
-    method(plotter, "_repr_png_", "The whole window as PNG bytes, for IPython and Jupyter.",
-           [](PyPlotter& p) { return bytesOf(p.plotter().windowPngBytes()); });
+    method(plotter, "_repr_png_",
+           "The whole window as PNG bytes, for IPython and Jupyter; None once closed (the text form shows).",
+           [](PyPlotter& p) -> py::object {
+               if (p.closed()) {
+                   return py::none();
+               }
+               return bytesOf(p.plotter().windowPngBytes());
+           });
+    method(plotter, "close",
+           "Ends the chart and frees its memory now, though the object stays (in a notebook's Out, say): later "
+           "calls raise RuntimeError. `with harrier.Plotter() as p:` closes it at the block's end. Raises "
+           "RuntimeError while start() shows the window.",
+           [](PyPlotter& p) { p.close(); });
+    plotter.def_property_readonly("closed", &PyPlotter::closed, "Whether close() ended the chart.");
+    method(plotter, "__enter__", "The plotter itself, closed when the with block ends.",
+           [](py::object self) { return self; });
+    method(plotter, "__exit__", "Closes the plotter at the end of a with block, whether or not it raised.",
+           [](PyPlotter& p, const py::object&, const py::object&, const py::object&) { p.close(); },
+           py::arg("exc_type"), py::arg("exc_value"), py::arg("traceback"));
+    method(plotter, "__repr__", "The plotter's text form.", [](PyPlotter& p) {
+        return std::string(p.closed() ? "<harrier.Plotter (closed)>" : "<harrier.Plotter>");
+    });
     bindLabel(plotter, "set_y_label", "the y-axis label of the active cell", &Plotter::setYLabel);
     bindLabel(plotter, "set_x_label", "the x-axis label of the active cell", &Plotter::setXLabel);
     bindLabel(plotter, "set_title", "the title of the active cell", &Plotter::setTitle);

@@ -20,33 +20,28 @@ namespace {
 // run on the main thread raises it.
 constexpr int kSignalPollMs = 100;
 
-bool onMainThread() {
-    const py::module_ threading = py::module_::import("threading");
-    return threading.attr("current_thread")().is(threading.attr("main_thread")());
-}
-
 }  // namespace
 
-PyPlotter::PyPlotter(PlotterArgs args) : m_thread(std::this_thread::get_id()) {
-    if (!onMainThread()) {
-        throw std::runtime_error("A Plotter must be made on the main thread: Qt's windows live there.");
-    }
-    m_plotter = std::make_unique<Plotter>(args);
-}
-
-PyPlotter::~PyPlotter() {
-    // Qt's objects may only end on their own thread: a plotter dropped elsewhere is left be.
-    if (std::this_thread::get_id() != m_thread) {
-        std::cerr << "A Plotter was released on another thread than its own; its window is left open." << std::endl;
-        static_cast<void>(m_plotter.release());
-    }
-}
+PyPlotter::PyPlotter(PlotterArgs args) : m_plotter(std::make_unique<Plotter>(args)) {}
 
 Plotter& PyPlotter::plotter() {
-    if (std::this_thread::get_id() != m_thread) {
-        throw std::runtime_error("A Plotter can only be used on the thread that made it (the main thread).");
+    if (!m_plotter) {
+        throw std::runtime_error("This Plotter is closed: make a new one.");
     }
     return *m_plotter;
+}
+
+void PyPlotter::close() {
+    if (!m_plotter) {
+        return;
+    }
+    m_plotter->close();
+    m_plotter.reset();
+    // What it viewed goes with it, though the Python object stays.
+    m_kept.clear();
+    m_liveArrays.clear();
+    m_liveXValues.clear();
+    m_converted.clear();
 }
 
 void PyPlotter::keepLive(int linkedSubplotIdx, py::object arrays, py::object xValues) {

@@ -15,22 +15,21 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 class PyPlotter {
 public:
-    // Throws std::runtime_error off the interpreter's main thread: Qt's application object
-    // and windows live there.
     explicit PyPlotter(kestrel::PlotterArgs args);
-    ~PyPlotter();
     PyPlotter(const PyPlotter&) = delete;
     PyPlotter& operator=(const PyPlotter&) = delete;
 
-    // The plotter, for a call from the thread that made it (std::runtime_error otherwise).
+    // The plotter; std::runtime_error once closed.
     kestrel::Plotter& plotter();
+    // Ends the chart and frees it and what it views; later calls raise RuntimeError.
+    void close();
+    bool closed() const { return m_plotter == nullptr; }
     void keep(pybind11::object object) { m_kept.push_back(std::move(object)); }
     // Later calls go to the cell at (row, col) (after the plotter made it active).
     void setActiveCell(int row, int col) { m_activeCell = {row, col}; }
@@ -70,7 +69,6 @@ private:
     void interrupt(pybind11::error_already_set error);
 
     std::unique_ptr<kestrel::Plotter> m_plotter;
-    std::thread::id m_thread;
     std::vector<pybind11::object> m_kept;
     std::pair<int, int> m_activeCell{0, 0};
     std::map<std::tuple<int, int, int>, pybind11::object> m_liveArrays;  // by row, col, linked subplot

@@ -61,10 +61,21 @@ PYBIND11_MODULE(harrier, m) {
     py::class_<PyPlotter> plotter(m, "Plotter", R"(A window of chart cells filled with plots.
 
 Made off-screen with one active cell (0, 0); charts can be captured and saved at once and
-shown with start(). One Plotter exists at a time, made and used on the main thread
-(RuntimeError otherwise). Without a display server it draws off-screen: everything but
-start() works. In IPython and Jupyter a Plotter shows itself as a PNG of its window.
+shown with start(). Several may live at once; close() (or a with block) frees one at once.
+Made on the main thread, Plotters live there; made on another thread while none lives on
+the main thread (or in a fork()ed child), they draw off-screen on the library's own thread
+and may be used from any thread. Without a display server it draws off-screen: everything
+but start() works. In IPython and Jupyter a Plotter shows itself as a PNG of its window.
 )");
+    // A call waiting for the library's thread lets other Python threads (and the callbacks
+    // that thread calls) take the interpreter lock.
+    kestrel::Plotter::setWaitHook([]() -> std::function<void()> {
+        if (!Py_IsInitialized() || PyGILState_Check() == 0) {
+            return {};
+        }
+        PyThreadState* state = PyEval_SaveThread();
+        return [state] { PyEval_RestoreThread(state); };
+    });
     binding::bindCells(plotter);
     binding::bindSettings(plotter);
     binding::bindPlots(plotter);

@@ -86,17 +86,6 @@ TEST(Plotter, ArgumentsSetTheWindowSizeAndSamples) {
     EXPECT_EQ(implOf(plotter).configs().plotOptions.widthMarginSize, 70);
 }
 
-TEST(Plotter, ASecondPlotterIsRefusedWhileOneExists) {
-    {
-        Plotter first;
-        const std::string message = messageOf<std::runtime_error>([] { Plotter second; });
-        EXPECT_NE(message.find("only one Plotter"), std::string::npos) << message;
-        EXPECT_NE(implOf(first).mainWindow(), nullptr);
-    }
-    Plotter again;
-    EXPECT_EQ(implOf(again).cells().size(), 1u);
-}
-
 // The pointer moving over a window queues input for its application; a plotter that ends
 // with such input queued must not hand it to the next plotter's application.
 TEST(Plotter, PointerInputQueuedAtItsEndDoesNotReachTheNextPlotter) {

@@ -4,6 +4,11 @@
 
 #include <fmt/format.h>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <mutex>
 #include <stdexcept>
 
 namespace kestrel {
@@ -14,31 +19,124 @@ namespace {
     throw std::runtime_error("No display is available and OpenGL cannot be rendered off-screen: " + what + ".");
 }
 
-// The surfaceless display, initialised once for the process: terminating it would end
-// every context of the process at once, so it lives as long as the process.
-EGLDisplay surfacelessDisplay() {
-    static const EGLDisplay display = [] {
-        // epoxy ends the process when a function has no provider: ask for the
-        // extensions before calling through them.
-        if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_platform_base") ||
-            !epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
+// The display every off-screen context of the process shares, initialised by the first
+// context and terminated with the last, so that a fork()ed child of a process with no chart
+// left starts from nothing. A child whose parent still had one cannot use it (the driver's
+// threads stay in the parent): it opens the display of another platform (Mesa's software
+// device) once, and abandons what it inherited.
+enum DisplayPlatform { surfaceless = 0, softwareDevice = 1, platformCount = 2 };
+
+struct SharedDisplay {
+    EGLDisplay display = EGL_NO_DISPLAY;
+    DisplayPlatform platform = surfaceless;
+    int contexts = 0;
+    pid_t pid = 0;
+};
+
+std::mutex g_displayMutex;
+SharedDisplay g_display;
+// Platforms whose display a parent process left initialised: unusable here.
+unsigned g_inheritedPlatforms = 0;
+
+EGLDisplay openDisplay(DisplayPlatform platform) {
+    // epoxy ends the process when a function has no provider: ask for the extensions
+    // before calling through them.
+    if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_platform_base")) {
+        return EGL_NO_DISPLAY;
+    }
+    EGLDisplay found = EGL_NO_DISPLAY;
+    if (platform == surfaceless) {
+        if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
             return EGL_NO_DISPLAY;
         }
-        EGLDisplay found = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (found == EGL_NO_DISPLAY || !eglInitialize(found, nullptr, nullptr)) {
+        found = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    } else {
+        if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_device_enumeration") ||
+            !epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_platform_device")) {
             return EGL_NO_DISPLAY;
         }
-        return found;
+        EGLDeviceEXT devices[16];
+        EGLint count = 0;
+        eglQueryDevicesEXT(16, devices, &count);
+        for (EGLint i = 0; i < count && found == EGL_NO_DISPLAY; ++i) {
+            const char* extensions = eglQueryDeviceStringEXT(devices[i], EGL_EXTENSIONS);
+            if (extensions != nullptr && std::strstr(extensions, "EGL_MESA_device_software") != nullptr) {
+                found = eglGetPlatformDisplayEXT(EGL_PLATFORM_DEVICE_EXT, devices[i], nullptr);
+            }
+        }
+    }
+    if (found == EGL_NO_DISPLAY || !eglInitialize(found, nullptr, nullptr)) {
+        return EGL_NO_DISPLAY;
+    }
+    return found;
+}
+
+// In a forked child, GLVND's GLX library, loaded by epoxy the first time it looks up a GL
+// function, forgets the EGL context current on the thread; loaded before any is current,
+// it leaves them be.
+void loadGlxBeforeContexts() {
+    static void* const library = [] {
+        void* gl = dlopen("libGL.so.1", RTLD_LAZY | RTLD_LOCAL);
+        if (gl != nullptr) {
+            if (auto* current = reinterpret_cast<void* (*)()>(dlsym(gl, "glXGetCurrentContext"))) {
+                current();
+            }
+        }
+        return gl;
     }();
-    return display;
+    static_cast<void>(library);
+}
+
+EGLDisplay acquireDisplay() {
+    const std::lock_guard<std::mutex> lock(g_displayMutex);
+    if (g_display.display != EGL_NO_DISPLAY && g_display.pid != getpid()) {
+        g_inheritedPlatforms |= 1u << g_display.platform;
+        g_display = {};
+    }
+    if (g_inheritedPlatforms != 0) {
+        loadGlxBeforeContexts();
+    }
+    for (int platform = surfaceless; platform < platformCount && g_display.display == EGL_NO_DISPLAY; ++platform) {
+        if ((g_inheritedPlatforms & (1u << platform)) == 0) {
+            g_display.display = openDisplay(static_cast<DisplayPlatform>(platform));
+            g_display.platform = static_cast<DisplayPlatform>(platform);
+            g_display.pid = getpid();
+        }
+    }
+    if (g_display.display != EGL_NO_DISPLAY) {
+        ++g_display.contexts;
+    }
+    return g_display.display;
+}
+
+void releaseDisplay() {
+    const std::lock_guard<std::mutex> lock(g_displayMutex);
+    if (g_display.pid == getpid() && --g_display.contexts == 0) {
+        eglTerminate(g_display.display);
+        eglReleaseThread();
+        g_display = {};
+    }
 }
 
 }  // namespace
 
-EglContext::EglContext() : m_display(surfacelessDisplay()) {
+EglContext::EglContext() : m_display(acquireDisplay()) {
     if (m_display == EGL_NO_DISPLAY) {
-        unavailable("EGL with Mesa's surfaceless platform was not found (Debian packages libegl1 and libegl-mesa0)");
+        unavailable(g_inheritedPlatforms != 0
+                        ? "the off-screen displays this process could use were left in use by the processes that "
+                          "fork()ed it"
+                        : "EGL with Mesa's surfaceless platform was not found (Debian packages libegl1 and "
+                          "libegl-mesa0)");
     }
+    // Every way out below but the last gives the display back.
+    struct Release {
+        bool armed = true;
+        ~Release() {
+            if (armed) {
+                releaseDisplay();
+            }
+        }
+    } release;
     if (!epoxy_has_egl_extension(m_display, "EGL_KHR_surfaceless_context") ||
         !epoxy_has_egl_extension(m_display, "EGL_KHR_no_config_context") || !eglBindAPI(EGL_OPENGL_API)) {
         unavailable("the EGL driver cannot make a desktop OpenGL context without a surface");
@@ -61,13 +159,18 @@ EglContext::EglContext() : m_display(surfacelessDisplay()) {
         eglDestroyContext(m_display, m_context);
         unavailable(fmt::format("the driver gives OpenGL {}.{}, below 3.3", version / 10, version % 10));
     }
+    release.armed = false;
 }
 
 EglContext::~EglContext() {
-    if (eglGetCurrentContext() == m_context) {
+    if (m_pid == getpid() && eglGetCurrentContext() == m_context) {
         doneCurrent();
     }
-    eglDestroyContext(m_display, m_context);
+    // A context of the process that fork()ed this one is not this process' to end.
+    if (m_pid == getpid()) {
+        eglDestroyContext(m_display, m_context);
+        releaseDisplay();
+    }
 }
 
 void EglContext::makeCurrent() const {

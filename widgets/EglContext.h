@@ -1,9 +1,11 @@
-// An OpenGL 3.3 core context with no window system: EGL on Mesa's surfaceless platform,
-// drawing only into framebuffer objects. Used where Qt has no OpenGL (no display server,
+// An OpenGL 3.3 core context with no window system: EGL on Mesa's surfaceless platform (or
+// its software device in a fork()ed child), drawing only into framebuffer objects. Used where Qt has no OpenGL (no display server,
 // or the host chose Qt's offscreen platform).
 #pragma once
 
 #include <epoxy/egl.h>
+
+#include <unistd.h>
 
 #include <string>
 
@@ -25,6 +27,7 @@ public:
 private:
     EGLDisplay m_display;
     EGLContext m_context = EGL_NO_CONTEXT;
+    pid_t m_pid = getpid();
 };
 
 }  // namespace kestrel

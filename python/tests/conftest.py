@@ -1,4 +1,4 @@
-"""Fixtures of the harrier tests: one Plotter at a time (Qt allows one application object)."""
+"""Fixtures of the harrier tests: a Plotter closed after each test."""
 import gc
 
 import pytest
@@ -8,9 +8,8 @@ import harrier
 
 @pytest.fixture
 def plotter():
-    p = harrier.Plotter(width=500, height=400)
-    yield p
-    del p
+    with harrier.Plotter(width=500, height=400) as p:
+        yield p
     gc.collect()
 
 

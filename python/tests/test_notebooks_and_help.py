@@ -48,7 +48,9 @@ def test_ipython_shows_the_window_inline_and_pngs_go_to_paths_and_files(plotter,
 
 
 def public_methods():
-    return [name for name in vars(harrier.Plotter) if not name.startswith("__") or name == "__init__"]
+    return [name for name, value in vars(harrier.Plotter).items()
+            if (not name.startswith("__") or name in ("__init__", "__enter__", "__exit__"))
+            and not isinstance(value, property)]
 
 
 def test_every_method_is_documented_with_its_signature():
@@ -74,7 +76,8 @@ def stub_functions(tree):
     """name -> ast.FunctionDef of the Plotter class and the module's functions in a stub."""
     functions = {node.name: node for node in tree.body if isinstance(node, ast.FunctionDef)}
     plotter = next(node for node in tree.body if isinstance(node, ast.ClassDef) and node.name == "Plotter")
-    methods = {node.name: node for node in plotter.body if isinstance(node, ast.FunctionDef)}
+    methods = {node.name: node for node in plotter.body if isinstance(node, ast.FunctionDef)
+               and not any(isinstance(d, ast.Name) and d.id == "property" for d in node.decorator_list)}
     return methods, functions
 
 

@@ -114,8 +114,6 @@ def test_runtime_errors_and_type_errors(plotter):
         plotter.line(y, dates=np.arange(10))
     with pytest.raises(TypeError, match="label_names must be a sequence of str; item 1 is a int."):
         plotter.set_legend(["a", 1])
-    with pytest.raises(RuntimeError, match="A Plotter already exists"):
-        harrier.Plotter()
     with pytest.raises(ValueError, match="The window width must be between 16 and 16384, not 0."):
         harrier.Plotter(width=0)
     with pytest.raises(ValueError, match="y is a null pointer|must be a finite number above 0"):

@@ -1,5 +1,6 @@
-"""Threads and signals: calls from another thread raise RuntimeError, other Python threads run
-while start() shows the window, Ctrl-C (or a timer callback's KeyboardInterrupt or sys.exit)
+"""Threads, processes and signals: several Plotters at once, closed early, made in worker
+threads and forked or spawned children; a main-thread Plotter refuses other threads; other
+Python threads run while start() shows the window, Ctrl-C (or a timer callback's KeyboardInterrupt or sys.exit)
 leaves start() with that exception, and start() inside a callback is refused."""
 import gc
 import os
@@ -34,22 +35,81 @@ def on_another_thread(call):
     return raised[0]
 
 
-def test_calls_from_another_thread_raise_and_the_plotter_goes_on(plotter):
+def test_a_main_thread_plotter_is_used_there_and_refuses_other_threads(plotter):
     y = np.arange(20, dtype=np.float32)
-    for call in [lambda: plotter.line(y), lambda: plotter._grab_frame_buffer(0, 0), lambda: plotter.start()]:
+    for call in [lambda: plotter.line(y), lambda: plotter._grab_frame_buffer(0, 0), harrier.Plotter]:
         error = on_another_thread(call)
         assert isinstance(error, RuntimeError)
-        assert str(error) == "A Plotter can only be used on the thread that made it (the main thread)."
+        assert "live on the process' main thread" in str(error) or "lives on the process' main thread" in str(error)
     plotter.line(y)
     assert plotter._grab_frame_buffer(0, 0)[0].size > 0
 
 
-def test_a_plotter_is_not_made_off_the_main_thread():
-    error = on_another_thread(harrier.Plotter)
-    assert isinstance(error, RuntimeError)
-    assert str(error) == "A Plotter must be made on the main thread: Qt's windows live there."
-    gc.collect()
-    harrier.Plotter()  # and the main thread still can
+def red_pixels(plotter):
+    pixels, _, _ = plotter._grab_frame_buffer(0, 0)
+    return int(((pixels[2::4] > 200) & (pixels[1::4] < 60) & (pixels[0::4] < 60)).sum())
+
+
+def test_plotters_live_at_once_and_a_closed_one_is_small_and_refuses(tmp_path):
+    y = np.arange(30, dtype=np.float32)
+    with harrier.Plotter(width=300, height=200) as red, harrier.Plotter(width=300, height=200) as plain:
+        red.line(y, color="red", width=4)
+        plain.line(y, color="blue", width=4)
+        red.save_png(tmp_path / "red.png")
+        plain.save_png(tmp_path / "plain.png")
+        assert red_pixels(red) > 100 and red_pixels(plain) == 0
+        assert (tmp_path / "red.png").read_bytes() != (tmp_path / "plain.png").read_bytes()
+    assert red.closed and plain.closed
+    assert red._repr_png_() is None and repr(red) == "<harrier.Plotter (closed)>"
+    with pytest.raises(RuntimeError, match="This Plotter is closed: make a new one."):
+        red.line(y)
+    red.close()  # again: nothing
+
+
+# In a process of its own: the first Plotter made off the main thread decides where charts
+# are drawn, and a forked child inherits the parent's live chart.
+WORKERS_SCRIPT = """
+import concurrent.futures, multiprocessing, os, sys
+import numpy as np
+import harrier
+
+def red_pixels(p):
+    pixels, _, _ = p._grab_frame_buffer(0, 0)
+    return int(((pixels[2::4] > 200) & (pixels[1::4] < 60) & (pixels[0::4] < 60)).sum())
+
+def chart(i):
+    with harrier.Plotter(width=300, height=200) as p:
+        p.line(np.arange(40, dtype=np.float32) * (i + 1), color=[1, 0, 0], width=4)
+        path = os.path.join(sys.argv[1], f"{multiprocessing.current_process().name}-{i}.png")
+        p.save_png(path)
+        with open(path, "rb") as f:
+            return red_pixels(p) > 100 and f.read(4)[1:] == b"PNG"
+
+if __name__ == "__main__":
+    with concurrent.futures.ThreadPoolExecutor(4) as pool:
+        print("threads", all(pool.map(chart, range(8))))
+    # A Plotter made in a worker answers the main thread too.
+    with concurrent.futures.ThreadPoolExecutor(1) as pool:
+        p = pool.submit(harrier.Plotter, width=300, height=200).result()
+    p.line(np.arange(40, dtype=np.float32), color="red", width=4)
+    print("from main", red_pixels(p) > 100)
+    for method in ("fork", "spawn"):
+        with multiprocessing.get_context(method).Pool(2) as pool:
+            print(method, all(pool.map(chart, range(4))))
+    print("parent still draws", red_pixels(p) > 100)
+"""
+
+
+def test_workers_threads_and_forked_or_spawned_children_each_save_a_chart(tmp_path):
+    script = tmp_path / "workers.py"
+    script.write_text(textwrap.dedent(WORKERS_SCRIPT))
+    environment = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+    done = subprocess.run([sys.executable, str(script), str(tmp_path)], env=environment, capture_output=True,
+                          text=True, timeout=240)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.splitlines() == ["threads True", "from main True", "fork True", "spawn True",
+                                        "parent still draws True"], done.stdout + done.stderr
+    assert len(list(tmp_path.glob("*.png"))) == 16
 
 
 SCRIPT = """

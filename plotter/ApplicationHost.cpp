@@ -1,0 +1,253 @@
+#include "plotter/ApplicationHost.h"
+
+#include "config/Messages.h"
+
+#include <QApplication>
+#include <QMetaObject>
+#include <QThread>
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <stdexcept>
+
+namespace kestrel {
+
+namespace {
+
+char kEmptyArgument[] = "";
+char kPlatformFlag[] = "-platform";
+
+bool isSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// Qt's platforms in the order to try them: the host's choice, or the display servers that
+// are set; offscreen last, so that a missing or unreachable display leaves a plotter that
+// draws off-screen instead of Qt ending the process.
+std::string platformChoice() {
+    std::string platforms;
+    if (isSet("QT_QPA_PLATFORM")) {
+        platforms = std::string(std::getenv("QT_QPA_PLATFORM")) + ";";
+    } else {
+        if (isSet("WAYLAND_DISPLAY")) {
+            platforms += "wayland;";
+        }
+        if (isSet("DISPLAY")) {
+            platforms += "xcb;";
+        }
+    }
+    return platforms + "offscreen";
+}
+
+// Qt's own messages ("QStandardPaths: XDG_RUNTIME_DIR not set", a platform plugin's notes)
+// reach a host's message handler as warnings, and nowhere by default: they are no news to a
+// chart's user. Its critical and fatal ones are errors wherever errors go.
+void routeQtMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    const bool error = type == QtCriticalMsg || type == QtFatalMsg;
+    if (error || utils_hasMessageHandler()) {
+        utils_report(error ? MessageKind::error : MessageKind::warning, "Qt: " + text.toStdString());
+    }
+}
+
+bool onMainThread() { return syscall(SYS_gettid) == getpid(); }
+
+std::mutex& hostMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The host of the living Plotters; a copy of memory after fork() still names the parent's.
+std::weak_ptr<ApplicationHost>& currentHost() {
+    static std::weak_ptr<ApplicationHost> host;
+    return host;
+}
+
+// The application the library made, and in which process: after fork() the child sees the
+// parent's as Qt's instance, and makes its own past it. Cleared once the application is gone.
+std::atomic<QApplication*> g_madeApp{nullptr};
+std::atomic<pid_t> g_madeIn{0};
+// This process was fork()ed from one with an application, whose state it still holds.
+bool g_forkedFromLive = false;
+
+ApplicationHost::WaitHook& waitHook() {
+    static ApplicationHost::WaitHook hook;
+    return hook;
+}
+
+}  // namespace
+
+struct ApplicationHost::OwnThread {
+    std::thread thread;
+};
+
+// Qt keeps pointers into its command line for as long as the application lives.
+struct ApplicationHost::CommandLine {
+    CommandLine(std::string chosen, bool inForkedChild) : platforms(std::move(chosen)), forked(inForkedChild) {}
+    std::string platforms;
+    bool forked;
+    int argc = 3;
+    std::vector<char*> argv{kEmptyArgument, kPlatformFlag, platforms.data(), nullptr};
+};
+
+std::shared_ptr<ApplicationHost> ApplicationHost::acquire() {
+    std::unique_lock<std::mutex> lock(hostMutex());
+    std::shared_ptr<ApplicationHost> host = currentHost().lock();
+    // The last Plotter of an application may be ending it on another thread: the next one
+    // is made when it is gone.
+    while (!host && g_madeApp.load() != nullptr && g_madeIn.load() == getpid()) {
+        lock.unlock();
+        std::this_thread::yield();
+        lock.lock();
+        host = currentHost().lock();
+    }
+    if (host && !host->inherited()) {
+        if (!host->onItsThread() && !host->onOwnThread()) {
+            throw std::runtime_error(
+                "A Plotter cannot be made on this thread while Plotters live on the process' main thread, where "
+                "Qt's windows are: make it there, or close those first (Plotters made while none lives on the main "
+                "thread are drawn on the library's own thread and can be used from any thread).");
+        }
+        return host;
+    }
+    if (host) {
+        // The parent's application and its threads are not in this process: left untouched
+        // for ever, whoever still holds them.
+        new std::shared_ptr<ApplicationHost>(std::move(host));
+    }
+    qInstallMessageHandler(routeQtMessage);
+    host.reset(new ApplicationHost());
+    host->m_pid = getpid();
+    QCoreApplication* existing = QCoreApplication::instance();
+    const bool forkedAway = existing != nullptr && existing == g_madeApp.load() && g_madeIn.load() != getpid();
+    g_forkedFromLive = g_forkedFromLive || forkedAway;
+    if (existing != nullptr && !forkedAway) {
+        auto* widgets = qobject_cast<QApplication*>(existing);
+        if (widgets == nullptr) {
+            throw std::runtime_error(
+                "This process' Qt application has no widgets (a QCoreApplication or QGuiApplication): a Plotter "
+                "needs a QApplication.");
+        }
+        if (widgets->thread() != QThread::currentThread()) {
+            throw std::runtime_error(
+                "A Plotter must be made on the thread of this process' Qt application, which the host made on "
+                "another thread.");
+        }
+        host->m_app = widgets;
+        host->m_threadId = std::this_thread::get_id();
+    } else {
+        // A forked child shares the parent's display connection and GL driver state: its
+        // charts are drawn off-screen, afresh.
+        host->m_commandLine = std::make_shared<CommandLine>(
+            g_forkedFromLive ? std::string("offscreen") : platformChoice(), g_forkedFromLive);
+        g_madeIn = getpid();
+        // In a forked child the calling thread may still hold the parent's GL context as
+        // current, which the driver cannot let go of here: a fresh thread holds none.
+        if (onMainThread() && !g_forkedFromLive) {
+            host->m_madeHere = std::make_unique<QApplication>(host->m_commandLine->argc,
+                                                               host->m_commandLine->argv.data());
+            host->m_app = host->m_madeHere.get();
+            host->m_threadId = std::this_thread::get_id();
+            g_madeApp = host->m_app;
+        } else {
+            host->startOwnThread();
+        }
+        // Each start() ends with its own window, whatever other windows the process has.
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+    }
+    currentHost() = host;
+    return host;
+}
+
+void ApplicationHost::startOwnThread() {
+    std::mutex mutex;
+    std::condition_variable madeIt;
+    QApplication* made = nullptr;
+    m_thread = std::make_unique<OwnThread>();
+    m_thread->thread = std::thread([&mutex, &madeIt, &made, commandLine = m_commandLine] {
+        // A forked child's GLib main context is still owned by the parent's main thread:
+        // Qt's own event dispatcher needs none.
+        const bool glibWasOff = qEnvironmentVariableIsSet("QT_NO_GLIB");
+        if (commandLine->forked && !glibWasOff) {
+            qputenv("QT_NO_GLIB", "1");
+        }
+        auto app = std::make_unique<QApplication>(commandLine->argc, commandLine->argv.data());
+        if (commandLine->forked && !glibWasOff) {
+            qunsetenv("QT_NO_GLIB");
+        }
+        g_madeApp = app.get();
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            made = app.get();
+        }
+        madeIt.notify_one();
+        QApplication::exec();
+        app.reset();
+        g_madeApp = nullptr;
+    });
+    std::unique_lock<std::mutex> lock(mutex);
+    madeIt.wait(lock, [&] { return made != nullptr; });
+    m_app = made;
+    m_threadId = m_thread->thread.get_id();
+}
+
+ApplicationHost::~ApplicationHost() {
+    if (inherited()) {
+        return;
+    }
+    if (!m_thread) {
+        if (m_madeHere) {
+            // Input the window system queued for this application names devices that end
+            // with it: drained now, it cannot reach the next application's.
+            QCoreApplication::processEvents();
+            m_madeHere.reset();
+            g_madeApp = nullptr;
+        }
+        return;
+    }
+    QMetaObject::invokeMethod(m_app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    if (std::this_thread::get_id() == m_threadId) {
+        // Ended from one of its own callbacks: the loop ends when the callback returns.
+        m_thread->thread.detach();
+        return;
+    }
+    const std::function<void()> retake = waitHook() ? waitHook()() : std::function<void()>();
+    m_thread->thread.join();
+    if (retake) {
+        retake();
+    }
+}
+
+void ApplicationHost::setWaitHook(WaitHook release) { waitHook() = std::move(release); }
+
+bool ApplicationHost::inherited() const { return m_pid != getpid(); }
+
+bool ApplicationHost::onItsThread() const { return std::this_thread::get_id() == m_threadId && !inherited(); }
+
+void ApplicationHost::checkReachable() const {
+    if (inherited()) {
+        throw std::runtime_error(
+            "This Plotter belongs to the process that fork()ed this one: make a new Plotter in this process.");
+    }
+    if (!m_thread) {
+        throw std::runtime_error(
+            "This Plotter lives on the process' main thread, where Qt's windows are, and can only be used there; "
+            "Plotters made while none lives on the main thread are drawn on the library's own thread and can be "
+            "used from any thread.");
+    }
+}
+
+void ApplicationHost::runThere(const std::function<void()>& work) {
+    const std::function<void()> retake = waitHook() ? waitHook()() : std::function<void()>();
+    QMetaObject::invokeMethod(m_app, work, Qt::BlockingQueuedConnection);
+    if (retake) {
+        retake();
+    }
+}
+
+}  // namespace kestrel
