@@ -1,5 +1,6 @@
 """Builds the Python module harrier with CMake, for `pip install .`: the library is linked into
-the module, so the wheel holds one extension file and its type stubs. The build needs the
+the module, so the wheel holds one package: the extension as harrier/__init__, its type stubs
+and py.typed. The build needs the
 Debian packages scripts/setup.sh installs (Qt 6, FreeType, pybind11, ...)."""
 import pathlib
 import re
@@ -27,10 +28,11 @@ class CMakeBuild(build_ext):
                         "-DKESTREL_BUILD_EXAMPLES=OFF", "-DKESTREL_BUILD_BENCHMARKS=OFF",
                         "-DKESTREL_PYTHON_STANDALONE=ON"], check=True)
         subprocess.run(["cmake", "--build", str(build), "--target", "harrier"], check=True)
-        built = next((build / "python").glob("harrier*.so"))
+        built = next((build / "python" / "harrier").glob("__init__*.so"))
         target.parent.mkdir(parents=True, exist_ok=True)
         shutil.copy2(built, target)
-        shutil.copy2(ROOT / "python" / "harrier.pyi", target.with_name("harrier.pyi"))
+        for typing_file in ("__init__.pyi", "py.typed"):
+            shutil.copy2(ROOT / "python" / "harrier" / typing_file, target.with_name(typing_file))
 
 
-setup(version=project_version(), ext_modules=[Extension("harrier", sources=[])], cmdclass={"build_ext": CMakeBuild})
+setup(version=project_version(), ext_modules=[Extension("harrier.__init__", sources=[])], cmdclass={"build_ext": CMakeBuild})

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the benchmarks under Xvfb (set-up cost, then frames) and the Python
-# date conversions; prints their tables.
+# date conversions and the Plotter constructor; prints their tables.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${KESTREL_BUILD_DIR:-$root/build}
@@ -10,3 +10,4 @@ for bench in bench_setup bench_frames; do
   xvfb-run -a --server-args="-screen 0 1920x1080x24 -noreset" "$build_dir/benchmarks/$bench" "$@"
 done
 PYTHONPATH="$build_dir/python" /usr/bin/python3 "$root/benchmarks/bench_python_dates.py"
+PYTHONPATH="$build_dir/python" xvfb-run -a /usr/bin/python3 "$root/benchmarks/bench_constructor.py"

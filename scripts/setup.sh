@@ -9,10 +9,13 @@ packages=(
   libfreetype-dev libstb-dev libfmt-dev libhowardhinnant-date-dev tzdata nlohmann-json3-dev libfccp-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   pybind11-dev python3-pybind11 python3-numpy python3-pandas python3-pytest python3-dev
-  python3-pip python3-venv python3-setuptools python3-ipython
+  python3-pip python3-venv python3-setuptools python3-ipython python3-nbconvert python3-ipykernel mypy
   python3-fonttools fonts-liberation fontconfig
   xvfb xauth libgl1-mesa-dri
 )
+
+# Node.js with npm runs the type checker pyright (tests/typing); Debian's, unless one is there.
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The pip route, offline: `pip install .` in a virtual environment that sees Debian's packages
-# builds the module with the library inside it; the installed module then charts headless.
+# builds the module with the library inside it; the installed module then charts headless and
+# mypy and pyright find its types.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -19,7 +20,8 @@ import harrier
 root = pathlib.Path(sys.argv[1])
 module = pathlib.Path(harrier.__file__)
 assert "venv" in str(module), module
-assert module.with_name("harrier.pyi").is_file()
+assert module.name.startswith("__init__") and module.parent.name == "harrier", module
+assert module.with_name("__init__.pyi").is_file() and module.with_name("py.typed").is_file()
 version = re.search(r"project\(kestrel VERSION ([0-9.]+)", (root / "CMakeLists.txt").read_text()).group(1)
 assert harrier.__version__ == version, harrier.__version__
 p = harrier.Plotter(width=400, height=300)
@@ -28,3 +30,5 @@ png = p._repr_png_()
 assert png[:8] == b"\x89PNG\r\n\x1a\n"
 print(f"pip route: harrier {harrier.__version__} installed at {module}, drew a {len(png)}-byte PNG")
 PY
+# Type checkers find the installed package's stubs (PEP 561) with no path given.
+bash "$root/tests/typing/check_types.sh" "$work/venv/bin/python"

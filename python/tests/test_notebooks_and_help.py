@@ -97,7 +97,8 @@ def runtime_parameters(function):
 
 
 def test_the_installed_stubs_import_and_match_the_module():
-    stub = pathlib.Path(harrier.__file__).with_name("harrier.pyi")
+    stub = pathlib.Path(harrier.__file__).with_name("__init__.pyi")
+    assert stub.with_name("py.typed").is_file()
     source = stub.read_text()
     namespace = {}
     exec(compile(source, str(stub), "exec"), namespace)  # the stubs are valid, importable Python

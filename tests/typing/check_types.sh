@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Type-checks two scripts against harrier's stubs with mypy and pyright, as the interpreter
+# given sees the module (installed, or through PYTHONPATH): the misspelled keyword must be
+# reported by both, the correct script pass both.
+# Usage: check_types.sh PYTHON [PYTHONPATH]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+python=$1
+if [ $# -ge 2 ]; then
+  export PYTHONPATH=$2
+  export MYPYPATH=$2
+fi
+cd "$here"
+[ -x node_modules/.bin/pyright ] || npm ci --no-audit --no-fund --silent
+status=0
+expect() {
+  local what=$1 wanted=$2 out
+  shift 2
+  if out=$("$@" 2>&1); then got=pass; else got=fail; fi
+  if [ "$got" != "$wanted" ] || { [ "$wanted" = fail ] && ! grep -q upcolor <<<"$out"; }; then
+    echo "types: $what: expected $wanted, got $got"
+    echo "$out"
+    status=1
+  else
+    echo "types: $what: $got as expected"
+  fi
+}
+cache=$(mktemp -d)
+trap 'rm -rf "$cache"' EXIT
+for script in misspelled correct; do
+  wanted=pass
+  [ $script = misspelled ] && wanted=fail
+  expect "mypy $script.py" $wanted mypy --cache-dir "$cache" --python-executable "$python" "$script.py"
+  expect "pyright $script.py" $wanted node_modules/.bin/pyright --pythonpath "$python" "$script.py"
+done
+exit $status
