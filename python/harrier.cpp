@@ -8,24 +8,100 @@
 #include "python/TimePointCaster.h"
 
 #include <pybind11/chrono.h>
+#include <pybind11/eval.h>
 #include <pybind11/functional.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cctype>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <unordered_map>
 
 using namespace kestrel;
 namespace py = pybind11;
 
 namespace {
 
-// Library exceptions arrive with their texts; bytes that are not UTF-8 (a refused legend
-// label quotes its byte) are escaped rather than lost.
+// The Plotter class, whose methods and keywords name the library's in Python words.
+PyObject* g_plotterClass = nullptr;
+
+std::string camelCase(const std::string& snake) {
+    std::string camel;
+    bool upper = false;
+    for (std::size_t i = 0; i < snake.size(); ++i) {
+        if (snake[i] == '_' && i > 0) {
+            upper = true;
+            continue;
+        }
+        camel += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(snake[i]))) : snake[i];
+        upper = false;
+    }
+    return camel;
+}
+
+// The library's names for the Python methods and keywords that Python spells otherwise
+// (savePng: save_png, linkedSubplotIdx: linked_subplot_idx), learnt at the first message:
+// signatures are read once the module is whole.
+const std::unordered_map<std::string, std::string>& pythonSpellings() {
+    static std::unordered_map<std::string, std::string> spellings;
+    static bool learnt = false;
+    if (learnt || g_plotterClass == nullptr) {
+        return spellings;
+    }
+    learnt = true;
+    py::dict scope;
+    scope["Plotter"] = py::reinterpret_borrow<py::object>(g_plotterClass);
+    py::exec(R"(
+import inspect
+names = set(vars(Plotter))
+for name, value in vars(Plotter).items():
+    if not name.startswith("__") and callable(value):
+        names.update(inspect.signature(getattr(Plotter, name)).parameters)
+)",
+             scope);
+    for (const auto& name : scope["names"]) {
+        const std::string python = py::cast<std::string>(name);
+        const std::string library = camelCase(python);
+        if (library != python) {
+            spellings.emplace(library, python);
+        }
+    }
+    return spellings;
+}
+
+// `text` with the library's names of methods and keywords as Python spells them.
+std::string inPythonWords(const std::string& text) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto isWord = [&](std::size_t at) {
+            return std::isalnum(static_cast<unsigned char>(text[at])) != 0 || text[at] == '_';
+        };
+        if (!isWord(i)) {
+            out += text[i++];
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && isWord(end)) {
+            ++end;
+        }
+        const std::string word = text.substr(i, end - i);
+        const auto found = pythonSpellings().find(word);
+        out += found == pythonSpellings().end() ? word : found->second;
+        i = end;
+    }
+    return out;
+}
+
+// Library exceptions arrive with their texts in Python words; bytes that are not UTF-8 (a
+// refused legend label quotes its byte) are escaped rather than lost.
 void translateExceptions(std::exception_ptr error) {
-    const auto raise = [](PyObject* type, const char* text) {
+    const auto raise = [](PyObject* type, const char* library) {
+        const std::string words = inPythonWords(library);
+        const char* text = words.c_str();
         PyObject* message = PyUnicode_DecodeUTF8(text, static_cast<Py_ssize_t>(std::strlen(text)), "backslashreplace");
         PyErr_SetObject(type, message);
         Py_XDECREF(message);
@@ -80,4 +156,5 @@ but start() works. In IPython and Jupyter a Plotter shows itself as a PNG of its
     binding::bindSettings(plotter);
     binding::bindPlots(plotter);
     binding::bindLiveDataAndFiles(plotter);
+    g_plotterClass = plotter.inc_ref().ptr();
 }

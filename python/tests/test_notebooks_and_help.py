@@ -3,11 +3,13 @@ documented methods with real signatures, the version, and type stubs that match 
 import ast
 import inspect
 import io
+import os
 import pathlib
 import re
 import struct
 
 import numpy as np
+import pytest
 
 import harrier
 
@@ -45,6 +47,40 @@ def test_ipython_shows_the_window_inline_and_pngs_go_to_paths_and_files(plotter,
     plotter.clear_drawn_lines()
     plotter.load_drawn_lines(tmp_path / "lines.json")
     assert plotter.drawn_lines() == [{"kind": "price", "y": 0.5}]
+
+
+def notebook_of(cells):
+    return {"cells": [{"cell_type": "code", "execution_count": None, "metadata": {}, "outputs": [], "source": c}
+                      for c in cells],
+            "metadata": {"kernelspec": {"name": "python3", "display_name": "Python 3", "language": "python"}},
+            "nbformat": 4, "nbformat_minor": 5}
+
+
+def test_a_notebook_run_headless_makes_shows_and_remakes_charts(tmp_path):
+    """The usual idiom, ten times over: each cell makes a chart and ends with it, so the kernel's
+    Out keeps every one; a closed one shows as text."""
+    nbformat = pytest.importorskip("nbformat")
+    nbclient = pytest.importorskip("nbclient")
+    make = ("p = harrier.Plotter(width=300, height=200)\n"
+            "p.line(np.sin(np.arange(100, dtype=np.float32) / 8), color='red')\n"
+            "p")
+    cells = ["import numpy as np\nimport harrier"] + [make] * 10 + ["p.close()\np"]
+    notebook = nbformat.from_dict(notebook_of(cells))
+    environment = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+    environment["PYTHONPATH"] = str(pathlib.Path(harrier.__file__).parents[1])
+    previous = os.environ.copy()
+    os.environ.clear()
+    os.environ.update(environment)
+    try:
+        nbclient.NotebookClient(notebook, timeout=120, kernel_name="python3").execute()
+    finally:
+        os.environ.clear()
+        os.environ.update(previous)
+    outputs = [cell.outputs for cell in notebook.cells[1:]]
+    assert not [o for cell in outputs for o in cell if o.output_type == "error"]
+    pngs = [o.data["image/png"] for cell in outputs[:-1] for o in cell if "image/png" in o.get("data", {})]
+    assert len(pngs) == 10 and len(set(pngs)) == 1
+    assert outputs[-1][0].data == {"text/plain": "<harrier.Plotter (closed)>"}
 
 
 def public_methods():

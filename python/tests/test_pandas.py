@@ -156,7 +156,7 @@ def test_fills_take_pandas_columns_with_gaps_and_refuse_series_of_two_lengths(pl
     plotter.baseline(close - 100, base=0.0)
     pixels, width, height = plotter._grab_frame_buffer(0, 0)
     assert width > 0 and height > 0
-    with pytest.raises(ValueError, match=r"fillBetween: the first and second series are not the same size \(60 and 59\)"):
+    with pytest.raises(ValueError, match=r"fill_between: the first and second series are not the same size \(60 and 59\)"):
         plotter.fill_between(close, close[:-1])
 
 

@@ -1,5 +1,6 @@
 """The Plotter binding: keywords and defaults, conversions, exceptions, lifetime, pixels."""
 import datetime
+import os
 import gc
 
 import numpy as np
@@ -73,18 +74,18 @@ def test_every_method_accepts_its_keywords_with_their_defaults(plotter):
          "extrabold or black)"),
         (lambda p, y: p.line(np.zeros(0, dtype=np.float32)),
          "Cannot plot an empty series: at least one datapoint is required."),
-        (lambda p, y: p.line(y, linked_subplot_idx=3), "linkedSubplotIdx: 3is larger than the number of plots: 1"),
+        (lambda p, y: p.line(y, linked_subplot_idx=3), "linked_subplot_idx: 3is larger than the number of plots: 1"),
         (lambda p, y: p.line(y, color=[1.0, 2.0]), "CRITICAL_ERROR: RGBA color must be in the range [0, 1]"),
         (lambda p, y: p.line(np.zeros((3, 2), dtype=np.float32)), "y must be a one-dimensional array, not one of 2"
                                                                  " dimensions."),
         (lambda p, y: p.line(["a", "b"]), "y is not an array of numbers."),
         (lambda p, y: p.candlestick(y, y, y[:5], y), "Candlestick open, high, low, close vectors are not all the"
                                                      " same size."),
-        (lambda p, y: p.set_x_axis_settings(max_num_ticks=51), "maxNumTicks cannot be bigger than 50."),
+        (lambda p, y: p.set_x_axis_settings(max_num_ticks=51), "max_num_ticks cannot be bigger than 50."),
         (lambda p, y: p.set_y_limits(min=float("nan")), "The y limit min must be a finite number within float"
                                                         " range, not nan."),
         (lambda p, y: p.set_y_scale("logarithmic"), 'Invalid y scale "logarithmic": use "linear" or "log".'),
-        (lambda p, y: p.set_camera_settings(y_fit_headroom=2.0), "yFitHeadroom must be between 0 and 1, not 2."),
+        (lambda p, y: p.set_camera_settings(y_fit_headroom=2.0), "y_fit_headroom must be between 0 and 1, not 2."),
         (lambda p, y: p.set_key_binding("pan_sideways", "J"),
          'Invalid input action "pan_sideways": use "pan_left", "pan_right", "zoom_in_x", "zoom_out_x", "pan_up", '
          '"pan_down", "zoom_in_y", "zoom_out_y", "zoom_at_edge", "draw_line", "show_all", "next_candle_mode", '
@@ -330,7 +331,7 @@ def test_paths_are_the_bytes_given(plotter, tmp_path):
 
 def test_timers_take_a_callable_and_a_sane_interval(plotter):
     plotter.add_timer(interval_ms=100, callback=lambda: None)
-    with pytest.raises(ValueError, match="intervalMs must be between 1 and 3600000, not 0"):
+    with pytest.raises(ValueError, match="interval_ms must be between 1 and 3600000, not 0"):
         plotter.add_timer(0, lambda: None)
     with pytest.raises(TypeError):
         plotter.add_timer(100, 5)
@@ -475,3 +476,16 @@ def test_colours_take_css_names_hex_strings_and_0_to_255_integers():
             p.line(y, color=bad)
         del p
         gc.collect()
+
+
+def test_messages_name_methods_and_keywords_as_python_spells_them(plotter):
+    one, two = np.ones(3, dtype=np.float32), np.ones(4, dtype=np.float32)
+    with pytest.raises(ValueError, match=r"^fill_between: the first and second series are not the same size"):
+        plotter.fill_between(one, two)
+    with pytest.raises(ValueError, match=r"^link_cells: there is no cell at row 5, column 5\.$"):
+        plotter.link_cells([(0, 0), (5, 5)])
+    with pytest.raises(ValueError, match=r"^linked_subplot_idx: 4"):
+        plotter.line(one, linked_subplot_idx=4)
+    if not os.environ.get("DISPLAY"):
+        with pytest.raises(RuntimeError, match="saved with save_png or save_window_png"):
+            plotter.start()
