@@ -2,7 +2,8 @@
 points a chart's x axis holds (harrier.DatetimeVector, as dates= converts them), in a fresh
 interpreter: the first call (cold, pandas' lazy set-up included) and the best of five (warm);
 then live updates from pandas float64 columns of 1e6 and 1e7 candles with the newest one
-changed (update_series), the first call (converting everything) and the median of later ones."""
+changed (update_series), without and with their DatetimeIndex: the first call (converting
+everything) and the median of later ones."""
 import datetime
 import time
 
@@ -50,23 +51,23 @@ def live_updates():
     for n in (1_000_000, 10_000_000):
         rng = np.random.default_rng(1)
         close = pd.Series(100 + np.cumsum(rng.normal(0, 1, n)))
-        frame = pd.DataFrame({"open": close.shift(1).fillna(close[0]), "close": close})
+        index = pd.date_range("2000-01-03 09:30", periods=n, freq="min", tz="America/New_York")
+        frame = pd.DataFrame({"open": close.shift(1).fillna(close[0]), "close": close}).set_index(index)
         frame["high"] = frame[["open", "close"]].max(axis=1) + 0.5
         frame["low"] = frame[["open", "close"]].min(axis=1) - 0.5
-        p = harrier.Plotter()
-        p.candlestick(frame["open"], frame["high"], frame["low"], frame["close"])
         columns = [frame["open"], frame["high"], frame["low"], frame["close"]]
-        times = []
-        for step in range(12):
-            for column in (frame["close"], frame["high"]):
-                column.iloc[-1] = column.iloc[-1] + 0.01  # the newest candle changed
-            started = time.perf_counter()
-            p.update_series([columns], n, n - 1)
-            times.append(time.perf_counter() - started)
-        print(f"{f'{n:.0e} candles, one changed':<34}{times[0] * 1e3:>10.1f}{np.median(times[1:]) * 1e3:>10.2f}")
-        del p
-        import gc
-        gc.collect()
+        for dated in (False, True):
+            with harrier.Plotter() as p:
+                p.candlestick(*columns, dates=frame.index if dated else None)
+                times = []
+                for step in range(12):
+                    for column in (frame["close"], frame["high"]):
+                        column.iloc[-1] = column.iloc[-1] + 0.01  # the newest candle changed
+                    started = time.perf_counter()
+                    p.update_series([columns], n, n - 1, dates=frame.index if dated else None)
+                    times.append(time.perf_counter() - started)
+            name = f"{n:.0e} candles, one changed" + (", dates" if dated else "")
+            print(f"{name:<34}{times[0] * 1e3:>10.1f}{np.median(times[1:]) * 1e3:>10.2f}")
 
 
 if __name__ == "__main__":

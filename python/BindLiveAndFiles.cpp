@@ -138,7 +138,8 @@ void bindLiveDataAndFiles(PlotterClass& plotter) {
         "changed. `plots` gives every plot's arrays in the order the plots were added (one for a line or bar, "
         "open, high, low and close for candles, two for fill_between, none for markers; then a plot's "
         "color_index as a uint8 array if it was made with one); arrays may hold room for more. `dates`: the "
-        "x values of all `size` datapoints when the axis has them. Raises ValueError, changing nothing, for "
+        "x values of all `size` datapoints when the axis has them. pandas columns and indexes that are the "
+        "memory of the last update are converted only from `changed_from` on. Raises ValueError, changing nothing, for "
         "anything inconsistent.",
         [](PyPlotter& p, const py::object& plots, std::size_t size, std::size_t changedFrom, const py::object& dates,
            int idx) {
@@ -171,7 +172,7 @@ void bindLiveDataAndFiles(PlotterClass& plotter) {
                     viewed.append(viewedArray);
                 }
             }
-            const py::object xValues = dates.is_none() ? py::none() : py_xValues(dates);
+            const py::object xValues = dates.is_none() ? py::none() : p.liveXValues(dates, changedFrom, size);
             Plotter::Dates labels;
             if (py::isinstance<StringVector>(xValues)) {
                 labels = std::cref(xValues.cast<const StringVector&>());

@@ -42,6 +42,7 @@ void PyPlotter::close() {
     m_liveArrays.clear();
     m_liveXValues.clear();
     m_converted.clear();
+    m_convertedTimes.clear();
 }
 
 void PyPlotter::keepLive(int linkedSubplotIdx, py::object arrays, py::object xValues) {
@@ -84,6 +85,7 @@ void PyPlotter::start(bool keep) {
         m_liveXValues.clear();
         m_zoneChosen.clear();
         m_converted.clear();
+        m_convertedTimes.clear();
     }
     if (m_interrupt) {
         py::error_already_set error = std::move(*m_interrupt);
@@ -199,6 +201,39 @@ py::array PyPlotter::liveSeries(int linkedSubplotIdx, std::size_t plot, std::siz
     converted.source = source;
     converted.length = size;
     return converted.values;
+}
+
+py::object PyPlotter::liveXValues(const py::object& dates, std::size_t from, std::size_t size) {
+    const py::module_ np = py::module_::import("numpy");
+    // Nanoseconds since the epoch in UTC, without a copy: a DatetimeIndex's, or a datetime64 array.
+    py::object memory;
+    if (py::hasattr(dates, "asi8") && py::hasattr(dates, "tz")) {
+        memory = dates.attr("asi8");
+    } else if (py::isinstance<py::array>(dates) && py::array(dates).dtype().kind() == 'M') {
+        memory = dates;
+    }
+    const py::array times = memory.is_none() ? py::array() : py::array(memory);
+    if (memory.is_none() || times.ndim() != 1 || !(times.flags() & py::array::c_style) ||
+        static_cast<std::size_t>(times.shape(0)) < size || from > size) {
+        m_convertedTimes.erase(m_activeCell);
+        return py_xValues(dates);
+    }
+    const auto source = reinterpret_cast<std::uintptr_t>(times.data());
+    auto found = m_convertedTimes.find(m_activeCell);
+    if (found == m_convertedTimes.end() || found->second.source != source || found->second.length < from) {
+        ConvertedTimes converted{source, size, py_xValues(dates)};
+        py::object whole = converted.times;
+        m_convertedTimes[m_activeCell] = std::move(converted);
+        return whole;
+    }
+    // Only what changed: the same conversion and checks, on the slice.
+    const py::object fresh = py_xValues(dates[py::slice(static_cast<py::ssize_t>(from), static_cast<py::ssize_t>(size), 1)]);
+    const DatetimeVector& freshTimes = fresh.cast<const DatetimeVector&>();
+    DatetimeVector& kept = found->second.times.cast<DatetimeVector&>();
+    kept.resize(from);
+    kept.insert(kept.end(), freshTimes.begin(), freshTimes.end());
+    found->second.length = size;
+    return found->second.times;
 }
 
 void PyPlotter::offerZone(const std::string& zone) {

@@ -54,6 +54,10 @@ public:
     // time for this place (the same memory), the converted prefix kept.
     pybind11::array liveSeries(int linkedSubplotIdx, std::size_t plot, std::size_t array, const pybind11::object& values,
                                std::size_t from, std::size_t size, const std::string& name);
+    // The x values of a live update as the chart reads them (py_xValues): a pandas
+    // DatetimeIndex or datetime64 array that is the memory converted last time for the active
+    // cell is converted only from `from` on, the converted prefix kept.
+    pybind11::object liveXValues(const pybind11::object& dates, std::size_t from, std::size_t size);
     // The chart's events for Python callables (None removes one), each given a dict: a
     // KeyboardInterrupt or SystemExit it raises ends start(), another exception removes it
     // (reported).
@@ -82,6 +86,13 @@ private:
         pybind11::array_t<float> values;
     };
     std::map<std::tuple<int, int, int, std::size_t, std::size_t>, Converted> m_converted;
+    // The same for a cell's live x values, a DatetimeVector.
+    struct ConvertedTimes {
+        std::uintptr_t source = 0;
+        std::size_t length = 0;
+        pybind11::object times;
+    };
+    std::map<std::pair<int, int>, ConvertedTimes> m_convertedTimes;
     bool m_running = false;
     std::optional<pybind11::error_already_set> m_interrupt;
 };

@@ -205,3 +205,24 @@ def test_live_pandas_columns_are_converted_from_changed_from_on_and_draw_what_th
     drawn = frame_of(live)
     expected = close[: n + 19].to_numpy(dtype=np.float32)
     assert np.array_equal(drawn, frame_of(lambda p: p.line(expected)))
+
+
+def test_live_times_are_converted_from_changed_from_on_and_label_what_they_hold():
+    n = 300
+    times = pd.date_range("2024-03-01 09:30", periods=n + 40, freq="min", tz="America/New_York")
+    close = np.zeros(n + 40, dtype=np.float32)
+    close[:n] = 100 + np.sin(np.arange(n) / 9.0)
+
+    def live(p):
+        p.line(close[:n], dates=times[:n])
+        for step in range(30):
+            size = n + step
+            close[size - 1] = 95.0 + step % 7
+            # Times of new memory each time at first (a day later: all converted again), then
+            # a new index each time viewing the same memory, converted from changed_from on.
+            shown = times + pd.Timedelta(days=1) if step < 10 else times
+            p.update_series([[close]], size, size - 1, dates=shown[:size])
+
+    expected_times = times[: n + 29]
+    drawn = frame_of(live)
+    assert np.array_equal(drawn, frame_of(lambda p: p.line(close[: n + 29].copy(), dates=expected_times)))
