@@ -60,7 +60,7 @@ def test_a_notebook_run_headless_makes_shows_and_remakes_charts(tmp_path):
     """The usual idiom, ten times over: each cell makes a chart and ends with it, so the kernel's
     Out keeps every one; a closed one shows as text."""
     nbformat = pytest.importorskip("nbformat")
-    nbclient = pytest.importorskip("nbclient")
+    preprocessors = pytest.importorskip("nbconvert.preprocessors")
     make = ("p = harrier.Plotter(width=300, height=200)\n"
             "p.line(np.sin(np.arange(100, dtype=np.float32) / 8), color='red')\n"
             "p")
@@ -72,7 +72,7 @@ def test_a_notebook_run_headless_makes_shows_and_remakes_charts(tmp_path):
     os.environ.clear()
     os.environ.update(environment)
     try:
-        nbclient.NotebookClient(notebook, timeout=120, kernel_name="python3").execute()
+        preprocessors.ExecutePreprocessor(timeout=120, kernel_name="python3").preprocess(notebook)
     finally:
         os.environ.clear()
         os.environ.update(previous)
