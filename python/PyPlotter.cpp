@@ -204,9 +204,8 @@ py::array PyPlotter::liveSeries(int linkedSubplotIdx, std::size_t plot, std::siz
 }
 
 py::object PyPlotter::liveXValues(const py::object& dates, std::size_t from, std::size_t size) {
-    const py::module_ np = py::module_::import("numpy");
     // Nanoseconds since the epoch in UTC, without a copy: a DatetimeIndex's, or a datetime64 array.
-    py::object memory;
+    py::object memory = py::none();
     if (py::hasattr(dates, "asi8") && py::hasattr(dates, "tz")) {
         memory = dates.attr("asi8");
     } else if (py::isinstance<py::array>(dates) && py::array(dates).dtype().kind() == 'M') {
