@@ -54,6 +54,13 @@ struct BackendLegendSettings {
     glm::vec4 boxColor{};
 };
 
+struct BackendAnnotationSettings {
+    AnnotationSettings options;
+    glm::vec4 color{};
+    glm::vec4 textColor{};
+    std::optional<glm::vec4> backgroundColor;
+};
+
 // The shape's name: the one check of a scatter shape, std::invalid_argument for a value that
 // names none.
 std::string utils_scatterShapeEnumToStr(ScatterShape shape);

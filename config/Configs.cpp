@@ -1,6 +1,9 @@
 #include "config/Configs.h"
 
+#include "config/ArgumentChecks.h"
 #include "config/ColorUtils.h"
+
+#include <stdexcept>
 
 namespace kestrel {
 
@@ -66,6 +69,27 @@ BackendLegendSettings Configs::convertBackendLegendSettings(LegendSettings s) co
     constexpr float kBoxOpacity = 0.85f;
     const glm::vec4 box = resolve(s.boxColor, glm::vec4(backgroundColor.r, backgroundColor.g, backgroundColor.b, kBoxOpacity));
     return {s, resolve(s.fontColor, activeTable().fontColor), box};
+}
+
+BackendAnnotationSettings Configs::convertBackendAnnotationSettings(AnnotationSettings s) const {
+    if (static_cast<unsigned>(s.position) > static_cast<unsigned>(AnnotationPosition::belowBar)) {
+        throw std::invalid_argument("Invalid annotation position.");
+    }
+    if (static_cast<unsigned>(s.shape) > static_cast<unsigned>(AnnotationShape::none)) {
+        throw std::invalid_argument("Invalid annotation shape.");
+    }
+    if (static_cast<unsigned>(s.font) > static_cast<unsigned>(Font::consola)) {
+        throw std::invalid_argument("Invalid font.");
+    }
+    utils_checkRange("fontSize", s.fontSize, 4, 96);
+    utils_checkRange("markerSize", s.markerSize, 0.0, 200.0);
+    const glm::vec4 color = utils_rgbaFromVector(s.color, ColorMessages::expansion);
+    const glm::vec4 text = resolve(s.textColor, activeTable().fontColor);
+    std::optional<glm::vec4> background;
+    if (s.backgroundColor) {
+        background = utils_rgbaFromVector(*s.backgroundColor, ColorMessages::expansion);
+    }
+    return {std::move(s), color, text, background};
 }
 
 }  // namespace kestrel

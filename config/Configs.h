@@ -22,6 +22,8 @@ public:
     BackendHoverValueSettings convertBackendHoverValueSettings(HoverValueSettings settings) const;
     BackendAxisSettings convertToBackendAxisSettings(AxisSettings settings) const;
     BackendLegendSettings convertBackendLegendSettings(LegendSettings settings) const;
+    // Checked: std::invalid_argument naming the field for a colour, size or option out of range.
+    BackendAnnotationSettings convertBackendAnnotationSettings(AnnotationSettings settings) const;
 
     BackendCrosshairSettings crosshairSettings;
     BackendDrawLineSettings drawLineSettings;

@@ -382,6 +382,23 @@ struct FillSettings {
     std::string name;  // as CandlestickSettings::name
 };
 
+// Where an annotation stands at its datapoint: at its own value, or clear of the bar's
+// high or low there.
+enum class AnnotationPosition { atValue = 0, aboveBar = 1, belowBar = 2 };
+enum class AnnotationShape { arrowUp = 0, arrowDown = 1, circle = 2, square = 3, none = 4 };
+
+// A marker with a text at a datapoint. Sizes are logical pixels: neither scales with zoom.
+struct AnnotationSettings {
+    AnnotationPosition position = AnnotationPosition::atValue;
+    AnnotationShape shape = AnnotationShape::circle;
+    std::vector<float> color = {0.13f, 0.45f, 0.85f, 1.0f};  // the marker's
+    std::optional<std::vector<float>> textColor;            // the colour mode's text colour unless given
+    Font font = Font::arial;
+    int fontSize = 12;
+    std::optional<std::vector<float>> backgroundColor;  // a box behind the text, none unless given
+    double markerSize = 10.0;
+};
+
 struct ScatterSettings {
     ScatterShape shape = ScatterShape::cross;
     std::vector<float> color = {0.12f, 0.46f, 0.7f, 1.0f};

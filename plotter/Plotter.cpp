@@ -399,6 +399,27 @@ void Plotter::setYLimits(std::optional<double> min, std::optional<double> max, s
     run([&](Impl& impl) { return impl.setYLimits(min, max, linkedSubplotIdx); });
 }
 
+void Plotter::annotate(XLimit x, double y, const std::string& text, std::optional<AnnotationSettings> settings,
+                       int linkedSubplotIdx) {
+    run([&](Impl& impl) { return impl.annotate(x, y, text, std::move(settings), linkedSubplotIdx); });
+}
+
+void Plotter::annotations(const std::vector<int>& xs, const std::vector<float>& ys,
+                          const std::vector<std::string>& texts, std::optional<AnnotationSettings> settings,
+                          int linkedSubplotIdx) {
+    run([&](Impl& impl) { return impl.annotations(xs, ys, texts, std::move(settings), linkedSubplotIdx); });
+}
+
+void Plotter::annotations(const std::vector<TimePoint>& xs, const std::vector<float>& ys,
+                          const std::vector<std::string>& texts, std::optional<AnnotationSettings> settings,
+                          int linkedSubplotIdx) {
+    run([&](Impl& impl) { return impl.annotations(xs, ys, texts, std::move(settings), linkedSubplotIdx); });
+}
+
+void Plotter::clearAnnotations(std::optional<int> linkedSubplotIdx) {
+    run([&](Impl& impl) { return impl.clearAnnotations(linkedSubplotIdx); });
+}
+
 void Plotter::setXLimits(XLimit min, XLimit max) { run([&](Impl& impl) { return impl.setXLimits(min, max); }); }
 
 void Plotter::setXAxisSettings(XAxisSettings settings, std::optional<int> linkedSubplotIdx) {

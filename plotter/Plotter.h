@@ -217,6 +217,23 @@ public:
     void loadDrawnLines(const std::string& path);
     // A datapoint index, an x label or a time point of the cell's x axis.
     using XLimit = std::optional<std::variant<int, std::string, TimePoint>>;
+    // A marker with `text` at datapoint `x` (an index, or on a time axis a time point or an
+    // ISO 8601 date: its datapoint or the first after it) of a linked subplot: at value `y`,
+    // or (settings' position) clear of the bar's high or low there, where y is not read. The
+    // text keeps its size at every zoom; where texts would overlap, later ones give way.
+    // Throws std::runtime_error before the first plot; std::invalid_argument for an x that
+    // names no datapoint, a y that is no number, or a setting out of range.
+    void annotate(XLimit x, double y, const std::string& text, std::optional<AnnotationSettings> settings = std::nullopt,
+                  int linkedSubplotIdx = 0);
+    // Many at once, one settings record for all: x as datapoint indices or time points, a y
+    // and a text for each (ys may be empty above or below the bar).
+    void annotations(const std::vector<int>& xs, const std::vector<float>& ys, const std::vector<std::string>& texts,
+                     std::optional<AnnotationSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
+    void annotations(const std::vector<TimePoint>& xs, const std::vector<float>& ys,
+                     const std::vector<std::string>& texts, std::optional<AnnotationSettings> settings = std::nullopt,
+                     int linkedSubplotIdx = 0);
+    // Removes the annotations of the indexed linked subplot, or of all without an index.
+    void clearAnnotations(std::optional<int> linkedSubplotIdx = std::nullopt);
     // Shows datapoints min to max (a missing side: the data's first or last) in every linked
     // subplot and keeps panning and zooming within them. Throws std::runtime_error before
     // the first plot; std::invalid_argument for a bound that is not on the axis or a

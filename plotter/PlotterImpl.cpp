@@ -709,14 +709,15 @@ void Plotter::Impl::loadDrawnLines(const std::string& path) {
     }
 }
 
-int Plotter::Impl::limitIndex(const XLimit& limit, const LinkedSubplot& first, int fallback) {
+int Plotter::Impl::limitIndex(const XLimit& limit, const LinkedSubplot& first, int fallback, const char* what) {
+    const std::string named = what;
     if (!limit) {
         return fallback;
     }
     const int last = first.numDatapoints() - 1;
     if (const int* index = std::get_if<int>(&*limit)) {
         if (*index < 0 || *index > last) {
-            throw std::invalid_argument("The x limit " + std::to_string(*index) +
+            throw std::invalid_argument(named + " " + std::to_string(*index) +
                                         " is outside the datapoints of the plot (0 to " + std::to_string(last) + ").");
         }
         return *index;
@@ -730,7 +731,7 @@ int Plotter::Impl::limitIndex(const XLimit& limit, const LinkedSubplot& first, i
         // On a time axis, a date or time as written (ISO 8601).
         time = x.times() != nullptr ? SharedXData::parseIsoTime(*label) : std::nullopt;
         if (!time) {
-            throw std::invalid_argument("The x limit " + utils_quoted(*label) +
+            throw std::invalid_argument(named + " " + utils_quoted(*label) +
                                         (x.times() != nullptr ? " is not a date or time (ISO 8601: 2024-03-04, "
                                                                 "2024-03-04T09:30)."
                                                               : " is not a label of the x axis."));
@@ -739,14 +740,68 @@ int Plotter::Impl::limitIndex(const XLimit& limit, const LinkedSubplot& first, i
         time = std::get<TimePoint>(*limit);
     }
     if (x.times() == nullptr) {
-        throw std::invalid_argument("The x limit is a time point, but the x axis has no time points.");
+        throw std::invalid_argument(named + " is a time point, but the x axis has no time points.");
     }
     // Its datapoint, or the first after it.
     if (const std::optional<int> index = x.firstAtOrAfter(*time)) {
         return *index;
     }
-    throw std::invalid_argument("The x limit " + date::format("%F %T", *time) +
+    throw std::invalid_argument(named + " " + date::format("%F %T", *time) +
                                 " UTC lies after the last datapoint of the x axis.");
+}
+
+void Plotter::Impl::annotate(const XLimit& x, double y, std::string text, std::optional<AnnotationSettings> settings,
+                             int linkedSubplotIdx) {
+    if (!x) {
+        throw std::invalid_argument("annotate: x names no datapoint.");
+    }
+    const LinkedSubplot& first = activeRenderManager().linkedSubplot(0);
+    if (!first.hasPlots()) {
+        throw std::runtime_error("annotate: the cell has no plot to annotate yet.");
+    }
+    const int index = limitIndex(x, first, 0, "The annotation's x");
+    annotations(std::vector<int>{index}, std::vector<float>{static_cast<float>(y)}, {std::move(text)},
+                std::move(settings), linkedSubplotIdx);
+}
+
+void Plotter::Impl::annotations(const std::variant<std::vector<int>, std::vector<TimePoint>>& xs,
+                                const std::vector<float>& ys, const std::vector<std::string>& texts,
+                                std::optional<AnnotationSettings> settings, int linkedSubplotIdx) {
+    const BackendAnnotationSettings backend =
+        m_configs.convertBackendAnnotationSettings(settings.value_or(AnnotationSettings{}));
+    LinkedSubplot& subplot = targetSubplot(linkedSubplotIdx);
+    const LinkedSubplot& first = activeRenderManager().linkedSubplot(0);
+    if (!first.hasPlots()) {
+        throw std::runtime_error("annotations: the cell has no plot to annotate yet.");
+    }
+    const std::size_t count = std::visit([](const auto& v) { return v.size(); }, xs);
+    const bool atValue = backend.options.position == AnnotationPosition::atValue;
+    if (texts.size() != count || (atValue && ys.size() != count)) {
+        throw std::invalid_argument(fmt::format("annotations: {} x values, {} y values and {} texts; each annotation "
+                                                "needs one of each (y only at its value).",
+                                                count, ys.size(), texts.size()));
+    }
+    std::vector<AnnotationEntry> entries(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const XLimit x = std::visit([i](const auto& v) -> XLimit { return v[i]; }, xs);
+        entries[i].index = limitIndex(x, first, 0, "The annotation's x");
+        if (atValue) {
+            entries[i].value = ys[i];
+            if (!std::isfinite(ys[i])) {
+                throw std::invalid_argument(fmt::format("annotations: the y value of annotation {} is not a number.", i));
+            }
+        }
+        checkStringIsValid(texts[i]);
+        entries[i].text = texts[i];
+    }
+    activeCell();  // the context current for the layer's GL names
+    subplot.addAnnotations(std::move(entries), backend);
+}
+
+void Plotter::Impl::clearAnnotations(std::optional<int> linkedSubplotIdx) {
+    for (LinkedSubplot* subplot : targetSubplots(linkedSubplotIdx)) {
+        subplot->clearAnnotations();
+    }
 }
 
 void Plotter::Impl::setXLimits(const XLimit& min, const XLimit& max) {

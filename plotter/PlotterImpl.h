@@ -86,6 +86,13 @@ public:
     void clearDrawnLines(std::optional<int> linkedSubplotIdx);
     void saveDrawnLines(const std::string& path);
     void loadDrawnLines(const std::string& path);
+    void annotate(const XLimit& x, double y, std::string text, std::optional<AnnotationSettings> settings,
+                  int linkedSubplotIdx);
+    // xs: datapoint indices, or time points of the axis.
+    void annotations(const std::variant<std::vector<int>, std::vector<TimePoint>>& xs, const std::vector<float>& ys,
+                     const std::vector<std::string>& texts, std::optional<AnnotationSettings> settings,
+                     int linkedSubplotIdx);
+    void clearAnnotations(std::optional<int> linkedSubplotIdx);
     void setXLimits(const XLimit& min, const XLimit& max);
     void setXView(const XLimit& from, const XLimit& to);
     XView xView();
@@ -130,7 +137,8 @@ private:
     // The datapoint index a limit names on the x axis of `first` (`fallback` when empty): an
     // index, a label, or on a time axis a time point or a date as written, at its datapoint or
     // the first after it; throws std::invalid_argument when it names none.
-    static int limitIndex(const XLimit& limit, const LinkedSubplot& first, int fallback);
+    static int limitIndex(const XLimit& limit, const LinkedSubplot& first, int fallback,
+                          const char* what = "The x limit");
     // The same, a time point after the last datapoint naming the last.
     static int viewIndex(const XLimit& at, const LinkedSubplot& first, int fallback);
     // The cell whose chart widget `widget` is.

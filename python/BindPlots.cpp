@@ -238,6 +238,74 @@ void bindPlots(PlotterClass& plotter) {
                                     idx);
             }
         });
+    const auto annotationFields = std::make_tuple(
+        KESTREL_FIELD(AnnotationSettings, position), KESTREL_FIELD(AnnotationSettings, shape),
+        KESTREL_FIELD(AnnotationSettings, color), KESTREL_FIELD(AnnotationSettings, textColor),
+        KESTREL_FIELD(AnnotationSettings, font), KESTREL_FIELD(AnnotationSettings, fontSize),
+        KESTREL_FIELD(AnnotationSettings, backgroundColor), KESTREL_FIELD(AnnotationSettings, markerSize));
+    const std::string annotationDoc =
+        std::string("position: \"at_value\" (at y), \"above_bar\" or \"below_bar\" (clear of the bar's high or "
+                    "low, y not read); shape: \"arrow_up\", \"arrow_down\", \"circle\", \"square\" or "
+                    "\"none\"; text_color: the colour mode's unless given; background_color: a box behind the "
+                    "text; sizes in pixels, kept at every zoom. Where texts would overlap, later ones give way. ") +
+        kColourDoc + " Raises RuntimeError before the first plot, ValueError for an x that names no datapoint.";
+    recordMethod(
+        plotter, "annotate",
+        "A marker with `text` at datapoint x (an index, or a date: its datapoint or the first after it). " +
+            annotationDoc,
+        Types<Plotter::XLimit, const std::string&, const py::object&, int>(),
+        std::make_tuple(py::arg("x"), py::arg("text"), py::arg("y") = py::none(), py::arg("linked_subplot_idx") = 0),
+        annotationFields, Types<>(), std::tuple<>(),
+        [](PyPlotter& p, const Plotter::XLimit& x, const std::string& text, const py::object& y, int idx,
+           AnnotationSettings settings) {
+            if (y.is_none() && settings.position == AnnotationPosition::atValue) {
+                throw py::value_error("annotate: y is needed at position \"at_value\".");
+            }
+            const double value = y.is_none() ? 0.0 : py::cast<double>(py::float_(y));
+            p.plotter().annotate(x, value, text, settings, idx);
+        });
+    recordMethod(
+        plotter, "annotations",
+        "Many annotations at once, one style for all: x as datapoint indices or dates (the kinds dates= takes), "
+        "a text each (any sequence of str) and a y each (None above or below the bar). " +
+            annotationDoc,
+        Types<const py::object&, const py::object&, const py::object&, int>(),
+        std::make_tuple(py::arg("x"), py::arg("texts"), py::arg("y") = py::none(),
+                        py::arg("linked_subplot_idx") = 0),
+        annotationFields, Types<>(), std::tuple<>(),
+        [](PyPlotter& p, const py::object& x, const py::object& texts, const py::object& y, int idx,
+           AnnotationSettings settings) {
+            std::vector<std::string> strings;
+            const py::sequence textItems = py_sequence(texts, "texts", "a sequence of str");
+            for (std::size_t i = 0; i < textItems.size(); ++i) {
+                if (!py::isinstance<py::str>(textItems[i])) {
+                    throw py::type_error("texts must be a sequence of str; item " + std::to_string(i) + " is a " +
+                                         py_typeName(textItems[i]) + ".");
+                }
+                strings.push_back(textItems[i].cast<std::string>());
+            }
+            std::vector<float> values;
+            if (!y.is_none()) {
+                const FloatArray array = py_floatSeries(y, "y");
+                values.assign(array.data(), array.data() + array.shape(0));
+            }
+            const py::object xValues = py_xValues(x);
+            if (py::isinstance<DatetimeVector>(xValues)) {
+                p.plotter().annotations(xValues.cast<const DatetimeVector&>(), values, strings, settings, idx);
+                return;
+            }
+            const IntArray indices = IntArray::ensure(x);
+            if (!indices || indices.ndim() != 1 || py::isinstance<StringVector>(xValues)) {
+                throw py::type_error("x must be datapoint indices or dates such as dates= takes.");
+            }
+            p.plotter().annotations(std::vector<int>(indices.data(), indices.data() + indices.shape(0)), values,
+                                    strings, settings, idx);
+        });
+    method(
+        plotter, "clear_annotations",
+        std::string("Removes the annotations. ") + kLinkedSubplotDoc + " None: every one.",
+        [](PyPlotter& p, std::optional<int> idx) { p.plotter().clearAnnotations(idx); },
+        py::arg("linked_subplot_idx") = py::none());
 }
 
 }  // namespace binding

@@ -43,6 +43,14 @@ const Names<ScatterShape> kScatterShapes{{"circle", ScatterShape::circle},
                                          {"triangle_up", ScatterShape::triangleUp},
                                          {"triangle_down", ScatterShape::triangleDown},
                                          {"cross", ScatterShape::cross}};
+const Names<AnnotationPosition> kAnnotationPositions{{"at_value", AnnotationPosition::atValue},
+                                                     {"above_bar", AnnotationPosition::aboveBar},
+                                                     {"below_bar", AnnotationPosition::belowBar}};
+const Names<AnnotationShape> kAnnotationShapes{{"arrow_up", AnnotationShape::arrowUp},
+                                               {"arrow_down", AnnotationShape::arrowDown},
+                                               {"circle", AnnotationShape::circle},
+                                               {"square", AnnotationShape::square},
+                                               {"none", AnnotationShape::none}};
 
 
 std::string quoted(const std::string& text) {
@@ -55,6 +63,8 @@ const char kCandleModeWhat[] = "candlestick mode";
 const char kDisplayModeWhat[] = "display mode";
 const char kLegendPositionWhat[] = "legend position";
 const char kScatterShapeWhat[] = "scatter shape";
+const char kAnnotationPositionWhat[] = "annotation position";
+const char kAnnotationShapeWhat[] = "annotation shape";
 
 const char* keywordOf(const char* fieldName) {
     static std::deque<std::string> keywords;

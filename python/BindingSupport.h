@@ -35,6 +35,8 @@ extern const Names<kestrel::DisplayMode> kDisplayModes;
 extern const Names<kestrel::LegendPosition> kLegendPositions;
 extern const Names<kestrel::YScale> kYScales;
 extern const Names<kestrel::ScatterShape> kScatterShapes;
+extern const Names<kestrel::AnnotationPosition> kAnnotationPositions;
+extern const Names<kestrel::AnnotationShape> kAnnotationShapes;
 
 // `text` between double quotes, its control characters escaped (a message never stops at a NUL).
 std::string quoted(const std::string& text);
@@ -142,6 +144,8 @@ extern const char kCandleModeWhat[];
 extern const char kDisplayModeWhat[];
 extern const char kLegendPositionWhat[];
 extern const char kScatterShapeWhat[];
+extern const char kAnnotationPositionWhat[];
+extern const char kAnnotationShapeWhat[];
 template <>
 struct PyForm<kestrel::Font> : NamedForm<kestrel::Font, kFonts, kFontWhat> {};
 template <>
@@ -155,6 +159,12 @@ struct PyForm<kestrel::LegendPosition>
     : NamedForm<kestrel::LegendPosition, kLegendPositions, kLegendPositionWhat> {};
 template <>
 struct PyForm<kestrel::ScatterShape> : NamedForm<kestrel::ScatterShape, kScatterShapes, kScatterShapeWhat> {};
+template <>
+struct PyForm<kestrel::AnnotationPosition>
+    : NamedForm<kestrel::AnnotationPosition, kAnnotationPositions, kAnnotationPositionWhat> {};
+template <>
+struct PyForm<kestrel::AnnotationShape>
+    : NamedForm<kestrel::AnnotationShape, kAnnotationShapes, kAnnotationShapeWhat> {};
 
 // "keyZoomSpeed" -> "key_zoom_speed", kept for the life of the module (pybind11 keeps the
 // keyword's pointer).

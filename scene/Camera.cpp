@@ -112,7 +112,8 @@ void Camera::fitY(double lo, double hi) {
     const double marker = 0.5 * m_data.markerHalfHeight(m_xMax - m_xMin, getAspectRatio());
     const double k = std::isfinite(marker) ? std::clamp(marker, 0.0, kMostMarker) : 0.0;
     const double bandPixels = m_viewport.layout().linkedSubplotPlotRect(0.0, m_heightProportion).height;
-    const double pixelShare = bandPixels > 0.0 ? m_settings.options.yFitHeadroomPixels / bandPixels : 0.0;
+    const double headroomPixels = std::max(m_settings.options.yFitHeadroomPixels, m_reservedPixels);
+    const double pixelShare = bandPixels > 0.0 ? headroomPixels / bandPixels : 0.0;
     const double byShare = (high - low) * (1.0 + 2.0 * m_settings.options.yFitHeadroom) / (1.0 - 2.0 * k);
     const double byPixels = (high - low) / (1.0 - 2.0 * std::min(pixelShare, kMostPixelShare) - 2.0 * k);
     const double span = std::max(byShare, byPixels);

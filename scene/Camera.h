@@ -31,6 +31,9 @@ public:
     void setupView();
     // Fits y to the data in view (a step of every frame for a pinned y axis).
     void setYLimitsFromView();
+    // Pixels above and below the data that a fit keeps free at least (for annotations clear
+    // of the bars), besides the settings' headroom.
+    void setReservedPixels(double pixels) { m_reservedPixels = pixels; }
     void fitPinnedY() {
         if (yIsPinned()) {
             setYLimitsFromView();
@@ -99,6 +102,7 @@ private:
     const CellView& m_view;
     BackendCameraSettings& m_settings;
     const double& m_heightProportion;
+    double m_reservedPixels = 0.0;
     const ViewportGeometry& m_viewport;
     const JointPlotData& m_data;
     const SharedXData& m_xData;

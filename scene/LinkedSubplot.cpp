@@ -82,12 +82,38 @@ void LinkedSubplot::draw() {
     m_axes.drawYAxis(frame, yAxis);
     m_viewport.setForLinkedSubplotPlot(m_band.bottom, m_band.height);
     m_jointPlotData.draw(frame);
+    if (m_annotations) {
+        m_annotations->draw(frame, m_viewport.pixelRatio(),
+                            [this](int index) { return m_jointPlotData.getMinMaxInViewRange(index, index); });
+    }
     for (const auto& line : m_drawnLines) {
         line->draw(frame);
     }
     if (m_legend) {
         m_legend->draw(frame, legendCorner(frame));
     }
+}
+
+void LinkedSubplot::addAnnotations(std::vector<AnnotationEntry> entries, const BackendAnnotationSettings& settings) {
+    if (!m_annotations) {
+        m_annotations = std::make_unique<AnnotationLayer>(m_resources);
+    }
+    m_annotations->add(std::move(entries), settings);
+    // Room above and below the data for markers and texts clear of the bars.
+    if (settings.options.position != AnnotationPosition::atValue) {
+        const double reach = AnnotationLayer::kBarGap + settings.options.markerSize + AnnotationLayer::kTextGap +
+                             settings.options.fontSize;
+        m_annotationReach = std::max(m_annotationReach, reach);
+        m_camera.setReservedPixels(m_annotationReach);
+    }
+}
+
+void LinkedSubplot::clearAnnotations() {
+    if (m_annotations) {
+        m_annotations->clear();
+    }
+    m_annotationReach = 0.0;
+    m_camera.setReservedPixels(0.0);
 }
 
 LegendPosition LinkedSubplot::legendCorner(const FrameContext& frame) {

@@ -3,6 +3,7 @@
 
 #include "charts/FrameContext.h"
 #include "charts/axes/AxesObject.h"
+#include "charts/axes/AnnotationLayer.h"
 #include "charts/axes/AxisTickLabels.h"
 #include "charts/axes/Legend.h"
 #include "charts/plots/DrawLine.h"
@@ -107,6 +108,11 @@ public:
     // The newest line under (x, y) in data units goes, or else the newest of all; false when
     // there is none.
     bool removeDrawnLineAt(double x, double y);
+    // Annotations from code, drawn over the plots; their datapoints checked by the caller.
+    void addAnnotations(std::vector<AnnotationEntry> entries, const BackendAnnotationSettings& settings);
+    void clearAnnotations();
+    // None before the first annotation.
+    const AnnotationLayer* annotations() const { return m_annotations.get(); }
     // The value popup's lines at datapoint `tickIndex` (x, y: the cursor in data units): a
     // drawn line under the cursor (the newest) first, then the plot `lead` (an index of
     // plots()), then the others in the order they were added; with `nearOnly`, only those
@@ -161,6 +167,8 @@ private:
 
     Configs& m_configs;
     ContextResources& m_resources;
+    std::unique_ptr<AnnotationLayer> m_annotations;
+    double m_annotationReach = 0.0;  // logical pixels the fit keeps free for them
     WindowViewportObject& m_viewport;
     SharedXData& m_xData;
     BandProportions m_band;

@@ -1,0 +1,249 @@
+#include "charts/axes/AnnotationLayer.h"
+
+#include "charts/axes/Legend.h"
+#include "charts/shaders/AnnotationProgram.h"
+#include "charts/shaders/ScopedEnable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace kestrel {
+
+namespace {
+
+enum VertexKind { glyph = 0, solid = 1, disc = 2 };
+
+// Logical pixels of padding around a text's background box.
+constexpr double kBoxPad = 3.0;
+
+}  // namespace
+
+AnnotationLayer::AnnotationLayer(ContextResources& resources)
+    : m_resources(resources), m_program(resources.programs().get<AnnotationProgram>()) {
+    m_vao.bind();
+    m_buffer.bind();
+    const int stride = sizeof(Vertex);
+    m_vao.setVertexAttribute(0, 2, stride, offsetof(Vertex, anchorX));
+    m_vao.setVertexAttribute(1, 2, stride, offsetof(Vertex, offsetX));
+    m_vao.setVertexAttribute(2, 2, stride, offsetof(Vertex, u));
+    m_vao.setVertexAttribute(3, 4, stride, offsetof(Vertex, r));
+    m_vao.setVertexAttribute(4, 1, stride, offsetof(Vertex, kind));
+}
+
+void AnnotationLayer::add(std::vector<AnnotationEntry> entries, const BackendAnnotationSettings& settings) {
+    const auto group = static_cast<std::uint32_t>(m_groups.size());
+    m_groups.push_back(settings);
+    const GlyphMetrics metrics = m_resources.glyphAtlas(settings.options.font, settings.options.fontSize).metrics();
+    Lane& lane = m_lanes[static_cast<int>(settings.options.position)];
+    for (AnnotationEntry& entry : entries) {
+        float width = 0.0f;
+        for (char c : entry.text) {
+            if (const Character* g = metrics.find(c)) {
+                width += static_cast<float>(g->advance >> 6);
+            }
+        }
+        const auto id = static_cast<std::uint32_t>(m_entries.size());
+        if (!lane.order.empty() && m_entries[lane.order.back()].index > entry.index) {
+            lane.sorted = false;
+        }
+        lane.order.push_back(id);
+        m_textWidth.push_back(width);
+        m_widestText = std::max(m_widestText, width);
+        m_groupOf.push_back(group);
+        m_entries.push_back(std::move(entry));
+    }
+}
+
+void AnnotationLayer::clear() {
+    m_entries.clear();
+    m_groupOf.clear();
+    m_groups.clear();
+    m_textWidth.clear();
+    m_widestText = 0.0f;
+    for (Lane& lane : m_lanes) {
+        lane = Lane{};
+    }
+    m_shown.clear();
+}
+
+void AnnotationLayer::sortLane(Lane& lane) {
+    if (lane.sorted) {
+        return;
+    }
+    // Stable: annotations of one datapoint keep the order they were added in.
+    std::stable_sort(lane.order.begin(), lane.order.end(),
+                     [this](std::uint32_t a, std::uint32_t b) { return m_entries[a].index < m_entries[b].index; });
+    lane.sorted = true;
+}
+
+void AnnotationLayer::pickShown(const FrameContext& frame, double pixelRatio) {
+    m_shown.clear();
+    const double viewWidth = frame.xMax - frame.xMin;
+    if (!(viewWidth > 0.0) || frame.plotWidth <= 0.0) {
+        return;
+    }
+    // Logical pixels per datapoint, and the columns' width in logical pixels.
+    const double perDatapoint = frame.plotWidth / pixelRatio / viewWidth;
+    double widestMarker = 0.0;
+    for (const BackendAnnotationSettings& g : m_groups) {
+        widestMarker = std::max(widestMarker, g.options.markerSize);
+    }
+    const double column = std::max<double>(m_widestText, widestMarker) + kTextGap;
+    const auto columnOf = [&](int index) { return std::floor(index * perDatapoint / column); };
+    const auto halfWidth = [&](std::uint32_t id) {
+        return 0.5 * std::max<double>(m_textWidth[id], m_groups[m_groupOf[id]].options.markerSize);
+    };
+    for (Lane& lane : m_lanes) {
+        if (lane.order.empty()) {
+            continue;
+        }
+        sortLane(lane);
+        // The first annotation at or after datapoint `from`.
+        const auto firstFrom = [&](double from) {
+            return std::lower_bound(lane.order.begin(), lane.order.end(), from,
+                                    [this](std::uint32_t id, double x) { return m_entries[id].index < x; });
+        };
+        // Columns reaching into the view, and the one before the first for its neighbour.
+        const double firstColumn = columnOf(static_cast<int>(std::floor(frame.xMin))) - 2;
+        const double lastColumn = columnOf(static_cast<int>(std::ceil(frame.xMax))) + 1;
+        std::optional<std::uint32_t> before;
+        double beforeColumn = firstColumn - 1;
+        for (double c = firstColumn; c <= lastColumn; ++c) {
+            const auto it = firstFrom(std::ceil(c * column / perDatapoint));
+            if (it == lane.order.end()) {
+                break;
+            }
+            const double at = columnOf(m_entries[*it].index);
+            if (at > c) {
+                c = at - 1;  // the columns between hold none
+                before.reset();
+                continue;
+            }
+            const std::uint32_t id = *it;
+            bool clear = true;
+            if (before && beforeColumn == c - 1) {
+                const double apart = (m_entries[id].index - m_entries[*before].index) * perDatapoint;
+                clear = apart >= halfWidth(id) + halfWidth(*before) + kTextGap;
+            }
+            if (clear && c >= firstColumn + 1) {
+                m_shown.push_back(id);
+            }
+            before = id;
+            beforeColumn = c;
+        }
+    }
+}
+
+void AnnotationLayer::appendAnnotation(std::vector<Vertex>& out, const FrameContext& frame, double pixelRatio,
+                                       std::uint32_t id, const BarExtent& barExtent) const {
+    const AnnotationEntry& entry = m_entries[id];
+    const BackendAnnotationSettings& s = m_groups[m_groupOf[id]];
+    const AnnotationPosition position = s.options.position;
+    double value = entry.value;
+    if (position != AnnotationPosition::atValue) {
+        const auto [low, high] = barExtent(entry.index);
+        value = position == AnnotationPosition::aboveBar ? high : low;
+    }
+    const double axisY = frame.axisY(value);
+    if (!std::isfinite(axisY)) {
+        return;
+    }
+    const float ax = frame.relativeX(entry.index);
+    const float ay = frame.relativeY(axisY);
+    const auto r = static_cast<float>(pixelRatio);
+    const bool below = position == AnnotationPosition::belowBar;
+    const float sign = below ? -1.0f : 1.0f;
+    const float marker = s.options.shape == AnnotationShape::none ? 0.0f : static_cast<float>(s.options.markerSize) * r;
+    // The marker's centre from the anchor, and the text's near edge.
+    const float gap = position == AnnotationPosition::atValue ? 0.0f : static_cast<float>(kBarGap) * r;
+    const float markerCentre = position == AnnotationPosition::atValue ? 0.0f : sign * (gap + 0.5f * marker);
+    const float textEdge = markerCentre + sign * (0.5f * marker + static_cast<float>(kTextGap) * r);
+    const auto push = [&](float dx, float dy, float u, float v, const glm::vec4& c, VertexKind kind) {
+        out.push_back({ax, ay, dx, dy, u, v, c.r, c.g, c.b, c.a, static_cast<float>(kind)});
+    };
+    const auto quad = [&](float x0, float y0, float x1, float y1, const glm::vec4& c, VertexKind kind) {
+        push(x0, y0, -1, -1, c, kind);
+        push(x1, y0, 1, -1, c, kind);
+        push(x1, y1, 1, 1, c, kind);
+        push(x0, y0, -1, -1, c, kind);
+        push(x1, y1, 1, 1, c, kind);
+        push(x0, y1, -1, 1, c, kind);
+    };
+    const float h = 0.5f * marker;
+    switch (s.options.shape) {
+        case AnnotationShape::arrowUp:
+            push(-h, markerCentre - h, 0, 0, s.color, solid);
+            push(h, markerCentre - h, 0, 0, s.color, solid);
+            push(0, markerCentre + h, 0, 0, s.color, solid);
+            break;
+        case AnnotationShape::arrowDown:
+            push(-h, markerCentre + h, 0, 0, s.color, solid);
+            push(0, markerCentre - h, 0, 0, s.color, solid);
+            push(h, markerCentre + h, 0, 0, s.color, solid);
+            break;
+        case AnnotationShape::circle:
+            quad(-h, markerCentre - h, h, markerCentre + h, s.color, disc);
+            break;
+        case AnnotationShape::square:
+            quad(-h, markerCentre - h, h, markerCentre + h, s.color, solid);
+            break;
+        case AnnotationShape::none:
+            break;
+    }
+    if (entry.text.empty()) {
+        return;
+    }
+    const CharTextureAtlas& atlas =
+        m_resources.glyphAtlas(s.options.font, static_cast<int>(std::lround(s.options.fontSize * pixelRatio)));
+    const GlyphMetrics metrics = atlas.metrics();
+    int written = 0;
+    glm::vec2 extent{};
+    // Quads of (x, y, line, u, v) with the text's top-left at (0, 0), y up.
+    const std::vector<float> glyphs = Legend::layoutLabels({entry.text}, metrics, written, extent);
+    const float textHeight = static_cast<float>(metrics.digitHeight);
+    const float left = -0.5f * extent.x;
+    // The text's top from the anchor: above the marker it stands on its near edge.
+    const float top = below ? textEdge : textEdge + textHeight;
+    if (s.backgroundColor) {
+        const float pad = static_cast<float>(kBoxPad) * r;
+        quad(left - pad, top - textHeight - pad, left + extent.x + pad, top + pad, *s.backgroundColor, solid);
+    }
+    for (std::size_t i = 0; i + 4 < glyphs.size(); i += 5) {
+        push(left + glyphs[i], top + glyphs[i + 1], glyphs[i + 3], glyphs[i + 4], s.textColor, glyph);
+    }
+}
+
+void AnnotationLayer::draw(const FrameContext& frame, double pixelRatio, const BarExtent& barExtent) {
+    pickShown(frame, pixelRatio);
+    if (m_shown.empty()) {
+        return;
+    }
+    // Drawn a group at a time, each with its own atlas.
+    std::vector<std::uint32_t> byGroup = m_shown;
+    std::stable_sort(byGroup.begin(), byGroup.end(),
+                     [this](std::uint32_t a, std::uint32_t b) { return m_groupOf[a] < m_groupOf[b]; });
+    m_vertices.clear();
+    std::vector<std::pair<std::uint32_t, std::size_t>> groupStarts;
+    for (std::uint32_t id : byGroup) {
+        if (groupStarts.empty() || groupStarts.back().first != m_groupOf[id]) {
+            groupStarts.emplace_back(m_groupOf[id], m_vertices.size());
+        }
+        appendAnnotation(m_vertices, frame, pixelRatio, id, barExtent);
+    }
+    m_buffer.upload(m_vertices.data(), m_vertices.size() * sizeof(Vertex), GL_STREAM_DRAW);
+    m_program.bind();
+    m_program.setView(frame.projection, static_cast<float>(2.0 / frame.plotWidth),
+                      static_cast<float>(2.0 / frame.bandHeight));
+    m_vao.bind();
+    for (std::size_t g = 0; g < groupStarts.size(); ++g) {
+        const BackendAnnotationSettings& s = m_groups[groupStarts[g].first];
+        m_resources.glyphAtlas(s.options.font, static_cast<int>(std::lround(s.options.fontSize * pixelRatio)))
+            .activateAndBind(AnnotationProgram::kTextureUnit);
+        const std::size_t end = g + 1 < groupStarts.size() ? groupStarts[g + 1].second : m_vertices.size();
+        glDrawArrays(GL_TRIANGLES, static_cast<int>(groupStarts[g].second),
+                     static_cast<int>(end - groupStarts[g].second));
+    }
+}
+
+}  // namespace kestrel

@@ -1,0 +1,92 @@
+// The annotations of a linked subplot: a marker and a text at a datapoint, at a value or
+// clear of the bar's high or low there, in device pixels around that point so they keep
+// their size at every zoom. Where texts would overlap at a zoom level, the later ones give
+// way: the x axis is cut into columns as wide as the widest text, counted from datapoint 0,
+// and each column shows its first annotation unless that overlaps the first of the column
+// before. Which annotations show depends on the zoom alone, never on the pan, and a frame
+// looks at two per column in view, whatever the number of annotations.
+#pragma once
+
+#include "charts/FrameContext.h"
+#include "charts/shaders/BufferObject.h"
+#include "charts/shaders/ContextResources.h"
+#include "charts/shaders/VertexArrayObject.h"
+#include "config/BackendSettings.h"
+
+#include <cstdint>
+#include <optional>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kestrel {
+
+class AnnotationProgram;
+
+// One annotation as it was given, its datapoint found.
+struct AnnotationEntry {
+    int index = 0;
+    double value = 0.0;  // at atValue; unused above and below the bar
+    std::string text;
+};
+
+class AnnotationLayer {
+public:
+    explicit AnnotationLayer(ContextResources& resources);
+    AnnotationLayer(const AnnotationLayer&) = delete;
+    AnnotationLayer& operator=(const AnnotationLayer&) = delete;
+
+    // Appends `entries`, all drawn with `settings`; the text's glyphs come from the atlas of
+    // its font (codes it lacks are left out).
+    void add(std::vector<AnnotationEntry> entries, const BackendAnnotationSettings& settings);
+    void clear();
+    std::size_t size() const { return m_entries.size(); }
+    const std::vector<AnnotationEntry>& entries() const { return m_entries; }
+    const BackendAnnotationSettings& settingsOf(std::size_t entry) const { return m_groups[m_groupOf[entry]]; }
+
+    // The (low, high) values of the bars at a datapoint, for annotations above or below them.
+    using BarExtent = std::function<std::pair<double, double>(int index)>;
+    // `pixelRatio`: device pixels per logical pixel.
+    void draw(const FrameContext& frame, double pixelRatio, const BarExtent& barExtent);
+
+    // The annotations a frame shows, in the order drawn (for tests and readouts).
+    const std::vector<std::uint32_t>& shown() const { return m_shown; }
+    // Logical pixels between an annotation's marker and the bar's high or low.
+    static constexpr double kBarGap = 4.0;
+    // Logical pixels between texts that stand side by side, and between marker and text.
+    static constexpr double kTextGap = 4.0;
+
+private:
+    struct Vertex {
+        float anchorX, anchorY;
+        float offsetX, offsetY;
+        float u, v;
+        float r, g, b, a;
+        float kind;
+    };
+    // The annotations of one position, by datapoint (then as added).
+    struct Lane {
+        std::vector<std::uint32_t> order;
+        bool sorted = true;
+    };
+    void sortLane(Lane& lane);
+    void pickShown(const FrameContext& frame, double pixelRatio);
+    void appendAnnotation(std::vector<Vertex>& out, const FrameContext& frame, double pixelRatio, std::uint32_t entry,
+                          const BarExtent& barExtent) const;
+
+    ContextResources& m_resources;
+    const AnnotationProgram& m_program;
+    std::vector<AnnotationEntry> m_entries;
+    std::vector<std::uint32_t> m_groupOf;
+    std::vector<BackendAnnotationSettings> m_groups;
+    std::vector<float> m_textWidth;  // logical pixels
+    float m_widestText = 0.0f;
+    Lane m_lanes[3];
+    std::vector<std::uint32_t> m_shown;
+    std::vector<Vertex> m_vertices;
+    VertexArrayObject m_vao;
+    BufferObject m_buffer;
+};
+
+}  // namespace kestrel
