@@ -489,3 +489,27 @@ def test_messages_name_methods_and_keywords_as_python_spells_them(plotter):
     if not os.environ.get("DISPLAY"):
         with pytest.raises(RuntimeError, match="saved with save_png or save_window_png"):
             plotter.start()
+
+
+def test_annotations_take_dates_and_texts_and_draw_where_asked(plotter):
+    days = pd.date_range("2024-01-01", periods=60, freq="D")
+    close = (100 + np.sin(np.arange(60) / 5.0)).astype(np.float32)
+    plotter.line(close, dates=days)
+    before = plotter._grab_frame_buffer(0, 0)[0].copy()
+    # A date between datapoints names the first after it; a pandas Timestamp and a string too.
+    plotter.annotate(datetime.datetime(2024, 1, 10, 12), "Noon", y=101.0, text_color="magenta", shape="none")
+    plotter.annotate(pd.Timestamp("2024-02-01"), "Feb", y=100.0, shape="square", color=[0, 0, 255])
+    plotter.annotations(days[40:50], [f"n{i}" for i in range(10)], y=close[40:50], position="at_value")
+    after = plotter._grab_frame_buffer(0, 0)[0]
+    magenta = (after[2::4] > 200) & (after[1::4] < 90) & (after[0::4] > 200)
+    assert magenta.sum() > 20 and not np.array_equal(before, after)
+    plotter.clear_annotations()
+    assert np.array_equal(plotter._grab_frame_buffer(0, 0)[0], before)
+    with pytest.raises(ValueError, match="y is needed"):
+        plotter.annotate(3, "no value")
+    with pytest.raises(ValueError, match=r"^The annotation's x 2024-03-05 00:00:00[.0]* UTC lies after the last datapoint"):
+        plotter.annotate("2024-03-05", "late", y=1.0)
+    with pytest.raises(TypeError, match="texts must be a sequence of str; item 1 is a int"):
+        plotter.annotations([1, 2], ["a", 2], y=[1.0, 2.0])
+    with pytest.raises(ValueError, match="annotation position"):
+        plotter.annotate(3, "x", y=1.0, position="on_top")

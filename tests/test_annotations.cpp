@@ -1,0 +1,188 @@
+// Annotations: texts clear of the bars by a fixed gap at every zoom, later ones giving way
+// where texts would overlap (the same ones while panning), their refusals, and clearing.
+#include "ThrownMessage.h"
+#include "GlTestSupport.h"
+
+#include "charts/axes/AnnotationLayer.h"
+#include "scene/RenderManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+using namespace kestrel;
+
+namespace {
+
+constexpr int kCandles = 40;
+
+struct Candles {
+    std::vector<float> open, high, low, close;
+};
+
+Candles zigzag() {
+    Candles c;
+    for (int i = 0; i < kCandles; ++i) {
+        const float mid = 100.0f + 5.0f * std::sin(i / 4.0f);
+        c.open.push_back(mid - 1);
+        c.close.push_back(mid + 1);
+        c.high.push_back(mid + 2);
+        c.low.push_back(mid - 2);
+    }
+    return c;
+}
+
+// Rows (from the bottom) of the pixels around column `x` that are strongly of `rgb`.
+std::vector<int> rowsOf(const Frame& f, int x, glm::ivec3 rgb) {
+    std::vector<int> rows;
+    for (int y = 0; y < f.height; ++y) {
+        for (int dx = -25; dx <= 25; ++dx) {
+            const glm::ivec4 c = f.atGl(std::clamp(x + dx, 0, f.width - 1), y);
+            if (std::abs(c.r - rgb.r) < 70 && std::abs(c.g - rgb.g) < 70 && std::abs(c.b - rgb.b) < 70) {
+                rows.push_back(y);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+AnnotationSettings textOnly(AnnotationPosition position, std::vector<float> color) {
+    AnnotationSettings s;
+    s.position = position;
+    s.shape = AnnotationShape::none;
+    s.textColor = std::move(color);
+    s.fontSize = 14;
+    return s;
+}
+
+TEST(Annotations, TextsStandClearOfTheBarByTheSameGapAtEveryZoom) {
+    Plotter plotter;
+    const Candles c = zigzag();
+    plotter.candlestick(c.open, c.high, c.low, c.close);
+    plotter.annotate(20, 0.0, "WW", textOnly(AnnotationPosition::aboveBar, {1, 0, 1, 1}));
+    plotter.annotate(10, 0.0, "MM", textOnly(AnnotationPosition::belowBar, {0, 0, 1, 1}));
+    const double gap = AnnotationLayer::kBarGap + AnnotationLayer::kTextGap;
+    for (const auto& [from, to] : {std::pair{0, 39}, {5, 30}, {8, 24}}) {
+        plotter.setXView(from, to);
+        const Frame f = frame(plotter);
+        PixelMap map(plotter, subplot(plotter));
+        const std::vector<int> above = rowsOf(f, map.column(20), {255, 0, 255});
+        ASSERT_FALSE(above.empty()) << from << "-" << to;
+        EXPECT_NEAR(above.front() - map.row(c.high[20]), gap, 2.0) << from << "-" << to;
+        const std::vector<int> below = rowsOf(f, map.column(10), {0, 0, 255});
+        ASSERT_FALSE(below.empty()) << from << "-" << to;
+        EXPECT_NEAR(map.row(c.low[10]) - below.back(), gap, 2.0) << from << "-" << to;
+    }
+}
+
+TEST(Annotations, AtAValueTheMarkerIsCentredThereAndTheTextAboveIt) {
+    Plotter plotter;
+    const Candles c = zigzag();
+    plotter.candlestick(c.open, c.high, c.low, c.close);
+    AnnotationSettings s;
+    s.shape = AnnotationShape::square;
+    s.color = {0, 0, 1, 1};
+    s.textColor = std::vector<float>{1, 0, 1, 1};
+    s.markerSize = 12;
+    plotter.annotate(30, 103.0, "Event", s);
+    const Frame f = frame(plotter);
+    PixelMap map(plotter, subplot(plotter));
+    const std::vector<int> square = rowsOf(f, map.column(30), {0, 0, 255});
+    ASSERT_FALSE(square.empty());
+    EXPECT_NEAR(0.5 * (square.front() + square.back()), map.row(103.0), 1.5);
+    EXPECT_NEAR(square.back() - square.front() + 1, 12, 1);
+    const std::vector<int> text = rowsOf(f, map.column(30), {255, 0, 255});
+    ASSERT_FALSE(text.empty());
+    EXPECT_NEAR(text.front() - square.back(), AnnotationLayer::kTextGap, 2.0);
+}
+
+// Which annotations a frame shows, by datapoint.
+std::vector<int> shownIndices(Plotter& plotter) {
+    frame(plotter);
+    const AnnotationLayer* layer = subplot(plotter).annotations();
+    std::vector<int> indices;
+    for (std::uint32_t id : layer->shown()) {
+        indices.push_back(layer->entries()[id].index);
+    }
+    std::sort(indices.begin(), indices.end());
+    return indices;
+}
+
+TEST(Annotations, OverlappingTextsGiveWayAndTheSameStayWhilePanning) {
+    Plotter plotter;
+    const int n = 3000;
+    std::vector<float> y(n);
+    std::vector<int> xs(n);
+    std::vector<std::string> texts(n);
+    for (int i = 0; i < n; ++i) {
+        y[i] = std::sin(i / 50.0f);
+        xs[i] = i;
+        texts[i] = "Note " + std::to_string(1000 + i);  // all of one width
+    }
+    plotter.line(y);
+    plotter.annotations(xs, y, texts);
+    plotter.setXView(0, n - 1);
+    const std::vector<int> whole = shownIndices(plotter);
+    ASSERT_GT(whole.size(), 5u);
+    EXPECT_LT(whole.size(), 200u);
+    // Shown texts stand at least a text's width apart, at the pixels per datapoint.
+    const PixelMap map(plotter, subplot(plotter));
+    const double perDatapoint = (map.column(1000) - map.column(0)) / 1000.0;
+    const GlyphMetrics metrics =
+        implOf(plotter).activeRenderManager().resources().glyphAtlas(Font::arial, 12).metrics();
+    double textWidth = 0.0;
+    for (char ch : std::string("Note 1000")) {
+        textWidth += metrics.find(ch)->advance >> 6;
+    }
+    for (std::size_t i = 1; i < whole.size(); ++i) {
+        EXPECT_GE((whole[i] - whole[i - 1]) * perDatapoint, textWidth) << whole[i];
+    }
+
+    // Panned at one zoom: annotations in view both times are shown both times, or neither.
+    plotter.setXView(1000, 1200);
+    const std::vector<int> first = shownIndices(plotter);
+    plotter.setXView(1037, 1237);
+    const std::vector<int> second = shownIndices(plotter);
+    const auto within = [](const std::vector<int>& v, int lo, int hi) {
+        std::vector<int> out;
+        std::copy_if(v.begin(), v.end(), std::back_inserter(out), [&](int i) { return i >= lo && i <= hi; });
+        return out;
+    };
+    ASSERT_GT(within(first, 1040, 1195).size(), 3u);
+    EXPECT_EQ(within(first, 1040, 1195), within(second, 1040, 1195));
+    // Zoomed in far enough, every one shows.
+    plotter.setXView(1500, 1504);
+    EXPECT_EQ(within(shownIndices(plotter), 1500, 1504), (std::vector<int>{1500, 1501, 1502, 1503, 1504}));
+}
+
+TEST(Annotations, RefusalsNameTheirCauseAndChangeNothing) {
+    Plotter plotter;
+    EXPECT_NE(messageOf<std::runtime_error>([&] { plotter.annotate(0, 1.0, "x"); }).find("no plot"),
+              std::string::npos);
+    const Candles c = zigzag();
+    plotter.candlestick(c.open, c.high, c.low, c.close);
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.annotate(kCandles, 1.0, "x"); }),
+              "The annotation's x 40 is outside the datapoints of the plot (0 to 39).");
+    EXPECT_NE(messageOf<std::invalid_argument>([&] { plotter.annotate(3, std::nan(""), "x"); }).find("not a number"),
+              std::string::npos);
+    EXPECT_NE(messageOf<std::invalid_argument>([&] {
+                  plotter.annotations(std::vector<int>{1, 2}, {1.0f, 2.0f}, {"only one"});
+              }).find("2 x values, 2 y values and 1 texts"),
+              std::string::npos);
+    AnnotationSettings tiny;
+    tiny.fontSize = 1;
+    EXPECT_NE(messageOf<std::invalid_argument>([&] { plotter.annotate(3, 1.0, "x", tiny); }).find("fontSize"),
+              std::string::npos);
+    EXPECT_EQ(subplot(plotter).annotations(), nullptr);
+
+    plotter.annotations(std::vector<int>{1, 2}, {}, {"a", "b"}, textOnly(AnnotationPosition::aboveBar, {1, 0, 0, 1}));
+    ASSERT_NE(subplot(plotter).annotations(), nullptr);
+    EXPECT_EQ(subplot(plotter).annotations()->size(), 2u);
+    plotter.clearAnnotations();
+    EXPECT_EQ(subplot(plotter).annotations()->size(), 0u);
+}
+
+}  // namespace
