@@ -324,6 +324,36 @@ void BM_NavigationFrame(benchmark::State& state) {
 
 }  // namespace
 
+// Frames of 1e7 candles with 0, 1e3 or 1e6 annotations above the bars, spread evenly: the
+// whole series in view, or the first view (150 candles); to hold the rows with annotations
+// against the row without.
+void BM_AnnotationFrame(benchmark::State& state) {
+    const std::size_t n = 10'000'000;
+    const CandleSeries series(n);
+    Plotter plotter;
+    plotter.candlestick(series.open, series.high, series.low, series.close);
+    const auto count = static_cast<std::size_t>(state.range(0));
+    if (count > 0) {
+        std::vector<int> xs(count);
+        std::vector<std::string> texts(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            xs[i] = static_cast<int>(i * (n / count));
+            texts[i] = i % 2 == 0 ? "Buy" : "Sell";
+        }
+        AnnotationSettings above;
+        above.position = AnnotationPosition::aboveBar;
+        above.shape = AnnotationShape::arrowDown;
+        plotter.annotations(xs, {}, texts, above);
+    }
+    plotter._grabFrameBuffer(0, 0);
+    if (state.range(1) == whole) {
+        implOf(plotter).activeRenderManager().linkedSubplot(0).camera().resetXAxis();
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(plotter._grabFrameBuffer(0, 0));
+    }
+}
+
 BENCHMARK(BM_NavigationFrame)
     ->ArgsProduct({{1'000, 100'000, 1'000'000}, {pan, crosshair}})
     ->ArgNames({"candles", "crosshair"})
@@ -344,6 +374,10 @@ BENCHMARK(BM_CandleFrame)
 BENCHMARK(BM_FillFrame)
     ->ArgsProduct({{1'000'000, 10'000'000}, {area, fillBetween, indexedVolume}})
     ->ArgNames({"datapoints", "kind"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnnotationFrame)
+    ->ArgsProduct({{0, 1'000, 1'000'000}, {initial, whole}})
+    ->ArgNames({"annotations", "view"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinkedCells)
     ->ArgsProduct({{1'000'000}, {0, 1}})
