@@ -1,7 +1,6 @@
 #include "charts/axes/AnnotationLayer.h"
 
 #include "charts/axes/Legend.h"
-#include "charts/shaders/AnnotationProgram.h"
 #include "charts/shaders/ScopedEnable.h"
 
 #include <algorithm>
@@ -12,23 +11,53 @@ namespace kestrel {
 
 namespace {
 
-enum VertexKind { glyph = 0, solid = 1, disc = 2 };
-
 // Logical pixels of padding around a text's background box.
 constexpr double kBoxPad = 3.0;
 
 }  // namespace
 
+void utils_appendAnchoredQuad(std::vector<AnnotationVertex>& out, float ax, float ay, float x0, float y0, float x1,
+                              float y1, const glm::vec4& color, AnnotationVertexKind kind) {
+    const auto k = static_cast<float>(kind);
+    const AnnotationVertex corners[] = {{ax, ay, x0, y0, -1, -1, color.r, color.g, color.b, color.a, k},
+                                        {ax, ay, x1, y0, 1, -1, color.r, color.g, color.b, color.a, k},
+                                        {ax, ay, x1, y1, 1, 1, color.r, color.g, color.b, color.a, k},
+                                        {ax, ay, x0, y1, -1, 1, color.r, color.g, color.b, color.a, k}};
+    for (int i : {0, 1, 2, 0, 2, 3}) {
+        out.push_back(corners[i]);
+    }
+}
+
+float utils_appendAnchoredText(std::vector<AnnotationVertex>& out, const std::string& text,
+                               const GlyphMetrics& metrics, float ax, float ay, float left, float top,
+                               const glm::vec4& color) {
+    int written = 0;
+    glm::vec2 extent{};
+    // Quads of (x, y, line, u, v) with the text's top-left at (0, 0), y up.
+    const std::vector<float> glyphs = Legend::layoutLabels({text}, metrics, written, extent);
+    const auto kind = static_cast<float>(AnnotationVertexKind::glyph);
+    for (std::size_t i = 0; i + 4 < glyphs.size(); i += 5) {
+        out.push_back({ax, ay, left + glyphs[i], top + glyphs[i + 1], glyphs[i + 3], glyphs[i + 4], color.r, color.g,
+                       color.b, color.a, kind});
+    }
+    return extent.x;
+}
+
+float utils_textWidth(const std::string& text, const GlyphMetrics& metrics) {
+    float width = 0.0f;
+    for (char c : text) {
+        if (const Character* g = metrics.find(c)) {
+            width += static_cast<float>(g->advance >> 6);
+        }
+    }
+    return width;
+}
+
 AnnotationLayer::AnnotationLayer(ContextResources& resources)
     : m_resources(resources), m_program(resources.programs().get<AnnotationProgram>()) {
     m_vao.bind();
     m_buffer.bind();
-    const int stride = sizeof(Vertex);
-    m_vao.setVertexAttribute(0, 2, stride, offsetof(Vertex, anchorX));
-    m_vao.setVertexAttribute(1, 2, stride, offsetof(Vertex, offsetX));
-    m_vao.setVertexAttribute(2, 2, stride, offsetof(Vertex, u));
-    m_vao.setVertexAttribute(3, 4, stride, offsetof(Vertex, r));
-    m_vao.setVertexAttribute(4, 1, stride, offsetof(Vertex, kind));
+    AnnotationProgram::describeVertices(m_vao);
 }
 
 void AnnotationLayer::add(std::vector<AnnotationEntry> entries, const BackendAnnotationSettings& settings) {
@@ -37,12 +66,7 @@ void AnnotationLayer::add(std::vector<AnnotationEntry> entries, const BackendAnn
     const GlyphMetrics metrics = m_resources.glyphAtlas(settings.options.font, settings.options.fontSize).metrics();
     Lane& lane = m_lanes[static_cast<int>(settings.options.position)];
     for (AnnotationEntry& entry : entries) {
-        float width = 0.0f;
-        for (char c : entry.text) {
-            if (const Character* g = metrics.find(c)) {
-                width += static_cast<float>(g->advance >> 6);
-            }
-        }
+        const float width = utils_textWidth(entry.text, metrics);
         const auto id = static_cast<std::uint32_t>(m_entries.size());
         if (!lane.order.empty() && m_entries[lane.order.back()].index > entry.index) {
             lane.sorted = false;
@@ -135,7 +159,7 @@ void AnnotationLayer::pickShown(const FrameContext& frame, double pixelRatio) {
     }
 }
 
-void AnnotationLayer::appendAnnotation(std::vector<Vertex>& out, const FrameContext& frame, double pixelRatio,
+void AnnotationLayer::appendAnnotation(std::vector<AnnotationVertex>& out, const FrameContext& frame, double pixelRatio,
                                        std::uint32_t id, const BarExtent& barExtent) const {
     const AnnotationEntry& entry = m_entries[id];
     const BackendAnnotationSettings& s = m_groups[m_groupOf[id]];
@@ -159,31 +183,27 @@ void AnnotationLayer::appendAnnotation(std::vector<Vertex>& out, const FrameCont
     const float gap = position == AnnotationPosition::atValue ? 0.0f : static_cast<float>(kBarGap) * r;
     const float markerCentre = position == AnnotationPosition::atValue ? 0.0f : sign * (gap + 0.5f * marker);
     const float textEdge = markerCentre + sign * (0.5f * marker + static_cast<float>(kTextGap) * r);
-    const auto push = [&](float dx, float dy, float u, float v, const glm::vec4& c, VertexKind kind) {
-        out.push_back({ax, ay, dx, dy, u, v, c.r, c.g, c.b, c.a, static_cast<float>(kind)});
+    constexpr AnnotationVertexKind solid = AnnotationVertexKind::solid;
+    const auto push = [&](float dx, float dy, const glm::vec4& c) {
+        out.push_back({ax, ay, dx, dy, 0, 0, c.r, c.g, c.b, c.a, static_cast<float>(solid)});
     };
-    const auto quad = [&](float x0, float y0, float x1, float y1, const glm::vec4& c, VertexKind kind) {
-        push(x0, y0, -1, -1, c, kind);
-        push(x1, y0, 1, -1, c, kind);
-        push(x1, y1, 1, 1, c, kind);
-        push(x0, y0, -1, -1, c, kind);
-        push(x1, y1, 1, 1, c, kind);
-        push(x0, y1, -1, 1, c, kind);
+    const auto quad = [&](float x0, float y0, float x1, float y1, const glm::vec4& c, AnnotationVertexKind kind) {
+        utils_appendAnchoredQuad(out, ax, ay, x0, y0, x1, y1, c, kind);
     };
     const float h = 0.5f * marker;
     switch (s.options.shape) {
         case AnnotationShape::arrowUp:
-            push(-h, markerCentre - h, 0, 0, s.color, solid);
-            push(h, markerCentre - h, 0, 0, s.color, solid);
-            push(0, markerCentre + h, 0, 0, s.color, solid);
+            push(-h, markerCentre - h, s.color);
+            push(h, markerCentre - h, s.color);
+            push(0, markerCentre + h, s.color);
             break;
         case AnnotationShape::arrowDown:
-            push(-h, markerCentre + h, 0, 0, s.color, solid);
-            push(0, markerCentre - h, 0, 0, s.color, solid);
-            push(h, markerCentre + h, 0, 0, s.color, solid);
+            push(-h, markerCentre + h, s.color);
+            push(0, markerCentre - h, s.color);
+            push(h, markerCentre + h, s.color);
             break;
         case AnnotationShape::circle:
-            quad(-h, markerCentre - h, h, markerCentre + h, s.color, disc);
+            quad(-h, markerCentre - h, h, markerCentre + h, s.color, AnnotationVertexKind::disc);
             break;
         case AnnotationShape::square:
             quad(-h, markerCentre - h, h, markerCentre + h, s.color, solid);
@@ -197,21 +217,16 @@ void AnnotationLayer::appendAnnotation(std::vector<Vertex>& out, const FrameCont
     const CharTextureAtlas& atlas =
         m_resources.glyphAtlas(s.options.font, static_cast<int>(std::lround(s.options.fontSize * pixelRatio)));
     const GlyphMetrics metrics = atlas.metrics();
-    int written = 0;
-    glm::vec2 extent{};
-    // Quads of (x, y, line, u, v) with the text's top-left at (0, 0), y up.
-    const std::vector<float> glyphs = Legend::layoutLabels({entry.text}, metrics, written, extent);
+    const float width = utils_textWidth(entry.text, metrics);
     const float textHeight = static_cast<float>(metrics.digitHeight);
-    const float left = -0.5f * extent.x;
+    const float left = -0.5f * width;
     // The text's top from the anchor: above the marker it stands on its near edge.
     const float top = below ? textEdge : textEdge + textHeight;
     if (s.backgroundColor) {
         const float pad = static_cast<float>(kBoxPad) * r;
-        quad(left - pad, top - textHeight - pad, left + extent.x + pad, top + pad, *s.backgroundColor, solid);
+        quad(left - pad, top - textHeight - pad, left + width + pad, top + pad, *s.backgroundColor, solid);
     }
-    for (std::size_t i = 0; i + 4 < glyphs.size(); i += 5) {
-        push(left + glyphs[i], top + glyphs[i + 1], glyphs[i + 3], glyphs[i + 4], s.textColor, glyph);
-    }
+    utils_appendAnchoredText(out, entry.text, metrics, ax, ay, left, top, s.textColor);
 }
 
 void AnnotationLayer::draw(const FrameContext& frame, double pixelRatio, const BarExtent& barExtent) {
@@ -231,7 +246,7 @@ void AnnotationLayer::draw(const FrameContext& frame, double pixelRatio, const B
         }
         appendAnnotation(m_vertices, frame, pixelRatio, id, barExtent);
     }
-    m_buffer.upload(m_vertices.data(), m_vertices.size() * sizeof(Vertex), GL_STREAM_DRAW);
+    m_buffer.upload(m_vertices.data(), m_vertices.size() * sizeof(AnnotationVertex), GL_STREAM_DRAW);
     m_program.bind();
     m_program.setView(frame.projection, static_cast<float>(2.0 / frame.plotWidth),
                       static_cast<float>(2.0 / frame.bandHeight));

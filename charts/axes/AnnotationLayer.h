@@ -8,6 +8,7 @@
 #pragma once
 
 #include "charts/FrameContext.h"
+#include "charts/shaders/AnnotationProgram.h"
 #include "charts/shaders/BufferObject.h"
 #include "charts/shaders/ContextResources.h"
 #include "charts/shaders/VertexArrayObject.h"
@@ -22,7 +23,16 @@
 
 namespace kestrel {
 
-class AnnotationProgram;
+// The two triangles of a box from (x0, y0) to (x1, y1) device pixels about an anchor.
+void utils_appendAnchoredQuad(std::vector<AnnotationVertex>& out, float ax, float ay, float x0, float y0, float x1,
+                              float y1, const glm::vec4& color, AnnotationVertexKind kind);
+// The glyphs of `text` about an anchor, its top-left corner at (left, top) device pixels (y
+// up); codes the atlas lacks are left out. Returns the text's width in device pixels.
+float utils_appendAnchoredText(std::vector<AnnotationVertex>& out, const std::string& text,
+                               const GlyphMetrics& metrics, float ax, float ay, float left, float top,
+                               const glm::vec4& color);
+// The width of `text` in the atlas' pixels.
+float utils_textWidth(const std::string& text, const GlyphMetrics& metrics);
 
 // One annotation as it was given, its datapoint found.
 struct AnnotationEntry {
@@ -58,13 +68,6 @@ public:
     static constexpr double kTextGap = 4.0;
 
 private:
-    struct Vertex {
-        float anchorX, anchorY;
-        float offsetX, offsetY;
-        float u, v;
-        float r, g, b, a;
-        float kind;
-    };
     // The annotations of one position, by datapoint (then as added).
     struct Lane {
         std::vector<std::uint32_t> order;
@@ -72,7 +75,7 @@ private:
     };
     void sortLane(Lane& lane);
     void pickShown(const FrameContext& frame, double pixelRatio);
-    void appendAnnotation(std::vector<Vertex>& out, const FrameContext& frame, double pixelRatio, std::uint32_t entry,
+    void appendAnnotation(std::vector<AnnotationVertex>& out, const FrameContext& frame, double pixelRatio, std::uint32_t entry,
                           const BarExtent& barExtent) const;
 
     ContextResources& m_resources;
@@ -84,7 +87,7 @@ private:
     float m_widestText = 0.0f;
     Lane m_lanes[3];
     std::vector<std::uint32_t> m_shown;
-    std::vector<Vertex> m_vertices;
+    std::vector<AnnotationVertex> m_vertices;
     VertexArrayObject m_vao;
     BufferObject m_buffer;
 };
