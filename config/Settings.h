@@ -288,10 +288,20 @@ struct DrawnLine {
     double y0 = 0.0;
     double x1 = 0.0;
     double y1 = 0.0;
+    // Written above the line at the pane's left edge, when given.
+    std::string label{};
 
     friend bool operator==(const DrawnLine& a, const DrawnLine& b) {
-        return a.kind == b.kind && a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+        return a.kind == b.kind && a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1 && a.label == b.label;
     }
+};
+
+// A horizontal line at a price, its price tagged on the y axis.
+struct PriceLineSettings {
+    std::string label{};
+    std::optional<std::vector<float>> color{};  // the drawn lines' colour unless given
+    std::optional<float> width{};               // as DrawLineSettings::linewidth; the drawn lines' unless given
+    bool dashed = false;                        // dashed lines are a pixel wide
 };
 
 struct LegendItem {
@@ -330,6 +340,9 @@ struct CandlestickSettings {
     bool lineModeBasicLine = false;
     // What the value popup calls the plot when no legend names it (empty: its kind's name).
     std::string name;
+    // The newest close as a tag on the y axis, in the up or down colour, with a dashed line
+    // across the pane; shown for the first candle plot of a linked subplot that asks for it.
+    bool lastPriceTag = true;
 };
 
 struct LineSettings {

@@ -70,21 +70,36 @@ DrawnLine lineFrom(const Json& line, const DrawnLinesFile::IndexOf& indexOf) {
     if (kind == line.end() || !kind->is_string()) {
         throw std::invalid_argument("a line has no \"kind\"");
     }
+    DrawnLine drawn;
     if (*kind == "price") {
-        return {DrawnLineKind::price, 0.0, finite(line, "y"), 0.0, 0.0};
+        drawn = {DrawnLineKind::price, 0.0, finite(line, "y"), 0.0, 0.0};
+    } else if (*kind == "trend") {
+        drawn = {DrawnLineKind::trend, endFrom(line, "x0", "t0", "f0", indexOf), finite(line, "y0"),
+                 endFrom(line, "x1", "t1", "f1", indexOf), finite(line, "y1")};
+    } else {
+        throw std::invalid_argument("a line's kind is neither \"trend\" nor \"price\"");
     }
-    if (*kind == "trend") {
-        return {DrawnLineKind::trend, endFrom(line, "x0", "t0", "f0", indexOf), finite(line, "y0"),
-                endFrom(line, "x1", "t1", "f1", indexOf), finite(line, "y1")};
+    if (const auto label = line.find("label"); label != line.end()) {
+        if (!label->is_string()) {
+            throw std::invalid_argument("a line's \"label\" is not text");
+        }
+        drawn.label = label->get<std::string>();
     }
-    throw std::invalid_argument("a line's kind is neither \"trend\" nor \"price\"");
+    return drawn;
 }
 
 Json jsonOf(const DrawnLine& line, const std::vector<TimePoint>* times) {
     if (line.kind == DrawnLineKind::price) {
-        return {{"kind", "price"}, {"y", line.y0}};
+        Json json{{"kind", "price"}, {"y", line.y0}};
+        if (!line.label.empty()) {
+            json["label"] = line.label;
+        }
+        return json;
     }
     Json json{{"kind", "trend"}, {"y0", line.y0}, {"y1", line.y1}};
+    if (!line.label.empty()) {
+        json["label"] = line.label;
+    }
     for (const auto& [x, time, share, value] : {std::tuple{"x0", "t0", "f0", line.x0}, {"x1", "t1", "f1", line.x1}}) {
         if (times == nullptr || times->empty()) {
             json[x] = value;

@@ -379,6 +379,10 @@ void Plotter::setValueDecimals(int linkedSubplotIdx, std::optional<int> decimals
 
 std::vector<DrawnLine> Plotter::drawnLines(int linkedSubplotIdx) { return run([&](Impl& impl) { return impl.drawnLines(linkedSubplotIdx); }); }
 
+void Plotter::addPriceLine(double price, std::optional<PriceLineSettings> settings, int linkedSubplotIdx) {
+    run([&](Impl& impl) { return impl.addPriceLine(price, settings.value_or(PriceLineSettings{}), linkedSubplotIdx); });
+}
+
 void Plotter::addDrawnLine(DrawnLine line, int linkedSubplotIdx) { run([&](Impl& impl) { return impl.addDrawnLine(line, linkedSubplotIdx); }); }
 
 void Plotter::addDrawnLine(TimePoint from, double fromValue, TimePoint to, double toValue, int linkedSubplotIdx) {

@@ -200,6 +200,10 @@ public:
     // Lines drawn on a linked subplot of the active cell (M and two clicks, H, or from code),
     // oldest first, in data coordinates; at most 1000 per linked subplot.
     std::vector<DrawnLine> drawnLines(int linkedSubplotIdx = 0);
+    // A horizontal line at `price` in a linked subplot, its price tagged on the y axis and
+    // its label (when given) written above it; listed, removed and saved with the drawn
+    // lines. Throws std::invalid_argument for a price or width that is no finite number.
+    void addPriceLine(double price, std::optional<PriceLineSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
     // Drawn with the line settings in force. Throws std::invalid_argument for an unknown
     // kind, a coordinate that is not finite, or a linked subplot that holds 1000 lines.
     void addDrawnLine(DrawnLine line, int linkedSubplotIdx = 0);

@@ -657,6 +657,27 @@ void Plotter::Impl::addDrawnLine(const DrawnLine& line, int linkedSubplotIdx) {
     subplot.addDrawnLine(line, activeCell().glWidget()->drawLineSettings());
 }
 
+void Plotter::Impl::addPriceLine(double price, const PriceLineSettings& settings, int linkedSubplotIdx) {
+    const DrawnLine line{DrawnLineKind::price, 0.0, price, 0.0, 0.0, settings.label};
+    utils_checkDrawnLine(line);
+    checkStringIsValid(settings.label);
+    BackendDrawLineSettings style = activeCell().glWidget()->drawLineSettings();
+    if (settings.color) {
+        style.color = utils_rgbaFromVector(*settings.color, ColorMessages::expansion);
+    }
+    if (settings.width) {
+        utils_checkPositive("width", *settings.width);
+        style.options.linewidth = *settings.width;
+    }
+    LinkedSubplot& subplot = targetSubplot(linkedSubplotIdx);
+    if (subplot.drawnLineRenderers().size() >= LinkedSubplot::kMaxDrawnLines) {
+        throw std::invalid_argument(fmt::format("A linked subplot holds at most {} drawn lines.",
+                                                LinkedSubplot::kMaxDrawnLines));
+    }
+    activeCell();
+    subplot.addDrawnLine(line, style, settings.dashed);
+}
+
 void Plotter::Impl::addDrawnLine(TimePoint from, double fromValue, TimePoint to, double toValue,
                                  int linkedSubplotIdx) {
     const SharedXData& xData = activeRenderManager().xData();

@@ -81,6 +81,7 @@ public:
     void setTimeZone(const std::string& zone);
     std::vector<DrawnLine> drawnLines(int linkedSubplotIdx);
     void addDrawnLine(const DrawnLine& line, int linkedSubplotIdx);
+    void addPriceLine(double price, const PriceLineSettings& settings, int linkedSubplotIdx);
     void addDrawnLine(TimePoint from, double fromValue, TimePoint to, double toValue, int linkedSubplotIdx);
     void removeDrawnLine(std::size_t index, int linkedSubplotIdx);
     void clearDrawnLines(std::optional<int> linkedSubplotIdx);

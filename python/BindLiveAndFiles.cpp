@@ -68,16 +68,18 @@ void bindLiveDataAndFiles(PlotterClass& plotter) {
     method(
         plotter, "drawn_lines",
         "The lines drawn on a linked subplot of the active cell, as dicts: {\"kind\": \"trend\", \"x0\", \"y0\", "
-        "\"x1\", \"y1\"} with x as datapoint indices, or {\"kind\": \"price\", \"y\"}.",
+        "\"x1\", \"y1\"} with x as datapoint indices, or {\"kind\": \"price\", \"y\"}; and \"label\" when one was given.",
         [](PyPlotter& p, int idx) {
             py::list lines;
             for (const DrawnLine& line : p.plotter().drawnLines(idx)) {
-                if (line.kind == DrawnLineKind::price) {
-                    lines.append(py::dict("kind"_a = "price", "y"_a = line.y0));
-                } else {
-                    lines.append(py::dict("kind"_a = "trend", "x0"_a = line.x0, "y0"_a = line.y0, "x1"_a = line.x1,
-                                          "y1"_a = line.y1));
+                py::dict entry = line.kind == DrawnLineKind::price
+                                     ? py::dict("kind"_a = "price", "y"_a = line.y0)
+                                     : py::dict("kind"_a = "trend", "x0"_a = line.x0, "y0"_a = line.y0,
+                                                "x1"_a = line.x1, "y1"_a = line.y1);
+                if (!line.label.empty()) {
+                    entry["label"] = line.label;
                 }
+                lines.append(entry);
             }
             return lines;
         },
@@ -106,12 +108,19 @@ void bindLiveDataAndFiles(PlotterClass& plotter) {
                                  py_typeName(x0) + " and a " + py_typeName(x1) + ".");
         },
         py::arg("x0"), py::arg("y0"), py::arg("x1"), py::arg("y1"), py::arg("linked_subplot_idx") = 0);
-    method(
-        plotter, "add_price_line", "Draws a horizontal line at `price` across a linked subplot.",
-        [](PyPlotter& p, double price, int idx) {
-            p.plotter().addDrawnLine({DrawnLineKind::price, 0.0, price, 0.0, 0.0}, idx);
-        },
-        py::arg("price"), py::arg("linked_subplot_idx") = 0);
+    recordMethod(
+        plotter, "add_price_line",
+        std::string("Draws a horizontal line at `price` across a linked subplot, its price tagged on the y axis and "
+                    "`label` written above it. color and width: the drawn lines' unless given; a dashed line is a "
+                    "pixel wide. ") +
+            kColourDoc,
+        Types<double, int>(), std::make_tuple(py::arg("price"), py::arg("linked_subplot_idx") = 0),
+        std::make_tuple(KESTREL_FIELD(PriceLineSettings, label), KESTREL_FIELD(PriceLineSettings, color),
+                        KESTREL_FIELD(PriceLineSettings, width), KESTREL_FIELD(PriceLineSettings, dashed)),
+        Types<>(), std::tuple<>(),
+        [](PyPlotter& p, double price, int idx, PriceLineSettings settings) {
+            p.plotter().addPriceLine(price, settings, idx);
+        });
     method(
         plotter, "remove_drawn_line",
         "Removes drawn line `index` (as drawn_lines lists them). Raises ValueError when there is none.",

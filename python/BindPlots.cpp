@@ -61,6 +61,7 @@ void bindPlots(PlotterClass& plotter) {
                         KESTREL_FIELD(CandlestickSettings, lineModeLinewidth),
                         KESTREL_FIELD(CandlestickSettings, lineModeMiterLimit),
                         KESTREL_FIELD(CandlestickSettings, lineModeBasicLine), KESTREL_FIELD(CandlestickSettings, name),
+                        KESTREL_FIELD(CandlestickSettings, lastPriceTag),
                         KESTREL_FIELD(CandlestickSettings, palette)),
         Types<const py::object&>(), std::make_tuple(py::arg("color_index") = py::none()),
         [](PyPlotter& p, const py::object& open, const py::object& high, const py::object& low,

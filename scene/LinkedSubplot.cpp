@@ -1,5 +1,8 @@
 #include "scene/LinkedSubplot.h"
 
+#include "charts/axes/ValueTicks.h"
+#include "charts/plots/CandlestickPlot.h"
+
 #include "config/Configs.h"
 #include "scene/WindowViewportObject.h"
 
@@ -89,9 +92,50 @@ void LinkedSubplot::draw() {
     for (const auto& line : m_drawnLines) {
         line->draw(frame);
     }
+    const std::vector<PriceTag> tags = priceTags();
+    if (!tags.empty() && !m_priceTags) {
+        m_priceTags = std::make_unique<PriceTags>(m_resources, m_configs.plotOptions.axisTickLabelFont,
+                                                  m_configs.plotOptions.axisTickLabelFontSize);
+    }
+    if (!tags.empty()) {
+        m_priceTags->drawLines(frame, m_viewport.pixelRatio(), tags);
+    }
     if (m_legend) {
         m_legend->draw(frame, legendCorner(frame));
     }
+    if (!tags.empty()) {
+        m_viewport.setForLinkedSubplotYAxis(m_band.bottom, m_band.height);
+        m_priceTags->drawBoxes(frame, m_viewport.pixelRatio(), m_configs.plotOptions.axisRight, tags);
+    }
+}
+
+std::vector<PriceTag> LinkedSubplot::priceTags() const {
+    std::vector<PriceTag> tags;
+    const glm::vec4 white{1.0f, 1.0f, 1.0f, 1.0f};
+    for (const auto& plot : m_jointPlotData.plots()) {
+        const auto* candles = dynamic_cast<const CandlestickPlot*>(plot.get());
+        if (candles == nullptr || !candles->tagsLastPrice()) {
+            continue;
+        }
+        if (const auto newest = candles->newestClose()) {
+            const auto [up, down] = candles->getPlotColor();
+            const glm::vec4 color = newest->second ? up : down;
+            tags.push_back({newest->first, ValueTicks::format(newest->first, tagDecimals(newest->first), false), "",
+                            color, white,
+                            glm::vec4(color.r, color.g, color.b, 0.8f * color.a), 1.0, true});
+        }
+        break;
+    }
+    for (const auto& line : m_drawnLines) {
+        const DrawnLine drawn = line->record();
+        if (drawn.kind == DrawnLineKind::price) {
+            const glm::vec4 color = line->color();
+            // A dashed line is the tag's to draw, a pixel wide.
+            tags.push_back({drawn.y0, ValueTicks::format(drawn.y0, tagDecimals(drawn.y0), false), drawn.label, color,
+                            white, color, line->dashed() ? 1.0 : 0.0, true});
+        }
+    }
+    return tags;
 }
 
 void LinkedSubplot::addAnnotations(std::vector<AnnotationEntry> entries, const BackendAnnotationSettings& settings) {
@@ -290,8 +334,8 @@ std::vector<DrawnLine> LinkedSubplot::drawnLines() const {
     return records;
 }
 
-void LinkedSubplot::addDrawnLine(const DrawnLine& line, const BackendDrawLineSettings& settings) {
-    m_drawnLines.push_back(std::make_unique<DrawLine>(m_resources.programs(), line, settings));
+void LinkedSubplot::addDrawnLine(const DrawnLine& line, const BackendDrawLineSettings& settings, bool dashed) {
+    m_drawnLines.push_back(std::make_unique<DrawLine>(m_resources.programs(), line, settings, dashed));
 }
 
 void LinkedSubplot::removeDrawnLine(std::size_t index) {
@@ -348,11 +392,8 @@ int decimalsOf(double value, int most) {
 
 }  // namespace
 
-int LinkedSubplot::valueDecimals() const {
-    if (m_valueDecimals) {
-        return *m_valueDecimals;
-    }
-    // At least the ticks' decimals (those written with decimals, not in powers of ten).
+int LinkedSubplot::tickDecimals() const {
+    // Those of the ticks written with decimals, not in powers of ten.
     int decimals = 0;
     for (const AxisTick& tick : m_axes.yTicks()) {
         const std::size_t point = tick.label.find('.');
@@ -360,6 +401,18 @@ int LinkedSubplot::valueDecimals() const {
             decimals = std::max(decimals, static_cast<int>(tick.label.size() - point - 1));
         }
     }
+    return decimals;
+}
+
+int LinkedSubplot::tagDecimals(double value) const {
+    return m_valueDecimals.value_or(std::max(tickDecimals(), decimalsOf(value, kMostValueDecimals)));
+}
+
+int LinkedSubplot::valueDecimals() const {
+    if (m_valueDecimals) {
+        return *m_valueDecimals;
+    }
+    int decimals = tickDecimals();
     // The values of a few datapoints spread over the view stand for the series: a frame's
     // cost stays the same whatever is in view.
     constexpr int kSamples = 64;

@@ -6,6 +6,7 @@
 #include "charts/axes/AnnotationLayer.h"
 #include "charts/axes/AxisTickLabels.h"
 #include "charts/axes/Legend.h"
+#include "charts/axes/PriceTags.h"
 #include "charts/plots/DrawLine.h"
 #include "charts/plots/OhlcSeries.h"
 #include "charts/shaders/ContextResources.h"
@@ -102,7 +103,7 @@ public:
     // caller.
     static constexpr std::size_t kMaxDrawnLines = 1000;
     std::vector<DrawnLine> drawnLines() const;
-    void addDrawnLine(const DrawnLine& line, const BackendDrawLineSettings& settings);
+    void addDrawnLine(const DrawnLine& line, const BackendDrawLineSettings& settings, bool dashed = false);
     void removeDrawnLine(std::size_t index);
     void clearDrawnLines();
     // The newest line under (x, y) in data units goes, or else the newest of all; false when
@@ -158,6 +159,13 @@ public:
 private:
     void updateYAxisLimits();
     bool holdsQuantities() const;
+    // The tags on its y axis this frame: the newest price, then each price line's.
+    std::vector<PriceTag> priceTags() const;
+    // The decimals of the y ticks written with decimals.
+    int tickDecimals() const;
+    // A tag's decimals: those fixed by setValueDecimals, or the fewest that write `value` as
+    // float32 holds it, at least the ticks'.
+    int tagDecimals(double value) const;
     // Where the legend stands in this frame: where asked, or where the data is farthest away.
     LegendPosition legendCorner(const FrameContext& frame);
     // How near y (a value) a plot's value must be to be under the cursor.
@@ -168,6 +176,7 @@ private:
     Configs& m_configs;
     ContextResources& m_resources;
     std::unique_ptr<AnnotationLayer> m_annotations;
+    std::unique_ptr<PriceTags> m_priceTags;
     double m_annotationReach = 0.0;  // logical pixels the fit keeps free for them
     WindowViewportObject& m_viewport;
     SharedXData& m_xData;

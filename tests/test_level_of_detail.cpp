@@ -158,6 +158,7 @@ TEST(LevelOfDetail, CandleLineModesZoomedOutRunThroughTheAggregates) {
     Plotter plotter;
     CandlestickSettings settings;
     settings.mode = CandlestickMode::lineClose;
+    settings.lastPriceTag = false;  // its box, wider than the margin, would cover the line's newest end
     plotter.candlestick(c.open, c.high, c.low, c.close, settings);
     const Frame all = wholeSeries(plotter);
     const ViewportRect band = viewportOf(plotter).layout().linkedSubplotPlotRect(0.0, 1.0);

@@ -247,6 +247,7 @@ void AnnotationLayer::draw(const FrameContext& frame, double pixelRatio, const B
         appendAnnotation(m_vertices, frame, pixelRatio, id, barExtent);
     }
     m_buffer.upload(m_vertices.data(), m_vertices.size() * sizeof(AnnotationVertex), GL_STREAM_DRAW);
+    const ScopedEnable blend(GL_BLEND);
     m_program.bind();
     m_program.setView(frame.projection, static_cast<float>(2.0 / frame.plotWidth),
                       static_cast<float>(2.0 / frame.bandHeight));

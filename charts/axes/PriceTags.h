@@ -4,6 +4,7 @@
 #pragma once
 
 #include "charts/FrameContext.h"
+#include "charts/shaders/AnnotationProgram.h"
 #include "charts/shaders/BufferObject.h"
 #include "charts/shaders/ContextResources.h"
 #include "charts/shaders/VertexArrayObject.h"
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace kestrel {
-
-class AnnotationProgram;
 
 struct PriceTag {
     double value = 0.0;
@@ -37,7 +36,8 @@ public:
     // The lines in the plot pane, drawn with its viewport set.
     void drawLines(const FrameContext& frame, double pixelRatio, const std::vector<PriceTag>& tags);
     // The boxes in the axis margin, drawn with the y-axis viewport (the band across the whole
-    // cell) set; `axisRight`: the margin is right of the pane.
+    // cell) set; `axisRight`: the margin is right of the pane. A box wider than the margin
+    // reaches into the pane rather than widen it, so tags never move the pane's edge.
     void drawBoxes(const FrameContext& frame, double pixelRatio, bool axisRight, const std::vector<PriceTag>& tags);
 
     // Logical pixels of padding around a tag's text.
@@ -45,23 +45,13 @@ public:
     static constexpr double kDash = 5.0;
 
 private:
-    struct Vertex {
-        float anchorX, anchorY;
-        float offsetX, offsetY;
-        float u, v;
-        float r, g, b, a;
-        float kind;
-    };
-    void drawVertices(const glm::mat4& projection, float pixelToNdcX, float pixelToNdcY, const CharTextureAtlas& atlas);
-    void appendText(const std::string& text, const CharTextureAtlas& atlas, float ax, float ay, float left,
-                    float middle, const glm::vec4& color);
-    void appendQuad(float ax, float ay, float x0, float y0, float x1, float y1, const glm::vec4& color);
+    void draw(const glm::mat4& projection, float pixelToNdcX, float pixelToNdcY, const CharTextureAtlas& atlas);
 
     ContextResources& m_resources;
     const AnnotationProgram& m_program;
     Font m_font;
     int m_fontSize;
-    std::vector<Vertex> m_vertices;
+    std::vector<AnnotationVertex> m_vertices;
     VertexArrayObject m_vao;
     BufferObject m_buffer;
 };

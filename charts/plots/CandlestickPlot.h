@@ -14,6 +14,7 @@
 #include "charts/shaders/CandlestickProgram.h"
 
 #include <type_traits>
+#include <optional>
 #include <vector>
 
 namespace kestrel {
@@ -59,6 +60,15 @@ public:
     void updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) override;
     const FourValueData& getPlotData() const override { return m_data; }
     std::pair<glm::vec4, glm::vec4> getPlotColor() const override { return {m_settings.upColor, m_settings.downColor}; }
+    bool tagsLastPrice() const { return m_settings.options.lastPriceTag; }
+    // The newest candle's close and whether it closed above its open; none without candles.
+    std::optional<std::pair<float, bool>> newestClose() const {
+        const std::size_t n = m_data.m_close.size;
+        if (n == 0) {
+            return std::nullopt;
+        }
+        return std::pair{m_data.m_close.data[n - 1], m_data.m_close.data[n - 1] > m_data.m_open.data[n - 1]};
+    }
 
 private:
     // One instance: what the vertex stage reads of a candle or of an aggregate of candles, and

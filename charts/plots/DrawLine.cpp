@@ -14,10 +14,12 @@ DrawLine::DrawLine(ShaderPrograms& programs, double x, double y,
                    BackendDrawLineSettings settings)
     : DrawLine(programs, DrawnLine{DrawnLineKind::trend, x, y, x, y}, std::move(settings)) {}
 
-DrawLine::DrawLine(ShaderPrograms& programs, const DrawnLine& line, BackendDrawLineSettings settings)
+DrawLine::DrawLine(ShaderPrograms& programs, const DrawnLine& line, BackendDrawLineSettings settings, bool dashed)
     : m_program(programs.get<DrawLineProgram>()),
       m_settings(std::move(settings)),
       m_kind(line.kind),
+      m_label(line.label),
+      m_dashed(dashed),
       m_points{line.x0, line.y0, line.x1, line.y1} {
     m_vao.bind();
     m_buffer.upload(nullptr, 4 * sizeof(float), GL_DYNAMIC_DRAW);
@@ -71,6 +73,9 @@ std::optional<std::array<double, 4>> clippedToView(double x0, double y0, double 
 }  // namespace
 
 void DrawLine::draw(const FrameContext& frame) {
+    if (m_dashed) {
+        return;
+    }
     // The ends relative to this frame's origin: exact wherever the view is. A price line
     // reaches past both edges of the view.
     const bool price = m_kind == DrawnLineKind::price;

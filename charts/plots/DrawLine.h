@@ -19,8 +19,8 @@ public:
     // Both ends start at (x, y).
     DrawLine(ShaderPrograms& programs, double x, double y,
              BackendDrawLineSettings settings);
-    // A line as the record says.
-    DrawLine(ShaderPrograms& programs, const DrawnLine& line, BackendDrawLineSettings settings);
+    // A line as the record says; a dashed price line is drawn by its tag (PriceTags), not here.
+    DrawLine(ShaderPrograms& programs, const DrawnLine& line, BackendDrawLineSettings settings, bool dashed = false);
 
     // Moves the end point.
     void handleMouseMove(double x, double y);
@@ -31,12 +31,16 @@ public:
     HoverValue getDataUnderMouse(double x, double y, double tolerance, bool alwaysReturn, bool log = false) const;
 
     std::array<double, 4> points() const { return m_points; }
-    DrawnLine record() const { return {m_kind, m_points[0], m_points[1], m_points[2], m_points[3]}; }
+    DrawnLine record() const { return {m_kind, m_points[0], m_points[1], m_points[2], m_points[3], m_label}; }
+    const glm::vec4& color() const { return m_settings.color; }
+    bool dashed() const { return m_dashed; }
 
 private:
     const DrawLineProgram& m_program;
     BackendDrawLineSettings m_settings;
     DrawnLineKind m_kind = DrawnLineKind::trend;
+    std::string m_label;
+    bool m_dashed = false;
     std::array<double, 4> m_points;  // start x, start y, end x, end y
     VertexArrayObject m_vao;
     BufferObject m_buffer;

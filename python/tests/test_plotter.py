@@ -513,3 +513,22 @@ def test_annotations_take_dates_and_texts_and_draw_where_asked(plotter):
         plotter.annotations([1, 2], ["a", 2], y=[1.0, 2.0])
     with pytest.raises(ValueError, match="annotation position"):
         plotter.annotate(3, "x", y=1.0, position="on_top")
+
+
+def test_price_lines_carry_labels_through_files_and_the_newest_close_is_tagged(plotter, tmp_path):
+    close = (100 + np.sin(np.arange(80) / 6.0)).astype(np.float32)
+    plotter.candlestick(close - 0.2, close + 0.5, close - 0.5, close)
+    tagged = plotter._grab_frame_buffer(0, 0)[0].copy()
+    plotter.add_price_line(100.5, label="Resistance", color="purple", dashed=True)
+    plotter.add_price_line(99.5)
+    assert plotter.drawn_lines() == [{"kind": "price", "y": 100.5, "label": "Resistance"},
+                                     {"kind": "price", "y": 99.5}]
+    plotter.save_drawn_lines(tmp_path / "lines.json")
+    plotter.clear_drawn_lines()
+    plotter.load_drawn_lines(tmp_path / "lines.json")
+    assert plotter.drawn_lines()[0]["label"] == "Resistance"
+    with pytest.raises(ValueError, match="width must be a finite number above 0"):
+        plotter.add_price_line(100.0, width=0.0)
+    with harrier.Plotter(width=500, height=400) as untagged:
+        untagged.candlestick(close - 0.2, close + 0.5, close - 0.5, close, last_price_tag=False)
+        assert not np.array_equal(untagged._grab_frame_buffer(0, 0)[0], tagged)
