@@ -92,4 +92,9 @@ BackendAnnotationSettings Configs::convertBackendAnnotationSettings(AnnotationSe
     return {std::move(s), color, text, background};
 }
 
+glm::vec4 Configs::colorOrText(const std::optional<std::vector<float>>& color, float opacity) const {
+    const glm::vec4 text = activeTable().fontColor;
+    return resolve(color, glm::vec4(text.r, text.g, text.b, opacity * text.a));
+}
+
 }  // namespace kestrel

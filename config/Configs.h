@@ -24,6 +24,8 @@ public:
     BackendLegendSettings convertBackendLegendSettings(LegendSettings settings) const;
     // Checked: std::invalid_argument naming the field for a colour, size or option out of range.
     BackendAnnotationSettings convertBackendAnnotationSettings(AnnotationSettings settings) const;
+    // The colour mode's text colour at `opacity`, unless `color` is given (checked).
+    glm::vec4 colorOrText(const std::optional<std::vector<float>>& color, float opacity) const;
 
     BackendCrosshairSettings crosshairSettings;
     BackendDrawLineSettings drawLineSettings;

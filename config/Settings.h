@@ -412,6 +412,13 @@ struct AnnotationSettings {
     double markerSize = 10.0;
 };
 
+// A vertical line at a datapoint, drawn behind the plots.
+struct VerticalLineSettings {
+    std::optional<std::vector<float>> color{};  // the colour mode's text colour at 60 % unless given
+    double width = 1.0;                         // logical pixels
+    bool dashed = true;
+};
+
 struct ScatterSettings {
     ScatterShape shape = ScatterShape::cross;
     std::vector<float> color = {0.12f, 0.46f, 0.7f, 1.0f};

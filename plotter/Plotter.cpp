@@ -420,6 +420,18 @@ void Plotter::annotations(const std::vector<TimePoint>& xs, const std::vector<fl
     run([&](Impl& impl) { return impl.annotations(xs, ys, texts, std::move(settings), linkedSubplotIdx); });
 }
 
+void Plotter::addVerticalLine(XLimit x, const std::string& label, std::optional<VerticalLineSettings> settings,
+                              int linkedSubplotIdx) {
+    run([&](Impl& impl) {
+        return impl.addVerticalLine(x, label, settings.value_or(VerticalLineSettings{}), linkedSubplotIdx);
+    });
+}
+
+void Plotter::shadeRange(XLimit from, XLimit to, std::optional<std::vector<float>> color, const std::string& label,
+                         int linkedSubplotIdx) {
+    run([&](Impl& impl) { return impl.shadeRange(from, to, color, label, linkedSubplotIdx); });
+}
+
 void Plotter::clearAnnotations(std::optional<int> linkedSubplotIdx) {
     run([&](Impl& impl) { return impl.clearAnnotations(linkedSubplotIdx); });
 }

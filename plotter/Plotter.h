@@ -236,7 +236,16 @@ public:
     void annotations(const std::vector<TimePoint>& xs, const std::vector<float>& ys,
                      const std::vector<std::string>& texts, std::optional<AnnotationSettings> settings = std::nullopt,
                      int linkedSubplotIdx = 0);
-    // Removes the annotations of the indexed linked subplot, or of all without an index.
+    // A vertical line at datapoint `x` (as annotate takes it), behind the plots, `label`
+    // at the top of the pane: sessions, events, earnings.
+    void addVerticalLine(XLimit x, const std::string& label = "",
+                         std::optional<VerticalLineSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
+    // Shades the columns of datapoints `from` to `to` (an end between datapoints keeps the
+    // datapoints within) behind the plots, in `color` (a translucent blue unless given).
+    void shadeRange(XLimit from, XLimit to, std::optional<std::vector<float>> color = std::nullopt,
+                    const std::string& label = "", int linkedSubplotIdx = 0);
+    // Removes the annotations, vertical lines and shaded ranges of the indexed linked
+    // subplot, or of all without an index.
     void clearAnnotations(std::optional<int> linkedSubplotIdx = std::nullopt);
     // Shows datapoints min to max (a missing side: the data's first or last) in every linked
     // subplot and keeps panning and zooming within them. Throws std::runtime_error before

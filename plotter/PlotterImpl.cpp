@@ -819,6 +819,59 @@ void Plotter::Impl::annotations(const std::variant<std::vector<int>, std::vector
     subplot.addAnnotations(std::move(entries), backend);
 }
 
+void Plotter::Impl::addVerticalLine(const XLimit& x, const std::string& label, const VerticalLineSettings& settings,
+                                    int linkedSubplotIdx) {
+    const LinkedSubplot& first = activeRenderManager().linkedSubplot(0);
+    if (!first.hasPlots() || !x) {
+        throw std::runtime_error("addVerticalLine: the cell has no plot to mark yet, or x names no datapoint.");
+    }
+    checkStringIsValid(label);
+    utils_checkPositive("width", settings.width);
+    VerticalMark mark;
+    mark.from = mark.to = limitIndex(x, first, 0, "The vertical line's x");
+    mark.label = label;
+    mark.color = m_configs.colorOrText(settings.color, 0.6f);
+    mark.width = settings.width;
+    mark.dashed = settings.dashed;
+    LinkedSubplot& subplot = targetSubplot(linkedSubplotIdx);
+    activeCell();
+    subplot.addVerticalMark(std::move(mark));
+}
+
+void Plotter::Impl::shadeRange(const XLimit& from, const XLimit& to, const std::optional<std::vector<float>>& color,
+                               const std::string& label, int linkedSubplotIdx) {
+    const LinkedSubplot& first = activeRenderManager().linkedSubplot(0);
+    if (!first.hasPlots() || !from || !to) {
+        throw std::runtime_error("shadeRange: the cell has no plot to shade yet, or an end names no datapoint.");
+    }
+    checkStringIsValid(label);
+    VerticalMark mark;
+    mark.range = true;
+    mark.from = limitIndex(from, first, 0, "The range's start");
+    // An end between datapoints takes the last one before it.
+    mark.to = viewIndex(to, first, 0);
+    const SharedXData& x = first.xData();
+    std::optional<TimePoint> end;
+    if (const auto* time = std::get_if<TimePoint>(&*to)) {
+        end = *time;
+    } else if (const auto* text = std::get_if<std::string>(&*to); text && x.times() && !x.indexOf(*text)) {
+        end = SharedXData::parseIsoTime(*text);
+    }
+    if (end && mark.to > 0 && (*x.times())[static_cast<std::size_t>(mark.to)] > *end) {
+        --mark.to;
+    }
+    if (mark.to < mark.from) {
+        throw std::invalid_argument(
+            fmt::format("shadeRange: the range ends (datapoint {}) before it starts (datapoint {}).", mark.to,
+                        mark.from));
+    }
+    mark.label = label;
+    mark.color = color ? utils_rgbaFromVector(*color, ColorMessages::expansion) : glm::vec4(0.25f, 0.55f, 0.95f, 0.15f);
+    LinkedSubplot& subplot = targetSubplot(linkedSubplotIdx);
+    activeCell();
+    subplot.addVerticalMark(std::move(mark));
+}
+
 void Plotter::Impl::clearAnnotations(std::optional<int> linkedSubplotIdx) {
     for (LinkedSubplot* subplot : targetSubplots(linkedSubplotIdx)) {
         subplot->clearAnnotations();

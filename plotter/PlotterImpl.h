@@ -94,6 +94,10 @@ public:
                      const std::vector<std::string>& texts, std::optional<AnnotationSettings> settings,
                      int linkedSubplotIdx);
     void clearAnnotations(std::optional<int> linkedSubplotIdx);
+    void addVerticalLine(const XLimit& x, const std::string& label, const VerticalLineSettings& settings,
+                         int linkedSubplotIdx);
+    void shadeRange(const XLimit& from, const XLimit& to, const std::optional<std::vector<float>>& color,
+                    const std::string& label, int linkedSubplotIdx);
     void setXLimits(const XLimit& min, const XLimit& max);
     void setXView(const XLimit& from, const XLimit& to);
     XView xView();

@@ -302,9 +302,39 @@ void bindPlots(PlotterClass& plotter) {
             p.plotter().annotations(std::vector<int>(indices.data(), indices.data() + indices.shape(0)), values,
                                     strings, settings, idx);
         });
+    recordMethod(
+        plotter, "add_vertical_line",
+        std::string("A vertical line at datapoint x (an index, or a date: its datapoint or the first after it) "
+                    "behind the plots, `label` at the top of the pane; color: the text colour at 60 % unless given; "
+                    "width in pixels. ") +
+            kColourDoc,
+        Types<Plotter::XLimit, const std::string&, int>(),
+        std::make_tuple(py::arg("x"), py::arg("label") = "", py::arg("linked_subplot_idx") = 0),
+        std::make_tuple(KESTREL_FIELD(VerticalLineSettings, color), KESTREL_FIELD(VerticalLineSettings, width),
+                        KESTREL_FIELD(VerticalLineSettings, dashed)),
+        Types<>(), std::tuple<>(),
+        [](PyPlotter& p, const Plotter::XLimit& x, const std::string& label, int idx, VerticalLineSettings settings) {
+            p.plotter().addVerticalLine(x, label, settings, idx);
+        });
+    method(
+        plotter, "shade_range",
+        std::string("Shades the columns of datapoints `start` to `end` (indices or dates; an end between "
+                    "datapoints keeps those within) behind the plots: a session, an event. color: a translucent "
+                    "blue unless given. ") +
+            kColourDoc,
+        [](PyPlotter& p, const Plotter::XLimit& start, const Plotter::XLimit& end, const py::object& color,
+           const std::string& label, int idx) {
+            std::optional<std::vector<float>> colour;
+            if (!color.is_none()) {
+                colour = py_colour(color);
+            }
+            p.plotter().shadeRange(start, end, colour, label, idx);
+        },
+        py::arg("start"), py::arg("end"), py::arg("color") = py::none(), py::arg("label") = "",
+        py::arg("linked_subplot_idx") = 0);
     method(
         plotter, "clear_annotations",
-        std::string("Removes the annotations. ") + kLinkedSubplotDoc + " None: every one.",
+        std::string("Removes the annotations, vertical lines and shaded ranges. ") + kLinkedSubplotDoc + " None: every one.",
         [](PyPlotter& p, std::optional<int> idx) { p.plotter().clearAnnotations(idx); },
         py::arg("linked_subplot_idx") = py::none());
 }

@@ -84,6 +84,9 @@ void LinkedSubplot::draw() {
     const FrameContext frame = frameContext();
     m_axes.drawYAxis(frame, yAxis);
     m_viewport.setForLinkedSubplotPlot(m_band.bottom, m_band.height);
+    if (m_annotations) {
+        m_annotations->drawBehind(frame, m_viewport.pixelRatio());
+    }
     m_jointPlotData.draw(frame);
     if (m_annotations) {
         m_annotations->draw(frame, m_viewport.pixelRatio(),
@@ -150,6 +153,13 @@ void LinkedSubplot::addAnnotations(std::vector<AnnotationEntry> entries, const B
         m_annotationReach = std::max(m_annotationReach, reach);
         m_camera.setReservedPixels(m_annotationReach);
     }
+}
+
+void LinkedSubplot::addVerticalMark(VerticalMark mark) {
+    if (!m_annotations) {
+        m_annotations = std::make_unique<AnnotationLayer>(m_resources);
+    }
+    m_annotations->addVerticalMark(std::move(mark));
 }
 
 void LinkedSubplot::clearAnnotations() {

@@ -111,6 +111,7 @@ public:
     bool removeDrawnLineAt(double x, double y);
     // Annotations from code, drawn over the plots; their datapoints checked by the caller.
     void addAnnotations(std::vector<AnnotationEntry> entries, const BackendAnnotationSettings& settings);
+    void addVerticalMark(VerticalMark mark);
     void clearAnnotations();
     // None before the first annotation.
     const AnnotationLayer* annotations() const { return m_annotations.get(); }

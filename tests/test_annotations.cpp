@@ -185,4 +185,52 @@ TEST(Annotations, RefusalsNameTheirCauseAndChangeNothing) {
     EXPECT_EQ(subplot(plotter).annotations()->size(), 0u);
 }
 
+// The first and last columns of a row (from the bottom) near `rgb`.
+std::pair<int, int> spanOf(const Frame& f, int row, glm::ivec3 rgb) {
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < f.width; ++x) {
+        const glm::ivec4 c = f.atGl(x, row);
+        if (std::abs(c.r - rgb.r) < 30 && std::abs(c.g - rgb.g) < 30 && std::abs(c.b - rgb.b) < 30) {
+            first = first < 0 ? x : first;
+            last = x;
+        }
+    }
+    return {first, last};
+}
+
+TEST(Annotations, AShadedRangeCoversItsDatapointsColumnsAndALineStandsOnItsDatapoint) {
+    Plotter plotter;
+    std::vector<TimePoint> days;
+    std::vector<float> y;
+    for (int i = 0; i < kCandles; ++i) {
+        days.push_back(TimePoint{} + std::chrono::hours(24 * (19'000 + i)));
+        y.push_back(static_cast<float>(i % 2));
+    }
+    plotter.line(y, days);
+    // Ends between datapoints keep the datapoints within: 10 to 20.
+    plotter.shadeRange(days[9] + std::chrono::hours(1), days[21] - std::chrono::hours(1), std::vector<float>{1, 0, 1, 1},
+                       "Range");
+    VerticalLineSettings solid;
+    solid.color = std::vector<float>{0, 0, 1, 1};
+    solid.dashed = false;
+    solid.width = 1.0;
+    plotter.addVerticalLine(30, "Event", solid);
+    const Frame f = frame(plotter);
+    PixelMap map(plotter, subplot(plotter));
+    const int row = map.row(0.5);
+    const auto [first, last] = spanOf(f, row, {255, 0, 255});
+    EXPECT_NEAR(first, 0.5 * (map.column(9) + map.column(10)), 1.0);
+    EXPECT_NEAR(last, 0.5 * (map.column(20) + map.column(21)), 1.0);
+    const auto [lineFirst, lineLast] = spanOf(f, row, {0, 0, 255});
+    EXPECT_NEAR(0.5 * (lineFirst + lineLast), map.column(30), 1.0);
+    EXPECT_LE(lineLast - lineFirst, 2);
+
+    EXPECT_NE(messageOf<std::invalid_argument>([&] { plotter.shadeRange(20, 10); }).find("ends (datapoint 10) before"),
+              std::string::npos);
+    plotter.clearAnnotations();
+    EXPECT_TRUE(subplot(plotter).annotations()->verticalMarks().empty());
+    EXPECT_EQ(spanOf(frame(plotter), row, {255, 0, 255}).first, -1);
+}
+
 }  // namespace

@@ -80,6 +80,7 @@ void AnnotationLayer::add(std::vector<AnnotationEntry> entries, const BackendAnn
 }
 
 void AnnotationLayer::clear() {
+    m_marks.clear();
     m_entries.clear();
     m_groupOf.clear();
     m_groups.clear();
@@ -239,12 +240,20 @@ void AnnotationLayer::draw(const FrameContext& frame, double pixelRatio, const B
     std::stable_sort(byGroup.begin(), byGroup.end(),
                      [this](std::uint32_t a, std::uint32_t b) { return m_groupOf[a] < m_groupOf[b]; });
     m_vertices.clear();
-    std::vector<std::pair<std::uint32_t, std::size_t>> groupStarts;
+    std::vector<TextRun> runs;
     for (std::uint32_t id : byGroup) {
-        if (groupStarts.empty() || groupStarts.back().first != m_groupOf[id]) {
-            groupStarts.emplace_back(m_groupOf[id], m_vertices.size());
+        const BackendAnnotationSettings& s = m_groups[m_groupOf[id]];
+        if (runs.empty() || runs.back().group != m_groupOf[id]) {
+            runs.push_back({m_vertices.size(), m_groupOf[id], s.options.font, s.options.fontSize});
         }
         appendAnnotation(m_vertices, frame, pixelRatio, id, barExtent);
+    }
+    drawVertices(frame, pixelRatio, runs);
+}
+
+void AnnotationLayer::drawVertices(const FrameContext& frame, double pixelRatio, const std::vector<TextRun>& runs) {
+    if (m_vertices.empty()) {
+        return;
     }
     m_buffer.upload(m_vertices.data(), m_vertices.size() * sizeof(AnnotationVertex), GL_STREAM_DRAW);
     const ScopedEnable blend(GL_BLEND);
@@ -252,14 +261,62 @@ void AnnotationLayer::draw(const FrameContext& frame, double pixelRatio, const B
     m_program.setView(frame.projection, static_cast<float>(2.0 / frame.plotWidth),
                       static_cast<float>(2.0 / frame.bandHeight));
     m_vao.bind();
-    for (std::size_t g = 0; g < groupStarts.size(); ++g) {
-        const BackendAnnotationSettings& s = m_groups[groupStarts[g].first];
-        m_resources.glyphAtlas(s.options.font, static_cast<int>(std::lround(s.options.fontSize * pixelRatio)))
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        m_resources.glyphAtlas(runs[i].font, static_cast<int>(std::lround(runs[i].fontSize * pixelRatio)))
             .activateAndBind(AnnotationProgram::kTextureUnit);
-        const std::size_t end = g + 1 < groupStarts.size() ? groupStarts[g + 1].second : m_vertices.size();
-        glDrawArrays(GL_TRIANGLES, static_cast<int>(groupStarts[g].second),
-                     static_cast<int>(end - groupStarts[g].second));
+        const std::size_t end = i + 1 < runs.size() ? runs[i + 1].start : m_vertices.size();
+        glDrawArrays(GL_TRIANGLES, static_cast<int>(runs[i].start), static_cast<int>(end - runs[i].start));
     }
+}
+
+void AnnotationLayer::drawBehind(const FrameContext& frame, double pixelRatio) {
+    if (m_marks.empty()) {
+        return;
+    }
+    m_vertices.clear();
+    const auto r = static_cast<float>(pixelRatio);
+    const CharTextureAtlas& atlas =
+        m_resources.glyphAtlas(Font::arial, static_cast<int>(std::lround(kMarkFontSize * pixelRatio)));
+    const GlyphMetrics metrics = atlas.metrics();
+    const float top = frame.relativeY(frame.yMax);
+    const auto height = static_cast<float>(frame.bandHeight);
+    const float pad = static_cast<float>(kBoxPad) * r;
+    for (const VerticalMark& mark : m_marks) {
+        // A range covers its datapoints' whole columns; a line stands on its datapoint.
+        const double left = mark.range ? mark.from - 0.5 : mark.from;
+        const double right = mark.range ? mark.to + 0.5 : mark.to;
+        if (right < frame.xMin - 1 || left > frame.xMax + 1) {
+            continue;
+        }
+        const float x0 = frame.relativeX(left);
+        const float x1 = frame.relativeX(right);
+        const auto k = static_cast<float>(AnnotationVertexKind::solid);
+        const glm::vec4& c = mark.color;
+        if (mark.range) {
+            const AnnotationVertex corners[] = {{x0, top, 0, -height, 0, 0, c.r, c.g, c.b, c.a, k},
+                                                {x1, top, 0, -height, 0, 0, c.r, c.g, c.b, c.a, k},
+                                                {x1, top, 0, 0, 0, 0, c.r, c.g, c.b, c.a, k},
+                                                {x0, top, 0, 0, 0, 0, c.r, c.g, c.b, c.a, k}};
+            for (int i : {0, 1, 2, 0, 2, 3}) {
+                m_vertices.push_back(corners[i]);
+            }
+        } else {
+            const float half = std::max(0.5f, static_cast<float>(0.5 * mark.width) * r);
+            const float dash = 5.0f * r;
+            for (float y = 0.0f; y < height; y += mark.dashed ? 2.0f * dash : height) {
+                utils_appendAnchoredQuad(m_vertices, x0, top, -half, -std::min(height, y + (mark.dashed ? dash : height)),
+                                         half, -y, c, AnnotationVertexKind::solid);
+            }
+        }
+        if (!mark.label.empty()) {
+            // Ranges name themselves on the first line, lines on the second: a line in a
+            // range keeps both readable.
+            const glm::vec4 text{c.r, c.g, c.b, 1.0f};
+            const float line = mark.range ? 0.0f : static_cast<float>(metrics.digitHeight) + 2.0f * pad;
+            utils_appendAnchoredText(m_vertices, mark.label, metrics, x0, top, pad, -pad - line, text);
+        }
+    }
+    drawVertices(frame, pixelRatio, {{0, 0, Font::arial, kMarkFontSize}});
 }
 
 }  // namespace kestrel

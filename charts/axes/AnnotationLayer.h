@@ -41,6 +41,18 @@ struct AnnotationEntry {
     std::string text;
 };
 
+// A vertical line at a datapoint (`from` == `to`, `width` pixels) or a shaded range of
+// datapoints, behind the plots, its label at the top of the pane.
+struct VerticalMark {
+    int from = 0;
+    int to = 0;
+    bool range = false;
+    std::string label{};
+    glm::vec4 color{};
+    double width = 1.0;
+    bool dashed = false;
+};
+
 class AnnotationLayer {
 public:
     explicit AnnotationLayer(ContextResources& resources);
@@ -50,6 +62,9 @@ public:
     // Appends `entries`, all drawn with `settings`; the text's glyphs come from the atlas of
     // its font (codes it lacks are left out).
     void add(std::vector<AnnotationEntry> entries, const BackendAnnotationSettings& settings);
+    void addVerticalMark(VerticalMark mark) { m_marks.push_back(std::move(mark)); }
+    const std::vector<VerticalMark>& verticalMarks() const { return m_marks; }
+    // Removes the annotations, vertical lines and shaded ranges.
     void clear();
     std::size_t size() const { return m_entries.size(); }
     const std::vector<AnnotationEntry>& entries() const { return m_entries; }
@@ -59,6 +74,8 @@ public:
     using BarExtent = std::function<std::pair<double, double>(int index)>;
     // `pixelRatio`: device pixels per logical pixel.
     void draw(const FrameContext& frame, double pixelRatio, const BarExtent& barExtent);
+    // The vertical lines and shaded ranges, drawn before the plots.
+    void drawBehind(const FrameContext& frame, double pixelRatio);
 
     // The annotations a frame shows, in the order drawn (for tests and readouts).
     const std::vector<std::uint32_t>& shown() const { return m_shown; }
@@ -74,6 +91,17 @@ private:
         bool sorted = true;
     };
     void sortLane(Lane& lane);
+    // Vertices from `start` on (to the next run's) whose glyphs come from one atlas.
+    struct TextRun {
+        std::size_t start;
+        std::uint32_t group;
+        Font font;
+        int fontSize;
+    };
+    // Uploads `m_vertices` and draws them, a run at a time.
+    void drawVertices(const FrameContext& frame, double pixelRatio, const std::vector<TextRun>& runs);
+    // The labels of vertical lines and ranges: logical pixels.
+    static constexpr int kMarkFontSize = 12;
     void pickShown(const FrameContext& frame, double pixelRatio);
     void appendAnnotation(std::vector<AnnotationVertex>& out, const FrameContext& frame, double pixelRatio, std::uint32_t entry,
                           const BarExtent& barExtent) const;
@@ -87,6 +115,7 @@ private:
     float m_widestText = 0.0f;
     Lane m_lanes[3];
     std::vector<std::uint32_t> m_shown;
+    std::vector<VerticalMark> m_marks;
     std::vector<AnnotationVertex> m_vertices;
     VertexArrayObject m_vao;
     BufferObject m_buffer;

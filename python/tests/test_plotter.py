@@ -532,3 +532,21 @@ def test_price_lines_carry_labels_through_files_and_the_newest_close_is_tagged(p
     with harrier.Plotter(width=500, height=400) as untagged:
         untagged.candlestick(close - 0.2, close + 0.5, close - 0.5, close, last_price_tag=False)
         assert not np.array_equal(untagged._grab_frame_buffer(0, 0)[0], tagged)
+
+
+def test_vertical_lines_and_shaded_ranges_take_dates_and_draw_behind(plotter):
+    days = pd.date_range("2024-01-01", periods=60, freq="D")
+    plotter.line(np.linspace(0, 1, 60, dtype=np.float32), dates=days)
+    before = plotter._grab_frame_buffer(0, 0)[0].copy()
+    plotter.shade_range("2024-01-10", pd.Timestamp("2024-01-20"), color="magenta", label="Session")
+    plotter.add_vertical_line(np.datetime64("2024-02-01"), "Earnings", color=[0, 0, 255], dashed=False)
+    after = plotter._grab_frame_buffer(0, 0)[0]
+    magenta = (after[2::4] > 200) & (after[1::4] < 90) & (after[0::4] > 200)
+    blue = (after[2::4] < 60) & (after[1::4] < 60) & (after[0::4] > 200)
+    assert magenta.sum() > 1000 and blue.sum() > 50
+    with pytest.raises(ValueError, match=r"^shade_range: the range ends \(datapoint 9\) before it starts"):
+        plotter.shade_range(20, 9)
+    with pytest.raises(ValueError, match="width must be a finite number above 0"):
+        plotter.add_vertical_line(3, width=-1.0)
+    plotter.clear_annotations()
+    assert np.array_equal(plotter._grab_frame_buffer(0, 0)[0], before)
