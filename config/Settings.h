@@ -412,6 +412,18 @@ struct AnnotationSettings {
     double markerSize = 10.0;
 };
 
+enum class AnnotationKind { text = 0, verticalLine = 1, shadedRange = 2 };
+
+// An annotation, vertical line or shaded range of a linked subplot as listAnnotations lists it.
+struct AnnotationItem {
+    AnnotationKind kind = AnnotationKind::text;
+    int from = 0;        // its datapoint; a range's first
+    int to = 0;          // a range's last datapoint; `from` otherwise
+    double value = 0.0;  // an annotation's value at atValue; 0 otherwise
+    AnnotationPosition position = AnnotationPosition::atValue;
+    std::string text{};  // an annotation's text, a line's or range's label
+};
+
 // A vertical line at a datapoint, drawn behind the plots.
 struct VerticalLineSettings {
     std::optional<std::vector<float>> color{};  // the colour mode's text colour at 60 % unless given

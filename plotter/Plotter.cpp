@@ -432,6 +432,14 @@ void Plotter::shadeRange(XLimit from, XLimit to, std::optional<std::vector<float
     run([&](Impl& impl) { return impl.shadeRange(from, to, color, label, linkedSubplotIdx); });
 }
 
+std::vector<AnnotationItem> Plotter::listAnnotations(int linkedSubplotIdx) {
+    return run([&](Impl& impl) { return impl.listAnnotations(linkedSubplotIdx); });
+}
+
+void Plotter::removeAnnotation(std::size_t index, int linkedSubplotIdx) {
+    run([&](Impl& impl) { return impl.removeAnnotation(index, linkedSubplotIdx); });
+}
+
 void Plotter::clearAnnotations(std::optional<int> linkedSubplotIdx) {
     run([&](Impl& impl) { return impl.clearAnnotations(linkedSubplotIdx); });
 }

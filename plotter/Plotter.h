@@ -244,6 +244,12 @@ public:
     // datapoints within) behind the plots, in `color` (a translucent blue unless given).
     void shadeRange(XLimit from, XLimit to, std::optional<std::vector<float>> color = std::nullopt,
                     const std::string& label = "", int linkedSubplotIdx = 0);
+    // The annotations of a linked subplot in the order added, then its vertical lines and
+    // shaded ranges in the order added.
+    std::vector<AnnotationItem> listAnnotations(int linkedSubplotIdx = 0);
+    // Removes item `index` of listAnnotations. Throws std::invalid_argument for an index
+    // past the list.
+    void removeAnnotation(std::size_t index, int linkedSubplotIdx = 0);
     // Removes the annotations, vertical lines and shaded ranges of the indexed linked
     // subplot, or of all without an index.
     void clearAnnotations(std::optional<int> linkedSubplotIdx = std::nullopt);

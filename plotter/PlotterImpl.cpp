@@ -878,6 +878,37 @@ void Plotter::Impl::clearAnnotations(std::optional<int> linkedSubplotIdx) {
     }
 }
 
+std::vector<AnnotationItem> Plotter::Impl::listAnnotations(int linkedSubplotIdx) {
+    const AnnotationLayer* layer = targetSubplot(linkedSubplotIdx).annotations();
+    std::vector<AnnotationItem> items;
+    if (layer == nullptr) {
+        return items;
+    }
+    for (std::size_t i = 0; i < layer->size(); ++i) {
+        const AnnotationEntry& entry = layer->entries()[i];
+        const AnnotationPosition position = layer->settingsOf(i).options.position;
+        items.push_back({AnnotationKind::text, entry.index, entry.index,
+                         position == AnnotationPosition::atValue ? entry.value : 0.0, position, entry.text});
+    }
+    for (const VerticalMark& mark : layer->verticalMarks()) {
+        items.push_back({mark.range ? AnnotationKind::shadedRange : AnnotationKind::verticalLine, mark.from, mark.to, 0.0,
+                         AnnotationPosition::atValue, mark.label});
+    }
+    return items;
+}
+
+void Plotter::Impl::removeAnnotation(std::size_t index, int linkedSubplotIdx) {
+    LinkedSubplot& subplot = targetSubplot(linkedSubplotIdx);
+    const AnnotationLayer* layer = subplot.annotations();
+    const std::size_t count = layer == nullptr ? 0 : layer->size() + layer->verticalMarks().size();
+    if (index >= count) {
+        throw std::invalid_argument(
+            fmt::format("There is no annotation {}: the linked subplot holds {}.", index, count));
+    }
+    activeCell();
+    subplot.removeAnnotation(index);
+}
+
 void Plotter::Impl::setXLimits(const XLimit& min, const XLimit& max) {
     RenderManager& renderManager = activeRenderManager();
     const LinkedSubplot& first = renderManager.linkedSubplot(0);

@@ -333,6 +333,39 @@ void bindPlots(PlotterClass& plotter) {
         py::arg("start"), py::arg("end"), py::arg("color") = py::none(), py::arg("label") = "",
         py::arg("linked_subplot_idx") = 0);
     method(
+        plotter, "list_annotations",
+        std::string("The annotations of a linked subplot in the order added, then its vertical lines and shaded "
+                    "ranges, as dicts: {\"kind\": \"annotation\", \"x\", \"text\", \"position\"} (and \"y\" at "
+                    "\"at_value\"), {\"kind\": \"vertical_line\", \"x\", \"label\"}, {\"kind\": \"range\", \"x\", "
+                    "\"x_end\", \"label\"}; x as datapoint indices. ") +
+            kLinkedSubplotDoc,
+        [](PyPlotter& p, int idx) {
+            py::list items;
+            for (const AnnotationItem& item : p.plotter().listAnnotations(idx)) {
+                if (item.kind == AnnotationKind::text) {
+                    py::dict entry("kind"_a = "annotation", "x"_a = item.from, "text"_a = item.text,
+                                   "position"_a = nameOf(kAnnotationPositions, item.position));
+                    if (item.position == AnnotationPosition::atValue) {
+                        entry["y"] = item.value;
+                    }
+                    items.append(entry);
+                } else if (item.kind == AnnotationKind::verticalLine) {
+                    items.append(py::dict("kind"_a = "vertical_line", "x"_a = item.from, "label"_a = item.text));
+                } else {
+                    items.append(
+                        py::dict("kind"_a = "range", "x"_a = item.from, "x_end"_a = item.to, "label"_a = item.text));
+                }
+            }
+            return items;
+        },
+        py::arg("linked_subplot_idx") = 0);
+    method(
+        plotter, "remove_annotation",
+        std::string("Removes item `index` of list_annotations(). Raises ValueError for an index past the list. ") +
+            kLinkedSubplotDoc,
+        [](PyPlotter& p, std::size_t index, int idx) { p.plotter().removeAnnotation(index, idx); }, py::arg("index"),
+        py::arg("linked_subplot_idx") = 0);
+    method(
         plotter, "clear_annotations",
         std::string("Removes the annotations, vertical lines and shaded ranges. ") + kLinkedSubplotDoc + " None: every one.",
         [](PyPlotter& p, std::optional<int> idx) { p.plotter().clearAnnotations(idx); },

@@ -174,7 +174,8 @@ std::vector<float> py_colour(const py::handle& value) {
     std::vector<float> rgba;
     for (const py::handle part : parts) {
         const bool integer = (py::isinstance<py::int_>(part) && !py::isinstance<py::bool_>(part)) ||
-                             py::hasattr(part, "dtype") && py::str(part.attr("dtype").attr("kind")).cast<std::string>() == "i";
+                             (py::hasattr(part, "dtype") &&
+                              py::str(part.attr("dtype").attr("kind")).cast<std::string>() == "i");
         const std::optional<double> number = py_number(part);
         if (!number) {
             throw py::type_error("A colour's parts are numbers, not a " + py_typeName(part) + ".");

@@ -89,8 +89,7 @@ void LinkedSubplot::draw() {
     }
     m_jointPlotData.draw(frame);
     if (m_annotations) {
-        m_annotations->draw(frame, m_viewport.pixelRatio(),
-                            [this](int index) { return m_jointPlotData.getMinMaxInViewRange(index, index); });
+        m_annotations->draw(frame, m_viewport.pixelRatio(), barExtent());
     }
     for (const auto& line : m_drawnLines) {
         line->draw(frame);
@@ -146,13 +145,21 @@ void LinkedSubplot::addAnnotations(std::vector<AnnotationEntry> entries, const B
         m_annotations = std::make_unique<AnnotationLayer>(m_resources);
     }
     m_annotations->add(std::move(entries), settings);
+    reserveAnnotationRoom();
+}
+
+void LinkedSubplot::reserveAnnotationRoom() {
     // Room above and below the data for markers and texts clear of the bars.
-    if (settings.options.position != AnnotationPosition::atValue) {
-        const double reach = AnnotationLayer::kBarGap + settings.options.markerSize + AnnotationLayer::kTextGap +
-                             settings.options.fontSize;
-        m_annotationReach = std::max(m_annotationReach, reach);
-        m_camera.setReservedPixels(m_annotationReach);
+    double reach = 0.0;
+    if (m_annotations) {
+        for (const BackendAnnotationSettings& style : m_annotations->styles()) {
+            if (style.options.position != AnnotationPosition::atValue) {
+                reach = std::max(reach, AnnotationLayer::kBarGap + style.options.markerSize +
+                                            AnnotationLayer::kTextGap + style.options.fontSize);
+            }
+        }
     }
+    m_camera.setReservedPixels(reach);
 }
 
 void LinkedSubplot::addVerticalMark(VerticalMark mark) {
@@ -162,12 +169,25 @@ void LinkedSubplot::addVerticalMark(VerticalMark mark) {
     m_annotations->addVerticalMark(std::move(mark));
 }
 
+AnnotationLayer::BarExtent LinkedSubplot::barExtent() const {
+    return [this](int index) { return m_jointPlotData.getMinMaxInViewRange(index, index); };
+}
+
+void LinkedSubplot::removeAnnotation(std::size_t item) {
+    const std::size_t entries = m_annotations ? m_annotations->size() : 0;
+    if (item < entries) {
+        m_annotations->removeEntry(item);
+    } else {
+        m_annotations->removeVerticalMark(item - entries);
+    }
+    reserveAnnotationRoom();
+}
+
 void LinkedSubplot::clearAnnotations() {
     if (m_annotations) {
         m_annotations->clear();
     }
-    m_annotationReach = 0.0;
-    m_camera.setReservedPixels(0.0);
+    reserveAnnotationRoom();
 }
 
 LegendPosition LinkedSubplot::legendCorner(const FrameContext& frame) {
@@ -450,6 +470,16 @@ std::vector<PlotReadout> LinkedSubplot::readouts(double x, double y, int tickInd
                                                  bool nearOnly) const {
     const double tolerance = hoverTolerance(y);
     std::vector<PlotReadout> lines;
+    if (m_annotations) {
+        const FrameContext frame = frameContext();
+        if (const std::optional<std::uint32_t> under =
+                m_annotations->entryAt(frame, m_viewport.pixelRatio(), x, frame.axisY(y), barExtent())) {
+            const std::string& text = m_annotations->entries()[*under].text;
+            if (!text.empty()) {
+                lines.push_back({text, {}});
+            }
+        }
+    }
     for (auto it = m_drawnLines.rbegin(); it != m_drawnLines.rend(); ++it) {
         if (HoverValue value = (*it)->getDataUnderMouse(x, y, tolerance, false, m_camera.logScale())) {
             lines.push_back({"Drawn line", {{std::string(), std::get<double>(*value)}}});

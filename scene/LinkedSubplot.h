@@ -112,11 +112,15 @@ public:
     // Annotations from code, drawn over the plots; their datapoints checked by the caller.
     void addAnnotations(std::vector<AnnotationEntry> entries, const BackendAnnotationSettings& settings);
     void addVerticalMark(VerticalMark mark);
+    // Removes item `item` of the annotations followed by the vertical marks (checked by the
+    // caller).
+    void removeAnnotation(std::size_t item);
     void clearAnnotations();
     // None before the first annotation.
     const AnnotationLayer* annotations() const { return m_annotations.get(); }
-    // The value popup's lines at datapoint `tickIndex` (x, y: the cursor in data units): a
-    // drawn line under the cursor (the newest) first, then the plot `lead` (an index of
+    // The value popup's lines at datapoint `tickIndex` (x, y: the cursor in data units): the
+    // text of an annotation under the cursor (a readout with no values) first, a drawn line
+    // under the cursor (the newest) next, then the plot `lead` (an index of
     // plots()), then the others in the order they were added; with `nearOnly`, only those
     // whose value lies within 2.5 % of the view's height of y.
     std::vector<PlotReadout> readouts(double x, double y, int tickIndex, std::size_t lead, bool nearOnly) const;
@@ -156,6 +160,11 @@ public:
     // What the renderers of this band need for a frame drawn now (a pinned y view is fitted
     // at the start of each frame, by prepareFrame).
     FrameContext frameContext() const;
+    // Keeps the logical pixels the fit leaves above and below the bars for the annotations
+    // standing clear of them.
+    void reserveAnnotationRoom();
+    // The low and high of the bars at a datapoint, for annotations above and below them.
+    AnnotationLayer::BarExtent barExtent() const;
 
 private:
     void updateYAxisLimits();
@@ -178,7 +187,6 @@ private:
     ContextResources& m_resources;
     std::unique_ptr<AnnotationLayer> m_annotations;
     std::unique_ptr<PriceTags> m_priceTags;
-    double m_annotationReach = 0.0;  // logical pixels the fit keeps free for them
     WindowViewportObject& m_viewport;
     SharedXData& m_xData;
     BandProportions m_band;

@@ -234,3 +234,59 @@ TEST(Annotations, AShadedRangeCoversItsDatapointsColumnsAndALineStandsOnItsDatap
 }
 
 }  // namespace
+
+namespace {
+
+// The name of the first readout at (x, y) when it reads no values: an annotation's text.
+std::string textUnder(const LinkedSubplot& s, double x, double y) {
+    const std::vector<PlotReadout> readouts = s.readouts(x, y, static_cast<int>(std::lround(x)), 0, false);
+    return !readouts.empty() && readouts.front().lines.empty() ? readouts.front().name : std::string();
+}
+
+TEST(Annotations, ThePopupReadsTheTextUnderTheCursorAndItemsAreListedAndRemoved) {
+    Plotter plotter;
+    const Candles c = zigzag();
+    plotter.candlestick(c.open, c.high, c.low, c.close);
+    const Frame before = frame(plotter);
+    plotter.annotate(20, 101.0, "Buy");
+    plotter.annotate(30, 0.0, "Sell", textOnly(AnnotationPosition::aboveBar, {1, 0, 0, 1}));
+    plotter.addVerticalLine(5, "Open");
+    plotter.shadeRange(8, 12, std::nullopt, "Session");
+    frame(plotter);
+    const LinkedSubplot& s = subplot(plotter);
+    const FrameContext f = s.frameContext();
+    const double valuePerPixel = (f.yMax - f.yMin) / f.bandHeight;
+    EXPECT_EQ(textUnder(s, 20.0, 101.0), "Buy");                        // on the marker
+    EXPECT_EQ(textUnder(s, 20.0, 101.0 + 15 * valuePerPixel), "Buy");   // on its text above it
+    EXPECT_EQ(textUnder(s, 20.0, 101.0 - 40 * valuePerPixel), "");
+    EXPECT_EQ(textUnder(s, 30.0, c.high[30] + 12 * valuePerPixel), "Sell");
+    EXPECT_EQ(textUnder(s, 25.0, 101.0), "");
+    // The candle's values follow the text in the same popup.
+    EXPECT_EQ(s.readouts(20.0, 101.0, 20, 0, false).size(), 2u);
+
+    std::vector<AnnotationItem> items = plotter.listAnnotations();
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[0].kind, AnnotationKind::text);
+    EXPECT_EQ(items[0].value, 101.0);
+    EXPECT_EQ(items[1].position, AnnotationPosition::aboveBar);
+    EXPECT_EQ(items[2].kind, AnnotationKind::verticalLine);
+    EXPECT_EQ(items[3].kind, AnnotationKind::shadedRange);
+    EXPECT_EQ(std::make_tuple(items[3].from, items[3].to, items[3].text), std::make_tuple(8, 12, std::string("Session")));
+
+    plotter.removeAnnotation(0);
+    items = plotter.listAnnotations();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].text, "Sell");
+    frame(plotter);
+    EXPECT_EQ(textUnder(subplot(plotter), 20.0, 101.0), "");
+    EXPECT_EQ(textUnder(subplot(plotter), 30.0, c.high[30] + 12 * valuePerPixel), "Sell");
+    EXPECT_NE(messageOf<std::invalid_argument>([&] { plotter.removeAnnotation(3); }).find("no annotation 3"),
+              std::string::npos);
+    for (int i = 0; i < 3; ++i) {
+        plotter.removeAnnotation(0);
+    }
+    EXPECT_TRUE(plotter.listAnnotations().empty());
+    EXPECT_EQ(frame(plotter).bytes, before.bytes);
+}
+
+}  // namespace

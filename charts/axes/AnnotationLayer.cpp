@@ -160,30 +160,52 @@ void AnnotationLayer::pickShown(const FrameContext& frame, double pixelRatio) {
     }
 }
 
-void AnnotationLayer::appendAnnotation(std::vector<AnnotationVertex>& out, const FrameContext& frame, double pixelRatio,
-                                       std::uint32_t id, const BarExtent& barExtent) const {
+std::optional<AnnotationLayer::Placement> AnnotationLayer::placementOf(const FrameContext& frame, double pixelRatio,
+                                                                       std::uint32_t id,
+                                                                       const BarExtent& barExtent) const {
     const AnnotationEntry& entry = m_entries[id];
     const BackendAnnotationSettings& s = m_groups[m_groupOf[id]];
     const AnnotationPosition position = s.options.position;
-    double value = entry.value;
+    Placement p;
+    p.value = entry.value;
     if (position != AnnotationPosition::atValue) {
         const auto [low, high] = barExtent(entry.index);
-        value = position == AnnotationPosition::aboveBar ? high : low;
+        p.value = position == AnnotationPosition::aboveBar ? high : low;
     }
-    const double axisY = frame.axisY(value);
-    if (!std::isfinite(axisY)) {
-        return;
+    if (!std::isfinite(frame.axisY(p.value))) {
+        return std::nullopt;
     }
-    const float ax = frame.relativeX(entry.index);
-    const float ay = frame.relativeY(axisY);
     const auto r = static_cast<float>(pixelRatio);
     const bool below = position == AnnotationPosition::belowBar;
     const float sign = below ? -1.0f : 1.0f;
     const float marker = s.options.shape == AnnotationShape::none ? 0.0f : static_cast<float>(s.options.markerSize) * r;
-    // The marker's centre from the anchor, and the text's near edge.
     const float gap = position == AnnotationPosition::atValue ? 0.0f : static_cast<float>(kBarGap) * r;
-    const float markerCentre = position == AnnotationPosition::atValue ? 0.0f : sign * (gap + 0.5f * marker);
-    const float textEdge = markerCentre + sign * (0.5f * marker + static_cast<float>(kTextGap) * r);
+    p.markerCentre = position == AnnotationPosition::atValue ? 0.0f : sign * (gap + 0.5f * marker);
+    p.markerHalf = 0.5f * marker;
+    if (entry.text.empty()) {
+        return p;
+    }
+    // The text's near edge; above the marker the text stands on it.
+    const float textEdge = p.markerCentre + sign * (0.5f * marker + static_cast<float>(kTextGap) * r);
+    const GlyphMetrics metrics =
+        m_resources.glyphAtlas(s.options.font, static_cast<int>(std::lround(s.options.fontSize * pixelRatio))).metrics();
+    p.textWidth = utils_textWidth(entry.text, metrics);
+    p.textHeight = static_cast<float>(metrics.digitHeight);
+    p.textLeft = -0.5f * p.textWidth;
+    p.textTop = below ? textEdge : textEdge + p.textHeight;
+    return p;
+}
+
+void AnnotationLayer::appendAnnotation(std::vector<AnnotationVertex>& out, const FrameContext& frame, double pixelRatio,
+                                       std::uint32_t id, const BarExtent& barExtent) const {
+    const std::optional<Placement> p = placementOf(frame, pixelRatio, id, barExtent);
+    if (!p) {
+        return;
+    }
+    const AnnotationEntry& entry = m_entries[id];
+    const BackendAnnotationSettings& s = m_groups[m_groupOf[id]];
+    const float ax = frame.relativeX(entry.index);
+    const float ay = frame.relativeY(frame.axisY(p->value));
     constexpr AnnotationVertexKind solid = AnnotationVertexKind::solid;
     const auto push = [&](float dx, float dy, const glm::vec4& c) {
         out.push_back({ax, ay, dx, dy, 0, 0, c.r, c.g, c.b, c.a, static_cast<float>(solid)});
@@ -191,23 +213,24 @@ void AnnotationLayer::appendAnnotation(std::vector<AnnotationVertex>& out, const
     const auto quad = [&](float x0, float y0, float x1, float y1, const glm::vec4& c, AnnotationVertexKind kind) {
         utils_appendAnchoredQuad(out, ax, ay, x0, y0, x1, y1, c, kind);
     };
-    const float h = 0.5f * marker;
+    const float h = p->markerHalf;
+    const float centre = p->markerCentre;
     switch (s.options.shape) {
         case AnnotationShape::arrowUp:
-            push(-h, markerCentre - h, s.color);
-            push(h, markerCentre - h, s.color);
-            push(0, markerCentre + h, s.color);
+            push(-h, centre - h, s.color);
+            push(h, centre - h, s.color);
+            push(0, centre + h, s.color);
             break;
         case AnnotationShape::arrowDown:
-            push(-h, markerCentre + h, s.color);
-            push(0, markerCentre - h, s.color);
-            push(h, markerCentre + h, s.color);
+            push(-h, centre + h, s.color);
+            push(0, centre - h, s.color);
+            push(h, centre + h, s.color);
             break;
         case AnnotationShape::circle:
-            quad(-h, markerCentre - h, h, markerCentre + h, s.color, AnnotationVertexKind::disc);
+            quad(-h, centre - h, h, centre + h, s.color, AnnotationVertexKind::disc);
             break;
         case AnnotationShape::square:
-            quad(-h, markerCentre - h, h, markerCentre + h, s.color, solid);
+            quad(-h, centre - h, h, centre + h, s.color, solid);
             break;
         case AnnotationShape::none:
             break;
@@ -215,19 +238,71 @@ void AnnotationLayer::appendAnnotation(std::vector<AnnotationVertex>& out, const
     if (entry.text.empty()) {
         return;
     }
-    const CharTextureAtlas& atlas =
-        m_resources.glyphAtlas(s.options.font, static_cast<int>(std::lround(s.options.fontSize * pixelRatio)));
-    const GlyphMetrics metrics = atlas.metrics();
-    const float width = utils_textWidth(entry.text, metrics);
-    const float textHeight = static_cast<float>(metrics.digitHeight);
-    const float left = -0.5f * width;
-    // The text's top from the anchor: above the marker it stands on its near edge.
-    const float top = below ? textEdge : textEdge + textHeight;
     if (s.backgroundColor) {
-        const float pad = static_cast<float>(kBoxPad) * r;
-        quad(left - pad, top - textHeight - pad, left + width + pad, top + pad, *s.backgroundColor, solid);
+        const float pad = static_cast<float>(kBoxPad * pixelRatio);
+        quad(p->textLeft - pad, p->textTop - p->textHeight - pad, p->textLeft + p->textWidth + pad, p->textTop + pad,
+             *s.backgroundColor, solid);
     }
-    utils_appendAnchoredText(out, entry.text, metrics, ax, ay, left, top, s.textColor);
+    const GlyphMetrics metrics =
+        m_resources.glyphAtlas(s.options.font, static_cast<int>(std::lround(s.options.fontSize * pixelRatio))).metrics();
+    utils_appendAnchoredText(out, entry.text, metrics, ax, ay, p->textLeft, p->textTop, s.textColor);
+}
+
+std::optional<std::uint32_t> AnnotationLayer::entryAt(const FrameContext& frame, double pixelRatio, double x, double y,
+                                                      const BarExtent& barExtent) const {
+    const double xSpan = frame.xMax - frame.xMin;
+    const double ySpan = frame.yMax - frame.yMin;
+    if (!(xSpan > 0.0) || !(ySpan > 0.0)) {
+        return std::nullopt;
+    }
+    const auto pad = static_cast<float>(kBoxPad * pixelRatio);
+    for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it) {
+        const std::optional<Placement> p = placementOf(frame, pixelRatio, *it, barExtent);
+        if (!p) {
+            continue;
+        }
+        // The point in device pixels from the anchor, y up.
+        const auto dx = static_cast<float>((x - m_entries[*it].index) * frame.plotWidth / xSpan);
+        const auto dy = static_cast<float>((y - frame.axisY(p->value)) * frame.bandHeight / ySpan);
+        const bool onMarker =
+            std::abs(dx) <= p->markerHalf + pad && std::abs(dy - p->markerCentre) <= p->markerHalf + pad;
+        const bool onText = p->textWidth > 0.0f && dx >= p->textLeft - pad && dx <= p->textLeft + p->textWidth + pad &&
+                            dy >= p->textTop - p->textHeight - pad && dy <= p->textTop + pad;
+        if (onMarker || onText) {
+            return *it;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<AnnotationGroup> AnnotationLayer::groups() const {
+    std::vector<AnnotationGroup> groups(m_groups.size());
+    for (std::size_t g = 0; g < m_groups.size(); ++g) {
+        groups[g].settings = m_groups[g];
+    }
+    for (std::size_t id = 0; id < m_entries.size(); ++id) {
+        groups[m_groupOf[id]].entries.push_back(m_entries[id]);
+    }
+    return groups;
+}
+
+void AnnotationLayer::removeEntry(std::size_t entry) {
+    // Rebuilt from the rest: every lane, width and group stays as add() makes them.
+    std::vector<AnnotationGroup> rest = groups();
+    std::vector<AnnotationEntry>& owner = rest[m_groupOf[entry]].entries;
+    std::size_t first = entry;
+    while (first > 0 && m_groupOf[first - 1] == m_groupOf[entry]) {
+        --first;
+    }
+    owner.erase(owner.begin() + static_cast<long>(entry - first));
+    std::vector<VerticalMark> marks = std::move(m_marks);
+    clear();
+    m_marks = std::move(marks);
+    for (AnnotationGroup& group : rest) {
+        if (!group.entries.empty()) {
+            add(std::move(group.entries), group.settings);
+        }
+    }
 }
 
 void AnnotationLayer::draw(const FrameContext& frame, double pixelRatio, const BarExtent& barExtent) {

@@ -53,6 +53,12 @@ struct VerticalMark {
     bool dashed = false;
 };
 
+// The annotations added with one style, in the order they were added.
+struct AnnotationGroup {
+    BackendAnnotationSettings settings;
+    std::vector<AnnotationEntry> entries;
+};
+
 class AnnotationLayer {
 public:
     explicit AnnotationLayer(ContextResources& resources);
@@ -66,9 +72,17 @@ public:
     const std::vector<VerticalMark>& verticalMarks() const { return m_marks; }
     // Removes the annotations, vertical lines and shaded ranges.
     void clear();
+    // Removes annotation `entry` (an index of entries()) or vertical mark `mark`.
+    void removeEntry(std::size_t entry);
+    void removeVerticalMark(std::size_t mark) { m_marks.erase(m_marks.begin() + static_cast<long>(mark)); }
+    // Every annotation by the style it was added with; groups() fed back to add() in order
+    // gives the same entries in the same order.
+    std::vector<AnnotationGroup> groups() const;
     std::size_t size() const { return m_entries.size(); }
     const std::vector<AnnotationEntry>& entries() const { return m_entries; }
     const BackendAnnotationSettings& settingsOf(std::size_t entry) const { return m_groups[m_groupOf[entry]]; }
+    // The styles the annotations were added with, one per add().
+    const std::vector<BackendAnnotationSettings>& styles() const { return m_groups; }
 
     // The (low, high) values of the bars at a datapoint, for annotations above or below them.
     using BarExtent = std::function<std::pair<double, double>(int index)>;
@@ -79,6 +93,10 @@ public:
 
     // The annotations a frame shows, in the order drawn (for tests and readouts).
     const std::vector<std::uint32_t>& shown() const { return m_shown; }
+    // The annotation of the last frame drawn whose marker or text covers the point (x: a
+    // datapoint index, y in axis units), the one drawn last where several do.
+    std::optional<std::uint32_t> entryAt(const FrameContext& frame, double pixelRatio, double x, double y,
+                                         const BarExtent& barExtent) const;
     // Logical pixels between an annotation's marker and the bar's high or low.
     static constexpr double kBarGap = 4.0;
     // Logical pixels between texts that stand side by side, and between marker and text.
@@ -103,6 +121,20 @@ private:
     // The labels of vertical lines and ranges: logical pixels.
     static constexpr int kMarkFontSize = 12;
     void pickShown(const FrameContext& frame, double pixelRatio);
+    // Where an annotation stands in a frame: its anchor's value and, in device pixels from
+    // the anchor (y up), its marker's centre and half size and its text's box.
+    struct Placement {
+        double value = 0.0;
+        float markerCentre = 0.0f;
+        float markerHalf = 0.0f;
+        float textLeft = 0.0f;
+        float textTop = 0.0f;
+        float textWidth = 0.0f;
+        float textHeight = 0.0f;
+    };
+    // None where the value has no place on the axis.
+    std::optional<Placement> placementOf(const FrameContext& frame, double pixelRatio, std::uint32_t entry,
+                                         const BarExtent& barExtent) const;
     void appendAnnotation(std::vector<AnnotationVertex>& out, const FrameContext& frame, double pixelRatio, std::uint32_t entry,
                           const BarExtent& barExtent) const;
 

@@ -550,3 +550,20 @@ def test_vertical_lines_and_shaded_ranges_take_dates_and_draw_behind(plotter):
         plotter.add_vertical_line(3, width=-1.0)
     plotter.clear_annotations()
     assert np.array_equal(plotter._grab_frame_buffer(0, 0)[0], before)
+
+
+def test_annotations_are_listed_and_removed_by_index(plotter):
+    plotter.line(np.linspace(0, 1, 40, dtype=np.float32))
+    plotter.annotate(5, "Buy", y=0.2)
+    plotter.annotate(9, "Sell", position="above_bar", shape="arrow_down")
+    plotter.add_vertical_line(12, "Open")
+    plotter.shade_range(20, 25, label="Session")
+    assert plotter.list_annotations() == [
+        {"kind": "annotation", "x": 5, "text": "Buy", "position": "at_value", "y": pytest.approx(0.2)},
+        {"kind": "annotation", "x": 9, "text": "Sell", "position": "above_bar"},
+        {"kind": "vertical_line", "x": 12, "label": "Open"},
+        {"kind": "range", "x": 20, "x_end": 25, "label": "Session"}]
+    plotter.remove_annotation(2)
+    assert [item["kind"] for item in plotter.list_annotations()] == ["annotation", "annotation", "range"]
+    with pytest.raises(ValueError, match="There is no annotation 3: the linked subplot holds 3"):
+        plotter.remove_annotation(3)
