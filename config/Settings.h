@@ -412,14 +412,16 @@ struct AnnotationSettings {
     double markerSize = 10.0;
 };
 
-enum class AnnotationKind { text = 0, verticalLine = 1, shadedRange = 2 };
+enum class AnnotationKind { text = 0, verticalLine = 1, shadedRange = 2, segment = 3 };
 
-// An annotation, vertical line or shaded range of a linked subplot as listAnnotations lists it.
+// An annotation, vertical line, shaded range or segment of a linked subplot as listAnnotations
+// lists it.
 struct AnnotationItem {
     AnnotationKind kind = AnnotationKind::text;
     int from = 0;        // its datapoint; a range's first
-    int to = 0;          // a range's last datapoint; `from` otherwise
-    double value = 0.0;  // an annotation's value at atValue; 0 otherwise
+    int to = 0;          // a range's last datapoint, a segment's end; `from` otherwise
+    double value = 0.0;  // an annotation's value at atValue, a segment's at `from`; 0 otherwise
+    double endValue = 0.0;  // a segment's value at `to`
     AnnotationPosition position = AnnotationPosition::atValue;
     std::string text{};  // an annotation's text, a line's or range's label
 };

@@ -432,6 +432,11 @@ void Plotter::shadeRange(XLimit from, XLimit to, std::optional<std::vector<float
     run([&](Impl& impl) { return impl.shadeRange(from, to, color, label, linkedSubplotIdx); });
 }
 
+void Plotter::addSegment(XLimit from, double fromValue, XLimit to, double toValue, std::optional<std::vector<float>> color,
+                         double width, int linkedSubplotIdx) {
+    run([&](Impl& impl) { return impl.addSegment(from, fromValue, to, toValue, color, width, linkedSubplotIdx); });
+}
+
 std::vector<AnnotationItem> Plotter::listAnnotations(int linkedSubplotIdx) {
     return run([&](Impl& impl) { return impl.listAnnotations(linkedSubplotIdx); });
 }

@@ -244,8 +244,14 @@ public:
     // datapoints within) behind the plots, in `color` (a translucent blue unless given).
     void shadeRange(XLimit from, XLimit to, std::optional<std::vector<float>> color = std::nullopt,
                     const std::string& label = "", int linkedSubplotIdx = 0);
+    // A straight line from datapoint `from` at `fromValue` to `to` at `toValue` over the plots,
+    // `width` pixels at every zoom (a trade's entry to its exit); color: the text colour
+    // unless given.
+    void addSegment(XLimit from, double fromValue, XLimit to, double toValue,
+                    std::optional<std::vector<float>> color = std::nullopt, double width = 1.5,
+                    int linkedSubplotIdx = 0);
     // The annotations of a linked subplot in the order added, then its vertical lines and
-    // shaded ranges in the order added.
+    // shaded ranges, then its segments, each in the order added.
     std::vector<AnnotationItem> listAnnotations(int linkedSubplotIdx = 0);
     // Removes item `index` of listAnnotations. Throws std::invalid_argument for an index
     // past the list.

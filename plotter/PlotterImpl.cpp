@@ -878,6 +878,28 @@ void Plotter::Impl::clearAnnotations(std::optional<int> linkedSubplotIdx) {
     }
 }
 
+void Plotter::Impl::addSegment(const XLimit& from, double fromValue, const XLimit& to, double toValue,
+                               const std::optional<std::vector<float>>& color, double width, int linkedSubplotIdx) {
+    const LinkedSubplot& first = activeRenderManager().linkedSubplot(0);
+    if (!first.hasPlots() || !from || !to) {
+        throw std::runtime_error("addSegment: the cell has no plot to draw on yet, or an end names no datapoint.");
+    }
+    const double lowest = std::numeric_limits<double>::lowest();
+    utils_checkRange("fromValue", fromValue, lowest, std::numeric_limits<double>::max());
+    utils_checkRange("toValue", toValue, lowest, std::numeric_limits<double>::max());
+    utils_checkPositive("width", width);
+    AnnotationSegment segment;
+    segment.from = limitIndex(from, first, 0, "The segment's start");
+    segment.to = limitIndex(to, first, 0, "The segment's end");
+    segment.fromValue = fromValue;
+    segment.toValue = toValue;
+    segment.color = m_configs.colorOrText(color, 1.0f);
+    segment.width = width;
+    LinkedSubplot& subplot = targetSubplot(linkedSubplotIdx);
+    activeCell();
+    subplot.addSegment(segment);
+}
+
 std::vector<AnnotationItem> Plotter::Impl::listAnnotations(int linkedSubplotIdx) {
     const AnnotationLayer* layer = targetSubplot(linkedSubplotIdx).annotations();
     std::vector<AnnotationItem> items;
@@ -888,11 +910,15 @@ std::vector<AnnotationItem> Plotter::Impl::listAnnotations(int linkedSubplotIdx)
         const AnnotationEntry& entry = layer->entries()[i];
         const AnnotationPosition position = layer->settingsOf(i).options.position;
         items.push_back({AnnotationKind::text, entry.index, entry.index,
-                         position == AnnotationPosition::atValue ? entry.value : 0.0, position, entry.text});
+                         position == AnnotationPosition::atValue ? entry.value : 0.0, 0.0, position, entry.text});
     }
     for (const VerticalMark& mark : layer->verticalMarks()) {
         items.push_back({mark.range ? AnnotationKind::shadedRange : AnnotationKind::verticalLine, mark.from, mark.to, 0.0,
-                         AnnotationPosition::atValue, mark.label});
+                         0.0, AnnotationPosition::atValue, mark.label});
+    }
+    for (const AnnotationSegment& segment : layer->segments()) {
+        items.push_back({AnnotationKind::segment, segment.from, segment.to, segment.fromValue, segment.toValue,
+                         AnnotationPosition::atValue, std::string()});
     }
     return items;
 }
@@ -900,7 +926,8 @@ std::vector<AnnotationItem> Plotter::Impl::listAnnotations(int linkedSubplotIdx)
 void Plotter::Impl::removeAnnotation(std::size_t index, int linkedSubplotIdx) {
     LinkedSubplot& subplot = targetSubplot(linkedSubplotIdx);
     const AnnotationLayer* layer = subplot.annotations();
-    const std::size_t count = layer == nullptr ? 0 : layer->size() + layer->verticalMarks().size();
+    const std::size_t count =
+        layer == nullptr ? 0 : layer->size() + layer->verticalMarks().size() + layer->segments().size();
     if (index >= count) {
         throw std::invalid_argument(
             fmt::format("There is no annotation {}: the linked subplot holds {}.", index, count));

@@ -94,6 +94,8 @@ public:
                      const std::vector<std::string>& texts, std::optional<AnnotationSettings> settings,
                      int linkedSubplotIdx);
     void clearAnnotations(std::optional<int> linkedSubplotIdx);
+    void addSegment(const XLimit& from, double fromValue, const XLimit& to, double toValue,
+                    const std::optional<std::vector<float>>& color, double width, int linkedSubplotIdx);
     std::vector<AnnotationItem> listAnnotations(int linkedSubplotIdx);
     void removeAnnotation(std::size_t index, int linkedSubplotIdx);
     void addVerticalLine(const XLimit& x, const std::string& label, const VerticalLineSettings& settings,

@@ -22,20 +22,6 @@ using namespace py::literals;
 
 namespace binding {
 
-namespace {
-
-// The DataFrame column named `name` in any case; None when it has none.
-py::object columnOf(const py::object& frame, const std::string& name) {
-    for (const py::handle column : frame.attr("columns")) {
-        if (py::isinstance<py::str>(column) && py::str(column).attr("lower")().cast<std::string>() == name) {
-            return frame[column];
-        }
-    }
-    return py::none();
-}
-
-}  // namespace
-
 void bindPlots(PlotterClass& plotter) {
     // A series plot's leading arguments: its series, its x values and its linked subplot.
     const auto seriesArgs = [](auto... series) {
@@ -335,9 +321,10 @@ void bindPlots(PlotterClass& plotter) {
     method(
         plotter, "list_annotations",
         std::string("The annotations of a linked subplot in the order added, then its vertical lines and shaded "
-                    "ranges, as dicts: {\"kind\": \"annotation\", \"x\", \"text\", \"position\"} (and \"y\" at "
+                    "ranges, then its segments, as dicts: {\"kind\": \"annotation\", \"x\", \"text\", \"position\"} (and \"y\" at "
                     "\"at_value\"), {\"kind\": \"vertical_line\", \"x\", \"label\"}, {\"kind\": \"range\", \"x\", "
-                    "\"x_end\", \"label\"}; x as datapoint indices. ") +
+                    "\"x_end\", \"label\"}, {\"kind\": \"segment\", \"x\", \"y\", \"x_end\", \"y_end\"}; x as datapoint "
+                    "indices. ") +
             kLinkedSubplotDoc,
         [](PyPlotter& p, int idx) {
             py::list items;
@@ -351,9 +338,12 @@ void bindPlots(PlotterClass& plotter) {
                     items.append(entry);
                 } else if (item.kind == AnnotationKind::verticalLine) {
                     items.append(py::dict("kind"_a = "vertical_line", "x"_a = item.from, "label"_a = item.text));
-                } else {
+                } else if (item.kind == AnnotationKind::shadedRange) {
                     items.append(
                         py::dict("kind"_a = "range", "x"_a = item.from, "x_end"_a = item.to, "label"_a = item.text));
+                } else {
+                    items.append(py::dict("kind"_a = "segment", "x"_a = item.from, "y"_a = item.value,
+                                          "x_end"_a = item.to, "y_end"_a = item.endValue));
                 }
             }
             return items;

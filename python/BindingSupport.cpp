@@ -53,6 +53,15 @@ const Names<AnnotationShape> kAnnotationShapes{{"arrow_up", AnnotationShape::arr
                                                {"none", AnnotationShape::none}};
 
 
+py::object columnOf(const py::object& frame, const std::string& name) {
+    for (const py::handle column : frame.attr("columns")) {
+        if (py::isinstance<py::str>(column) && py::str(column).attr("lower")().cast<std::string>() == name) {
+            return frame[column];
+        }
+    }
+    return py::none();
+}
+
 std::string quoted(const std::string& text) {
     return py::module_::import("json").attr("dumps")(py::str(text), "ensure_ascii"_a = false).cast<std::string>();
 }

@@ -38,6 +38,9 @@ extern const Names<kestrel::ScatterShape> kScatterShapes;
 extern const Names<kestrel::AnnotationPosition> kAnnotationPositions;
 extern const Names<kestrel::AnnotationShape> kAnnotationShapes;
 
+// The DataFrame column named `name` in any case; None when it has none.
+pybind11::object columnOf(const pybind11::object& frame, const std::string& name);
+
 // `text` between double quotes, its control characters escaped (a message never stops at a NUL).
 std::string quoted(const std::string& text);
 
@@ -255,6 +258,7 @@ extern const char* const kColourDoc;
 void bindCells(PlotterClass& plotter);
 void bindSettings(PlotterClass& plotter);
 void bindPlots(PlotterClass& plotter);
+void bindTrades(PlotterClass& plotter);
 void bindLiveDataAndFiles(PlotterClass& plotter);
 void bindDatesAndToyData(pybind11::module_& m);
 

@@ -173,12 +173,22 @@ AnnotationLayer::BarExtent LinkedSubplot::barExtent() const {
     return [this](int index) { return m_jointPlotData.getMinMaxInViewRange(index, index); };
 }
 
+void LinkedSubplot::addSegment(const AnnotationSegment& segment) {
+    if (!m_annotations) {
+        m_annotations = std::make_unique<AnnotationLayer>(m_resources);
+    }
+    m_annotations->addSegment(segment);
+}
+
 void LinkedSubplot::removeAnnotation(std::size_t item) {
-    const std::size_t entries = m_annotations ? m_annotations->size() : 0;
+    const std::size_t entries = m_annotations->size();
+    const std::size_t marks = m_annotations->verticalMarks().size();
     if (item < entries) {
         m_annotations->removeEntry(item);
-    } else {
+    } else if (item < entries + marks) {
         m_annotations->removeVerticalMark(item - entries);
+    } else {
+        m_annotations->removeSegment(item - entries - marks);
     }
     reserveAnnotationRoom();
 }

@@ -112,8 +112,9 @@ public:
     // Annotations from code, drawn over the plots; their datapoints checked by the caller.
     void addAnnotations(std::vector<AnnotationEntry> entries, const BackendAnnotationSettings& settings);
     void addVerticalMark(VerticalMark mark);
-    // Removes item `item` of the annotations followed by the vertical marks (checked by the
-    // caller).
+    void addSegment(const AnnotationSegment& segment);
+    // Removes item `item` of the annotations followed by the vertical marks and the segments
+    // (checked by the caller).
     void removeAnnotation(std::size_t item);
     void clearAnnotations();
     // None before the first annotation.

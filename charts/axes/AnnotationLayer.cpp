@@ -81,6 +81,7 @@ void AnnotationLayer::add(std::vector<AnnotationEntry> entries, const BackendAnn
 
 void AnnotationLayer::clear() {
     m_marks.clear();
+    m_segments.clear();
     m_entries.clear();
     m_groupOf.clear();
     m_groups.clear();
@@ -296,8 +297,10 @@ void AnnotationLayer::removeEntry(std::size_t entry) {
     }
     owner.erase(owner.begin() + static_cast<long>(entry - first));
     std::vector<VerticalMark> marks = std::move(m_marks);
+    std::vector<AnnotationSegment> segments = std::move(m_segments);
     clear();
     m_marks = std::move(marks);
+    m_segments = std::move(segments);
     for (AnnotationGroup& group : rest) {
         if (!group.entries.empty()) {
             add(std::move(group.entries), group.settings);
@@ -305,21 +308,62 @@ void AnnotationLayer::removeEntry(std::size_t entry) {
     }
 }
 
+void AnnotationLayer::appendSegments(const FrameContext& frame, double pixelRatio) {
+    const double xSpan = frame.xMax - frame.xMin;
+    const double ySpan = frame.yMax - frame.yMin;
+    if (!(xSpan > 0.0) || !(ySpan > 0.0)) {
+        return;
+    }
+    const double perX = frame.plotWidth / xSpan;
+    const double perY = frame.bandHeight / ySpan;
+    const auto k = static_cast<float>(AnnotationVertexKind::solid);
+    for (const AnnotationSegment& s : m_segments) {
+        const double y0 = frame.axisY(s.fromValue);
+        const double y1 = frame.axisY(s.toValue);
+        if (std::max(s.from, s.to) < frame.xMin - 1 || std::min(s.from, s.to) > frame.xMax + 1 || !std::isfinite(y0) ||
+            !std::isfinite(y1)) {
+            continue;
+        }
+        // Its half width across the segment as the frame draws it, in device pixels.
+        const double dx = (s.to - s.from) * perX;
+        const double dy = (y1 - y0) * perY;
+        const double length = std::hypot(dx, dy);
+        const double half = 0.5 * s.width * pixelRatio;
+        const auto nx = static_cast<float>(length > 0.0 ? -dy / length * half : 0.0);
+        const auto ny = static_cast<float>(length > 0.0 ? dx / length * half : half);
+        const float ax = frame.relativeX(s.from);
+        const float ay = frame.relativeY(y0);
+        const float bx = frame.relativeX(s.to);
+        const float by = frame.relativeY(y1);
+        const glm::vec4& c = s.color;
+        const AnnotationVertex corners[] = {{ax, ay, -nx, -ny, 0, 0, c.r, c.g, c.b, c.a, k},
+                                            {ax, ay, nx, ny, 0, 0, c.r, c.g, c.b, c.a, k},
+                                            {bx, by, nx, ny, 0, 0, c.r, c.g, c.b, c.a, k},
+                                            {bx, by, -nx, -ny, 0, 0, c.r, c.g, c.b, c.a, k}};
+        for (int i : {0, 1, 2, 0, 2, 3}) {
+            m_vertices.push_back(corners[i]);
+        }
+    }
+}
+
 void AnnotationLayer::draw(const FrameContext& frame, double pixelRatio, const BarExtent& barExtent) {
     pickShown(frame, pixelRatio);
-    if (m_shown.empty()) {
-        return;
+    m_vertices.clear();
+    appendSegments(frame, pixelRatio);
+    std::vector<TextRun> runs;
+    if (!m_vertices.empty()) {
+        runs.push_back({0, Font::arial, kMarkFontSize});  // solid: the atlas is not read
     }
     // Drawn a group at a time, each with its own atlas.
     std::vector<std::uint32_t> byGroup = m_shown;
     std::stable_sort(byGroup.begin(), byGroup.end(),
                      [this](std::uint32_t a, std::uint32_t b) { return m_groupOf[a] < m_groupOf[b]; });
-    m_vertices.clear();
-    std::vector<TextRun> runs;
+    std::optional<std::uint32_t> group;
     for (std::uint32_t id : byGroup) {
-        const BackendAnnotationSettings& s = m_groups[m_groupOf[id]];
-        if (runs.empty() || runs.back().group != m_groupOf[id]) {
-            runs.push_back({m_vertices.size(), m_groupOf[id], s.options.font, s.options.fontSize});
+        if (group != m_groupOf[id]) {
+            group = m_groupOf[id];
+            const BackendAnnotationSettings& s = m_groups[*group];
+            runs.push_back({m_vertices.size(), s.options.font, s.options.fontSize});
         }
         appendAnnotation(m_vertices, frame, pixelRatio, id, barExtent);
     }
@@ -391,7 +435,7 @@ void AnnotationLayer::drawBehind(const FrameContext& frame, double pixelRatio) {
             utils_appendAnchoredText(m_vertices, mark.label, metrics, x0, top, pad, -pad - line, text);
         }
     }
-    drawVertices(frame, pixelRatio, {{0, 0, Font::arial, kMarkFontSize}});
+    drawVertices(frame, pixelRatio, {{0, Font::arial, kMarkFontSize}});
 }
 
 }  // namespace kestrel

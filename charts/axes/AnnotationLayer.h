@@ -59,6 +59,17 @@ struct AnnotationGroup {
     std::vector<AnnotationEntry> entries;
 };
 
+// A straight line from one datapoint and value to another over the plots, `width`
+// logical pixels wide at every zoom: a trade's entry joined to its exit.
+struct AnnotationSegment {
+    int from = 0;
+    double fromValue = 0.0;
+    int to = 0;
+    double toValue = 0.0;
+    glm::vec4 color{};
+    double width = 1.5;
+};
+
 class AnnotationLayer {
 public:
     explicit AnnotationLayer(ContextResources& resources);
@@ -70,7 +81,10 @@ public:
     void add(std::vector<AnnotationEntry> entries, const BackendAnnotationSettings& settings);
     void addVerticalMark(VerticalMark mark) { m_marks.push_back(std::move(mark)); }
     const std::vector<VerticalMark>& verticalMarks() const { return m_marks; }
-    // Removes the annotations, vertical lines and shaded ranges.
+    void addSegment(const AnnotationSegment& segment) { m_segments.push_back(segment); }
+    const std::vector<AnnotationSegment>& segments() const { return m_segments; }
+    void removeSegment(std::size_t segment) { m_segments.erase(m_segments.begin() + static_cast<long>(segment)); }
+    // Removes the annotations, vertical lines, shaded ranges and segments.
     void clear();
     // Removes annotation `entry` (an index of entries()) or vertical mark `mark`.
     void removeEntry(std::size_t entry);
@@ -112,7 +126,6 @@ private:
     // Vertices from `start` on (to the next run's) whose glyphs come from one atlas.
     struct TextRun {
         std::size_t start;
-        std::uint32_t group;
         Font font;
         int fontSize;
     };
@@ -121,6 +134,7 @@ private:
     // The labels of vertical lines and ranges: logical pixels.
     static constexpr int kMarkFontSize = 12;
     void pickShown(const FrameContext& frame, double pixelRatio);
+    void appendSegments(const FrameContext& frame, double pixelRatio);
     // Where an annotation stands in a frame: its anchor's value and, in device pixels from
     // the anchor (y up), its marker's centre and half size and its text's box.
     struct Placement {
@@ -148,6 +162,7 @@ private:
     Lane m_lanes[3];
     std::vector<std::uint32_t> m_shown;
     std::vector<VerticalMark> m_marks;
+    std::vector<AnnotationSegment> m_segments;
     std::vector<AnnotationVertex> m_vertices;
     VertexArrayObject m_vao;
     BufferObject m_buffer;

@@ -567,3 +567,28 @@ def test_annotations_are_listed_and_removed_by_index(plotter):
     assert [item["kind"] for item in plotter.list_annotations()] == ["annotation", "annotation", "range"]
     with pytest.raises(ValueError, match="There is no annotation 3: the linked subplot holds 3"):
         plotter.remove_annotation(3)
+
+
+def test_trades_from_a_table_mark_entries_exits_and_join_them_by_profit_or_loss(plotter):
+    days = pd.date_range("2024-01-01", periods=60, freq="D")
+    close = (100 + 3 * np.sin(np.arange(60) / 6.0)).astype(np.float32)
+    plotter.candlestick(close - 0.2, close + 0.5, close - 0.5, close, dates=days, last_price_tag=False)
+    trades = pd.DataFrame({
+        "Entry_Time": [days[5], days[30]], "entry_price": [100.5, 102.25],
+        "exit_time": [days[15], days[40]], "exit_price": [102.0, 103.0],
+        "side": ["long", "short"], "label": ["Breakout", None]})
+    plotter.trades(trades, profit_color="lime", loss_color="magenta")
+    items = plotter.list_annotations()
+    assert [(i["kind"], i["x"], i.get("text")) for i in items] == [
+        ("annotation", 5, "Breakout"), ("annotation", 30, "Short"), ("annotation", 15, "+1.50"),
+        ("annotation", 40, "-0.75"), ("segment", 5, None), ("segment", 30, None)]
+    assert items[4]["x_end"] == 15 and items[4]["y"] == 100.5 and items[4]["y_end"] == 102.0
+    pixels = plotter._grab_frame_buffer(0, 0)[0]
+    magenta = (pixels[2::4] > 200) & (pixels[1::4] < 90) & (pixels[0::4] > 200)
+    lime = (pixels[2::4] < 90) & (pixels[1::4] > 200) & (pixels[0::4] < 90)
+    assert magenta.sum() > 30 and lime.sum() > 30
+    with pytest.raises(ValueError, match=r'^trades: the DataFrame has no "exit_price" column'):
+        plotter.trades(trades.drop(columns="exit_price"))
+    with pytest.raises(ValueError, match=r'^trades: the "side" of row 1 is \'flat\''):
+        plotter.trades(trades.assign(side=["long", "flat"]))
+    assert len(plotter.list_annotations()) == 6
