@@ -199,7 +199,7 @@ std::pair<int, int> spanOf(const Frame& f, int row, glm::ivec3 rgb) {
     return {first, last};
 }
 
-TEST(Annotations, AShadedRangeCoversItsDatapointsColumnsAndALineStandsOnItsDatapoint) {
+TEST(Annotations, AShadedRangeCoversItsDatapointsColumnsALineStandsOnItsDatapointAndASegmentJoinsItsEnds) {
     Plotter plotter;
     std::vector<TimePoint> days;
     std::vector<float> y;
@@ -228,8 +228,23 @@ TEST(Annotations, AShadedRangeCoversItsDatapointsColumnsAndALineStandsOnItsDatap
 
     EXPECT_NE(messageOf<std::invalid_argument>([&] { plotter.shadeRange(20, 10); }).find("ends (datapoint 10) before"),
               std::string::npos);
+    // A segment from (5, 0) to (15, 1) passes through its middle at every zoom.
+    plotter.addSegment(5, 0.0, 15, 1.0, std::vector<float>{0, 0.8f, 0, 1}, 2.0);
+    for (const auto& [from, to] : {std::pair{0, 39}, {3, 20}}) {
+        plotter.setXView(from, to);
+        const Frame zoomed = frame(plotter);
+        PixelMap at(plotter, subplot(plotter));
+        const std::vector<int> rows = rowsOf(zoomed, at.column(10), {0, 204, 0});
+        ASSERT_FALSE(rows.empty()) << from;
+        EXPECT_NEAR(0.5 * (rows.front() + rows.back()), at.row(0.5), 25) << from;
+    }
+    EXPECT_EQ(plotter.listAnnotations().back().kind, AnnotationKind::segment);
+    EXPECT_NE(messageOf<std::invalid_argument>([&] { plotter.addSegment(5, std::nan(""), 6, 1.0); })
+                  .find("fromValue"),
+              std::string::npos);
     plotter.clearAnnotations();
     EXPECT_TRUE(subplot(plotter).annotations()->verticalMarks().empty());
+    EXPECT_TRUE(subplot(plotter).annotations()->segments().empty());
     EXPECT_EQ(spanOf(frame(plotter), row, {255, 0, 255}).first, -1);
 }
 
