@@ -10,8 +10,9 @@
 #include <chrono>
 #include <cmath>
 #include <sstream>
-#include <tuple>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 namespace kestrel {
 
@@ -20,49 +21,220 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr const char* kFormat = "kestrel drawn lines";
-constexpr int kVersion = 2;
+constexpr int kVersion = 3;
 constexpr const char* kTimeFormat = "%FT%TZ";
-// A file of the most lines allowed is far smaller; anything larger is not read.
-constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
+// Deeper documents are refused before they are parsed: this format nests four levels.
+constexpr int kMaxDepth = 64;
 
-double finite(const Json& line, const char* key) {
-    const auto it = line.find(key);
-    if (it == line.end() || !it->is_number()) {
-        throw std::invalid_argument(std::string("a line has no number \"") + key + "\"");
+template <class Enum>
+using Names = std::vector<std::pair<const char*, Enum>>;
+const Names<AnnotationPosition> kPositions{{"at_value", AnnotationPosition::atValue},
+                                           {"above_bar", AnnotationPosition::aboveBar},
+                                           {"below_bar", AnnotationPosition::belowBar}};
+const Names<AnnotationShape> kShapes{{"arrow_up", AnnotationShape::arrowUp},
+                                     {"arrow_down", AnnotationShape::arrowDown},
+                                     {"circle", AnnotationShape::circle},
+                                     {"square", AnnotationShape::square},
+                                     {"none", AnnotationShape::none}};
+const Names<Font> kFonts{{"arial", Font::arial}, {"consola", Font::consola}};
+
+template <class Enum>
+std::string nameOf(const Names<Enum>& names, Enum value) {
+    for (const auto& [name, named] : names) {
+        if (named == value) {
+            return name;
+        }
     }
-    const double value = it->get<double>();
-    if (!std::isfinite(value)) {
-        throw std::invalid_argument(std::string("a line's \"") + key + "\" is not finite");
+    throw std::logic_error("An option value has no name in the drawn lines file.");
+}
+
+// The deepest nesting of arrays and objects, read past strings.
+int depthOf(const std::string& bytes) {
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > kMaxDepth) {
+                break;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
     }
-    return value;
+    return deepest;
+}
+
+const Json& member(const Json& object, const char* key, const char* what) {
+    const auto it = object.find(key);
+    if (it == object.end()) {
+        throw std::invalid_argument(std::string(what) + " has no \"" + key + "\"");
+    }
+    return *it;
+}
+
+double finiteNumber(const Json& value, const std::string& what) {
+    if (!value.is_number()) {
+        throw std::invalid_argument(what + " is not a number");
+    }
+    const double number = value.get<double>();
+    if (!std::isfinite(number)) {
+        throw std::invalid_argument(what + " is not finite");
+    }
+    return number;
+}
+
+double finite(const Json& object, const char* key, const char* what = "a line") {
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_number()) {
+        throw std::invalid_argument(std::string(what) + " has no number \"" + key + "\"");
+    }
+    return finiteNumber(*it, std::string(what) + "'s \"" + key + "\"");
+}
+
+std::string text(const Json& object, const char* key, const char* what) {
+    const auto it = object.find(key);
+    if (it == object.end()) {
+        return {};
+    }
+    if (!it->is_string()) {
+        throw std::invalid_argument(std::string(what) + "'s \"" + key + "\" is not text");
+    }
+    return it->get<std::string>();
+}
+
+// "2022-06-14T00:00:00Z" with six decimals of seconds or none, digits where digits go: the
+// parser is given nothing else (it reads odd seconds fields as NaN and converts them).
+bool isSavedTime(const std::string& time) {
+    const std::string shape = time.size() == 27 ? "dddd-dd-ddTdd:dd:dd.ddddddZ" : "dddd-dd-ddTdd:dd:ddZ";
+    if (time.size() != shape.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        if (shape[i] == 'd' ? time[i] < '0' || time[i] > '9' : time[i] != shape[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TimePoint timeFrom(const Json& value, const std::string& what) {
+    if (!value.is_string() || !isSavedTime(value.get<std::string>())) {
+        throw std::invalid_argument(what + " is not a time such as \"2022-06-14T00:00:00.000000Z\"");
+    }
+    std::istringstream in(value.get<std::string>());
+    date::sys_time<std::chrono::microseconds> parsed;
+    in >> date::parse(kTimeFormat, parsed);
+    if (in.fail()) {
+        throw std::invalid_argument(what + " is not a time such as \"2022-06-14T00:00:00.000000Z\"");
+    }
+    return parsed;
+}
+
+int indexOfTime(const Json& value, const std::string& what, const DrawnLinesFile::Limits& limits) {
+    const std::optional<int> index = limits.indexOf(timeFrom(value, what));
+    if (!index) {
+        throw std::invalid_argument(what + " " + utils_quoted(value.get<std::string>()) +
+                                    " is not a datapoint of the x axis");
+    }
+    return *index;
+}
+
+int indexFrom(const Json& value, const std::string& what, const DrawnLinesFile::Limits& limits) {
+    const double index = finiteNumber(value, what);
+    if (index != std::floor(index) || index < 0 || index >= static_cast<double>(limits.datapoints)) {
+        throw std::invalid_argument(what + " is not a datapoint of the x axis (0 to " +
+                                    std::to_string(static_cast<long long>(limits.datapoints) - 1) + ")");
+    }
+    return static_cast<int>(index);
+}
+
+// A datapoint given as an index (`x`) or as its time (`t`).
+int datapoint(const Json& object, const char* x, const char* t, const char* what,
+              const DrawnLinesFile::Limits& limits) {
+    const std::string named = std::string(what) + "'s \"";
+    if (const auto time = object.find(t); time != object.end()) {
+        return indexOfTime(*time, std::string(what) + "'s time", limits);
+    }
+    return indexFrom(member(object, x, what), named + x + "\"", limits);
 }
 
 // An end of a trend line: its index, or its time and the share of a spacing past it.
 double endFrom(const Json& line, const char* x, const char* time, const char* share,
-               const DrawnLinesFile::IndexOf& indexOf) {
+               const DrawnLinesFile::Limits& limits) {
     const auto t = line.find(time);
     if (t == line.end()) {
         return finite(line, x);
     }
-    if (!t->is_string()) {
-        throw std::invalid_argument(std::string("a line's \"") + time + "\" is not a time");
-    }
-    std::istringstream text(t->get<std::string>());
-    date::sys_time<std::chrono::microseconds> parsed;
-    text >> date::parse(kTimeFormat, parsed);
-    if (text.fail()) {
-        throw std::invalid_argument(std::string("a line's \"") + time + "\" is not a time such as "
-                                    "\"2022-06-14T00:00:00.000000Z\"");
-    }
-    const std::optional<int> index = indexOf(parsed);
-    if (!index) {
-        throw std::invalid_argument("a line's time " + utils_quoted(t->get<std::string>()) +
-                                    " is not a datapoint of the x axis");
-    }
-    return *index + finite(line, share);
+    return indexOfTime(*t, "a line's time", limits) + finite(line, share);
 }
 
-DrawnLine lineFrom(const Json& line, const DrawnLinesFile::IndexOf& indexOf) {
+glm::vec4 colorFrom(const Json& value, const std::string& what) {
+    if (!value.is_array() || value.size() != 4) {
+        throw std::invalid_argument(what + " is not a colour of 4 parts");
+    }
+    glm::vec4 color{};
+    for (int i = 0; i < 4; ++i) {
+        const double part = finiteNumber(value[static_cast<std::size_t>(i)], what);
+        if (part < 0.0 || part > 1.0) {
+            throw std::invalid_argument(what + " has a part outside 0 to 1");
+        }
+        color[i] = static_cast<float>(part);
+    }
+    return color;
+}
+
+Json jsonOf(const glm::vec4& color) { return Json::array({color.r, color.g, color.b, color.a}); }
+
+bool flag(const Json& object, const char* key, const char* what) {
+    const auto it = object.find(key);
+    if (it == object.end()) {
+        return false;
+    }
+    if (!it->is_boolean()) {
+        throw std::invalid_argument(std::string(what) + "'s \"" + key + "\" is neither true nor false");
+    }
+    return it->get<bool>();
+}
+
+double positive(const Json& object, const char* key, const char* what) {
+    const double value = finite(object, key, what);
+    if (value <= 0.0) {
+        throw std::invalid_argument(std::string(what) + "'s \"" + key + "\" is not above 0");
+    }
+    return value;
+}
+
+template <class Enum>
+Enum named(const Json& object, const char* key, const Names<Enum>& names, const char* what) {
+    const Json& value = member(object, key, what);
+    for (const auto& [name, named] : names) {
+        if (value == name) {
+            return named;
+        }
+    }
+    throw std::invalid_argument(std::string(what) + "'s \"" + key + "\" names none of its kind");
+}
+
+const Json& list(const Json& object, const char* key, const char* what) {
+    const Json& value = member(object, key, what);
+    if (!value.is_array()) {
+        throw std::invalid_argument(std::string(what) + "'s \"" + key + "\" is not a list");
+    }
+    return value;
+}
+
+StyledLine lineFrom(const Json& line, const DrawnLinesFile::Limits& limits) {
     if (!line.is_object()) {
         throw std::invalid_argument("a line is not an object");
     }
@@ -70,71 +242,311 @@ DrawnLine lineFrom(const Json& line, const DrawnLinesFile::IndexOf& indexOf) {
     if (kind == line.end() || !kind->is_string()) {
         throw std::invalid_argument("a line has no \"kind\"");
     }
-    DrawnLine drawn;
+    StyledLine styled;
+    DrawnLine& drawn = styled.line;
     if (*kind == "price") {
         drawn = {DrawnLineKind::price, 0.0, finite(line, "y"), 0.0, 0.0};
     } else if (*kind == "trend") {
-        drawn = {DrawnLineKind::trend, endFrom(line, "x0", "t0", "f0", indexOf), finite(line, "y0"),
-                 endFrom(line, "x1", "t1", "f1", indexOf), finite(line, "y1")};
+        drawn = {DrawnLineKind::trend, endFrom(line, "x0", "t0", "f0", limits), finite(line, "y0"),
+                 endFrom(line, "x1", "t1", "f1", limits), finite(line, "y1")};
     } else {
         throw std::invalid_argument("a line's kind is neither \"trend\" nor \"price\"");
     }
-    if (const auto label = line.find("label"); label != line.end()) {
-        if (!label->is_string()) {
-            throw std::invalid_argument("a line's \"label\" is not text");
-        }
-        drawn.label = label->get<std::string>();
+    drawn.label = text(line, "label", "a line");
+    if (line.contains("color")) {
+        styled.color = colorFrom(line["color"], "a line's \"color\"");
     }
-    return drawn;
+    if (line.contains("width")) {
+        styled.width = positive(line, "width", "a line");
+    }
+    styled.dashed = flag(line, "dashed", "a line");
+    return styled;
 }
 
-Json jsonOf(const DrawnLine& line, const std::vector<TimePoint>* times) {
-    if (line.kind == DrawnLineKind::price) {
-        Json json{{"kind", "price"}, {"y", line.y0}};
-        if (!line.label.empty()) {
-            json["label"] = line.label;
-        }
-        return json;
+AnnotationGroup groupFrom(const Json& group, const DrawnLinesFile::Limits& limits) {
+    const char* what = "an annotation group";
+    if (!group.is_object()) {
+        throw std::invalid_argument("an annotation group is not an object");
     }
-    Json json{{"kind", "trend"}, {"y0", line.y0}, {"y1", line.y1}};
+    AnnotationGroup out;
+    AnnotationSettings& options = out.settings.options;
+    options.position = named(group, "position", kPositions, what);
+    options.shape = named(group, "shape", kShapes, what);
+    options.font = named(group, "font", kFonts, what);
+    const glm::vec4 color = colorFrom(member(group, "color", what), "an annotation group's \"color\"");
+    options.color = {color.r, color.g, color.b, color.a};
+    for (const auto& [key, field] : {std::pair{"text_color", &options.textColor},
+                                     std::pair{"background_color", &options.backgroundColor}}) {
+        if (group.contains(key)) {
+            const glm::vec4 c = colorFrom(group[key], std::string("an annotation group's \"") + key + "\"");
+            *field = std::vector<float>{c.r, c.g, c.b, c.a};
+        }
+    }
+    const double fontSize = finite(group, "font_size", what);
+    if (fontSize != std::floor(fontSize) || fontSize < 1 || fontSize > 200) {
+        throw std::invalid_argument("an annotation group's \"font_size\" is not a whole number from 1 to 200");
+    }
+    options.fontSize = static_cast<int>(fontSize);
+    options.markerSize = positive(group, "marker_size", what);
+    const bool timed = group.contains("t");
+    const Json& xs = list(group, timed ? "t" : "x", what);
+    const Json& ys = list(group, "y", what);
+    const Json& texts = list(group, "text", what);
+    if (ys.size() != xs.size() || texts.size() != xs.size()) {
+        throw std::invalid_argument("an annotation group's \"x\", \"y\" and \"text\" are not the same length");
+    }
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        AnnotationEntry entry;
+        entry.index = timed ? indexOfTime(xs[i], "an annotation's time", limits)
+                            : indexFrom(xs[i], "an annotation's \"x\"", limits);
+        entry.value = finiteNumber(ys[i], "an annotation's \"y\"");
+        if (!texts[i].is_string()) {
+            throw std::invalid_argument("an annotation's \"text\" is not text");
+        }
+        entry.text = texts[i].get<std::string>();
+        out.entries.push_back(std::move(entry));
+    }
+    return out;
+}
+
+VerticalMark markFrom(const Json& json, const DrawnLinesFile::Limits& limits) {
+    const char* what = "a vertical mark";
+    if (!json.is_object()) {
+        throw std::invalid_argument("a vertical mark is not an object");
+    }
+    VerticalMark mark;
+    const std::string kind = text(json, "kind", what);
+    if (kind != "vertical" && kind != "range") {
+        throw std::invalid_argument("a vertical mark's kind is neither \"vertical\" nor \"range\"");
+    }
+    mark.range = kind == "range";
+    mark.from = datapoint(json, "x0", "t0", what, limits);
+    mark.to = mark.range ? datapoint(json, "x1", "t1", what, limits) : mark.from;
+    if (mark.to < mark.from) {
+        throw std::invalid_argument("a range ends before it starts");
+    }
+    mark.label = text(json, "label", what);
+    mark.color = colorFrom(member(json, "color", what), "a vertical mark's \"color\"");
+    mark.width = positive(json, "width", what);
+    mark.dashed = flag(json, "dashed", what);
+    return mark;
+}
+
+AnnotationSegment segmentFrom(const Json& json, const DrawnLinesFile::Limits& limits) {
+    const char* what = "a segment";
+    if (!json.is_object()) {
+        throw std::invalid_argument("a segment is not an object");
+    }
+    AnnotationSegment segment;
+    segment.from = datapoint(json, "x0", "t0", what, limits);
+    segment.fromValue = finite(json, "y0", what);
+    segment.to = datapoint(json, "x1", "t1", what, limits);
+    segment.toValue = finite(json, "y1", what);
+    segment.color = colorFrom(member(json, "color", what), "a segment's \"color\"");
+    segment.width = positive(json, "width", what);
+    return segment;
+}
+
+// Saves a datapoint as its time where the axis has times.
+void putDatapoint(Json& json, const char* x, const char* t, int index, const std::vector<TimePoint>* times) {
+    if (times != nullptr && static_cast<std::size_t>(index) < times->size()) {
+        json[t] = date::format(kTimeFormat, (*times)[static_cast<std::size_t>(index)]);
+    } else {
+        json[x] = index;
+    }
+}
+
+Json jsonOf(const StyledLine& styled, const std::vector<TimePoint>* times) {
+    const DrawnLine& line = styled.line;
+    Json json;
+    if (line.kind == DrawnLineKind::price) {
+        json = Json{{"kind", "price"}, {"y", line.y0}};
+    } else {
+        json = Json{{"kind", "trend"}, {"y0", line.y0}, {"y1", line.y1}};
+        for (const auto& [x, time, share, value] :
+             {std::tuple{"x0", "t0", "f0", line.x0}, {"x1", "t1", "f1", line.x1}}) {
+            if (times == nullptr || times->empty()) {
+                json[x] = value;
+                continue;
+            }
+            // The datapoint at or before the end (the first or last one for ends beyond them).
+            const double last = static_cast<double>(times->size() - 1);
+            const double anchor = std::clamp(std::floor(value), 0.0, last);
+            json[time] = date::format(kTimeFormat, (*times)[static_cast<std::size_t>(anchor)]);
+            json[share] = value - anchor;
+        }
+    }
     if (!line.label.empty()) {
         json["label"] = line.label;
     }
-    for (const auto& [x, time, share, value] : {std::tuple{"x0", "t0", "f0", line.x0}, {"x1", "t1", "f1", line.x1}}) {
-        if (times == nullptr || times->empty()) {
-            json[x] = value;
-            continue;
-        }
-        // The datapoint at or before the end (the first or last one for ends beyond them).
-        const double last = static_cast<double>(times->size() - 1);
-        const double anchor = std::clamp(std::floor(value), 0.0, last);
-        json[time] = date::format(kTimeFormat, (*times)[static_cast<std::size_t>(anchor)]);
-        json[share] = value - anchor;
+    if (styled.color) {
+        json["color"] = jsonOf(*styled.color);
+    }
+    if (styled.width) {
+        json["width"] = *styled.width;
+    }
+    if (styled.dashed) {
+        json["dashed"] = true;
     }
     return json;
 }
 
+Json jsonOf(const AnnotationGroup& group, const std::vector<TimePoint>* times) {
+    const AnnotationSettings& s = group.settings.options;
+    Json json{{"position", nameOf(kPositions, s.position)},
+              {"shape", nameOf(kShapes, s.shape)},
+              {"font", nameOf(kFonts, s.font)},
+              {"font_size", s.fontSize},
+              {"marker_size", s.markerSize},
+              {"color", jsonOf(group.settings.color)}};
+    // The colours given: unset ones follow the colour mode when loaded.
+    if (s.textColor) {
+        json["text_color"] = jsonOf(group.settings.textColor);
+    }
+    if (s.backgroundColor && group.settings.backgroundColor) {
+        json["background_color"] = jsonOf(*group.settings.backgroundColor);
+    }
+    Json xs = Json::array();
+    Json ys = Json::array();
+    Json texts = Json::array();
+    const bool timed = times != nullptr && !times->empty();
+    for (const AnnotationEntry& entry : group.entries) {
+        if (timed) {
+            xs.push_back(date::format(kTimeFormat, (*times)[static_cast<std::size_t>(entry.index)]));
+        } else {
+            xs.push_back(entry.index);
+        }
+        ys.push_back(entry.value);
+        texts.push_back(entry.text);
+    }
+    json[timed ? "t" : "x"] = std::move(xs);
+    json["y"] = std::move(ys);
+    json["text"] = std::move(texts);
+    return json;
+}
+
+Json jsonOf(const SavedSubplot& subplot, const std::vector<TimePoint>* times) {
+    Json groups = Json::array();
+    for (const AnnotationGroup& group : subplot.annotations) {
+        groups.push_back(jsonOf(group, times));
+    }
+    Json marks = Json::array();
+    for (const VerticalMark& mark : subplot.marks) {
+        Json json{{"kind", mark.range ? "range" : "vertical"}, {"label", mark.label}, {"color", jsonOf(mark.color)},
+                  {"width", mark.width}, {"dashed", mark.dashed}};
+        putDatapoint(json, "x0", "t0", mark.from, times);
+        if (mark.range) {
+            putDatapoint(json, "x1", "t1", mark.to, times);
+        }
+        marks.push_back(std::move(json));
+    }
+    Json segments = Json::array();
+    for (const AnnotationSegment& segment : subplot.segments) {
+        Json json{{"y0", segment.fromValue}, {"y1", segment.toValue}, {"color", jsonOf(segment.color)},
+                  {"width", segment.width}};
+        putDatapoint(json, "x0", "t0", segment.from, times);
+        putDatapoint(json, "x1", "t1", segment.to, times);
+        segments.push_back(std::move(json));
+    }
+    return Json{{"groups", std::move(groups)}, {"marks", std::move(marks)}, {"segments", std::move(segments)}};
+}
+
 }  // namespace
 
-void DrawnLinesFile::save(const std::string& path, const Lines& subplots, const std::vector<TimePoint>* times) {
+void DrawnLinesFile::save(const std::string& path, const Contents& subplots, const std::vector<TimePoint>* times) {
     Json lists = Json::array();
-    for (const std::vector<DrawnLine>& lines : subplots) {
-        Json list = Json::array();
-        for (const DrawnLine& line : lines) {
-            list.push_back(jsonOf(line, times));
+    Json annotations = Json::array();
+    for (const SavedSubplot& subplot : subplots) {
+        Json lines = Json::array();
+        for (const StyledLine& line : subplot.lines) {
+            lines.push_back(jsonOf(line, times));
         }
-        lists.push_back(std::move(list));
+        lists.push_back(std::move(lines));
+        annotations.push_back(jsonOf(subplot, times));
     }
-    const std::string text = Json{{"format", kFormat}, {"version", kVersion}, {"subplots", lists}}.dump(2) + "\n";
+    const std::string text =
+        Json{{"format", kFormat}, {"version", kVersion}, {"subplots", lists}, {"annotations", annotations}}.dump(1) +
+        "\n";
+    const auto refused = [&](const std::string& reason) {
+        return std::runtime_error("Cannot write the drawn lines file " + utils_quoted(path) + ": " + reason);
+    };
+    if (text.size() > kMaxFileBytes) {
+        throw refused("it would take " + std::to_string(text.size()) + " bytes, more than the " +
+                      std::to_string(kMaxFileBytes) + " a drawn lines file may hold (fewer annotations fit).");
+    }
     try {
         utils_writeFileAtomically(path, text.data(), text.size());
     } catch (const std::runtime_error& e) {
-        throw std::runtime_error("Cannot write the drawn lines file " + utils_quoted(path) + ": " + e.what());
+        throw refused(e.what());
     }
 }
 
-DrawnLinesFile::Lines DrawnLinesFile::load(const std::string& path, std::size_t subplots, std::size_t maxLines,
-                                           const IndexOf& indexOf) {
+DrawnLinesFile::Contents DrawnLinesFile::parse(const std::string& bytes, const Limits& limits) {
+    if (depthOf(bytes) > kMaxDepth) {
+        throw std::invalid_argument("it nests more than " + std::to_string(kMaxDepth) + " levels deep");
+    }
+    // Without exceptions from the parser: a malformed file is a value, not a throw.
+    const Json document = Json::parse(bytes.data(), bytes.data() + bytes.size(), nullptr, false);
+    if (document.is_discarded()) {
+        throw std::invalid_argument("it is not JSON");
+    }
+    if (!document.is_object() || document.value("format", Json()) != kFormat) {
+        throw std::invalid_argument("it is not a drawn lines file (no \"format\": \"kestrel drawn lines\")");
+    }
+    const Json version = document.value("version", Json());
+    if (version != 1 && version != 2 && version != kVersion) {
+        throw std::invalid_argument("its version is not 1, 2 or 3");
+    }
+    const auto lists = document.find("subplots");
+    if (lists == document.end() || !lists->is_array()) {
+        throw std::invalid_argument("it has no list of \"subplots\"");
+    }
+    if (lists->size() > limits.subplots) {
+        throw std::invalid_argument("it has lines for " + std::to_string(lists->size()) +
+                                    " linked subplots, the cell has " + std::to_string(limits.subplots));
+    }
+    Contents result;
+    for (const Json& lines : *lists) {
+        if (!lines.is_array()) {
+            throw std::invalid_argument("a linked subplot's lines are not a list");
+        }
+        if (lines.size() > limits.maxLines) {
+            throw std::invalid_argument("a linked subplot has more than " + std::to_string(limits.maxLines) + " lines");
+        }
+        SavedSubplot& subplot = result.emplace_back();
+        for (const Json& line : lines) {
+            subplot.lines.push_back(lineFrom(line, limits));
+        }
+    }
+    if (version != kVersion) {
+        return result;
+    }
+    const Json& annotations = list(document, "annotations", "the file");
+    if (annotations.size() != result.size()) {
+        throw std::invalid_argument("its \"annotations\" are not one per linked subplot of \"subplots\"");
+    }
+    for (std::size_t i = 0; i < annotations.size(); ++i) {
+        const Json& marks = annotations[i];
+        if (!marks.is_object()) {
+            throw std::invalid_argument("a linked subplot's annotations are not an object");
+        }
+        SavedSubplot& subplot = result[i];
+        subplot.hasAnnotations = true;
+        const char* what = "a linked subplot's annotations";
+        for (const Json& group : list(marks, "groups", what)) {
+            subplot.annotations.push_back(groupFrom(group, limits));
+        }
+        for (const Json& mark : list(marks, "marks", what)) {
+            subplot.marks.push_back(markFrom(mark, limits));
+        }
+        for (const Json& segment : list(marks, "segments", what)) {
+            subplot.segments.push_back(segmentFrom(segment, limits));
+        }
+    }
+    return result;
+}
+
+DrawnLinesFile::Contents DrawnLinesFile::load(const std::string& path, const Limits& limits) {
     const auto refused = [&](const std::string& reason) {
         return std::runtime_error("Cannot read drawn lines from " + utils_quoted(path) + ": " + reason + ".");
     };
@@ -144,44 +556,11 @@ DrawnLinesFile::Lines DrawnLinesFile::load(const std::string& path, std::size_t 
     } catch (const std::runtime_error& e) {
         throw refused(e.what());
     }
-    // Without exceptions from the parser: a malformed file is a value, not a throw.
-    const Json document = Json::parse(bytes.data(), bytes.data() + bytes.size(), nullptr, false);
-    if (document.is_discarded()) {
-        throw refused("it is not JSON");
-    }
-    if (!document.is_object() || document.value("format", Json()) != kFormat) {
-        throw refused("it is not a drawn lines file (no \"format\": \"kestrel drawn lines\")");
-    }
-    const Json version = document.value("version", Json());
-    if (version != 1 && version != kVersion) {
-        throw refused("its version is neither 1 nor 2");
-    }
-    const auto lists = document.find("subplots");
-    if (lists == document.end() || !lists->is_array()) {
-        throw refused("it has no list of \"subplots\"");
-    }
-    if (lists->size() > subplots) {
-        throw refused("it has lines for " + std::to_string(lists->size()) + " linked subplots, the cell has " +
-                      std::to_string(subplots));
-    }
-    Lines result;
     try {
-        for (const Json& list : *lists) {
-            if (!list.is_array()) {
-                throw std::invalid_argument("a linked subplot's lines are not a list");
-            }
-            if (list.size() > maxLines) {
-                throw std::invalid_argument("a linked subplot has more than " + std::to_string(maxLines) + " lines");
-            }
-            std::vector<DrawnLine>& lines = result.emplace_back();
-            for (const Json& line : list) {
-                lines.push_back(lineFrom(line, indexOf));
-            }
-        }
+        return parse(bytes, limits);
     } catch (const std::invalid_argument& e) {
         throw refused(e.what());
     }
-    return result;
 }
 
 }  // namespace kestrel

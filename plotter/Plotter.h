@@ -214,9 +214,12 @@ public:
     void removeDrawnLine(std::size_t index, int linkedSubplotIdx = 0);
     // The drawn lines of one linked subplot, or of all.
     void clearDrawnLines(std::optional<int> linkedSubplotIdx = std::nullopt);
-    // The active cell's drawn lines in a JSON file, and back: loading replaces the lines of
-    // the linked subplots the file lists. A file that cannot be read, is not such a file or
-    // holds a bad line is refused with std::runtime_error and changes nothing.
+    // The active cell's drawn lines (with their styles), annotations, vertical lines, shaded
+    // ranges and segments in a JSON file, and back: loading replaces those of the linked
+    // subplots the file lists (files of earlier versions hold lines only and replace the
+    // lines alone). A file that cannot be read, is not such a file or holds a bad item is
+    // refused with std::runtime_error and changes nothing; one that would be larger than
+    // 16 MiB is not written.
     void saveDrawnLines(const std::string& path);
     void loadDrawnLines(const std::string& path);
     // A datapoint index, an x label or a time point of the cell's x axis.

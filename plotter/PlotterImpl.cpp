@@ -709,23 +709,72 @@ void Plotter::Impl::clearDrawnLines(std::optional<int> linkedSubplotIdx) {
 }
 
 void Plotter::Impl::saveDrawnLines(const std::string& path) {
-    DrawnLinesFile::Lines lines;
+    const BackendDrawLineSettings defaults = activeCell().glWidget()->drawLineSettings();
+    DrawnLinesFile::Contents contents;
     for (LinkedSubplot* subplot : targetSubplots(std::nullopt)) {
-        lines.push_back(subplot->drawnLines());
+        SavedSubplot& saved = contents.emplace_back();
+        for (const std::unique_ptr<DrawLine>& line : subplot->drawnLineRenderers()) {
+            StyledLine& styled = saved.lines.emplace_back(StyledLine{line->record(), std::nullopt, std::nullopt, false});
+            // Only a style of its own: the others follow the colour mode they are loaded in.
+            if (line->color() != defaults.color) {
+                styled.color = line->color();
+            }
+            if (line->width() != defaults.options.linewidth) {
+                styled.width = line->width();
+            }
+            styled.dashed = line->dashed();
+        }
+        saved.hasAnnotations = true;
+        if (const AnnotationLayer* layer = subplot->annotations()) {
+            saved.annotations = layer->groups();
+            saved.marks = layer->verticalMarks();
+            saved.segments = layer->segments();
+        }
     }
-    DrawnLinesFile::save(path, lines, activeRenderManager().xData().times());
+    DrawnLinesFile::save(path, contents, activeRenderManager().xData().times());
 }
 
 void Plotter::Impl::loadDrawnLines(const std::string& path) {
     const std::vector<LinkedSubplot*> subplots = targetSubplots(std::nullopt);
     const SharedXData& xData = activeRenderManager().xData();
-    const DrawnLinesFile::Lines lines = DrawnLinesFile::load(path, subplots.size(), LinkedSubplot::kMaxDrawnLines,
-                                                             [&xData](TimePoint t) { return xData.indexOf(t); });
-    const BackendDrawLineSettings settings = activeCell().glWidget()->drawLineSettings();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    DrawnLinesFile::Limits limits;
+    limits.subplots = subplots.size();
+    limits.maxLines = LinkedSubplot::kMaxDrawnLines;
+    limits.datapoints = static_cast<std::size_t>(std::max(0, subplots.front()->numDatapoints()));
+    limits.indexOf = [&xData](TimePoint t) { return xData.indexOf(t); };
+    DrawnLinesFile::Contents contents = DrawnLinesFile::load(path, limits);
+    // Every style resolved and checked before anything changes.
+    for (SavedSubplot& saved : contents) {
+        for (AnnotationGroup& group : saved.annotations) {
+            try {
+                group.settings = m_configs.convertBackendAnnotationSettings(group.settings.options);
+            } catch (const std::invalid_argument& e) {
+                throw std::runtime_error("Cannot read drawn lines from " + utils_quoted(path) + ": " + e.what());
+            }
+        }
+    }
+    const BackendDrawLineSettings defaults = activeCell().glWidget()->drawLineSettings();
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        SavedSubplot& saved = contents[i];
         subplots[i]->clearDrawnLines();
-        for (const DrawnLine& line : lines[i]) {
-            subplots[i]->addDrawnLine(line, settings);
+        for (const StyledLine& styled : saved.lines) {
+            BackendDrawLineSettings style = defaults;
+            style.color = styled.color.value_or(defaults.color);
+            style.options.linewidth = static_cast<float>(styled.width.value_or(defaults.options.linewidth));
+            subplots[i]->addDrawnLine(styled.line, style, styled.dashed);
+        }
+        if (!saved.hasAnnotations) {
+            continue;
+        }
+        subplots[i]->clearAnnotations();
+        for (AnnotationGroup& group : saved.annotations) {
+            subplots[i]->addAnnotations(std::move(group.entries), group.settings);
+        }
+        for (VerticalMark& mark : saved.marks) {
+            subplots[i]->addVerticalMark(std::move(mark));
+        }
+        for (const AnnotationSegment& segment : saved.segments) {
+            subplots[i]->addSegment(segment);
         }
     }
 }

@@ -133,13 +133,15 @@ void bindLiveDataAndFiles(PlotterClass& plotter) {
         py::arg("linked_subplot_idx") = py::none());
     method(
         plotter, "save_drawn_lines",
-        "Saves the drawn lines of the active cell as JSON to `path` (str or os.PathLike). Raises RuntimeError when "
-        "the file cannot be written.",
+        "Saves the drawn lines of the active cell with their styles, and its annotations, vertical lines, shaded "
+        "ranges and segments, as JSON to `path` (str or os.PathLike). Raises RuntimeError when the file cannot "
+        "be written or would be larger than 16 MiB.",
         [](PyPlotter& p, const py::object& path) { p.plotter().saveDrawnLines(py_path(path)); }, py::arg("path"));
     method(
         plotter, "load_drawn_lines",
-        "Replaces the drawn lines of the active cell with those saved in `path`. Raises RuntimeError for a file "
-        "that cannot be read or is not such a file, changing nothing.",
+        "Replaces the drawn lines, annotations, vertical lines, shaded ranges and segments of the active cell "
+        "with those saved in `path` (a file of an earlier version replaces the lines alone). Raises RuntimeError "
+        "for a file that cannot be read or is not such a file, changing nothing.",
         [](PyPlotter& p, const py::object& path) { p.plotter().loadDrawnLines(py_path(path)); }, py::arg("path"));
     method(
         plotter, "update_series",

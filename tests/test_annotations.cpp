@@ -6,6 +6,7 @@
 #include "charts/axes/AnnotationLayer.h"
 #include "scene/RenderManager.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -302,6 +303,60 @@ TEST(Annotations, ThePopupReadsTheTextUnderTheCursorAndItemsAreListedAndRemoved)
     }
     EXPECT_TRUE(plotter.listAnnotations().empty());
     EXPECT_EQ(frame(plotter).bytes, before.bytes);
+}
+
+}  // namespace
+
+namespace {
+
+// Every kind saved with the drawn lines, loaded onto the same candles in a new chart, draws
+// the same frame; a file too large to load again is not written.
+TEST(Annotations, EveryKindRoundTripsThroughTheDrawnLinesFile) {
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("marks.json").toStdString();
+    const Candles c = zigzag();
+    std::vector<TimePoint> days;
+    for (int i = 0; i < kCandles; ++i) {
+        days.push_back(TimePoint{} + std::chrono::hours(24 * (19'000 + i)));
+    }
+    const auto chart = [&](Plotter& plotter) { plotter.candlestick(c.open, c.high, c.low, c.close, days); };
+    Plotter saved;
+    chart(saved);
+    AnnotationSettings boxed = textOnly(AnnotationPosition::belowBar, {0, 0, 1, 1});
+    boxed.backgroundColor = std::vector<float>{1, 1, 0, 0.8f};
+    boxed.shape = AnnotationShape::arrowUp;
+    saved.annotations(std::vector<TimePoint>{days[4], days[25]}, {0, 0}, {"Buy", "Buy again"}, boxed);
+    saved.annotate(days[12], 101.5, "Note");
+    saved.addVerticalLine(days[30], "Earnings");
+    saved.shadeRange(days[6], days[9], std::vector<float>{1, 0, 1, 0.3f}, "Session");
+    saved.addSegment(days[4], c.low[4], days[12], 101.5, std::vector<float>{0, 0.6f, 0, 1}, 2.5);
+    PriceLineSettings stop;
+    stop.label = "Stop";
+    stop.color = std::vector<float>{0.8f, 0, 0, 1};
+    stop.width = 2.0;
+    stop.dashed = true;
+    saved.addPriceLine(98.0, stop);
+    saved.addDrawnLine(days[2], 97.0, days[20], 104.0);
+    const Frame before = frame(saved);
+    saved.saveDrawnLines(file);
+
+    Plotter loaded;
+    chart(loaded);
+    loaded.annotate(1, 100.0, "replaced by the file's");
+    loaded.loadDrawnLines(file);
+    EXPECT_EQ(loaded.listAnnotations().size(), saved.listAnnotations().size());
+    EXPECT_EQ(frame(loaded).bytes, before.bytes);
+
+    Plotter crowded;
+    chart(crowded);
+    const std::vector<int> xs(600'000, 3);
+    crowded.annotations(xs, std::vector<float>(xs.size(), 100.0f),
+                        std::vector<std::string>(xs.size(), "a text of some length"));
+    EXPECT_NE(messageOf<std::runtime_error>([&] { crowded.saveDrawnLines(file); })
+                  .find("more than the 16777216 a drawn lines file may hold"),
+              std::string::npos);
+    loaded.loadDrawnLines(file);  // the earlier file stands
+    EXPECT_EQ(frame(loaded).bytes, before.bytes);
 }
 
 }  // namespace

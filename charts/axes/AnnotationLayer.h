@@ -8,6 +8,7 @@
 #pragma once
 
 #include "charts/FrameContext.h"
+#include "charts/axes/AnnotationMarks.h"
 #include "charts/shaders/AnnotationProgram.h"
 #include "charts/shaders/BufferObject.h"
 #include "charts/shaders/ContextResources.h"
@@ -33,42 +34,6 @@ float utils_appendAnchoredText(std::vector<AnnotationVertex>& out, const std::st
                                const glm::vec4& color);
 // The width of `text` in the atlas' pixels.
 float utils_textWidth(const std::string& text, const GlyphMetrics& metrics);
-
-// One annotation as it was given, its datapoint found.
-struct AnnotationEntry {
-    int index = 0;
-    double value = 0.0;  // at atValue; unused above and below the bar
-    std::string text;
-};
-
-// A vertical line at a datapoint (`from` == `to`, `width` pixels) or a shaded range of
-// datapoints, behind the plots, its label at the top of the pane.
-struct VerticalMark {
-    int from = 0;
-    int to = 0;
-    bool range = false;
-    std::string label{};
-    glm::vec4 color{};
-    double width = 1.0;
-    bool dashed = false;
-};
-
-// The annotations added with one style, in the order they were added.
-struct AnnotationGroup {
-    BackendAnnotationSettings settings;
-    std::vector<AnnotationEntry> entries;
-};
-
-// A straight line from one datapoint and value to another over the plots, `width`
-// logical pixels wide at every zoom: a trade's entry joined to its exit.
-struct AnnotationSegment {
-    int from = 0;
-    double fromValue = 0.0;
-    int to = 0;
-    double toValue = 0.0;
-    glm::vec4 color{};
-    double width = 1.5;
-};
 
 class AnnotationLayer {
 public:

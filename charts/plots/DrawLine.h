@@ -33,6 +33,7 @@ public:
     std::array<double, 4> points() const { return m_points; }
     DrawnLine record() const { return {m_kind, m_points[0], m_points[1], m_points[2], m_points[3], m_label}; }
     const glm::vec4& color() const { return m_settings.color; }
+    double width() const { return m_settings.options.linewidth; }
     bool dashed() const { return m_dashed; }
 
 private:
