@@ -62,17 +62,17 @@ std::vector<bool> longSides(const py::object& side, std::size_t rows) {
     return sides;
 }
 
-// The fewest decimals (2 to 8) that write every price as Python does.
+// The fewest decimals (2 to 8) that give every price back as float32 holds it, as the
+// price axis' tags write prices.
 int priceDecimals(const std::vector<double>& prices) {
     int decimals = 2;
     for (double price : prices) {
-        const std::string text = fmt::format("{}", price);
-        const std::size_t point = text.find('.');
-        if (point != std::string::npos && text.find('e') == std::string::npos) {
-            decimals = std::max(decimals, static_cast<int>(text.size() - point - 1));
+        const auto held = static_cast<float>(price);
+        while (decimals < 8 && static_cast<float>(std::stod(fmt::format("{:.{}f}", held, decimals))) != held) {
+            ++decimals;
         }
     }
-    return std::min(decimals, 8);
+    return decimals;
 }
 
 }  // namespace
@@ -98,7 +98,7 @@ void bindTrades(PlotterClass& plotter) {
     // The columns and sides are read and checked before anything is added.
     const auto trades = [](py::object self, const py::object& frame, const py::object& profitColor,
                            const py::object& lossColor, const py::object& longColor, const py::object& shortColor,
-                           int idx) {
+                           const py::object& backgroundColor, int idx) {
         if (!py::hasattr(frame, "columns")) {
             throw py::type_error("trades takes a pandas DataFrame, not a " + py_typeName(frame) + ".");
         }
@@ -167,7 +167,8 @@ void bindTrades(PlotterClass& plotter) {
             }
             const py::object at = np.attr("asarray")(rowsTaken, "int64");
             self.attr("annotations")(take(times, rowsTaken), texts, "y"_a = py::object(values[at]), "shape"_a = shape,
-                                     "color"_a = colour, "linked_subplot_idx"_a = idx);
+                                     "color"_a = colour, "background_color"_a = backgroundColor,
+                                     "linked_subplot_idx"_a = idx);
         };
         mark(entryTime, entryPrices, longEntries, longTexts, "arrow_up", longColor.is_none() ? py::cast("royalblue")
                                                                                             : longColor);
@@ -185,13 +186,14 @@ void bindTrades(PlotterClass& plotter) {
     };
     const auto args = std::make_tuple(py::arg("frame"), py::arg("profit_color") = py::none(),
                                       py::arg("loss_color") = py::none(), py::arg("long_color") = py::none(),
-                                      py::arg("short_color") = py::none(), py::arg("linked_subplot_idx") = 0);
+                                      py::arg("short_color") = py::none(), py::arg("background_color") = py::none(),
+                                      py::arg("linked_subplot_idx") = 0);
     const std::string doc =
         "Trades from a DataFrame with columns entry_time, entry_price, exit_time and exit_price (times as dates "
         "or datapoint indices) and optional side (\"long\"/\"short\", \"buy\"/\"sell\" or a signed number; long "
         "without it) and label: an arrow at each entry (up for long, down for short) with its label or side, a "
         "circle at each exit with the profit or loss in price, and a segment joining them, in profit_color or "
-        "loss_color. Raises ValueError naming a missing column or a bad side or price before adding anything. " +
+        "loss_color; background_color: a box behind the texts (none unless given). Raises ValueError naming a missing column or a bad side or price before adding anything. " +
         std::string(kColourDoc);
     std::apply(
         [&](const auto&... a) {
