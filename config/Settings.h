@@ -85,6 +85,26 @@ struct InitialView {
     static InitialView all() { return {0}; }
 };
 
+// How served frames travel: PNG keeps every pixel, JPEG is smaller and quicker to make.
+enum class FrameEncoding { png = 0, jpeg = 1 };
+
+// Where serve() listens. Another host than the loopback address exposes the chart (behind
+// its token) to that network.
+struct ServeSettings {
+    std::string host = "127.0.0.1";
+    int port = 0;  // any free port
+    FrameEncoding encoding = FrameEncoding::png;
+    int jpegQuality = 90;  // 1 to 100
+};
+
+// What serve() has done so far: the pages connected now, and the frames sent to them.
+struct ServeStats {
+    std::string url{};  // empty when nothing is served
+    int clients = 0;
+    long long framesSent = 0;
+    long long bytesSent = 0;
+};
+
 struct PlotterArgs {
     int width = 800;
     int height = 600;

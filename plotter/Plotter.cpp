@@ -16,6 +16,11 @@
 #include "config/FixedMessages.h"
 #include "config/Messages.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
 #include <stdexcept>
 #include <utility>
 
@@ -103,6 +108,40 @@ void Plotter::setMessageHandler(std::function<void(MessageKind, const std::strin
 void Plotter::start(bool keep) { run([&](Impl& impl) { return impl.start(keep); }); }
 
 void Plotter::stop() { run([&](Impl& impl) { return impl.stop(); }); }
+
+std::string Plotter::serve(std::optional<ServeSettings> settings) {
+    return run([&](Impl& impl) { return impl.serve(settings.value_or(ServeSettings{})); });
+}
+
+void Plotter::serveForever() { run([&](Impl& impl) { return impl.serveForever(); }); }
+
+void Plotter::stopServing() { run([&](Impl& impl) { return impl.stopServing(); }); }
+
+ServeStats Plotter::serveStats() {
+    return run([&](Impl& impl) {
+        const ChartServer* server = impl.server();
+        return server == nullptr ? ServeStats{}
+                                 : ServeStats{server->url(), server->clients(), server->framesSent(), server->bytesSent()};
+    });
+}
+
+bool Plotter::runsOnLibraryThread() const {
+    if (!m_impl) {
+        throw std::runtime_error("This Plotter is closed: make a new one.");
+    }
+    return m_impl->host().onOwnThread();
+}
+
+void Plotter::processEvents(int milliseconds) {
+    utils_checkRange("milliseconds", milliseconds, 0, 60'000);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || app->thread() != QThread::currentThread()) {
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 void Plotter::addSubplot(int row, int col, int rowSpan, int colSpan) { run([&](Impl& impl) { return impl.addSubplot(row, col, rowSpan, colSpan); }); }
 

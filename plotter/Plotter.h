@@ -55,9 +55,33 @@ public:
     // the chart as it was, to be saved or shown again. Saving or capturing a cell emptied so
     // throws std::runtime_error rather than writing a blank image.
     void start(bool keep = false);
-    // Closes the window start() shows, so that start() returns; nothing happens when it
-    // does not run. For timer callbacks and hosts that end the chart themselves.
+    // Closes the window start() shows, so that start() returns, and ends serveForever();
+    // nothing happens when neither runs. For timer callbacks and hosts that end the chart
+    // themselves.
     void stop();
+
+    // Serves the whole window to browsers: returns the address of a page (a random token in
+    // it) that shows the chart and gives it the page's mouse, wheel and keys as the window
+    // takes them, and resizes the chart to the page. Frames are drawn off-screen and sent
+    // when they change. The server answers while an event loop runs: start()'s,
+    // serveForever()'s, or at all times when the library runs the chart on its own thread
+    // (a Plotter made off the main thread). Calling it again returns the same address.
+    // Throws std::invalid_argument for bad settings, std::runtime_error when the address
+    // cannot be had.
+    std::string serve(std::optional<ServeSettings> settings = std::nullopt);
+    // Runs the event loop for serve() until stop() or close(); std::runtime_error when
+    // nothing is served or start() runs.
+    void serveForever();
+    // Ends serving; the pages' connections close. Nothing happens when nothing is served.
+    void stopServing();
+    ServeStats serveStats();
+    // The library runs this chart on its own thread, whose event loop always runs: serve()
+    // answers without start() or serveForever().
+    bool runsOnLibraryThread() const;
+    // Runs the charts' event loop for up to `milliseconds` when it lives on the calling
+    // thread (nothing happens otherwise): for hosts that run a loop of their own, such as a
+    // notebook kernel between cells.
+    static void processEvents(int milliseconds);
 
     void addSubplot(int row, int col, int rowSpan, int colSpan);
     void setActiveSubplot(int row, int col);

@@ -211,6 +211,8 @@ void Plotter::Impl::tell(std::function<void(const Event&)>& callback, const Even
 }
 
 Plotter::Impl::~Impl() {
+    m_server.reset();
+    m_remoteInput.reset();
     if (m_mainWindow) {
         delete m_mainWindow.data();
     }
@@ -319,6 +321,59 @@ void Plotter::Impl::stop() {
     if (m_loop != nullptr) {
         m_loop->quit();
     }
+}
+
+std::string Plotter::Impl::serve(const ServeSettings& settings) {
+    if (m_server) {
+        return m_server->url();
+    }
+    utils_checkRange("port", settings.port, 0, 65535);
+    utils_checkRange("jpegQuality", settings.jpegQuality, 1, 100);
+    if (settings.encoding != FrameEncoding::png && settings.encoding != FrameEncoding::jpeg) {
+        throw std::invalid_argument("serve: the frame encoding is neither png nor jpeg.");
+    }
+    auto input = std::make_unique<RemoteInput>(*m_mainWindow);
+    ChartServer::Chart chart;
+    chart.render = [this] {
+        // A chart start() emptied, or one that fails to draw, shows its window's background.
+        try {
+            return renderWindow(1);
+        } catch (const std::exception&) {
+            QImage blank(m_mainWindow->size(), QImage::Format_RGB32);
+            blank.fill(Qt::white);
+            return blank;
+        }
+    };
+    chart.input = [this](const RemoteEvent& event) { m_remoteInput->deliver(event); };
+    chart.busy = [this] {
+        if (m_remoteInput->buttonHeld()) {
+            return true;
+        }
+        return std::any_of(m_cells.begin(), m_cells.end(),
+                           [](const auto& cell) { return cell.second->glWidget()->anyKeyHeld(); });
+    };
+    m_server = std::make_unique<ChartServer>(settings, std::move(chart));
+    m_remoteInput = std::move(input);
+    return m_server->url();
+}
+
+void Plotter::Impl::serveForever() {
+    if (!m_server) {
+        throw std::runtime_error("serveForever: nothing is served; call serve() first.");
+    }
+    if (m_loop != nullptr) {
+        throw std::runtime_error(
+            "serveForever: the chart's event loop already runs (start() or serveForever()); stop() ends it.");
+    }
+    QEventLoop loop;
+    m_loop = &loop;
+    loop.exec();
+    m_loop = nullptr;
+}
+
+void Plotter::Impl::stopServing() {
+    m_server.reset();
+    m_remoteInput.reset();
 }
 
 void Plotter::Impl::addSubplot(int row, int col, int rowSpan, int colSpan) {

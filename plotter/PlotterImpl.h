@@ -3,6 +3,8 @@
 
 #include "config/Configs.h"
 #include "plotter/ApplicationHost.h"
+#include "plotter/ChartServer.h"
+#include "plotter/RemoteInput.h"
 #include "plotter/Plotter.h"
 #include "plotter/SubKey.h"
 #include "widgets/ChartCallbacks.h"
@@ -51,6 +53,10 @@ public:
     static constexpr const char* kAlreadyRunning =
         "start() was called while the window is shown: it is already running (stop() ends it).";
     void stop();
+    std::string serve(const ServeSettings& settings);
+    void serveForever();
+    void stopServing();
+    const ChartServer* server() const { return m_server.get(); }
     void addSubplot(int row, int col, int rowSpan, int colSpan);
     void setActiveSubplot(int row, int col);
     void addLinkedSubplot(double heightAsProportion);
@@ -183,6 +189,9 @@ private:
     std::vector<LinkGroup> m_linkGroups;
     // start() returned and reset the chart: an empty cell is then no chart to save.
     bool m_resetByStart = false;
+    // Serving the window to browsers (serve()); ended before the window.
+    std::unique_ptr<RemoteInput> m_remoteInput;
+    std::unique_ptr<ChartServer> m_server;
     void checkNotEmptiedByStart(const PlotWrapperWidget& cell) const;
     // The other cells of `cell`'s group that share what `shares` picks, with plots.
     std::vector<PlotWrapperWidget*> linkedTo(SubKey cell, bool LinkSettings::*shares) const;

@@ -86,7 +86,9 @@ void bindCells(PlotterClass& plotter) {
            "and timer callbacks are called. Ctrl-C closes the window and raises KeyboardInterrupt. Raises "
            "RuntimeError without a display.",
            [](PyPlotter& p, bool keep) { p.start(keep); }, py::arg("keep") = false);
-    method(plotter, "stop", "Closes the window start() shows, so start() returns (from a timer callback, say).",
+    method(plotter, "stop",
+           "Closes the window start() shows, so start() returns, and ends serve(block=True) (from a timer "
+           "callback, say).",
            [](PyPlotter& p) { p.plotter().stop(); });
     method(plotter, "_repr_png_",
            "The whole window as PNG bytes, for IPython and Jupyter; None once closed (the text form shows).",

@@ -259,6 +259,7 @@ void bindCells(PlotterClass& plotter);
 void bindSettings(PlotterClass& plotter);
 void bindPlots(PlotterClass& plotter);
 void bindTrades(PlotterClass& plotter);
+void bindServe(PlotterClass& plotter, pybind11::module_& module);
 void bindLiveDataAndFiles(PlotterClass& plotter);
 void bindDatesAndToyData(pybind11::module_& m);
 

@@ -54,6 +54,33 @@ void PyPlotter::keepLive(int linkedSubplotIdx, py::object arrays, py::object xVa
 }
 
 void PyPlotter::start(bool keep) {
+    runLoop([keep](Plotter& p) { p.start(keep); });
+    if (!keep) {
+        // The plotter now holds one fresh cell: nothing it views any more is live.
+        m_activeCell = {0, 0};
+        m_liveArrays.clear();
+        m_liveXValues.clear();
+        m_zoneChosen.clear();
+        m_converted.clear();
+        m_convertedTimes.clear();
+    }
+    if (m_interrupt) {
+        py::error_already_set error = std::move(*m_interrupt);
+        m_interrupt.reset();
+        throw error;
+    }
+}
+
+void PyPlotter::serveForever() {
+    runLoop([](Plotter& p) { p.serveForever(); });
+    if (m_interrupt) {
+        py::error_already_set error = std::move(*m_interrupt);
+        m_interrupt.reset();
+        throw error;
+    }
+}
+
+void PyPlotter::runLoop(const std::function<void(Plotter&)>& loop) {
     Plotter& p = plotter();
     if (m_running) {
         throw std::runtime_error(
@@ -72,26 +99,12 @@ void PyPlotter::start(bool keep) {
     m_running = true;
     try {
         py::gil_scoped_release release;
-        p.start(keep);
+        loop(p);
     } catch (...) {
         m_running = false;
         throw;
     }
     m_running = false;
-    if (!keep) {
-        // The plotter now holds one fresh cell: nothing it views any more is live.
-        m_activeCell = {0, 0};
-        m_liveArrays.clear();
-        m_liveXValues.clear();
-        m_zoneChosen.clear();
-        m_converted.clear();
-        m_convertedTimes.clear();
-    }
-    if (m_interrupt) {
-        py::error_already_set error = std::move(*m_interrupt);
-        m_interrupt.reset();
-        throw error;
-    }
 }
 
 void PyPlotter::addTimer(int intervalMs, py::function callback) {

@@ -41,6 +41,8 @@ public:
     // Shows the window until it closes, the interpreter lock released; a Ctrl-C closes it
     // and is raised here as KeyboardInterrupt. With `keep` the chart (and what it views) stays.
     void start(bool keep);
+    // serveForever(), Ctrl-C ending it as it ends start().
+    void serveForever();
     // `callback` every `intervalMs` while start() runs, with the interpreter lock; a
     // KeyboardInterrupt it raises ends start() as a Ctrl-C does.
     void addTimer(int intervalMs, pybind11::function callback);
@@ -66,6 +68,9 @@ public:
     void onViewChange(const pybind11::object& callback);
 
 private:
+    // Runs `loop` (start or serveForever) with other Python threads running, Ctrl-C
+    // polled; a KeyboardInterrupt is left in m_interrupt.
+    void runLoop(const std::function<void(kestrel::Plotter&)>& loop);
     // `callback` as the library calls it: with the event as a dict, the interpreter lock held.
     template <class Event>
     std::function<void(const Event&)> pythonCallback(const pybind11::object& callback);

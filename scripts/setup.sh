@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libegl-dev libegl-mesa0 libepoxy-dev
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-websockets-dev chromium libgl-dev libegl-dev libegl-mesa0 libepoxy-dev
   libfreetype-dev libstb-dev libfmt-dev libhowardhinnant-date-dev tzdata nlohmann-json3-dev libfccp-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   pybind11-dev python3-pybind11 python3-numpy python3-pandas python3-pytest python3-dev

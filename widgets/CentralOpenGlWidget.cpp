@@ -177,7 +177,7 @@ void CentralOpenGlWidget::drawFrame() {
         m_glTasks.pop_front();
         task();
     }
-    const QPoint cursor = QCursor::pos();
+    const QPoint cursor = pointerPos();
     m_input->frame({cursor.x(), cursor.y()}, m_cursor.hoveredLinkedSubplot);
     m_renderManager->paint();
     reportViewChange();
@@ -331,7 +331,9 @@ std::pair<int, double> CentralOpenGlWidget::getYMousePositionInfo(double y) cons
     return {-1, 0.0};
 }
 
-int CentralOpenGlWidget::hoveredNow() const { return getYMousePositionInfo(mapFromGlobal(QCursor::pos()).y()).first; }
+int CentralOpenGlWidget::hoveredNow() const { return getYMousePositionInfo(mapFromGlobal(pointerPos()).y()).first; }
+
+QPoint CentralOpenGlWidget::pointerPos() const { return m_remotePointer.value_or(QCursor::pos()); }
 
 void CentralOpenGlWidget::startRepaintsFor(int milliseconds) {
     if (m_repaintTimer->isActive()) {
@@ -619,8 +621,12 @@ int CentralOpenGlWidget::firstSubplotWithData() const {
 }
 
 void CentralOpenGlWidget::mouseMoveEvent(QMouseEvent* event) {
-    // The user's cursor takes over from the code's crosshair.
+    // The user's cursor takes over from the code's crosshair, and the system's pointer from
+    // a page's.
     m_codeCrosshair.reset();
+    if (event->spontaneous()) {
+        m_remotePointer.reset();
+    }
     placeCursor(event->position());
     reportCrosshairMove();
     if (m_input && m_input->held(InputAction::drawLine)) {

@@ -90,6 +90,9 @@ public:
     ChartEvent eventAtCursor() const;
 
     bool anyKeyHeld() const;
+    // A served page's pointer (global coordinates) stands in for the system's while set;
+    // the system's own mouse events end it.
+    void setRemotePointer(std::optional<QPoint> global) { m_remotePointer = global; }
     // An x in device pixels as a proportion of the plot area's width.
     double getXMousePositionAsProportion(double x) const;
     // The linked subplot under a y in logical widget pixels and the proportion of its height
@@ -150,7 +153,10 @@ private:
     int firstSubplotWithData() const;
     // The plot area of the hovered linked subplot, in logical pixels from the top left.
     QRect hoveredPane() const;
+    // Where the pointer is, in global coordinates: a served page's or the system's.
+    QPoint pointerPos() const;
 
+    std::optional<QPoint> m_remotePointer;
     bool m_headless;
     // Before the render manager: its context must outlive the renderers' GL names.
     std::unique_ptr<GlSurface> m_surface;
