@@ -175,9 +175,16 @@ int ChartServer::qtKey(const QString& key, const QString& code) {
 void ChartServer::acceptTcp() {
     while (QTcpSocket* socket = m_tcp->nextPendingConnection()) {
         if (static_cast<int>(m_pending.size()) >= kMaxPendingRequests) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
+            // Connections that hold back their requests cannot keep others out: the one
+            // waiting longest makes room.
+            const auto oldest = std::max_element(m_pending.begin(), m_pending.end(), [](const auto& a, const auto& b) {
+                return a.second.elapsed() < b.second.elapsed();
+            });
+            QTcpSocket* dropped = oldest->first;
+            m_pending.erase(oldest);
+            QObject::disconnect(dropped, nullptr, this, nullptr);
+            dropped->abort();
+            dropped->deleteLater();
         }
         m_pending[socket].start();
         QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
