@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the benchmarks under Xvfb (set-up cost, then frames) and the Python
-# date conversions and the Plotter constructor; prints their tables.
+# date conversions, the Plotter constructor and the served page in a browser; prints their tables.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${KESTREL_BUILD_DIR:-$root/build}
@@ -11,3 +11,5 @@ for bench in bench_setup bench_frames; do
 done
 PYTHONPATH="$build_dir/python" /usr/bin/python3 "$root/benchmarks/bench_python_dates.py"
 PYTHONPATH="$build_dir/python" xvfb-run -a /usr/bin/python3 "$root/benchmarks/bench_constructor.py"
+# The served page in Chromium at 1e7 candles: input to frame, frames a second, bytes a frame.
+bash "$root/tests/browser/run.sh" bench_page.mjs /usr/bin/python3 "$build_dir/python"
