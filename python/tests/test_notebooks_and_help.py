@@ -56,15 +56,9 @@ def notebook_of(cells):
             "nbformat": 4, "nbformat_minor": 5}
 
 
-def test_a_notebook_run_headless_makes_shows_and_remakes_charts(tmp_path):
-    """The usual idiom, ten times over: each cell makes a chart and ends with it, so the kernel's
-    Out keeps every one; a closed one shows as text."""
+def run_notebook(cells):
     nbformat = pytest.importorskip("nbformat")
     preprocessors = pytest.importorskip("nbconvert.preprocessors")
-    make = ("p = harrier.Plotter(width=300, height=200)\n"
-            "p.line(np.sin(np.arange(100, dtype=np.float32) / 8), color='red')\n"
-            "p")
-    cells = ["import numpy as np\nimport harrier"] + [make] * 10 + ["p.close()\np"]
     notebook = nbformat.from_dict(notebook_of(cells))
     environment = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
     environment["PYTHONPATH"] = str(pathlib.Path(harrier.__file__).parents[1])
@@ -76,11 +70,52 @@ def test_a_notebook_run_headless_makes_shows_and_remakes_charts(tmp_path):
     finally:
         os.environ.clear()
         os.environ.update(previous)
-    outputs = [cell.outputs for cell in notebook.cells[1:]]
+    return [cell.outputs for cell in notebook.cells]
+
+
+def test_a_notebook_run_headless_makes_shows_and_remakes_charts(tmp_path):
+    """The usual idiom, ten times over: each cell makes a chart and ends with it, so the kernel's
+    Out keeps every one; a closed one shows as text."""
+    make = ("p = harrier.Plotter(width=300, height=200)\n"
+            "p.line(np.sin(np.arange(100, dtype=np.float32) / 8), color='red')\n"
+            "p")
+    cells = ["import numpy as np\nimport harrier"] + [make] * 10 + ["p.close()\np"]
+    outputs = run_notebook(cells)[1:]
     assert not [o for cell in outputs for o in cell if o.output_type == "error"]
     pngs = [o.data["image/png"] for cell in outputs[:-1] for o in cell if "image/png" in o.get("data", {})]
     assert len(pngs) == 10 and len(set(pngs)) == 1
     assert outputs[-1][0].data == {"text/plain": "<harrier.Plotter (closed)>"}
+
+
+def test_show_in_a_kernel_serves_the_chart_inline_and_the_kernel_runs_its_loop():
+    outputs = run_notebook([
+        "import threading, urllib.request\nimport numpy as np\nimport harrier\n"
+        "p = harrier.Plotter(width=300, height=200)\n"
+        "p.line(np.sin(np.arange(100, dtype=np.float32) / 8))\n"
+        "frame = p.show(height=250)",
+        "import ipykernel.eventloops as loops\n"
+        "print(get_ipython().kernel.eventloop is loops.loop_map['harrier'])",
+        # The page is answered while the kernel's loop (here the call it makes) runs.
+        "url = p.serve_stats()['url']\nfetched = {}\n"
+        "t = threading.Thread(target=lambda: fetched.update(page=urllib.request.urlopen(url, timeout=20).read()))\n"
+        "t.start()\n"
+        "while t.is_alive():\n    harrier._process_events(20)\n"
+        "print(b'<canvas id=\"chart\"' in fetched['page'], frame.src == url)",
+    ])
+    assert not [o for cell in outputs for o in cell if o.output_type == "error"], outputs
+    html = [o.data["text/html"] for o in outputs[0] if "text/html" in o.get("data", {})]
+    assert len(html) == 1 and "<iframe" in html[0] and "token=" in html[0] and 'height="250"' in html[0]
+    assert outputs[1][0].text.strip() == "True"
+    assert outputs[2][0].text.strip() == "True True"
+
+
+def test_serve_without_a_loop_says_how_to_get_one():
+    with harrier.Plotter(width=300, height=200) as plotter:
+        plotter.line(np.ones(10, dtype=np.float32))
+        with pytest.raises(RuntimeError, match=r"serve\(block=False\) needs an event loop"):
+            plotter.serve()
+        with pytest.raises(ValueError, match='Invalid frame encoding "gif"'):
+            plotter.serve(encoding="gif", block=True)
 
 
 def public_methods():
