@@ -2,6 +2,7 @@
 
 #include "plotter/FileBytes.h"
 #include "config/Messages.h"
+#include "config/OptionNames.h"
 
 #include <date/date.h>
 #include <nlohmann/json.hpp>
@@ -25,28 +26,6 @@ constexpr int kVersion = 3;
 constexpr const char* kTimeFormat = "%FT%TZ";
 // Deeper documents are refused before they are parsed: this format nests four levels.
 constexpr int kMaxDepth = 64;
-
-template <class Enum>
-using Names = std::vector<std::pair<const char*, Enum>>;
-const Names<AnnotationPosition> kPositions{{"at_value", AnnotationPosition::atValue},
-                                           {"above_bar", AnnotationPosition::aboveBar},
-                                           {"below_bar", AnnotationPosition::belowBar}};
-const Names<AnnotationShape> kShapes{{"arrow_up", AnnotationShape::arrowUp},
-                                     {"arrow_down", AnnotationShape::arrowDown},
-                                     {"circle", AnnotationShape::circle},
-                                     {"square", AnnotationShape::square},
-                                     {"none", AnnotationShape::none}};
-const Names<Font> kFonts{{"arial", Font::arial}, {"consola", Font::consola}};
-
-template <class Enum>
-std::string nameOf(const Names<Enum>& names, Enum value) {
-    for (const auto& [name, named] : names) {
-        if (named == value) {
-            return name;
-        }
-    }
-    throw std::logic_error("An option value has no name in the drawn lines file.");
-}
 
 // The deepest nesting of arrays and objects, read past strings.
 int depthOf(const std::string& bytes) {
@@ -216,7 +195,7 @@ double positive(const Json& object, const char* key, const char* what) {
 }
 
 template <class Enum>
-Enum named(const Json& object, const char* key, const Names<Enum>& names, const char* what) {
+Enum named(const Json& object, const char* key, const OptionNames<Enum>& names, const char* what) {
     const Json& value = member(object, key, what);
     for (const auto& [name, named] : names) {
         if (value == name) {
@@ -270,9 +249,9 @@ AnnotationGroup groupFrom(const Json& group, const DrawnLinesFile::Limits& limit
     }
     AnnotationGroup out;
     AnnotationSettings& options = out.settings.options;
-    options.position = named(group, "position", kPositions, what);
-    options.shape = named(group, "shape", kShapes, what);
-    options.font = named(group, "font", kFonts, what);
+    options.position = named(group, "position", kAnnotationPositionNames, what);
+    options.shape = named(group, "shape", kAnnotationShapeNames, what);
+    options.font = named(group, "font", kFontNames, what);
     const glm::vec4 color = colorFrom(member(group, "color", what), "an annotation group's \"color\"");
     options.color = {color.r, color.g, color.b, color.a};
     for (const auto& [key, field] : {std::pair{"text_color", &options.textColor},
@@ -393,9 +372,9 @@ Json jsonOf(const StyledLine& styled, const std::vector<TimePoint>* times) {
 
 Json jsonOf(const AnnotationGroup& group, const std::vector<TimePoint>* times) {
     const AnnotationSettings& s = group.settings.options;
-    Json json{{"position", nameOf(kPositions, s.position)},
-              {"shape", nameOf(kShapes, s.shape)},
-              {"font", nameOf(kFonts, s.font)},
+    Json json{{"position", utils_optionName(kAnnotationPositionNames, s.position)},
+              {"shape", utils_optionName(kAnnotationShapeNames, s.shape)},
+              {"font", utils_optionName(kFontNames, s.font)},
               {"font_size", s.fontSize},
               {"marker_size", s.markerSize},
               {"color", jsonOf(group.settings.color)}};

@@ -331,7 +331,7 @@ void bindPlots(PlotterClass& plotter) {
             for (const AnnotationItem& item : p.plotter().listAnnotations(idx)) {
                 if (item.kind == AnnotationKind::text) {
                     py::dict entry("kind"_a = "annotation", "x"_a = item.from, "text"_a = item.text,
-                                   "position"_a = nameOf(kAnnotationPositions, item.position));
+                                   "position"_a = kestrel::utils_optionName(kAnnotationPositionNames, item.position));
                     if (item.position == AnnotationPosition::atValue) {
                         entry["y"] = item.value;
                     }

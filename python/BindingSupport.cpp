@@ -23,7 +23,6 @@ using namespace py::literals;
 
 namespace binding {
 
-const Names<Font> kFonts{{"arial", Font::arial}, {"consola", Font::consola}};
 const Names<ColorMode> kColorModes{{"light", ColorMode::light}, {"dark", ColorMode::dark}};
 const Names<CandlestickMode> kCandleModes{{"full", CandlestickMode::full},
                                           {"body_only", CandlestickMode::bodyOnly},
@@ -43,14 +42,6 @@ const Names<ScatterShape> kScatterShapes{{"circle", ScatterShape::circle},
                                          {"triangle_up", ScatterShape::triangleUp},
                                          {"triangle_down", ScatterShape::triangleDown},
                                          {"cross", ScatterShape::cross}};
-const Names<AnnotationPosition> kAnnotationPositions{{"at_value", AnnotationPosition::atValue},
-                                                     {"above_bar", AnnotationPosition::aboveBar},
-                                                     {"below_bar", AnnotationPosition::belowBar}};
-const Names<AnnotationShape> kAnnotationShapes{{"arrow_up", AnnotationShape::arrowUp},
-                                               {"arrow_down", AnnotationShape::arrowDown},
-                                               {"circle", AnnotationShape::circle},
-                                               {"square", AnnotationShape::square},
-                                               {"none", AnnotationShape::none}};
 
 
 py::object columnOf(const py::object& frame, const std::string& name) {

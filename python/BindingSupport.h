@@ -2,6 +2,7 @@
 // their signatures, x values and series kept alive with the plotter, PNG bytes.
 #pragma once
 
+#include "config/OptionNames.h"
 #include "plotter/Plotter.h"
 #include "python/PyPlotter.h"
 #include "python/PythonInput.h"
@@ -26,17 +27,17 @@ using PlotterClass = pybind11::class_<PyPlotter>;
 
 // The names Python gives an option's values, in the order messages list them.
 template <class Enum>
-using Names = std::vector<std::pair<const char*, Enum>>;
+using Names = kestrel::OptionNames<Enum>;
+using kestrel::kAnnotationPositionNames;
+using kestrel::kAnnotationShapeNames;
+using kestrel::kFontNames;
 
-extern const Names<kestrel::Font> kFonts;
 extern const Names<kestrel::ColorMode> kColorModes;
 extern const Names<kestrel::CandlestickMode> kCandleModes;
 extern const Names<kestrel::DisplayMode> kDisplayModes;
 extern const Names<kestrel::LegendPosition> kLegendPositions;
 extern const Names<kestrel::YScale> kYScales;
 extern const Names<kestrel::ScatterShape> kScatterShapes;
-extern const Names<kestrel::AnnotationPosition> kAnnotationPositions;
-extern const Names<kestrel::AnnotationShape> kAnnotationShapes;
 
 // The DataFrame column named `name` in any case; None when it has none.
 pybind11::object columnOf(const pybind11::object& frame, const std::string& name);
@@ -57,15 +58,6 @@ Enum fromName(const Names<Enum>& names, const std::string& given, const std::str
     throw pybind11::value_error("Invalid " + what + " " + quoted(given) + ": use " + allowed + ".");
 }
 
-template <class Enum>
-std::string nameOf(const Names<Enum>& names, Enum value) {
-    for (const auto& [name, named] : names) {
-        if (named == value) {
-            return name;
-        }
-    }
-    throw std::logic_error("An option value has no name.");
-}
 
 
 // Docstrings open with the signature as Python's inspect reads it ("name(self, a, b=1)"),
@@ -139,7 +131,7 @@ template <class Enum, const Names<Enum>& names, const char* what>
 struct NamedForm {
     using type = std::string;
     static Enum in(const std::string& name) { return fromName(names, name, what); }
-    static pybind11::object out(Enum value) { return pybind11::str(nameOf(names, value)); }
+    static pybind11::object out(Enum value) { return pybind11::str(kestrel::utils_optionName(names, value)); }
 };
 extern const char kFontWhat[];
 extern const char kColorModeWhat[];
@@ -150,7 +142,7 @@ extern const char kScatterShapeWhat[];
 extern const char kAnnotationPositionWhat[];
 extern const char kAnnotationShapeWhat[];
 template <>
-struct PyForm<kestrel::Font> : NamedForm<kestrel::Font, kFonts, kFontWhat> {};
+struct PyForm<kestrel::Font> : NamedForm<kestrel::Font, kFontNames, kFontWhat> {};
 template <>
 struct PyForm<kestrel::ColorMode> : NamedForm<kestrel::ColorMode, kColorModes, kColorModeWhat> {};
 template <>
@@ -164,10 +156,10 @@ template <>
 struct PyForm<kestrel::ScatterShape> : NamedForm<kestrel::ScatterShape, kScatterShapes, kScatterShapeWhat> {};
 template <>
 struct PyForm<kestrel::AnnotationPosition>
-    : NamedForm<kestrel::AnnotationPosition, kAnnotationPositions, kAnnotationPositionWhat> {};
+    : NamedForm<kestrel::AnnotationPosition, kAnnotationPositionNames, kAnnotationPositionWhat> {};
 template <>
 struct PyForm<kestrel::AnnotationShape>
-    : NamedForm<kestrel::AnnotationShape, kAnnotationShapes, kAnnotationShapeWhat> {};
+    : NamedForm<kestrel::AnnotationShape, kAnnotationShapeNames, kAnnotationShapeWhat> {};
 
 // "keyZoomSpeed" -> "key_zoom_speed", kept for the life of the module (pybind11 keeps the
 // keyword's pointer).
