@@ -57,6 +57,17 @@ void routeQtMessage(QtMsgType type, const QMessageLogContext&, const QString& te
 
 bool onMainThread() { return syscall(SYS_gettid) == getpid(); }
 
+// Qt takes the first thread it meets as the process' main thread and gives it the objects
+// that live as long as the process (its plugins' instances). Met first on the library's own
+// thread, that thread's data would be gone when those objects end at exit, and the exit
+// would fail; so Qt meets the main thread as the library loads there.
+const bool g_mainThreadMet = [] {
+    if (onMainThread()) {
+        QThread::currentThread();
+    }
+    return true;
+}();
+
 std::mutex& hostMutex() {
     static std::mutex mutex;
     return mutex;

@@ -32,10 +32,14 @@ def _harrier_kernel_loop(process_events):
         return False
     from ipykernel.eventloops import loop_map, register_integration
     if "harrier" not in loop_map:
+        # Returns when a message comes, and every 50 ms besides: the kernel then handles
+        # what its own loop has queued, and calls this again.
         @register_integration("harrier")
         def loop_harrier(kernel):
             wait = max(1, int(1000 * kernel._poll_interval))
-            while not kernel.shell_stream.flush(limit=1):
+            for _ in range(max(1, 50 // wait)):
+                if kernel.shell_stream.flush(limit=1):
+                    return
                 process_events(wait)
     if getattr(shell.kernel, "eventloop", None) is not loop_map["harrier"]:
         shell.enable_gui("harrier")

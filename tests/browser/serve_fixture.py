@@ -11,7 +11,6 @@ The chart is made in a worker thread, so the library serves it from its own thre
 this one reads commands.
 """
 import json
-import os
 import queue
 import sys
 import threading
@@ -63,8 +62,7 @@ def main():
         elif command == "quit":
             plotter.close()
             print(json.dumps({"ok": True}), flush=True)
-            # The library's own thread leaves Qt statics whose teardown at exit fails.
-            os._exit(0)
+            return
         else:
             answer = {"error": command}
         print(json.dumps(answer), flush=True)
