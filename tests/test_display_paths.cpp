@@ -14,9 +14,17 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <stdexcept>
 #include <vector>
 #include <string>
@@ -155,6 +163,53 @@ TEST(DisplayPaths, AFrameThatFailsInTheWindowEndsStartWithItsError) {
     EXPECT_EQ(messageOf<std::runtime_error>([&] { plotter.start(); }), "The shader \"x\" failed to compile.");
     EXPECT_EQ(implOf(plotter).cells().size(), 1u);
     EXPECT_FALSE(implOf(plotter).activeRenderManager().linkedSubplot(0).hasPlots());
+}
+
+}  // namespace
+
+namespace {
+
+// What a plain socket gets for `request` at 127.0.0.1:`port` (blocking; for another thread).
+std::string fetch(int port, const std::string& request) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        send(fd, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size())) {
+        char buffer[4096];
+        for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) {
+            answer.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    close(fd);
+    return answer;
+}
+
+TEST(DisplayPaths, ServingAnswersWhileStartShowsTheWindow) {
+    Plotter plotter;
+    ChartFixture chart;
+    chart.drawOn(plotter);
+    const QUrl url(QString::fromStdString(plotter.serve()));
+    const std::string request = "GET /" + url.query(QUrl::FullyEncoded).prepend("?").toStdString() +
+                                " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    std::string answer;
+    std::atomic<bool> answered{false};
+    std::thread client([&] {
+        answer = fetch(url.port(), request);
+        answered = true;
+    });
+    plotter.addTimer(20, [&] {
+        if (answered) {
+            plotter.stop();
+        }
+    });
+    QTimer::singleShot(10'000, [&] { plotter.stop(); });
+    plotter.start(true);
+    client.join();
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK", 0), 0u) << answer.substr(0, 80);
 }
 
 }  // namespace
