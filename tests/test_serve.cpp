@@ -38,12 +38,13 @@ bool spinUntil(Done done, int ms = 5000) {
 }
 
 struct Served {
+    // The chart views its series: it outlives the plotter.
+    const std::vector<float> y{1, 3, 2, 5, 4, 6, 5, 7};
     Plotter plotter;
     QUrl url;
     QByteArray token;
 
     Served() {
-        const std::vector<float> y{1, 3, 2, 5, 4, 6, 5, 7};
         plotter.line(y);
         url = QUrl(QString::fromStdString(plotter.serve()));
         token = QUrlQuery(url).queryItemValue("token").toLatin1();
