@@ -127,4 +127,16 @@ int PixelMap::row(double value) const {
     return band.y + static_cast<int>((y - camera.yMin()) / (camera.yMax() - camera.yMin()) * band.height);
 }
 
+CandleSeries utils_candlesAround(int count, float half, const std::function<float(int)>& mid) {
+    CandleSeries c;
+    for (int i = 0; i < count; ++i) {
+        const float m = mid(i);
+        c.open.push_back(m - half);
+        c.close.push_back(m + half);
+        c.high.push_back(m + 2 * half);
+        c.low.push_back(m - 2 * half);
+    }
+    return c;
+}
+
 }  // namespace kestrel

@@ -9,6 +9,7 @@
 
 #include <QImage>
 
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -82,5 +83,12 @@ struct PixelMap {
     const Camera& camera;
     ViewportRect band;
 };
+
+// Candles whose close stands `half` above their open and whose wicks reach 2 * `half` about
+// `mid(i)`, for i from 0 to count - 1.
+struct CandleSeries {
+    std::vector<float> open, high, low, close;
+};
+CandleSeries utils_candlesAround(int count, float half, const std::function<float(int)>& mid);
 
 }  // namespace kestrel

@@ -19,20 +19,10 @@ namespace {
 
 constexpr int kCandles = 40;
 
-struct Candles {
-    std::vector<float> open, high, low, close;
-};
+using Candles = CandleSeries;
 
 Candles zigzag() {
-    Candles c;
-    for (int i = 0; i < kCandles; ++i) {
-        const float mid = 100.0f + 5.0f * std::sin(i / 4.0f);
-        c.open.push_back(mid - 1);
-        c.close.push_back(mid + 1);
-        c.high.push_back(mid + 2);
-        c.low.push_back(mid - 2);
-    }
-    return c;
+    return utils_candlesAround(kCandles, 1.0f, [](int i) { return 100.0f + 5.0f * std::sin(i / 4.0f); });
 }
 
 // Rows (from the bottom) of the pixels around column `x` that are strongly of `rgb`.

@@ -16,20 +16,11 @@ namespace {
 
 constexpr int kCandles = 60;
 
-struct Candles {
-    std::vector<float> open, high, low, close;
-};
+using Candles = CandleSeries;
 
 Candles rising() {
-    Candles c;
-    for (int i = 0; i < kCandles + 10; ++i) {
-        const float mid = 100.0f + 0.2f * i + 3.0f * std::sin(i / 5.0f);
-        c.open.push_back(mid - 0.5f);
-        c.close.push_back(mid + 0.5f);
-        c.high.push_back(mid + 1.0f);
-        c.low.push_back(mid - 1.0f);
-    }
-    return c;
+    return utils_candlesAround(kCandles + 10, 0.5f,
+                               [](int i) { return 100.0f + 0.2f * i + 3.0f * std::sin(i / 5.0f); });
 }
 
 // The rows (from the bottom) of the axis margin, right of the pane, whose pixels are mostly
