@@ -1,6 +1,6 @@
 """Builds the Python module harrier with CMake, for `pip install .`: the library is linked into
-the module, so the wheel holds one package: the extension as harrier/__init__, its type stubs
-and py.typed. The build needs the
+the module, so the wheel holds one package: the extension as harrier/_core beside the package's
+Python modules, its type stubs and py.typed. The build needs the
 Debian packages scripts/setup.sh installs (Qt 6, FreeType, pybind11, ...)."""
 import pathlib
 import re
@@ -31,8 +31,8 @@ class CMakeBuild(build_ext):
         built = next((build / "python" / "harrier").glob("__init__*.so"))
         target.parent.mkdir(parents=True, exist_ok=True)
         shutil.copy2(built, target)
-        for typing_file in ("__init__.pyi", "py.typed"):
-            shutil.copy2(ROOT / "python" / "harrier" / typing_file, target.with_name(typing_file))
+        for package_file in (ROOT / "python" / "harrier").iterdir():
+            shutil.copy2(package_file, target.with_name(package_file.name))
 
 
-setup(version=project_version(), ext_modules=[Extension("harrier.__init__", sources=[])], cmdclass={"build_ext": CMakeBuild})
+setup(version=project_version(), ext_modules=[Extension("harrier._core", sources=[])], cmdclass={"build_ext": CMakeBuild})

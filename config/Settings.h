@@ -5,13 +5,18 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace kestrel {
 
 using TimePoint = std::chrono::time_point<std::chrono::system_clock, std::chrono::microseconds>;
+// x values of a plot: labels or time points, kept by reference.
+using DatesRef = std::variant<std::reference_wrapper<const std::vector<std::string>>,
+                              std::reference_wrapper<const std::vector<TimePoint>>>;
 
 enum class Font { arial = 0, consola = 1 };
 enum class ColorMode { light = 0, dark = 1 };
@@ -20,6 +25,8 @@ enum class DisplayMode { alwaysShow = 0, onlyUnderMouse = 1, off = 2 };
 enum class ScatterShape { circle = 0, triangleUp = 1, triangleDown = 2, cross = 3 };
 // How values map to a linked subplot's height: evenly, or by their log10 (values above zero).
 enum class YScale { linear = 0, log = 1 };
+// What a plot is: the call that made it.
+enum class PlotKind { candlestick = 0, line = 1, bar = 2, scatter = 3, area = 4, baseline = 5, fillBetween = 6 };
 // The corner of its linked subplot the legend stands in: by default, each frame, the one
 // where the data in view is farthest away (top left where several are as clear).
 enum class LegendPosition { topLeft = 0, topRight = 1, bottomLeft = 2, bottomRight = 3, awayFromData = 4 };
@@ -461,5 +468,9 @@ struct ScatterSettings {
     double markerSizeFree = 10.0;
     std::string name;  // as CandlestickSettings::name
 };
+
+// The settings record of any plot kind, for Plot::setSettings and Plot::settings.
+using PlotSettings = std::variant<CandlestickSettings, LineSettings, BarSettings, ScatterSettings, AreaSettings,
+                                  BaselineSettings, FillSettings>;
 
 }  // namespace kestrel

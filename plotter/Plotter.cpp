@@ -1,13 +1,9 @@
 #include "plotter/Plotter.h"
 
-#include "charts/plots/BarPlot.h"
-#include "charts/plots/CandlestickPlot.h"
-#include "charts/plots/FillPlot.h"
-#include "charts/plots/LinePlot.h"
-#include "charts/plots/ScatterPlot.h"
 #include "config/ArgumentChecks.h"
 #include "plotter/ApplicationHost.h"
 #include "plotter/CandleCsvReader.h"
+#include "plotter/PlotMakers.h"
 #include "plotter/PlotterImpl.h"
 #include "plotter/PngExport.h"
 #include "plotter/SeriesChecks.h"
@@ -26,20 +22,6 @@
 
 namespace kestrel {
 
-namespace {
-
-// Markers at x over the subplot's series: they take its x axis' kind of x values.
-PlotMaker scatterMaker(ScatterX x, const float* y, std::size_t ySize, std::optional<ScatterSettings> settings) {
-    return [=](ContextResources& resources, const LinkedSubplot& subplot) {
-        utils_checkSeriesPointer("y", y, ySize);
-        utils_checkScatterX(subplot, x, ySize);
-        return std::make_unique<ScatterPlot>(resources, settings.value_or(ScatterSettings{}),
-                                             subplot.xData().scatterIndices(x),
-                                             StdPtrVector<float>{y, ySize});
-    };
-}
-
-}  // namespace
 
 template <class Work>
 decltype(auto) Plotter::run(Work&& work) {
@@ -152,192 +134,73 @@ void Plotter::addLinkedSubplot(double heightAsProportion) { run([&](Impl& impl) 
 void Plotter::resizeLinkedSubplots(std::vector<double> heights) { run([&](Impl& impl) { return impl.resizeLinkedSubplots(std::move(heights)); }); }
 
 // Each plot kind's one entry: its own checks and its renderer, handed to the funnel.
-void Plotter::line(const float* y, unsigned long size, Dates dates, std::optional<LineSettings> settings,
-                   int linkedSubplotIdx) {
-    run([&](Impl& impl) { return impl.addPlot({size, dates, linkedSubplotIdx}, [&](ContextResources& resources, const LinkedSubplot&) {
-        utils_checkSeriesPointer("y", y, size);
-        return std::make_unique<LinePlot>(resources.programs(), settings.value_or(LineSettings{}),
-                                          StdPtrVector<float>{y, size});
-    }); });
+Plot Plotter::line(SeriesView y, DatesView dates, std::optional<LineSettings> settings, int linkedSubplotIdx) {
+    const PlotMaker make = utils_lineMaker(y, settings.value_or(LineSettings{}));
+    return run([&](Impl& impl) { return impl.addPlot({y.size(), dates, linkedSubplotIdx}, make); });
 }
 
-void Plotter::line(const std::vector<float>& y, Dates dates, std::optional<LineSettings> settings,
-                   int linkedSubplotIdx) {
-    line(y.data(), y.size(), dates, std::move(settings), linkedSubplotIdx);
+Plot Plotter::line(SeriesView y, std::optional<LineSettings> settings, int linkedSubplotIdx) {
+    return line(y, {}, std::move(settings), linkedSubplotIdx);
 }
 
-void Plotter::line(const std::vector<float>& y, std::optional<LineSettings> settings, int linkedSubplotIdx) {
-    line(y.data(), y.size(), std::nullopt, std::move(settings), linkedSubplotIdx);
+Plot Plotter::candlestick(SeriesView open, SeriesView high, SeriesView low, SeriesView close, DatesView dates,
+                          std::optional<CandlestickSettings> settings, int linkedSubplotIdx, ColorIndex colorIndex) {
+    const PlotMaker make =
+        utils_candlestickMaker(open, high, low, close, settings.value_or(CandlestickSettings{}), colorIndex);
+    return run([&](Impl& impl) { return impl.addPlot({open.size(), dates, linkedSubplotIdx}, make); });
 }
 
-void Plotter::candlestick(const std::vector<float>& open, const std::vector<float>& high,
-                          const std::vector<float>& low, const std::vector<float>& close,
-                          const std::vector<std::string>& dates, std::optional<CandlestickSettings> settings,
+Plot Plotter::candlestick(SeriesView open, SeriesView high, SeriesView low, SeriesView close,
+                          std::optional<CandlestickSettings> settings, int linkedSubplotIdx, ColorIndex colorIndex) {
+    return candlestick(open, high, low, close, {}, std::move(settings), linkedSubplotIdx, colorIndex);
+}
+
+Plot Plotter::bar(SeriesView y, DatesView dates, std::optional<BarSettings> settings, int linkedSubplotIdx,
+                  ColorIndex colorIndex) {
+    const PlotMaker make = utils_barMaker(y, settings.value_or(BarSettings{}), colorIndex);
+    return run([&](Impl& impl) { return impl.addPlot({y.size(), dates, linkedSubplotIdx}, make); });
+}
+
+Plot Plotter::bar(SeriesView y, std::optional<BarSettings> settings, int linkedSubplotIdx, ColorIndex colorIndex) {
+    return bar(y, {}, std::move(settings), linkedSubplotIdx, colorIndex);
+}
+
+Plot Plotter::area(SeriesView y, DatesView dates, std::optional<AreaSettings> settings, int linkedSubplotIdx) {
+    const PlotMaker make = utils_areaMaker(y, settings.value_or(AreaSettings{}));
+    return run([&](Impl& impl) { return impl.addPlot({y.size(), dates, linkedSubplotIdx}, make); });
+}
+
+Plot Plotter::area(SeriesView y, std::optional<AreaSettings> settings, int linkedSubplotIdx) {
+    return area(y, {}, std::move(settings), linkedSubplotIdx);
+}
+
+Plot Plotter::baseline(SeriesView y, DatesView dates, std::optional<BaselineSettings> settings, int linkedSubplotIdx) {
+    const PlotMaker make = utils_baselineMaker(y, settings.value_or(BaselineSettings{}));
+    return run([&](Impl& impl) { return impl.addPlot({y.size(), dates, linkedSubplotIdx}, make); });
+}
+
+Plot Plotter::baseline(SeriesView y, std::optional<BaselineSettings> settings, int linkedSubplotIdx) {
+    return baseline(y, {}, std::move(settings), linkedSubplotIdx);
+}
+
+Plot Plotter::fillBetween(SeriesView first, SeriesView second, DatesView dates, std::optional<FillSettings> settings,
                           int linkedSubplotIdx) {
-    candlestick(open.data(), open.size(), high.data(), high.size(), low.data(), low.size(), close.data(),
-                close.size(), std::cref(dates), std::move(settings), linkedSubplotIdx);
+    const PlotMaker make = utils_fillMaker(first, second, settings.value_or(FillSettings{}));
+    return run([&](Impl& impl) { return impl.addPlot({first.size(), dates, linkedSubplotIdx}, make); });
 }
 
-void Plotter::candlestick(const std::vector<float>& open, const std::vector<float>& high,
-                          const std::vector<float>& low, const std::vector<float>& close,
-                          const std::vector<TimePoint>& dates, std::optional<CandlestickSettings> settings,
-                          int linkedSubplotIdx) {
-    candlestick(open.data(), open.size(), high.data(), high.size(), low.data(), low.size(), close.data(),
-                close.size(), std::cref(dates), std::move(settings), linkedSubplotIdx);
+Plot Plotter::fillBetween(SeriesView first, SeriesView second, std::optional<FillSettings> settings, int linkedSubplotIdx) {
+    return fillBetween(first, second, {}, std::move(settings), linkedSubplotIdx);
 }
 
-void Plotter::candlestick(const std::vector<float>& open, const std::vector<float>& high,
-                          const std::vector<float>& low, const std::vector<float>& close,
-                          std::optional<CandlestickSettings> settings, int linkedSubplotIdx) {
-    candlestick(open.data(), open.size(), high.data(), high.size(), low.data(), low.size(), close.data(),
-                close.size(), std::nullopt, std::move(settings), linkedSubplotIdx);
+Plot Plotter::scatter(MarkerPositions x, SeriesView y, std::optional<ScatterSettings> settings, int linkedSubplotIdx) {
+    const PlotMaker make = utils_scatterMaker(x, y, settings.value_or(ScatterSettings{}));
+    return run([&](Impl& impl) { return impl.addPlot({y.size(), std::nullopt, linkedSubplotIdx, true}, make); });
 }
 
-void Plotter::candlestick(const float* open, unsigned long openSize, const float* high, unsigned long highSize,
-                          const float* low, unsigned long lowSize, const float* close, unsigned long closeSize,
-                          Dates dates, std::optional<CandlestickSettings> settings, int linkedSubplotIdx) {
-    candlestick(open, openSize, high, highSize, low, lowSize, close, closeSize, ColorIndex{}, dates,
-                std::move(settings), linkedSubplotIdx);
+std::vector<Plot> Plotter::plots(int linkedSubplotIdx) {
+    return run([&](Impl& impl) { return impl.plots(linkedSubplotIdx); });
 }
-
-void Plotter::candlestick(const float* open, unsigned long openSize, const float* high, unsigned long highSize,
-                          const float* low, unsigned long lowSize, const float* close, unsigned long closeSize,
-                          ColorIndex colorIndex, Dates dates, std::optional<CandlestickSettings> settings,
-                          int linkedSubplotIdx) {
-    if (openSize != highSize || openSize != lowSize || openSize != closeSize) {
-        throw std::invalid_argument(fixed_messages::kCandleSizes);
-    }
-    run([&](Impl& impl) { return impl.addPlot({openSize, dates, linkedSubplotIdx}, [&](ContextResources& resources, const LinkedSubplot&) {
-        for (const auto& [name, series] : {std::pair{"open", open}, {"high", high}, {"low", low}, {"close", close}}) {
-            utils_checkSeriesPointer(name, series, openSize);
-        }
-        utils_checkColorIndex(colorIndex, openSize);
-        const OhlcSeries series{{open, openSize}, {high, openSize}, {low, openSize}, {close, openSize}};
-        series.checkConsistent();
-        return std::make_unique<CandlestickPlot>(resources.programs(), settings.value_or(CandlestickSettings{}),
-                                                 series, StdPtrVector<std::uint8_t>{colorIndex.data, colorIndex.size});
-    }); });
-}
-
-void Plotter::bar(const float* y, unsigned long size, Dates dates, std::optional<BarSettings> settings,
-                  int linkedSubplotIdx) {
-    bar(y, size, ColorIndex{}, dates, std::move(settings), linkedSubplotIdx);
-}
-
-void Plotter::bar(const float* y, unsigned long size, ColorIndex colorIndex, Dates dates,
-                  std::optional<BarSettings> settings, int linkedSubplotIdx) {
-    run([&](Impl& impl) { return impl.addPlot({size, dates, linkedSubplotIdx}, [&](ContextResources& resources, const LinkedSubplot&) {
-        utils_checkSeriesPointer("y", y, size);
-        utils_checkColorIndex(colorIndex, size);
-        return std::make_unique<BarPlot>(resources.programs(), settings.value_or(BarSettings{}),
-                                         StdPtrVector<float>{y, size},
-                                         StdPtrVector<std::uint8_t>{colorIndex.data, colorIndex.size});
-    }); });
-}
-
-void Plotter::bar(const std::vector<float>& y, Dates dates, std::optional<BarSettings> settings,
-                  int linkedSubplotIdx) {
-    bar(y.data(), y.size(), dates, std::move(settings), linkedSubplotIdx);
-}
-
-void Plotter::bar(const std::vector<float>& y, std::optional<BarSettings> settings, int linkedSubplotIdx) {
-    bar(y.data(), y.size(), std::nullopt, std::move(settings), linkedSubplotIdx);
-}
-
-void Plotter::area(const float* y, unsigned long size, Dates dates, std::optional<AreaSettings> settings,
-                   int linkedSubplotIdx) {
-    run([&](Impl& impl) { return impl.addPlot({size, dates, linkedSubplotIdx}, [&](ContextResources& resources, const LinkedSubplot&) {
-        utils_checkSeriesPointer("y", y, size);
-        return std::make_unique<FillPlot>(resources.programs(), settings.value_or(AreaSettings{}),
-                                          StdPtrVector<float>{y, size});
-    }); });
-}
-
-void Plotter::area(const std::vector<float>& y, Dates dates, std::optional<AreaSettings> settings,
-                   int linkedSubplotIdx) {
-    area(y.data(), y.size(), dates, std::move(settings), linkedSubplotIdx);
-}
-
-void Plotter::area(const std::vector<float>& y, std::optional<AreaSettings> settings, int linkedSubplotIdx) {
-    area(y.data(), y.size(), std::nullopt, std::move(settings), linkedSubplotIdx);
-}
-
-void Plotter::baseline(const float* y, unsigned long size, Dates dates, std::optional<BaselineSettings> settings,
-                       int linkedSubplotIdx) {
-    run([&](Impl& impl) { return impl.addPlot({size, dates, linkedSubplotIdx}, [&](ContextResources& resources, const LinkedSubplot&) {
-        utils_checkSeriesPointer("y", y, size);
-        return std::make_unique<FillPlot>(resources.programs(), settings.value_or(BaselineSettings{}),
-                                          StdPtrVector<float>{y, size});
-    }); });
-}
-
-void Plotter::baseline(const std::vector<float>& y, Dates dates, std::optional<BaselineSettings> settings,
-                       int linkedSubplotIdx) {
-    baseline(y.data(), y.size(), dates, std::move(settings), linkedSubplotIdx);
-}
-
-void Plotter::baseline(const std::vector<float>& y, std::optional<BaselineSettings> settings, int linkedSubplotIdx) {
-    baseline(y.data(), y.size(), std::nullopt, std::move(settings), linkedSubplotIdx);
-}
-
-void Plotter::fillBetween(const float* first, unsigned long firstSize, const float* second, unsigned long secondSize,
-                          Dates dates, std::optional<FillSettings> settings, int linkedSubplotIdx) {
-    if (firstSize != secondSize) {
-        throw std::invalid_argument("fillBetween: the first and second series are not the same size (" +
-                                    std::to_string(firstSize) + " and " + std::to_string(secondSize) + ").");
-    }
-    run([&](Impl& impl) { return impl.addPlot({firstSize, dates, linkedSubplotIdx}, [&](ContextResources& resources, const LinkedSubplot&) {
-        utils_checkSeriesPointer("first", first, firstSize);
-        utils_checkSeriesPointer("second", second, secondSize);
-        return std::make_unique<FillPlot>(resources.programs(), settings.value_or(FillSettings{}),
-                                          StdPtrVector<float>{first, firstSize},
-                                          StdPtrVector<float>{second, secondSize});
-    }); });
-}
-
-void Plotter::fillBetween(const std::vector<float>& first, const std::vector<float>& second, Dates dates,
-                          std::optional<FillSettings> settings, int linkedSubplotIdx) {
-    fillBetween(first.data(), first.size(), second.data(), second.size(), dates, std::move(settings),
-                linkedSubplotIdx);
-}
-
-void Plotter::fillBetween(const std::vector<float>& first, const std::vector<float>& second,
-                          std::optional<FillSettings> settings, int linkedSubplotIdx) {
-    fillBetween(first.data(), first.size(), second.data(), second.size(), std::nullopt, std::move(settings),
-                linkedSubplotIdx);
-}
-
-void Plotter::scatter(const std::vector<int>& x, const std::vector<float>& y, std::optional<ScatterSettings> settings,
-                      int linkedSubplotIdx) {
-    scatter(x.data(), x.size(), y.data(), y.size(), std::move(settings), linkedSubplotIdx);
-}
-
-void Plotter::scatter(const std::vector<std::string>& x, const float* y, unsigned long ySize,
-                      std::optional<ScatterSettings> settings, int linkedSubplotIdx) {
-    run([&](Impl& impl) { return impl.addPlot({ySize, std::nullopt, linkedSubplotIdx, true}, scatterMaker(std::cref(x), y, ySize, std::move(settings))); });
-}
-
-void Plotter::scatter(const std::vector<TimePoint>& x, const float* y, unsigned long ySize,
-                      std::optional<ScatterSettings> settings, int linkedSubplotIdx) {
-    run([&](Impl& impl) { return impl.addPlot({ySize, std::nullopt, linkedSubplotIdx, true}, scatterMaker(std::cref(x), y, ySize, std::move(settings))); });
-}
-
-void Plotter::scatter(const std::vector<std::string>& x, const std::vector<float>& y,
-                      std::optional<ScatterSettings> settings, int linkedSubplotIdx) {
-    scatter(x, y.data(), y.size(), std::move(settings), linkedSubplotIdx);
-}
-
-void Plotter::scatter(const std::vector<TimePoint>& x, const std::vector<float>& y,
-                      std::optional<ScatterSettings> settings, int linkedSubplotIdx) {
-    scatter(x, y.data(), y.size(), std::move(settings), linkedSubplotIdx);
-}
-
-void Plotter::scatter(const int* x, unsigned long xSize, const float* y, unsigned long ySize,
-                      std::optional<ScatterSettings> settings, int linkedSubplotIdx) {
-    run([&](Impl& impl) { return impl.addPlot({ySize, std::nullopt, linkedSubplotIdx, true},
-                    scatterMaker(StdPtrVector<int>{x, xSize}, y, ySize, std::move(settings))); });
-}
-
 
 void Plotter::setTitle(std::string text, std::optional<TitleLabelSettings> settings) {
     run([&](Impl& impl) { return impl.setTitle(std::move(text), std::move(settings)); });
@@ -366,9 +229,9 @@ void Plotter::setLegend(std::vector<LegendItem> items, std::optional<LegendSetti
     run([&](Impl& impl) { return impl.setLegend(std::move(items), linkedSubplotIdx, settings.value_or(LegendSettings{})); });
 }
 
-void Plotter::updateSeries(const std::vector<std::vector<SeriesArray>>& plots, std::size_t size,
-                           std::size_t changedFrom, Dates dates, int linkedSubplotIdx) {
-    run([&](Impl& impl) { return impl.updateSeries(plots, size, changedFrom, dates, linkedSubplotIdx); });
+void Plotter::updateSeries(const PlotArrays& plots, std::size_t size, std::size_t changedFrom, DatesView dates,
+                           int linkedSubplotIdx) {
+    run([&](Impl& impl) { return impl.updateSeries(plots.plots(), size, changedFrom, dates, linkedSubplotIdx); });
 }
 
 void Plotter::addTimer(int intervalMs, std::function<void()> callback) {
@@ -442,21 +305,21 @@ void Plotter::setYLimits(std::optional<double> min, std::optional<double> max, s
     run([&](Impl& impl) { return impl.setYLimits(min, max, linkedSubplotIdx); });
 }
 
-void Plotter::annotate(XLimit x, double y, const std::string& text, std::optional<AnnotationSettings> settings,
-                       int linkedSubplotIdx) {
-    run([&](Impl& impl) { return impl.annotate(x, y, text, std::move(settings), linkedSubplotIdx); });
+void Plotter::annotate(XLimit x, const std::string& text, std::optional<double> y,
+                       std::optional<AnnotationSettings> settings, int linkedSubplotIdx) {
+    run([&](Impl& impl) { return impl.annotate(x, text, y, std::move(settings), linkedSubplotIdx); });
 }
 
-void Plotter::annotations(const std::vector<int>& xs, const std::vector<float>& ys,
-                          const std::vector<std::string>& texts, std::optional<AnnotationSettings> settings,
+void Plotter::annotations(const std::vector<int>& x, const std::vector<std::string>& texts,
+                          const std::vector<float>& y, std::optional<AnnotationSettings> settings,
                           int linkedSubplotIdx) {
-    run([&](Impl& impl) { return impl.annotations(xs, ys, texts, std::move(settings), linkedSubplotIdx); });
+    run([&](Impl& impl) { return impl.annotations(x, texts, y, std::move(settings), linkedSubplotIdx); });
 }
 
-void Plotter::annotations(const std::vector<TimePoint>& xs, const std::vector<float>& ys,
-                          const std::vector<std::string>& texts, std::optional<AnnotationSettings> settings,
+void Plotter::annotations(const std::vector<TimePoint>& x, const std::vector<std::string>& texts,
+                          const std::vector<float>& y, std::optional<AnnotationSettings> settings,
                           int linkedSubplotIdx) {
-    run([&](Impl& impl) { return impl.annotations(xs, ys, texts, std::move(settings), linkedSubplotIdx); });
+    run([&](Impl& impl) { return impl.annotations(x, texts, y, std::move(settings), linkedSubplotIdx); });
 }
 
 void Plotter::addVerticalLine(XLimit x, const std::string& label, std::optional<VerticalLineSettings> settings,
@@ -466,14 +329,14 @@ void Plotter::addVerticalLine(XLimit x, const std::string& label, std::optional<
     });
 }
 
-void Plotter::shadeRange(XLimit from, XLimit to, std::optional<std::vector<float>> color, const std::string& label,
+void Plotter::shadeRange(XLimit start, XLimit end, std::optional<std::vector<float>> color, const std::string& label,
                          int linkedSubplotIdx) {
-    run([&](Impl& impl) { return impl.shadeRange(from, to, color, label, linkedSubplotIdx); });
+    run([&](Impl& impl) { return impl.shadeRange(start, end, color, label, linkedSubplotIdx); });
 }
 
-void Plotter::addSegment(XLimit from, double fromValue, XLimit to, double toValue, std::optional<std::vector<float>> color,
+void Plotter::addSegment(XLimit start, double startY, XLimit end, double endY, std::optional<std::vector<float>> color,
                          double width, int linkedSubplotIdx) {
-    run([&](Impl& impl) { return impl.addSegment(from, fromValue, to, toValue, color, width, linkedSubplotIdx); });
+    run([&](Impl& impl) { return impl.addSegment(start, startY, end, endY, color, width, linkedSubplotIdx); });
 }
 
 std::vector<AnnotationItem> Plotter::listAnnotations(int linkedSubplotIdx) {

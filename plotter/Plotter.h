@@ -3,6 +3,11 @@
 
 #include "config/Settings.h"
 #include "plotter/CandleDataCSV.h"
+#include "plotter/DatesView.h"
+#include "plotter/MarkerPositions.h"
+#include "plotter/Plot.h"
+#include "plotter/PlotArrays.h"
+#include "plotter/SeriesView.h"
 
 #include <functional>
 #include <memory>
@@ -14,14 +19,11 @@
 
 namespace kestrel {
 
-#define KESTREL_EXPORT __attribute__((visibility("default")))
-
 class KESTREL_EXPORT Plotter {
 public:
     // Optional x-axis labels of a plot: a vector of strings or of time points, kept by
     // reference (the vector must outlive the plot, like the series themselves).
-    using Dates = std::optional<std::variant<std::reference_wrapper<const std::vector<std::string>>,
-                                             std::reference_wrapper<const std::vector<TimePoint>>>>;
+    using Dates = DatesView;
 
     // Builds the window off-screen with one active cell (0, 0). Any number of Plotters may
     // live at once, sharing the process' Qt application: the host's when it made one (a
@@ -88,93 +90,62 @@ public:
     void addLinkedSubplot(double heightAsProportion);
     void resizeLinkedSubplots(std::vector<double> heights);
 
-    // Adds a line to a linked subplot of the active cell (0 is the top one, -1 the bottom
-    // one). The series is not copied and must outlive the plot. Throws std::invalid_argument
-    // for an empty series, a bad index, dates of the wrong length or kind, a length other
-    // than that of the subplot's plots, or an invalid colour.
-    void line(const std::vector<float>& y, Dates dates, std::optional<LineSettings> settings = std::nullopt,
-              int linkedSubplotIdx = 0);
-    void line(const float* y, unsigned long size, Dates dates, std::optional<LineSettings> settings = std::nullopt,
-              int linkedSubplotIdx = 0);
-    void line(const std::vector<float>& y, std::optional<LineSettings> settings = std::nullopt,
-              int linkedSubplotIdx = 0);
+    // Every plotting call returns the plot's handle. Series are views: they are not copied
+    // and must outlive the plot (SeriesView takes a std::vector<float>, a std::span<const
+    // float> or a pointer and a size; DatesView a vector of labels or of time points). The
+    // checks of a series, made before anything changes: std::invalid_argument for an empty
+    // series, a bad linked subplot index, dates of the wrong length or kind, a length other
+    // than that of the cell's plots, or an invalid setting or colour.
 
-    // Candlesticks from four series of equal length; the other checks are those of line().
-    // A candle with its high below its low, or its open or close outside them, is refused
-    // (std::invalid_argument naming the candle); NaN values are gaps.
-    void candlestick(const std::vector<float>& open, const std::vector<float>& high, const std::vector<float>& low,
-                     const std::vector<float>& close, const std::vector<std::string>& dates,
-                     std::optional<CandlestickSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
-    void candlestick(const std::vector<float>& open, const std::vector<float>& high, const std::vector<float>& low,
-                     const std::vector<float>& close, const std::vector<TimePoint>& dates,
-                     std::optional<CandlestickSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
-    void candlestick(const std::vector<float>& open, const std::vector<float>& high, const std::vector<float>& low,
-                     const std::vector<float>& close, std::optional<CandlestickSettings> settings = std::nullopt,
-                     int linkedSubplotIdx = 0);
-    void candlestick(const float* open, unsigned long openSize, const float* high, unsigned long highSize,
-                     const float* low, unsigned long lowSize, const float* close, unsigned long closeSize, Dates dates,
-                     std::optional<CandlestickSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
-    // Candles coloured one by one from CandlestickSettings::palette (in place of the up and
-    // down colours), with checks as for the colour index of bar().
-    void candlestick(const float* open, unsigned long openSize, const float* high, unsigned long highSize,
-                     const float* low, unsigned long lowSize, const float* close, unsigned long closeSize,
-                     ColorIndex colorIndex, Dates dates, std::optional<CandlestickSettings> settings = std::nullopt,
-                     int linkedSubplotIdx = 0);
+    // A line through y in a linked subplot of the active cell (0 is the top one, -1 the
+    // bottom one).
+    Plot line(SeriesView y, DatesView dates = {}, std::optional<LineSettings> settings = std::nullopt,
+              int linkedSubplotIdx = 0);
+    Plot line(SeriesView y, std::optional<LineSettings> settings, int linkedSubplotIdx = 0);
 
-    // Bars from their base value (0 unless the settings give one); checks as for line().
-    void bar(const std::vector<float>& y, Dates dates, std::optional<BarSettings> settings = std::nullopt,
-             int linkedSubplotIdx = 0);
-    void bar(const float* y, unsigned long size, Dates dates, std::optional<BarSettings> settings = std::nullopt,
-             int linkedSubplotIdx = 0);
-    void bar(const std::vector<float>& y, std::optional<BarSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
-    // Bars coloured one by one: `colorIndex` (one byte a bar) picks each bar's colour from
-    // BarSettings::palette. Throws std::invalid_argument as bar() does, and for an index of
-    // another length, an empty palette, one of over 256 colours or an index past it.
-    void bar(const float* y, unsigned long size, ColorIndex colorIndex, Dates dates,
-             std::optional<BarSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
+    // Candles from four series of one length. A candle with its high below its low, or its
+    // open or close outside them, is refused (std::invalid_argument naming the candle); NaN
+    // values are gaps. `colorIndex` (one byte a candle) colours them one by one from
+    // CandlestickSettings::palette in place of the up and down colours, checked as bar()'s.
+    Plot candlestick(SeriesView open, SeriesView high, SeriesView low, SeriesView close, DatesView dates = {},
+                     std::optional<CandlestickSettings> settings = std::nullopt, int linkedSubplotIdx = 0,
+                     ColorIndex colorIndex = {});
+    Plot candlestick(SeriesView open, SeriesView high, SeriesView low, SeriesView close,
+                     std::optional<CandlestickSettings> settings, int linkedSubplotIdx = 0, ColorIndex colorIndex = {});
 
-    // A line with the space below it filled down to the pane's bottom in a vertical gradient;
-    // checks as for line().
-    void area(const float* y, unsigned long size, Dates dates, std::optional<AreaSettings> settings = std::nullopt,
+    // Bars from their base value (0 unless the settings give one). `colorIndex` (one byte a
+    // bar) picks each bar's colour from BarSettings::palette: std::invalid_argument for an
+    // index of another length, an empty palette, one of over 256 colours or an index past it.
+    Plot bar(SeriesView y, DatesView dates = {}, std::optional<BarSettings> settings = std::nullopt,
+             int linkedSubplotIdx = 0, ColorIndex colorIndex = {});
+    Plot bar(SeriesView y, std::optional<BarSettings> settings, int linkedSubplotIdx = 0, ColorIndex colorIndex = {});
+
+    // A line with the space below it filled down to the pane's bottom in a vertical gradient.
+    Plot area(SeriesView y, DatesView dates = {}, std::optional<AreaSettings> settings = std::nullopt,
               int linkedSubplotIdx = 0);
-    void area(const std::vector<float>& y, Dates dates, std::optional<AreaSettings> settings = std::nullopt,
-              int linkedSubplotIdx = 0);
-    void area(const std::vector<float>& y, std::optional<AreaSettings> settings = std::nullopt,
-              int linkedSubplotIdx = 0);
+    Plot area(SeriesView y, std::optional<AreaSettings> settings, int linkedSubplotIdx = 0);
+
     // A line around BaselineSettings::base, drawn and filled to the base in one pair of colours
-    // above it and another below; checks as for line().
-    void baseline(const float* y, unsigned long size, Dates dates,
-                  std::optional<BaselineSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
-    void baseline(const std::vector<float>& y, Dates dates, std::optional<BaselineSettings> settings = std::nullopt,
+    // above it and another below.
+    Plot baseline(SeriesView y, DatesView dates = {}, std::optional<BaselineSettings> settings = std::nullopt,
                   int linkedSubplotIdx = 0);
-    void baseline(const std::vector<float>& y, std::optional<BaselineSettings> settings = std::nullopt,
-                  int linkedSubplotIdx = 0);
+    Plot baseline(SeriesView y, std::optional<BaselineSettings> settings, int linkedSubplotIdx = 0);
+
     // The space between two series of one length (bands, clouds), coloured by which is on top;
-    // NaN in either is a gap. Checks as for line(), and std::invalid_argument for series of
-    // two lengths.
-    void fillBetween(const float* first, unsigned long firstSize, const float* second, unsigned long secondSize,
-                     Dates dates, std::optional<FillSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
-    void fillBetween(const std::vector<float>& first, const std::vector<float>& second, Dates dates,
+    // NaN in either is a gap. std::invalid_argument for series of two lengths.
+    Plot fillBetween(SeriesView first, SeriesView second, DatesView dates = {},
                      std::optional<FillSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
-    void fillBetween(const std::vector<float>& first, const std::vector<float>& second,
-                     std::optional<FillSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
+    Plot fillBetween(SeriesView first, SeriesView second, std::optional<FillSettings> settings, int linkedSubplotIdx = 0);
 
     // Markers over an existing plot at datapoint indices, x labels or time points of the
     // subplot's x axis; y holds at least one value per x position. Throws
     // std::runtime_error on an empty subplot or an x kind other than the axis's, and
     // std::invalid_argument for a position not on the axis, too few y values or a bad shape.
-    void scatter(const std::vector<int>& x, const std::vector<float>& y,
-                 std::optional<ScatterSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
-    void scatter(const std::vector<std::string>& x, const float* y, unsigned long ySize,
-                 std::optional<ScatterSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
-    void scatter(const std::vector<TimePoint>& x, const float* y, unsigned long ySize,
-                 std::optional<ScatterSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
-    void scatter(const std::vector<std::string>& x, const std::vector<float>& y,
-                 std::optional<ScatterSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
-    void scatter(const std::vector<TimePoint>& x, const std::vector<float>& y,
-                 std::optional<ScatterSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
-    void scatter(const int* x, unsigned long xSize, const float* y, unsigned long ySize,
-                 std::optional<ScatterSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
+    Plot scatter(MarkerPositions x, SeriesView y, std::optional<ScatterSettings> settings = std::nullopt,
+                 int linkedSubplotIdx = 0);
+
+    // Every plot of the active cell's linked subplot, in the order added.
+    std::vector<Plot> plots(int linkedSubplotIdx = 0);
 
     // Title and axis labels of the active cell. Throws std::invalid_argument for an invalid
     // colour or font weight; the label is left as it was.
@@ -250,31 +221,31 @@ public:
     using XLimit = std::optional<std::variant<int, std::string, TimePoint>>;
     // A marker with `text` at datapoint `x` (an index, or on a time axis a time point or an
     // ISO 8601 date: its datapoint or the first after it) of a linked subplot: at value `y`,
-    // or (settings' position) clear of the bar's high or low there, where y is not read. The
-    // text keeps its size at every zoom; where texts would overlap, later ones give way.
+    // or (settings' position) clear of the bar's high or low there, where y is not needed.
+    // The text keeps its size at every zoom; where texts would overlap, later ones give way.
     // Throws std::runtime_error before the first plot; std::invalid_argument for an x that
-    // names no datapoint, a y that is no number, or a setting out of range.
-    void annotate(XLimit x, double y, const std::string& text, std::optional<AnnotationSettings> settings = std::nullopt,
-                  int linkedSubplotIdx = 0);
-    // Many at once, one settings record for all: x as datapoint indices or time points, a y
-    // and a text for each (ys may be empty above or below the bar).
-    void annotations(const std::vector<int>& xs, const std::vector<float>& ys, const std::vector<std::string>& texts,
+    // names no datapoint, a y missing at its value or no number, or a setting out of range.
+    void annotate(XLimit x, const std::string& text, std::optional<double> y = std::nullopt,
+                  std::optional<AnnotationSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
+    // Many at once, one settings record for all: x as datapoint indices or time points, a text
+    // and a y for each (y may be empty above or below the bar).
+    void annotations(const std::vector<int>& x, const std::vector<std::string>& texts, const std::vector<float>& y,
                      std::optional<AnnotationSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
-    void annotations(const std::vector<TimePoint>& xs, const std::vector<float>& ys,
-                     const std::vector<std::string>& texts, std::optional<AnnotationSettings> settings = std::nullopt,
+    void annotations(const std::vector<TimePoint>& x, const std::vector<std::string>& texts,
+                     const std::vector<float>& y, std::optional<AnnotationSettings> settings = std::nullopt,
                      int linkedSubplotIdx = 0);
     // A vertical line at datapoint `x` (as annotate takes it), behind the plots, `label`
     // at the top of the pane: sessions, events, earnings.
     void addVerticalLine(XLimit x, const std::string& label = "",
                          std::optional<VerticalLineSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
-    // Shades the columns of datapoints `from` to `to` (an end between datapoints keeps the
+    // Shades the columns of datapoints `start` to `end` (an end between datapoints keeps the
     // datapoints within) behind the plots, in `color` (a translucent blue unless given).
-    void shadeRange(XLimit from, XLimit to, std::optional<std::vector<float>> color = std::nullopt,
+    void shadeRange(XLimit start, XLimit end, std::optional<std::vector<float>> color = std::nullopt,
                     const std::string& label = "", int linkedSubplotIdx = 0);
-    // A straight line from datapoint `from` at `fromValue` to `to` at `toValue` over the plots,
+    // A straight line from datapoint `start` at `startY` to `end` at `endY` over the plots,
     // `width` pixels at every zoom (a trade's entry to its exit); color: the text colour
     // unless given.
-    void addSegment(XLimit from, double fromValue, XLimit to, double toValue,
+    void addSegment(XLimit start, double startY, XLimit end, double endY,
                     std::optional<std::vector<float>> color = std::nullopt, double width = 1.5,
                     int linkedSubplotIdx = 0);
     // The annotations of a linked subplot in the order added, then its vertical lines and
@@ -354,8 +325,9 @@ public:
     // kind, and inconsistent candles.
     // A plot made with a colour index takes it after its values (a SeriesArray of bytes),
     // each index checked against its palette.
-    void updateSeries(const std::vector<std::vector<SeriesArray>>& plots, std::size_t size, std::size_t changedFrom,
-                      Dates dates = std::nullopt, int linkedSubplotIdx = 0);
+    // Each plot's own handle updates it alone (Plot::update); this is the positional form.
+    void updateSeries(const PlotArrays& plots, std::size_t size, std::size_t changedFrom, DatesView dates = {},
+                      int linkedSubplotIdx = 0);
 
     // Calls `callback` every `intervalMs` milliseconds (1 to 3600000) on the window's thread
     // while start() shows the window, so a host can feed live data into an open chart
@@ -379,6 +351,9 @@ private:
     class Impl;
     // The library's own tests look inside; nothing else does.
     friend class PlotterTestAccess;
+    // A plot's handle reaches its plot through the chart's state.
+    friend class Plot;
+    friend class PlotRecord;
 
     // Runs `work(impl)` on the thread of the chart's application.
     template <class Work>

@@ -4,6 +4,8 @@
 #include "config/Configs.h"
 #include "plotter/ApplicationHost.h"
 #include "plotter/ChartServer.h"
+#include "plotter/PlotMakers.h"
+#include "plotter/PlotRecord.h"
 #include "plotter/RemoteInput.h"
 #include "plotter/Plotter.h"
 #include "plotter/SubKey.h"
@@ -37,9 +39,6 @@ struct PlotEntry {
     int linkedSubplotIdx = 0;
     bool overlay = false;
 };
-// Makes a kind's renderer for the checked subplot, checking its own arguments first: when
-// it throws, nothing has changed.
-using PlotMaker = std::function<std::unique_ptr<BasePlot>(ContextResources&, const LinkedSubplot&)>;
 
 class Plotter::Impl {
 public:
@@ -62,15 +61,31 @@ public:
     void addLinkedSubplot(double heightAsProportion);
     void resizeLinkedSubplots(std::vector<double> heights);
     std::tuple<std::vector<unsigned char>, int, int> grabFrameBuffer(int row, int col);
-    void updateSeries(const std::vector<std::vector<SeriesArray>>& plots, std::size_t size, std::size_t changedFrom,
-                      const Dates& dates, int linkedSubplotIdx);
     void addTimer(int intervalMs, std::function<void()> callback);
     // The cell at (row, col), or the whole window, as a user sees it at `scale` (1 to 4).
     QImage renderCell(int row, int col, int scale);
     QImage renderWindow(int scale);
 
-    // Every plot kind's one way in.
-    void addPlot(const PlotEntry& entry, const PlotMaker& make);
+    // Plots and their handles (PlotterImplPlots.cpp). Every plot kind's one way in:
+    Plot addPlot(const PlotEntry& entry, const PlotMaker& make);
+    std::vector<Plot> plots(int linkedSubplotIdx);
+    // Live data: every plot of a linked subplot by position, or one plot by its id (the others
+    // keep their arrays, so the size stays theirs).
+    void updateSeries(const std::vector<std::vector<SeriesArray>>& plots, std::size_t size, std::size_t changedFrom,
+                      const Dates& dates, int linkedSubplotIdx);
+    void updatePlot(std::uint64_t id, const std::vector<SeriesArray>& arrays, std::size_t size,
+                    std::size_t changedFrom, const Dates& dates);
+    void restylePlot(PlotRecord& record, const PlotSettings& settings);
+    PlotSettings plotSettings(std::uint64_t id);
+    void setPlotVisible(std::uint64_t id, bool visible);
+    bool plotVisible(std::uint64_t id);
+    void removePlot(PlotRecord& record);
+    int plotLinkedSubplot(std::uint64_t id);
+    std::pair<int, int> plotCell(std::uint64_t id);
+    std::size_t plotSize(std::uint64_t id);
+    std::vector<const float*> plotArrays(std::uint64_t id);
+    bool plotHasColorIndex(std::uint64_t id);
+    std::vector<PlotValue> plotValuesAt(std::uint64_t id, int index);
 
     void setTitle(std::string text, std::optional<TitleLabelSettings> settings);
     void setXLabel(std::string text, std::optional<AxisLabelSettings> settings);
@@ -93,20 +108,20 @@ public:
     void clearDrawnLines(std::optional<int> linkedSubplotIdx);
     void saveDrawnLines(const std::string& path);
     void loadDrawnLines(const std::string& path);
-    void annotate(const XLimit& x, double y, std::string text, std::optional<AnnotationSettings> settings,
-                  int linkedSubplotIdx);
+    void annotate(const XLimit& x, std::string text, std::optional<double> y,
+                  std::optional<AnnotationSettings> settings, int linkedSubplotIdx);
     // xs: datapoint indices, or time points of the axis.
-    void annotations(const std::variant<std::vector<int>, std::vector<TimePoint>>& xs, const std::vector<float>& ys,
-                     const std::vector<std::string>& texts, std::optional<AnnotationSettings> settings,
-                     int linkedSubplotIdx);
+    void annotations(const std::variant<std::vector<int>, std::vector<TimePoint>>& xs,
+                     const std::vector<std::string>& texts, const std::vector<float>& ys,
+                     std::optional<AnnotationSettings> settings, int linkedSubplotIdx);
     void clearAnnotations(std::optional<int> linkedSubplotIdx);
-    void addSegment(const XLimit& from, double fromValue, const XLimit& to, double toValue,
+    void addSegment(const XLimit& start, double startY, const XLimit& end, double endY,
                     const std::optional<std::vector<float>>& color, double width, int linkedSubplotIdx);
     std::vector<AnnotationItem> listAnnotations(int linkedSubplotIdx);
     void removeAnnotation(std::size_t index, int linkedSubplotIdx);
     void addVerticalLine(const XLimit& x, const std::string& label, const VerticalLineSettings& settings,
                          int linkedSubplotIdx);
-    void shadeRange(const XLimit& from, const XLimit& to, const std::optional<std::vector<float>>& color,
+    void shadeRange(const XLimit& start, const XLimit& end, const std::optional<std::vector<float>>& color,
                     const std::string& label, int linkedSubplotIdx);
     void setXLimits(const XLimit& min, const XLimit& max);
     void setXView(const XLimit& from, const XLimit& to);
@@ -149,6 +164,24 @@ public:
     bool headless() const { return m_headless; }
 
 private:
+    // Where the plot with `id` is: its cell (GL context current), linked subplot and index
+    // there. The plot of a live record is always found.
+    struct PlotSlot {
+        SubKey key;
+        PlotWrapperWidget* cell;
+        LinkedSubplot* subplot;
+        int subplotIndex;
+        std::size_t plotIndex;
+        BasePlot& plot() const;
+    };
+    PlotSlot locate(std::uint64_t id);
+    // Every handle's record of the plots of this Plotter, ended (`why`) when the plots go.
+    std::unordered_map<std::uint64_t, std::shared_ptr<PlotRecord>> m_plotRecords;
+    void endPlotRecords(PlotRecord::State why);
+    // Checks the arrays of every plot of `subplot` by position, then updates them all.
+    void updatePlots(LinkedSubplot& subplot, const std::vector<std::vector<SeriesArray>>& plots, std::size_t size,
+                     std::size_t changedFrom, const Dates& dates);
+
     // The datapoint index a limit names on the x axis of `first` (`fallback` when empty): an
     // index, a label, or on a time axis a time point or a date as written, at its datapoint or
     // the first after it; throws std::invalid_argument when it names none.

@@ -1,6 +1,8 @@
 // The binding of the plot kinds: candles (from arrays or a DataFrame), lines, bars, fills and markers.
 #include "plotter/Plotter.h"
 #include "python/BindingSupport.h"
+#include "python/PlotFields.h"
+#include "python/PyPlot.h"
 #include "python/PyPlotter.h"
 #include "python/PythonInput.h"
 #include "python/TimePointCaster.h"
@@ -22,6 +24,12 @@ using namespace py::literals;
 
 namespace binding {
 
+namespace {
+
+std::size_t size(const py::array& values) { return static_cast<std::size_t>(values.shape(0)); }
+
+}  // namespace
+
 void bindPlots(PlotterClass& plotter) {
     // A series plot's leading arguments: its series, its x values and its linked subplot.
     const auto seriesArgs = [](auto... series) {
@@ -41,14 +49,7 @@ void bindPlots(PlotterClass& plotter) {
             seriesDoc + kColourDoc + " Raises ValueError for inconsistent input.",
         Types<const py::object&, const py::object&, const py::object&, const py::object&, const py::object&, int>(),
         seriesArgs("open", "high", "low", "close"),
-        std::make_tuple(KESTREL_FIELD(CandlestickSettings, upColor), KESTREL_FIELD(CandlestickSettings, downColor),
-                        KESTREL_FIELD(CandlestickSettings, mode), KESTREL_FIELD(CandlestickSettings, candleWidthRatio),
-                        KESTREL_FIELD(CandlestickSettings, capWidthRatio),
-                        KESTREL_FIELD(CandlestickSettings, lineModeLinewidth),
-                        KESTREL_FIELD(CandlestickSettings, lineModeMiterLimit),
-                        KESTREL_FIELD(CandlestickSettings, lineModeBasicLine), KESTREL_FIELD(CandlestickSettings, name),
-                        KESTREL_FIELD(CandlestickSettings, lastPriceTag),
-                        KESTREL_FIELD(CandlestickSettings, palette)),
+        plotFields<CandlestickSettings>(),
         Types<const py::object&>(), std::make_tuple(py::arg("color_index") = py::none()),
         [](PyPlotter& p, const py::object& open, const py::object& high, const py::object& low,
            const py::object& close, const py::object& dates, int idx, CandlestickSettings settings,
@@ -57,8 +58,9 @@ void bindPlots(PlotterClass& plotter) {
             const FloatArray h = kept(p, high, "high");
             const FloatArray l = kept(p, low, "low");
             const FloatArray c = kept(p, close, "close");
-            p.plotter().candlestick(o.data(), o.shape(0), h.data(), h.shape(0), l.data(), l.shape(0), c.data(),
-                                    c.shape(0), keptIndex(p, colorIndex), datesOf(p, dates), std::move(settings), idx);
+            return handleOf(p, p.plotter().candlestick({o.data(), size(o)}, {h.data(), size(h)}, {l.data(), size(l)},
+                                                       {c.data(), size(c)}, datesOf(p, dates), std::move(settings),
+                                                       idx, keptIndex(p, colorIndex)));
         });
     const auto frameArgs = std::make_tuple(py::arg("frame"), py::arg("volume") = false, py::arg("volume_height") = 0.25);
     const char* const frameDoc =
@@ -122,13 +124,11 @@ void bindPlots(PlotterClass& plotter) {
         plotter, "line",
         "Adds a line through y to a linked subplot of the active cell (width in pixels). " + seriesDoc + kColourDoc,
         Types<const py::object&, const py::object&, int>(), seriesArgs("y"),
-        std::make_tuple(KESTREL_FIELD(LineSettings, color), KESTREL_FIELD(LineSettings, width),
-                        KESTREL_FIELD(LineSettings, miterLimit), KESTREL_FIELD(LineSettings, basicLine),
-                        KESTREL_FIELD(LineSettings, name)),
+        plotFields<LineSettings>(),
         Types<>(), std::tuple<>(),
         [](PyPlotter& p, const py::object& y, const py::object& dates, int idx, LineSettings settings) {
             const FloatArray values = kept(p, y, "y");
-            p.plotter().line(values.data(), values.shape(0), datesOf(p, dates), std::move(settings), idx);
+            return handleOf(p, p.plotter().line({values.data(), size(values)}, datesOf(p, dates), std::move(settings), idx));
         });
     recordMethod(
         plotter, "bar",
@@ -137,15 +137,13 @@ void bindPlots(PlotterClass& plotter) {
         "are viewed) picks each bar's colour from palette (up to 256 colours) in place of color. " +
             seriesDoc + kColourDoc,
         Types<const py::object&, const py::object&, int>(), seriesArgs("y"),
-        std::make_tuple(KESTREL_FIELD(BarSettings, color), KESTREL_FIELD(BarSettings, widthRatio),
-                        KESTREL_FIELD(BarSettings, minValue), KESTREL_FIELD(BarSettings, name),
-                        KESTREL_FIELD(BarSettings, palette)),
+        plotFields<BarSettings>(),
         Types<const py::object&>(), std::make_tuple(py::arg("color_index") = py::none()),
         [](PyPlotter& p, const py::object& y, const py::object& dates, int idx, BarSettings settings,
            const py::object& colorIndex) {
             const FloatArray values = kept(p, y, "y");
-            p.plotter().bar(values.data(), values.shape(0), keptIndex(p, colorIndex), datesOf(p, dates),
-                            std::move(settings), idx);
+            return handleOf(p, p.plotter().bar({values.data(), size(values)}, datesOf(p, dates), std::move(settings),
+                                               idx, keptIndex(p, colorIndex)));
         });
     recordMethod(
         plotter, "area",
@@ -153,13 +151,11 @@ void bindPlots(PlotterClass& plotter) {
         "top_color (the pane's top) to bottom_color (its bottom). " +
             seriesDoc + kColourDoc,
         Types<const py::object&, const py::object&, int>(), seriesArgs("y"),
-        std::make_tuple(KESTREL_FIELD(AreaSettings, lineColor), KESTREL_FIELD(AreaSettings, topColor),
-                        KESTREL_FIELD(AreaSettings, bottomColor), KESTREL_FIELD(AreaSettings, lineWidth),
-                        KESTREL_FIELD(AreaSettings, name)),
+        plotFields<AreaSettings>(),
         Types<>(), std::tuple<>(),
         [](PyPlotter& p, const py::object& y, const py::object& dates, int idx, AreaSettings settings) {
             const FloatArray values = kept(p, y, "y");
-            p.plotter().area(values.data(), values.shape(0), datesOf(p, dates), std::move(settings), idx);
+            return handleOf(p, p.plotter().area({values.data(), size(values)}, datesOf(p, dates), std::move(settings), idx));
         });
     recordMethod(
         plotter, "baseline",
@@ -167,14 +163,12 @@ void bindPlots(PlotterClass& plotter) {
         "below it in the below colours, split where the line crosses the base. " +
             seriesDoc + kColourDoc,
         Types<const py::object&, const py::object&, int>(), seriesArgs("y"),
-        std::make_tuple(KESTREL_FIELD(BaselineSettings, base), KESTREL_FIELD(BaselineSettings, aboveLineColor),
-                        KESTREL_FIELD(BaselineSettings, aboveFillColor), KESTREL_FIELD(BaselineSettings, belowLineColor),
-                        KESTREL_FIELD(BaselineSettings, belowFillColor), KESTREL_FIELD(BaselineSettings, lineWidth),
-                        KESTREL_FIELD(BaselineSettings, name)),
+        plotFields<BaselineSettings>(),
         Types<>(), std::tuple<>(),
         [](PyPlotter& p, const py::object& y, const py::object& dates, int idx, BaselineSettings settings) {
             const FloatArray values = kept(p, y, "y");
-            p.plotter().baseline(values.data(), values.shape(0), datesOf(p, dates), std::move(settings), idx);
+            return handleOf(p,
+                            p.plotter().baseline({values.data(), size(values)}, datesOf(p, dates), std::move(settings), idx));
         });
     recordMethod(
         plotter, "fill_between",
@@ -183,16 +177,14 @@ void bindPlots(PlotterClass& plotter) {
         "reads both, as first_name and second_name. " +
             seriesDoc + kColourDoc,
         Types<const py::object&, const py::object&, const py::object&, int>(), seriesArgs("first", "second"),
-        std::make_tuple(KESTREL_FIELD(FillSettings, firstAboveColor), KESTREL_FIELD(FillSettings, firstBelowColor),
-                        KESTREL_FIELD(FillSettings, firstName), KESTREL_FIELD(FillSettings, secondName),
-                        KESTREL_FIELD(FillSettings, name)),
+        plotFields<FillSettings>(),
         Types<>(), std::tuple<>(),
         [](PyPlotter& p, const py::object& first, const py::object& second, const py::object& dates, int idx,
            FillSettings settings) {
             const FloatArray a = kept(p, first, "first");
             const FloatArray b = kept(p, second, "second");
-            p.plotter().fillBetween(a.data(), a.shape(0), b.data(), b.shape(0), datesOf(p, dates), std::move(settings),
-                                    idx);
+            return handleOf(p, p.plotter().fillBetween({a.data(), size(a)}, {b.data(), size(b)}, datesOf(p, dates),
+                                                       std::move(settings), idx));
         });
     recordMethod(
         plotter, "scatter",
@@ -202,27 +194,26 @@ void bindPlots(PlotterClass& plotter) {
             kColourDoc + " Raises RuntimeError when no plot is there yet.",
         Types<const py::object&, const py::object&, int>(),
         std::make_tuple(py::arg("x"), py::arg("y"), py::arg("linked_subplot_idx") = 0),
-        std::make_tuple(KESTREL_FIELD(ScatterSettings, shape), KESTREL_FIELD(ScatterSettings, color),
-                        KESTREL_FIELD(ScatterSettings, fixedSize), KESTREL_FIELD(ScatterSettings, markerSizeFixed),
-                        KESTREL_FIELD(ScatterSettings, markerSizeFree), KESTREL_FIELD(ScatterSettings, name)),
+        plotFields<ScatterSettings>(),
         Types<>(), std::tuple<>(),
         [](PyPlotter& p, const py::object& x, const py::object& y, int idx, ScatterSettings settings) {
             const FloatArray values = kept(p, y, "y");
             const py::object xValues = py_xValues(x);
             p.keep(xValues);
+            const SeriesView ys{values.data(), size(values)};
             if (py::isinstance<StringVector>(xValues)) {
-                p.plotter().scatter(xValues.cast<const StringVector&>(), values.data(), values.shape(0), settings, idx);
-            } else if (py::isinstance<DatetimeVector>(xValues)) {
-                p.plotter().scatter(xValues.cast<const DatetimeVector&>(), values.data(), values.shape(0), settings,
-                                    idx);
-            } else {
+                return handleOf(p, p.plotter().scatter(xValues.cast<const StringVector&>(), ys, settings, idx));
+            }
+            if (py::isinstance<DatetimeVector>(xValues)) {
+                return handleOf(p, p.plotter().scatter(xValues.cast<const DatetimeVector&>(), ys, settings, idx));
+            }
+            {
                 const IntArray converted = IntArray::ensure(x);
                 if (!converted || converted.ndim() != 1) {
                     throw py::type_error("x must be datapoint indices or x values such as dates= takes.");
                 }
                 p.keep(converted);
-                p.plotter().scatter(converted.data(), converted.shape(0), values.data(), values.shape(0), settings,
-                                    idx);
+                return handleOf(p, p.plotter().scatter({converted.data(), size(converted)}, ys, settings, idx));
             }
         });
     const auto annotationFields = std::make_tuple(
@@ -248,8 +239,9 @@ void bindPlots(PlotterClass& plotter) {
             if (y.is_none() && settings.position == AnnotationPosition::atValue) {
                 throw py::value_error("annotate: y is needed at position \"at_value\".");
             }
-            const double value = y.is_none() ? 0.0 : py::cast<double>(py::float_(y));
-            p.plotter().annotate(x, value, text, settings, idx);
+            const std::optional<double> value =
+                y.is_none() ? std::nullopt : std::optional<double>(py::cast<double>(py::float_(y)));
+            p.plotter().annotate(x, text, value, settings, idx);
         });
     recordMethod(
         plotter, "annotations",
@@ -278,15 +270,15 @@ void bindPlots(PlotterClass& plotter) {
             }
             const py::object xValues = py_xValues(x);
             if (py::isinstance<DatetimeVector>(xValues)) {
-                p.plotter().annotations(xValues.cast<const DatetimeVector&>(), values, strings, settings, idx);
+                p.plotter().annotations(xValues.cast<const DatetimeVector&>(), strings, values, settings, idx);
                 return;
             }
             const IntArray indices = IntArray::ensure(x);
             if (!indices || indices.ndim() != 1 || py::isinstance<StringVector>(xValues)) {
                 throw py::type_error("x must be datapoint indices or dates such as dates= takes.");
             }
-            p.plotter().annotations(std::vector<int>(indices.data(), indices.data() + indices.shape(0)), values,
-                                    strings, settings, idx);
+            p.plotter().annotations(std::vector<int>(indices.data(), indices.data() + indices.shape(0)), strings,
+                                    values, settings, idx);
         });
     recordMethod(
         plotter, "add_vertical_line",

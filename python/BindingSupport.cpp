@@ -169,6 +169,7 @@ Plotter::Dates datesOf(PyPlotter& p, const py::object& dates) {
                              py_typeName(dates) + ".");
     }
     p.keep(values);
+    p.noteCellXValues(p.activeCell(), values);
     if (py::isinstance<StringVector>(values)) {
         return std::cref(values.cast<const StringVector&>());
     }

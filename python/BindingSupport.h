@@ -229,6 +229,9 @@ FloatArray kept(PyPlotter& p, const pybind11::object& values, const char* name);
 // A colour index (None: none), viewed or converted, kept with the plotter.
 kestrel::ColorIndex keptIndex(PyPlotter& p, const pybind11::object& colorIndex);
 
+// The Python Plot of a plot the library just made.
+pybind11::object handleOf(PyPlotter& p, kestrel::Plot plot);
+
 pybind11::bytes bytesOf(const std::vector<unsigned char>& data);
 pybind11::array_t<float> numpyCopy(const std::vector<float>& values);
 
@@ -254,5 +257,6 @@ void bindTrades(PlotterClass& plotter);
 void bindServe(PlotterClass& plotter, pybind11::module_& module);
 void bindLiveDataAndFiles(PlotterClass& plotter);
 void bindDatesAndToyData(pybind11::module_& m);
+void bindPlotClass(pybind11::module_& m);
 
 }  // namespace binding

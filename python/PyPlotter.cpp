@@ -41,6 +41,7 @@ void PyPlotter::close() {
     m_kept.clear();
     m_liveArrays.clear();
     m_liveXValues.clear();
+    m_appender = LiveAppender{};
     m_converted.clear();
     m_convertedTimes.clear();
 }
@@ -60,6 +61,7 @@ void PyPlotter::start(bool keep) {
         m_activeCell = {0, 0};
         m_liveArrays.clear();
         m_liveXValues.clear();
+        m_appender = LiveAppender{};
         m_zoneChosen.clear();
         m_converted.clear();
         m_convertedTimes.clear();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "plotter/Plotter.h"
+#include "python/LiveAppender.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -33,6 +34,18 @@ public:
     void keep(pybind11::object object) { m_kept.push_back(std::move(object)); }
     // Later calls go to the cell at (row, col) (after the plotter made it active).
     void setActiveCell(int row, int col) { m_activeCell = {row, col}; }
+    std::pair<int, int> activeCell() const { return m_activeCell; }
+    // The x values a cell's chart views now (the latest plot's or live update's), None when
+    // it counts datapoints.
+    pybind11::object cellXValues(std::pair<int, int> cell) const {
+        const auto found = m_liveXValues.find(cell);
+        return found == m_liveXValues.end() ? pybind11::none() : found->second;
+    }
+    void noteCellXValues(std::pair<int, int> cell, pybind11::object xValues) { m_liveXValues[cell] = std::move(xValues); }
+    // What a plot's latest Plot.update views, replacing what the update before viewed.
+    void keepPlotArrays(std::uint64_t plot, pybind11::object arrays) { m_plotArrays[plot] = std::move(arrays); }
+    // Rows appended to its plots (Plot.append).
+    LiveAppender& appender() { return m_appender; }
     // What the latest live update of a linked subplot of the active cell views: its arrays
     // replace those of the update before; x values, when given, replace the cell's earlier
     // live x values (without them the chart still reads the earlier ones).
@@ -98,6 +111,8 @@ private:
         pybind11::object times;
     };
     std::map<std::pair<int, int>, ConvertedTimes> m_convertedTimes;
+    LiveAppender m_appender;
+    std::map<std::uint64_t, pybind11::object> m_plotArrays;
     bool m_running = false;
     std::optional<pybind11::error_already_set> m_interrupt;
 };

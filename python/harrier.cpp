@@ -126,7 +126,7 @@ void translateExceptions(std::exception_ptr error) {
 
 }  // namespace
 
-PYBIND11_MODULE(harrier, m) {
+PYBIND11_MODULE(_core, m) {
     // Docstrings carry their own signatures, in the form inspect.signature reads.
     py::options options;
     options.disable_function_signatures();
@@ -134,6 +134,7 @@ PYBIND11_MODULE(harrier, m) {
     m.attr("__version__") = KESTREL_VERSION;
     py::register_exception_translator(translateExceptions);
     binding::bindDatesAndToyData(m);
+    binding::bindPlotClass(m);
     py::class_<PyPlotter> plotter(m, "Plotter", R"(A window of chart cells filled with plots.
 
 Made off-screen with one active cell (0, 0); charts can be captured and saved at once and

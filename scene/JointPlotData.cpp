@@ -26,6 +26,16 @@ void JointPlotData::addPlot(std::unique_ptr<BasePlot> plot) {
     recomputeMinMax(0);
 }
 
+void JointPlotData::removePlot(std::size_t i) {
+    m_plotVector.erase(m_plotVector.begin() + static_cast<std::ptrdiff_t>(i));
+    recomputeMinMax(0);
+}
+
+void JointPlotData::replacePlot(std::size_t i, std::unique_ptr<BasePlot> plot) {
+    m_plotVector[i] = std::move(plot);
+    recomputeMinMax(0);
+}
+
 void JointPlotData::seriesUpdated(std::size_t from) { recomputeMinMax(from); }
 
 int JointPlotData::getNumDatapoints() const {
@@ -35,7 +45,9 @@ int JointPlotData::getNumDatapoints() const {
 ValueRange JointPlotData::Ranges::datapoint(std::size_t i) const {
     ValueRange range;
     for (const auto& plot : plots) {
-        range.widen(plot->getPlotData().rangeAt(i));
+        if (plot->visible()) {
+            range.widen(plot->getPlotData().rangeAt(i));
+        }
     }
     return range;
 }
@@ -64,7 +76,9 @@ void JointPlotData::recomputeMinMax(std::size_t from) {
 
 void JointPlotData::draw(const FrameContext& frame) {
     for (auto it = m_plotVector.rbegin(); it != m_plotVector.rend(); ++it) {
-        (*it)->draw(frame);
+        if ((*it)->visible()) {
+            (*it)->draw(frame);
+        }
     }
 }
 
@@ -97,7 +111,9 @@ void JointPlotData::cyclePlotModes() {
 double JointPlotData::markerHalfHeight(double viewWidth, double aspectRatio) const {
     double half = 0.0;
     for (const auto& plot : m_plotVector) {
-        half = std::max(half, plot->markerHalfHeight(viewWidth, aspectRatio));
+        if (plot->visible()) {
+            half = std::max(half, plot->markerHalfHeight(viewWidth, aspectRatio));
+        }
     }
     return half;
 }

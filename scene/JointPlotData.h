@@ -19,6 +19,12 @@ public:
     JointPlotData& operator=(const JointPlotData&) = delete;
 
     void addPlot(std::unique_ptr<BasePlot> plot);
+    // Plot `i` leaves, or gives way to `plot` (the same series, restyled); the joint range
+    // follows.
+    void removePlot(std::size_t i);
+    void replacePlot(std::size_t i, std::unique_ptr<BasePlot> plot);
+    // A plot was hidden or shown: the joint range counts the visible ones only.
+    void visibilityChanged() { recomputeMinMax(0); }
     int getNumDatapoints() const;
     // The plots' series (already updated) now hold `count` datapoints, those from `from` on
     // new or changed: the joint range is brought up to date over those only.

@@ -1,7 +1,6 @@
 #include "scene/LinkedSubplot.h"
 
 #include "charts/axes/ValueTicks.h"
-#include "charts/plots/CandlestickPlot.h"
 
 #include "config/Configs.h"
 #include "scene/WindowViewportObject.h"
@@ -115,18 +114,13 @@ std::vector<PriceTag> LinkedSubplot::priceTags() const {
     std::vector<PriceTag> tags;
     const glm::vec4 white{1.0f, 1.0f, 1.0f, 1.0f};
     for (const auto& plot : m_jointPlotData.plots()) {
-        const auto* candles = dynamic_cast<const CandlestickPlot*>(plot.get());
-        if (candles == nullptr || !candles->tagsLastPrice()) {
-            continue;
+        const std::optional<LastValueTag> newest = plot->visible() ? plot->lastValueTag() : std::nullopt;
+        if (newest) {
+            const glm::vec4 color = newest->color;
+            tags.push_back({newest->value, ValueTicks::format(newest->value, tagDecimals(newest->value), false), "",
+                            color, white, glm::vec4(color.r, color.g, color.b, 0.8f * color.a), 1.0, true});
+            break;
         }
-        if (const auto newest = candles->newestClose()) {
-            const auto [up, down] = candles->getPlotColor();
-            const glm::vec4 color = newest->second ? up : down;
-            tags.push_back({newest->first, ValueTicks::format(newest->first, tagDecimals(newest->first), false), "",
-                            color, white,
-                            glm::vec4(color.r, color.g, color.b, 0.8f * color.a), 1.0, true});
-        }
-        break;
     }
     for (const auto& line : m_drawnLines) {
         const DrawnLine drawn = line->record();
@@ -249,9 +243,65 @@ void LinkedSubplot::addPlot(std::unique_ptr<BasePlot> plot, const OptionalDates&
     }
 }
 
+std::optional<std::size_t> LinkedSubplot::plotIndexOf(std::uint64_t id) const {
+    const auto& plots = m_jointPlotData.plots();
+    for (std::size_t i = 0; i < plots.size(); ++i) {
+        if (plots[i]->id() == id) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+void LinkedSubplot::removePlot(std::size_t i) {
+    m_legendNames.erase(m_jointPlotData.plots()[i]->id());
+    m_jointPlotData.removePlot(i);
+    plotsChanged();
+}
+
+void LinkedSubplot::replacePlot(std::size_t i, std::unique_ptr<BasePlot> plot) {
+    const BasePlot& old = *m_jointPlotData.plots()[i];
+    plot->setId(old.id());
+    plot->setVisible(old.visible());
+    m_jointPlotData.replacePlot(i, std::move(plot));
+    plotsChanged();
+}
+
+void LinkedSubplot::setPlotVisible(std::size_t i, bool visible) {
+    m_jointPlotData.plots()[i]->setVisible(visible);
+    m_jointPlotData.visibilityChanged();
+    plotsChanged();
+}
+
+void LinkedSubplot::plotsChanged() {
+    if (hasPlots() && m_cameraSettings.yAxisMode == YAxisMode::unpinned) {
+        updateYAxisLimits();
+    }
+    if (m_labelLegendSettings) {
+        buildLabelLegend();
+    }
+}
+
+std::string LinkedSubplot::readoutName(const BasePlot& plot) const {
+    const auto it = m_legendNames.find(plot.id());
+    return it != m_legendNames.end() && !it->second.empty() ? it->second : plot.popupName();
+}
+
+std::vector<PlotValue> LinkedSubplot::valuesAt(const BasePlot& plot, int index) const {
+    std::vector<PlotValue> values;
+    if (const HoverValue value = plot.getPlotData().getDataUnderMouse(index, 0.0, 0.0, true, index)) {
+        const std::string name = readoutName(plot);
+        for (const PopupLine& line : plot.popupLines(*value)) {
+            values.push_back({name, line.label, line.value});
+        }
+    }
+    return values;
+}
+
 bool LinkedSubplot::holdsQuantities() const {
     const auto& plots = m_jointPlotData.plots();
-    return std::any_of(plots.begin(), plots.end(), [](const auto& plot) { return plot->showsQuantities(); });
+    return std::any_of(plots.begin(), plots.end(),
+                       [](const auto& plot) { return plot->visible() && plot->showsQuantities(); });
 }
 
 void LinkedSubplot::updateSeries(const std::vector<std::vector<const float*>>& arrays, std::size_t count,
@@ -462,6 +512,9 @@ int LinkedSubplot::valueDecimals() const {
     for (int s = 0; s < kSamples && n > 0 && decimals < kMostValueDecimals; ++s) {
         const auto i = static_cast<int>(first + std::floor((last - first) * s / (kSamples - 1)));
         for (const auto& plot : m_jointPlotData.plots()) {
+            if (!plot->visible()) {
+                continue;
+            }
             const HoverValue value = plot->getPlotData().getDataUnderMouse(i, 0.0, 0.0, true, i);
             if (!value) {
                 continue;
@@ -498,10 +551,12 @@ std::vector<PlotReadout> LinkedSubplot::readouts(double x, double y, int tickInd
     }
     const auto& plots = m_jointPlotData.plots();
     const auto add = [&](std::size_t i) {
+        if (!plots[i]->visible()) {
+            return;
+        }
         const HoverValue value = plots[i]->getPlotData().getDataUnderMouse(tickIndex, y, tolerance, !nearOnly, x);
         if (value) {
-            const bool named = i < m_plotNames.size() && !m_plotNames[i].empty();
-            lines.push_back({named ? m_plotNames[i] : plots[i]->popupName(), plots[i]->popupLines(*value)});
+            lines.push_back({readoutName(*plots[i]), plots[i]->popupLines(*value)});
         }
     };
     if (lead < plots.size()) {
@@ -524,22 +579,36 @@ void LinkedSubplot::pixelRatioChanged() {
 }
 
 void LinkedSubplot::setLegend(const LegendLabels& labels, BackendLegendSettings settings) {
-    std::vector<LegendItemGlm> items;
-    m_plotNames.clear();
+    m_legendNames.clear();
+    m_labelLegendSettings.reset();
     if (const auto* explicitItems = std::get_if<std::vector<LegendItem>>(&labels)) {
+        std::vector<LegendItemGlm> items;
         for (const LegendItem& item : *explicitItems) {
             items.emplace_back(item);
         }
-    } else {
-        const auto& texts = std::get<std::vector<std::string>>(labels);
-        const auto& plots = m_jointPlotData.plots();
-        for (std::size_t i = 0; i < plots.size() && i < texts.size(); ++i) {
-            items.emplace_back(texts[i], *plots[i]);
-            m_plotNames.push_back(texts[i]);
+        m_legend = std::make_unique<Legend>(m_resources, m_viewport.pixelRatio(), std::move(items),
+                                            std::move(settings));
+        return;
+    }
+    // Labels name the plots in order and follow them as they are hidden, restyled or removed.
+    const auto& texts = std::get<std::vector<std::string>>(labels);
+    const auto& plots = m_jointPlotData.plots();
+    for (std::size_t i = 0; i < plots.size() && i < texts.size(); ++i) {
+        m_legendNames[plots[i]->id()] = texts[i];
+    }
+    m_labelLegendSettings = std::move(settings);
+    buildLabelLegend();
+}
+
+void LinkedSubplot::buildLabelLegend() {
+    std::vector<LegendItemGlm> items;
+    for (const auto& plot : m_jointPlotData.plots()) {
+        const auto it = m_legendNames.find(plot->id());
+        if (plot->visible() && it != m_legendNames.end()) {
+            items.emplace_back(it->second, *plot);
         }
     }
-    m_legend = std::make_unique<Legend>(m_resources, m_viewport.pixelRatio(), std::move(items),
-                                        std::move(settings));
+    m_legend = std::make_unique<Legend>(m_resources, m_viewport.pixelRatio(), std::move(items), *m_labelLegendSettings);
 }
 
 }  // namespace kestrel

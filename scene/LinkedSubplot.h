@@ -15,7 +15,9 @@
 #include "scene/JointPlotData.h"
 #include "scene/SharedXData.h"
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -70,6 +72,17 @@ public:
     // Every plot kind enters here, checked and made by the caller; with its x labels when
     // given. The first series plot sets up the view and the ticks.
     void addPlot(std::unique_ptr<BasePlot> plot, const OptionalDates& dates);
+    // The index in plots() of the plot with `id`, if it is here.
+    std::optional<std::size_t> plotIndexOf(std::uint64_t id) const;
+    // Plot `i` leaves, is replaced by the same plot restyled (keeping its id and visibility),
+    // or is hidden or shown; the fit, the legend and the popup follow. The x axis stays.
+    void removePlot(std::size_t i);
+    void replacePlot(std::size_t i, std::unique_ptr<BasePlot> plot);
+    void setPlotVisible(std::size_t i, bool visible);
+    // What the popup calls plot `i`: its legend label, or else its name or kind.
+    std::string readoutName(const BasePlot& plot) const;
+    // What the popup reads of `plot` at datapoint `index` (checked by the caller), by name.
+    std::vector<PlotValue> valuesAt(const BasePlot& plot, int index) const;
     // Fixed y limits; a missing side is open.
     // Live data: the plots' series (the arrays of each plot, in the order they were added)
     // now hold `count` datapoints, those from `from` on new or changed; so do the x labels
@@ -169,6 +182,11 @@ public:
 
 private:
     void updateYAxisLimits();
+    // The plots changed (one left, was restyled or hidden): the fit and a legend of labels
+    // follow.
+    void plotsChanged();
+    // The legend of labels: one item per visible plot that has a label.
+    void buildLabelLegend();
     bool holdsQuantities() const;
     // The tags on its y axis this frame: the newest price, then each price line's.
     std::vector<PriceTag> priceTags() const;
@@ -201,7 +219,10 @@ private:
     std::unique_ptr<Legend> m_legend;
     std::vector<std::unique_ptr<DrawLine>> m_drawnLines;
     bool m_isDrawingLine = false;
-    std::vector<std::string> m_plotNames;  // legend names of the plots, in order
+    // The labels a legend of labels gave the plots, by id, and that legend's settings (none
+    // for a legend of explicit items, which follows no plot).
+    std::unordered_map<std::uint64_t, std::string> m_legendNames;
+    std::optional<BackendLegendSettings> m_labelLegendSettings;
     std::pair<std::optional<float>, std::optional<float>> m_yLimits;  // fixed limits, as values
     std::optional<int> m_valueDecimals;
 };

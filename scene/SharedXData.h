@@ -17,9 +17,6 @@
 
 namespace kestrel {
 
-using DatesRef = std::variant<std::reference_wrapper<const std::vector<std::string>>,
-                              std::reference_wrapper<const std::vector<TimePoint>>>;
-
 // Where scatter points sit on the x axis: datapoint indices, x labels or time points.
 using ScatterX = std::variant<StdPtrVector<int>, std::reference_wrapper<const std::vector<std::string>>,
                               std::reference_wrapper<const std::vector<TimePoint>>>;

@@ -2,7 +2,9 @@
 
 #include "charts/shaders/ScopedEnable.h"
 #include "charts/shaders/BarProgram.h"
+#include "charts/shaders/ContextResources.h"
 #include "config/ArgumentChecks.h"
+#include "config/PlotKindNames.h"
 
 #include <cmath>
 #include <limits>
@@ -17,6 +19,11 @@ BackendBarSettings::BackendBarSettings(BarSettings s, bool indexed)
     if (options.minValue) {
         utils_checkRange("minValue", *options.minValue, -3.0e38, 3.0e38);
     }
+}
+
+std::unique_ptr<BasePlot> BarPlot::restyled(ContextResources& resources, const PlotSettings& settings) const {
+    return std::make_unique<BarPlot>(resources.programs(), utils_settingsOf<BarSettings>(settings, kind()),
+                                     m_data.getYData(), m_palette.index());
 }
 
 BarPlot::BarPlot(ShaderPrograms& programs, const BarSettings& settings, StdPtrVector<float> y,

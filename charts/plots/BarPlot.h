@@ -37,6 +37,11 @@ public:
     void draw(const FrameContext& frame) override;
 
     const char* kindName() const override { return "Bars"; }
+    PlotKind kind() const override { return PlotKind::bar; }
+    PlotSettings settings() const override { return m_settings.options; }
+    std::unique_ptr<BasePlot> restyled(ContextResources& resources, const PlotSettings& settings) const override;
+    std::vector<const float*> currentArrays() const override { return {m_data.getYData().data}; }
+    const std::uint8_t* currentColorIndex() const override { return m_palette.index().data; }
     const std::string& givenName() const override { return m_settings.options.name; }
     bool showsQuantities() const override { return true; }
     std::size_t seriesArrays() const override { return 1; }

@@ -3,11 +3,15 @@
 
 #include "charts/FrameContext.h"
 #include "charts/plots/BasePlotData.h"
+#include "config/Settings.h"
 
 #include <glm/vec4.hpp>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -15,9 +19,37 @@
 
 namespace kestrel {
 
+class ContextResources;
+
+// The newest value of a plot tagged on the y axis (a candle plot's last price), in its colour.
+struct LastValueTag {
+    float value = 0.0f;
+    glm::vec4 color{};
+};
+
 class BasePlot {
 public:
+    BasePlot() : m_id(nextId()) {}
     virtual ~BasePlot() = default;
+    // The call that made it, and the record it draws with now.
+    virtual PlotKind kind() const = 0;
+    virtual PlotSettings settings() const = 0;
+    // The same plot, its series as they are now, drawn with `settings`. Refuses
+    // (std::invalid_argument) the record of another kind and one its data cannot be drawn with.
+    virtual std::unique_ptr<BasePlot> restyled(ContextResources& resources, const PlotSettings& settings) const = 0;
+    // The arrays live data last gave it (seriesArrays() of them), and its colour index (null
+    // without one): what a positional update of other plots keeps for it.
+    virtual std::vector<const float*> currentArrays() const { return {}; }
+    virtual const std::uint8_t* currentColorIndex() const { return nullptr; }
+    // Its newest value as a tag on the y axis, when its kind and settings ask for one.
+    virtual std::optional<LastValueTag> lastValueTag() const { return std::nullopt; }
+    // Names it among the plots of the process, for the host's handle; a restyled plot takes
+    // the id of the one it replaces.
+    std::uint64_t id() const { return m_id; }
+    void setId(std::uint64_t id) { m_id = id; }
+    // A hidden plot is not drawn, fitted, read out or listed in the legend.
+    bool visible() const { return m_visible; }
+    void setVisible(bool visible) { m_visible = visible; }
     virtual void draw(const FrameContext& frame) = 0;
     virtual const BasePlotData& getPlotData() const = 0;
     // Swatch colours of its legend entry, left and right.
@@ -61,6 +93,14 @@ public:
     // Its series now holds `count` datapoints at `arrays` (the host's, perhaps moved), those
     // from `from` on new or changed. An overlay only learns the subplot's new count.
     virtual void updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) = 0;
+
+private:
+    static std::uint64_t nextId() {
+        static std::atomic<std::uint64_t> next{1};
+        return next++;
+    }
+    std::uint64_t m_id;
+    bool m_visible = true;
 };
 
 class OneValuePlot : public BasePlot {

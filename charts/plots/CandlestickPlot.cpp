@@ -1,5 +1,8 @@
 #include "charts/plots/CandlestickPlot.h"
 
+#include "config/PlotKindNames.h"
+#include "charts/shaders/ContextResources.h"
+
 #include "charts/shaders/ScopedEnable.h"
 #include "charts/shaders/CandlestickProgram.h"
 #include "config/ArgumentChecks.h"
@@ -66,6 +69,22 @@ BackendCandlestickSettings::BackendCandlestickSettings(CandlestickSettings s, bo
     utils_checkRange("capWidthRatio", options.capWidthRatio, 0.0, 1.0);
     utils_checkPositive("The line mode line width", options.lineModeLinewidth);
     utils_checkPositive("The line mode miter limit", options.lineModeMiterLimit);
+}
+
+std::unique_ptr<BasePlot> CandlestickPlot::restyled(ContextResources& resources, const PlotSettings& settings) const {
+    return std::make_unique<CandlestickPlot>(resources.programs(),
+                                             utils_settingsOf<CandlestickSettings>(settings, kind()),
+                                             OhlcSeries{m_data.m_open, m_data.m_high, m_data.m_low, m_data.m_close},
+                                             m_palette.index());
+}
+
+std::optional<LastValueTag> CandlestickPlot::lastValueTag() const {
+    const std::size_t n = m_data.m_close.size;
+    if (!m_settings.options.lastPriceTag || n == 0) {
+        return std::nullopt;
+    }
+    const float close = m_data.m_close.data[n - 1];
+    return LastValueTag{close, close > m_data.m_open.data[n - 1] ? m_settings.upColor : m_settings.downColor};
 }
 
 std::vector<PopupLine> CandlestickPlot::popupLines(const std::variant<OhlcValues, double>& value) const {

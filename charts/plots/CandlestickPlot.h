@@ -41,6 +41,15 @@ public:
     void draw(const FrameContext& frame) override;
 
     const char* kindName() const override { return "Candles"; }
+    PlotKind kind() const override { return PlotKind::candlestick; }
+    PlotSettings settings() const override { return m_settings.options; }
+    std::unique_ptr<BasePlot> restyled(ContextResources& resources, const PlotSettings& settings) const override;
+    std::vector<const float*> currentArrays() const override {
+        return {m_data.m_open.data, m_data.m_high.data, m_data.m_low.data, m_data.m_close.data};
+    }
+    const std::uint8_t* currentColorIndex() const override { return m_palette.index().data; }
+    // The newest close in its direction's colour, when the settings ask for the tag.
+    std::optional<LastValueTag> lastValueTag() const override;
     const std::string& givenName() const override { return m_settings.options.name; }
     // full -> noCaps -> bodyOnly -> lineOpen -> lineClose -> full.
     void cycleMode() override;
@@ -60,15 +69,6 @@ public:
     void updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) override;
     const FourValueData& getPlotData() const override { return m_data; }
     std::pair<glm::vec4, glm::vec4> getPlotColor() const override { return {m_settings.upColor, m_settings.downColor}; }
-    bool tagsLastPrice() const { return m_settings.options.lastPriceTag; }
-    // The newest candle's close and whether it closed above its open; none without candles.
-    std::optional<std::pair<float, bool>> newestClose() const {
-        const std::size_t n = m_data.m_close.size;
-        if (n == 0) {
-            return std::nullopt;
-        }
-        return std::pair{m_data.m_close.data[n - 1], m_data.m_close.data[n - 1] > m_data.m_open.data[n - 1]};
-    }
 
 private:
     // One instance: what the vertex stage reads of a candle or of an aggregate of candles, and

@@ -26,6 +26,7 @@ public:
     ColorPalette(std::vector<glm::vec4> colors, StdPtrVector<std::uint8_t> index);
 
     bool active() const { return m_index.data != nullptr; }
+    const StdPtrVector<std::uint8_t>& index() const { return m_index; }
     std::uint8_t at(std::size_t i) const { return m_index.data != nullptr ? m_index.data[i] : 0; }
     // The series now holds `count` indices at `index`; those from `from` on are checked first.
     void check(const std::uint8_t* index, std::size_t count, std::size_t from) const;

@@ -1,8 +1,10 @@
 #include "charts/plots/FillPlot.h"
 
+#include "charts/shaders/ContextResources.h"
 #include "charts/shaders/ScopedEnable.h"
 #include "config/ArgumentChecks.h"
 #include "config/ColorUtils.h"
+#include "config/PlotKindNames.h"
 
 #include <cmath>
 
@@ -42,8 +44,38 @@ BackendFillSettings::BackendFillSettings(FillSettings s)
       firstAboveColor(utils_rgbaFromVector(options.firstAboveColor, ColorMessages::operation)),
       firstBelowColor(utils_rgbaFromVector(options.firstBelowColor, ColorMessages::operation)) {}
 
+PlotKind FillPlot::kind() const {
+    switch (m_data.edge()) {
+        case FillEdge::paneBottom: return PlotKind::area;
+        case FillEdge::base: return PlotKind::baseline;
+        case FillEdge::series: break;
+    }
+    return PlotKind::fillBetween;
+}
+
+std::vector<const float*> FillPlot::currentArrays() const {
+    if (m_data.edge() == FillEdge::series) {
+        return {m_data.first().data, m_data.second().data};
+    }
+    return {m_data.first().data};
+}
+
+std::unique_ptr<BasePlot> FillPlot::restyled(ContextResources& resources, const PlotSettings& settings) const {
+    switch (kind()) {
+        case PlotKind::area:
+            return std::make_unique<FillPlot>(resources.programs(), utils_settingsOf<AreaSettings>(settings, kind()),
+                                              m_data.first());
+        case PlotKind::baseline:
+            return std::make_unique<FillPlot>(resources.programs(),
+                                              utils_settingsOf<BaselineSettings>(settings, kind()), m_data.first());
+        default:
+            return std::make_unique<FillPlot>(resources.programs(), utils_settingsOf<FillSettings>(settings, kind()),
+                                              m_data.first(), m_data.second());
+    }
+}
+
 FillPlot::FillPlot(ShaderPrograms& programs, const AreaSettings& settings, StdPtrVector<float> y)
-    : FillPlot(programs,
+    : FillPlot(programs, settings,
                [&] {
                    const BackendAreaSettings s(settings);
                    Look look{"Area", s.options.name, {s.topColor, s.bottomColor, s.topColor, s.bottomColor}};
@@ -55,7 +87,7 @@ FillPlot::FillPlot(ShaderPrograms& programs, const AreaSettings& settings, StdPt
                FillData(y, {}, FillEdge::paneBottom, 0.0f)) {}
 
 FillPlot::FillPlot(ShaderPrograms& programs, const BaselineSettings& settings, StdPtrVector<float> y)
-    : FillPlot(programs,
+    : FillPlot(programs, settings,
                [&] {
                    const BackendBaselineSettings s(settings);
                    Look look{"Baseline", s.options.name,
@@ -70,7 +102,7 @@ FillPlot::FillPlot(ShaderPrograms& programs, const BaselineSettings& settings, S
 
 FillPlot::FillPlot(ShaderPrograms& programs, const FillSettings& settings, StdPtrVector<float> first,
                    StdPtrVector<float> second)
-    : FillPlot(programs,
+    : FillPlot(programs, settings,
                [&] {
                    const BackendFillSettings s(settings);
                    Look look{"Fill", s.options.name,
@@ -81,8 +113,9 @@ FillPlot::FillPlot(ShaderPrograms& programs, const FillSettings& settings, StdPt
                }(),
                FillData(first, second, FillEdge::series, 0.0f)) {}
 
-FillPlot::FillPlot(ShaderPrograms& programs, Look look, FillData data)
+FillPlot::FillPlot(ShaderPrograms& programs, PlotSettings record, Look look, FillData data)
     : m_programs(programs),
+      m_record(std::move(record)),
       m_look(std::move(look)),
       m_data(std::move(data)),
       m_cornerBuffer(kCorners, sizeof(kCorners), GL_STATIC_DRAW) {

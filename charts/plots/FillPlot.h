@@ -59,6 +59,10 @@ public:
     void draw(const FrameContext& frame) override;
 
     const char* kindName() const override { return m_look.kind; }
+    PlotKind kind() const override;
+    PlotSettings settings() const override { return m_record; }
+    std::unique_ptr<BasePlot> restyled(ContextResources& resources, const PlotSettings& settings) const override;
+    std::vector<const float*> currentArrays() const override;
     const std::string& givenName() const override { return m_look.name; }
     std::size_t seriesArrays() const override { return m_data.edge() == FillEdge::series ? 2 : 1; }
     void updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) override;
@@ -91,7 +95,7 @@ private:
         std::string firstName{};
         std::string secondName{};
     };
-    FillPlot(ShaderPrograms& programs, Look look, FillData data);
+    FillPlot(ShaderPrograms& programs, PlotSettings record, Look look, FillData data);
 
     struct Columns {
         const FillData& data;
@@ -104,6 +108,7 @@ private:
     FillProgram::EdgeKind edgeKind() const;
 
     ShaderPrograms& m_programs;
+    PlotSettings m_record;
     Look m_look;
     FillData m_data;
     BufferObject m_vertexBuffer;  // the edges of each datapoint, for segments

@@ -2,7 +2,9 @@
 
 #include "charts/shaders/ScopedEnable.h"
 #include "charts/shaders/LineProgram.h"
+#include "charts/shaders/ContextResources.h"
 #include "config/ArgumentChecks.h"
+#include "config/PlotKindNames.h"
 
 namespace kestrel {
 
@@ -25,6 +27,11 @@ LinePlot::LinePlot(ShaderPrograms& programs, const LineSettings& settings,
     m_vao.setVertexAttribute(0, 1);
     // Compiled with the plot so the first frame does not wait for it.
     m_programs.get<LineProgram>(!m_settings.options.basicLine, false);
+}
+
+std::unique_ptr<BasePlot> LinePlot::restyled(ContextResources& resources, const PlotSettings& settings) const {
+    return std::make_unique<LinePlot>(resources.programs(), utils_settingsOf<LineSettings>(settings, kind()),
+                                      m_data.getYData());
 }
 
 void LinePlot::updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) {

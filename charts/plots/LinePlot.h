@@ -32,6 +32,10 @@ public:
     void drawSide(const FrameContext& frame, const glm::vec4& color, int side, float value);
 
     const char* kindName() const override { return "Line"; }
+    PlotKind kind() const override { return PlotKind::line; }
+    PlotSettings settings() const override { return m_settings.options; }
+    std::unique_ptr<BasePlot> restyled(ContextResources& resources, const PlotSettings& settings) const override;
+    std::vector<const float*> currentArrays() const override { return {m_data.getYData().data}; }
     const std::string& givenName() const override { return m_settings.options.name; }
     std::size_t seriesArrays() const override { return 1; }
     void updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) override;

@@ -3,6 +3,7 @@
 #include "charts/shaders/ScopedEnable.h"
 #include "charts/shaders/ScatterProgram.h"
 #include "config/ArgumentChecks.h"
+#include "config/PlotKindNames.h"
 
 
 #include <cstdint>
@@ -23,6 +24,12 @@ BackendScatterSettings::BackendScatterSettings(ScatterSettings s)
     utils_scatterShapeEnumToStr(options.shape);
     utils_checkPositive("markerSizeFixed", options.markerSizeFixed);
     utils_checkPositive("markerSizeFree", options.markerSizeFree);
+}
+
+std::unique_ptr<BasePlot> ScatterPlot::restyled(ContextResources& resources, const PlotSettings& settings) const {
+    const StdPtrVector<int>& x = m_data.xIndices();
+    return std::make_unique<ScatterPlot>(resources, utils_settingsOf<ScatterSettings>(settings, kind()),
+                                         std::vector<int>(x.data, x.data + x.size), m_data.getYData());
 }
 
 ScatterPlot::ScatterPlot(ContextResources& resources, const ScatterSettings& settings,

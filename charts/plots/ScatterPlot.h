@@ -32,6 +32,9 @@ public:
     void draw(const FrameContext& frame) override;
 
     const char* kindName() const override { return "Markers"; }
+    PlotKind kind() const override { return PlotKind::scatter; }
+    PlotSettings settings() const override { return m_settings.options; }
+    std::unique_ptr<BasePlot> restyled(ContextResources& resources, const PlotSettings& settings) const override;
     const std::string& givenName() const override { return m_settings.options.name; }
     // The markers stay at their datapoints as the subplot's count changes.
     void updateSeries(const std::vector<const float*>&, std::size_t, std::size_t) override {}
