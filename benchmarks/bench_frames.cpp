@@ -109,7 +109,7 @@ void BM_CandleFrame(benchmark::State& state) {
     malloc_trim(0);
     const long before = residentBytes();
     plotter.candlestick(series.open, series.high, series.low, series.close);
-    plotter.bar(series.volume, std::nullopt, 1);
+    plotter.bar(series.volume, {}, std::nullopt, 1);
     plotter._grabFrameBuffer(0, 0);
     malloc_trim(0);
     const long after = residentBytes();
@@ -159,7 +159,7 @@ void BM_FillFrame(benchmark::State& state) {
             plotter.candlestick(series.open, series.high, series.low, series.close);
             BarSettings bars;
             bars.palette = {CandlestickSettings{}.upColor, CandlestickSettings{}.downColor};
-            plotter.bar(series.volume.data(), n, {direction.data(), n}, std::nullopt, bars, 1);
+            plotter.bar({series.volume.data(), n}, {}, bars, 1, {direction.data(), n});
         }
     }
     for (auto& subplot : implOf(plotter).activeRenderManager().linkedSubplots()) {
@@ -223,7 +223,7 @@ void BM_FirstFrame(benchmark::State& state) {
         Plotter plotter;
         plotter.addLinkedSubplot(0.25);
         plotter.candlestick(series.open, series.high, series.low, series.close);
-        plotter.bar(series.volume, std::nullopt, 1);
+        plotter.bar(series.volume, {}, std::nullopt, 1);
         benchmark::DoNotOptimize(plotter._grabFrameBuffer(0, 0));
     }
 }
@@ -263,9 +263,9 @@ void BM_LoadToFirstFrame(benchmark::State& state) {
         Plotter plotter;
         plotter.addLinkedSubplot(0.25);
         const long before = residentBytes();
-        plotter.candlestick(series.open.data(), n, series.high.data(), n, series.low.data(), n, series.close.data(),
-                            n, dates);
-        plotter.bar(series.volume.data(), n, dates, std::nullopt, 1);
+        plotter.candlestick({series.open.data(), n}, {series.high.data(), n}, {series.low.data(), n},
+                            {series.close.data(), n}, dates);
+        plotter.bar({series.volume.data(), n}, dates, std::nullopt, 1);
         benchmark::DoNotOptimize(plotter._grabFrameBuffer(0, 0));
         const double load = seconds(began);
         state.SetIterationTime(load);
@@ -304,7 +304,7 @@ void BM_NavigationFrame(benchmark::State& state) {
     Plotter plotter;
     plotter.addLinkedSubplot(0.25);
     plotter.candlestick(series.open, series.high, series.low, series.close);
-    plotter.bar(series.volume, std::nullopt, 1);
+    plotter.bar(series.volume, {}, std::nullopt, 1);
     CentralOpenGlWidget& widget = *implOf(plotter).cells().at({0, 0})->glWidget();
     const auto send = [&](QEvent&& event) { QCoreApplication::sendEvent(&widget, &event); };
     if (state.range(1) == pan) {
@@ -343,7 +343,7 @@ void BM_AnnotationFrame(benchmark::State& state) {
         AnnotationSettings above;
         above.position = AnnotationPosition::aboveBar;
         above.shape = AnnotationShape::arrowDown;
-        plotter.annotations(xs, {}, texts, above);
+        plotter.annotations(xs, texts, {}, above);
     }
     plotter._grabFrameBuffer(0, 0);
     if (state.range(1) == whole) {

@@ -45,7 +45,7 @@ void BM_AddCandlestickPlot(benchmark::State& state) {
         plotter.addLinkedSubplot(0.001);
         ++subplot;
         state.ResumeTiming();
-        plotter.candlestick(open, high, low, close, std::nullopt, subplot);
+        plotter.candlestick(open, high, low, close, {}, std::nullopt, subplot);
     }
 }
 
@@ -111,20 +111,20 @@ void BM_MemoryPerSubplotPlot(benchmark::State& state) {
             plotter.addLinkedSubplot(0.005);
             switch (static_cast<PlotKind>(state.range(0))) {
                 case line:
-                    plotter.line(y, std::nullopt, i);
+                    plotter.line(y, {}, std::nullopt, i);
                     break;
                 case candles:
-                    plotter.candlestick(y, high, y, high, std::nullopt, i);
+                    plotter.candlestick(y, high, y, high, {}, std::nullopt, i);
                     break;
                 case bars:
-                    plotter.bar(y, std::nullopt, i);
+                    plotter.bar(y, {}, std::nullopt, i);
                     break;
                 case lineAndMarkers:
-                    plotter.line(y, std::nullopt, i);
+                    plotter.line(y, {}, std::nullopt, i);
                     plotter.scatter(markerX, markerY, std::nullopt, i);
                     break;
                 case lineAndLegend:
-                    plotter.line(y, std::nullopt, i);
+                    plotter.line(y, {}, std::nullopt, i);
                     plotter.setLegend(std::vector<std::string>{"ramp"}, std::nullopt, i);
                     break;
             }

@@ -1,7 +1,7 @@
 // The x values of a plot as the plotting calls take them: labels or time points, viewed.
 #pragma once
 
-#include "config/Settings.h"
+#include "../config/Settings.h"
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
 // Where markers stand on a subplot's x axis, as Plotter::scatter takes them.
 #pragma once
 
-#include "config/Settings.h"
+#include "../config/Settings.h"
 
 #include <cstddef>
 #include <functional>

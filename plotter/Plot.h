@@ -1,8 +1,8 @@
 // A plot the host holds: the handle every plotting call of a Plotter returns.
 #pragma once
 
-#include "config/Settings.h"
-#include "plotter/DatesView.h"
+#include "../config/Settings.h"
+#include "DatesView.h"
 
 #include <cstddef>
 #include <cstdint>

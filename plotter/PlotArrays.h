@@ -1,7 +1,7 @@
 // The arrays of several plots, as Plotter::updateSeries takes them: one list a plot.
 #pragma once
 
-#include "config/Settings.h"
+#include "../config/Settings.h"
 
 #include <initializer_list>
 #include <vector>

@@ -139,8 +139,8 @@ Plot Plotter::line(SeriesView y, DatesView dates, std::optional<LineSettings> se
     return run([&](Impl& impl) { return impl.addPlot({y.size(), dates, linkedSubplotIdx}, make); });
 }
 
-Plot Plotter::line(SeriesView y, std::optional<LineSettings> settings, int linkedSubplotIdx) {
-    return line(y, {}, std::move(settings), linkedSubplotIdx);
+Plot Plotter::line(SeriesView y, const LineSettings& settings, int linkedSubplotIdx) {
+    return line(y, {}, settings, linkedSubplotIdx);
 }
 
 Plot Plotter::candlestick(SeriesView open, SeriesView high, SeriesView low, SeriesView close, DatesView dates,
@@ -151,8 +151,8 @@ Plot Plotter::candlestick(SeriesView open, SeriesView high, SeriesView low, Seri
 }
 
 Plot Plotter::candlestick(SeriesView open, SeriesView high, SeriesView low, SeriesView close,
-                          std::optional<CandlestickSettings> settings, int linkedSubplotIdx, ColorIndex colorIndex) {
-    return candlestick(open, high, low, close, {}, std::move(settings), linkedSubplotIdx, colorIndex);
+                          const CandlestickSettings& settings, int linkedSubplotIdx, ColorIndex colorIndex) {
+    return candlestick(open, high, low, close, {}, settings, linkedSubplotIdx, colorIndex);
 }
 
 Plot Plotter::bar(SeriesView y, DatesView dates, std::optional<BarSettings> settings, int linkedSubplotIdx,
@@ -161,8 +161,8 @@ Plot Plotter::bar(SeriesView y, DatesView dates, std::optional<BarSettings> sett
     return run([&](Impl& impl) { return impl.addPlot({y.size(), dates, linkedSubplotIdx}, make); });
 }
 
-Plot Plotter::bar(SeriesView y, std::optional<BarSettings> settings, int linkedSubplotIdx, ColorIndex colorIndex) {
-    return bar(y, {}, std::move(settings), linkedSubplotIdx, colorIndex);
+Plot Plotter::bar(SeriesView y, const BarSettings& settings, int linkedSubplotIdx, ColorIndex colorIndex) {
+    return bar(y, {}, settings, linkedSubplotIdx, colorIndex);
 }
 
 Plot Plotter::area(SeriesView y, DatesView dates, std::optional<AreaSettings> settings, int linkedSubplotIdx) {
@@ -170,8 +170,8 @@ Plot Plotter::area(SeriesView y, DatesView dates, std::optional<AreaSettings> se
     return run([&](Impl& impl) { return impl.addPlot({y.size(), dates, linkedSubplotIdx}, make); });
 }
 
-Plot Plotter::area(SeriesView y, std::optional<AreaSettings> settings, int linkedSubplotIdx) {
-    return area(y, {}, std::move(settings), linkedSubplotIdx);
+Plot Plotter::area(SeriesView y, const AreaSettings& settings, int linkedSubplotIdx) {
+    return area(y, {}, settings, linkedSubplotIdx);
 }
 
 Plot Plotter::baseline(SeriesView y, DatesView dates, std::optional<BaselineSettings> settings, int linkedSubplotIdx) {
@@ -179,8 +179,8 @@ Plot Plotter::baseline(SeriesView y, DatesView dates, std::optional<BaselineSett
     return run([&](Impl& impl) { return impl.addPlot({y.size(), dates, linkedSubplotIdx}, make); });
 }
 
-Plot Plotter::baseline(SeriesView y, std::optional<BaselineSettings> settings, int linkedSubplotIdx) {
-    return baseline(y, {}, std::move(settings), linkedSubplotIdx);
+Plot Plotter::baseline(SeriesView y, const BaselineSettings& settings, int linkedSubplotIdx) {
+    return baseline(y, {}, settings, linkedSubplotIdx);
 }
 
 Plot Plotter::fillBetween(SeriesView first, SeriesView second, DatesView dates, std::optional<FillSettings> settings,
@@ -189,8 +189,8 @@ Plot Plotter::fillBetween(SeriesView first, SeriesView second, DatesView dates, 
     return run([&](Impl& impl) { return impl.addPlot({first.size(), dates, linkedSubplotIdx}, make); });
 }
 
-Plot Plotter::fillBetween(SeriesView first, SeriesView second, std::optional<FillSettings> settings, int linkedSubplotIdx) {
-    return fillBetween(first, second, {}, std::move(settings), linkedSubplotIdx);
+Plot Plotter::fillBetween(SeriesView first, SeriesView second, const FillSettings& settings, int linkedSubplotIdx) {
+    return fillBetween(first, second, {}, settings, linkedSubplotIdx);
 }
 
 Plot Plotter::scatter(MarkerPositions x, SeriesView y, std::optional<ScatterSettings> settings, int linkedSubplotIdx) {

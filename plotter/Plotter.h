@@ -101,7 +101,7 @@ public:
     // bottom one).
     Plot line(SeriesView y, DatesView dates = {}, std::optional<LineSettings> settings = std::nullopt,
               int linkedSubplotIdx = 0);
-    Plot line(SeriesView y, std::optional<LineSettings> settings, int linkedSubplotIdx = 0);
+    Plot line(SeriesView y, const LineSettings& settings, int linkedSubplotIdx = 0);
 
     // Candles from four series of one length. A candle with its high below its low, or its
     // open or close outside them, is refused (std::invalid_argument naming the candle); NaN
@@ -111,31 +111,31 @@ public:
                      std::optional<CandlestickSettings> settings = std::nullopt, int linkedSubplotIdx = 0,
                      ColorIndex colorIndex = {});
     Plot candlestick(SeriesView open, SeriesView high, SeriesView low, SeriesView close,
-                     std::optional<CandlestickSettings> settings, int linkedSubplotIdx = 0, ColorIndex colorIndex = {});
+                     const CandlestickSettings& settings, int linkedSubplotIdx = 0, ColorIndex colorIndex = {});
 
     // Bars from their base value (0 unless the settings give one). `colorIndex` (one byte a
     // bar) picks each bar's colour from BarSettings::palette: std::invalid_argument for an
     // index of another length, an empty palette, one of over 256 colours or an index past it.
     Plot bar(SeriesView y, DatesView dates = {}, std::optional<BarSettings> settings = std::nullopt,
              int linkedSubplotIdx = 0, ColorIndex colorIndex = {});
-    Plot bar(SeriesView y, std::optional<BarSettings> settings, int linkedSubplotIdx = 0, ColorIndex colorIndex = {});
+    Plot bar(SeriesView y, const BarSettings& settings, int linkedSubplotIdx = 0, ColorIndex colorIndex = {});
 
     // A line with the space below it filled down to the pane's bottom in a vertical gradient.
     Plot area(SeriesView y, DatesView dates = {}, std::optional<AreaSettings> settings = std::nullopt,
               int linkedSubplotIdx = 0);
-    Plot area(SeriesView y, std::optional<AreaSettings> settings, int linkedSubplotIdx = 0);
+    Plot area(SeriesView y, const AreaSettings& settings, int linkedSubplotIdx = 0);
 
     // A line around BaselineSettings::base, drawn and filled to the base in one pair of colours
     // above it and another below.
     Plot baseline(SeriesView y, DatesView dates = {}, std::optional<BaselineSettings> settings = std::nullopt,
                   int linkedSubplotIdx = 0);
-    Plot baseline(SeriesView y, std::optional<BaselineSettings> settings, int linkedSubplotIdx = 0);
+    Plot baseline(SeriesView y, const BaselineSettings& settings, int linkedSubplotIdx = 0);
 
     // The space between two series of one length (bands, clouds), coloured by which is on top;
     // NaN in either is a gap. std::invalid_argument for series of two lengths.
     Plot fillBetween(SeriesView first, SeriesView second, DatesView dates = {},
                      std::optional<FillSettings> settings = std::nullopt, int linkedSubplotIdx = 0);
-    Plot fillBetween(SeriesView first, SeriesView second, std::optional<FillSettings> settings, int linkedSubplotIdx = 0);
+    Plot fillBetween(SeriesView first, SeriesView second, const FillSettings& settings, int linkedSubplotIdx = 0);
 
     // Markers over an existing plot at datapoint indices, x labels or time points of the
     // subplot's x axis; y holds at least one value per x position. Throws

@@ -10,6 +10,7 @@
 #include "scene/SharedXData.h"
 #include "scene/ViewportGeometry.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ public:
         : m_data({y.data(), y.size()}), m_drawLog(drawLog), m_name(std::move(name)) {}
 
     const char* kindName() const override { return "Line"; }
+    PlotKind kind() const override { return PlotKind::line; }
+    PlotSettings settings() const override { return LineSettings{}; }
+    std::unique_ptr<BasePlot> restyled(ContextResources&, const PlotSettings&) const override {
+        throw std::logic_error("A fake plot is not restyled.");
+    }
     const std::string& givenName() const override { return m_given; }
     void draw(const FrameContext&) override {
         if (m_drawLog) {
@@ -73,6 +79,11 @@ class FakeCandlePlot : public FourValuePlot {
 public:
     FakeCandlePlot(const std::vector<float>& low, const std::vector<float>& high) : m_data(low, high) {}
     const char* kindName() const override { return "Candles"; }
+    PlotKind kind() const override { return PlotKind::candlestick; }
+    PlotSettings settings() const override { return CandlestickSettings{}; }
+    std::unique_ptr<BasePlot> restyled(ContextResources&, const PlotSettings&) const override {
+        throw std::logic_error("A fake plot is not restyled.");
+    }
     const std::string& givenName() const override { return m_given; }
     void draw(const FrameContext&) override {}
     const FourValueData& getPlotData() const override { return m_data; }

@@ -28,5 +28,14 @@ forbid scene 'widgets/' 'plotter/'
 forbid widgets 'plotter/'
 forbid python 'widgets/' 'scene/' 'charts/' 'plotter/PlotterImpl' 'config/Configs' 'config/Backend'
 
+# What a plot kind decides is on the kind: nothing outside the tests casts to one.
+casts=$(grep -rnE 'dynamic_cast<[^>]*Plot[^>]*>' --include='*.h' --include='*.cpp' \
+    config charts scene widgets plotter python || true)
+if [ -n "$casts" ]; then
+    echo "a cast to a plot kind (what the kind decides belongs on the kind):"
+    echo "$casts"
+    status=1
+fi
+
 [ $status -eq 0 ] && echo "layers ok"
 exit $status

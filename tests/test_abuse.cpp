@@ -78,12 +78,12 @@ TEST_P(RefusedCalls, ThrowAClearMessageAndLeaveTheChartAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Abuse, RefusedCalls,
     ::testing::Values(
-        Refusal{"null_series", [](Plotter& p) { p.line(nullptr, 10, std::nullopt); },
+        Refusal{"null_series", [](Plotter& p) { p.line({nullptr, 10}); },
                 "y is a null pointer, but 10 datapoints were given."},
         Refusal{"null_candles",
                 [](Plotter& p) {
                     const float* y = tenValues().data();
-                    p.candlestick(y, 10, nullptr, 10, y, 10, y, 10, std::nullopt, std::nullopt, 0);
+                    p.candlestick({y, 10}, {nullptr, 10}, {y, 10}, {y, 10});
                 },
                 "high is a null pointer, but 10 datapoints were given."},
         Refusal{"zero_line_width", [](Plotter& p) { p.line(tenValues(), lineWidth(0.0)); },
@@ -115,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                 [](Plotter& p) {
                     ScatterSettings s;
                     s.markerSizeFixed = kNaN;
-                    p.scatter(std::vector<int>{1}, std::vector<float>{1}, s);
+                    static const std::vector<float> one{1};
+                    p.scatter(std::vector<int>{1}, one, s);
                 },
                 "markerSizeFixed must be a finite number above 0, not nan."},
         Refusal{"colour_nan",
@@ -241,7 +242,10 @@ Refusal candleField(const char* name, std::function<void(CandlestickSettings&)> 
 }
 Refusal scatterField(const char* name, std::function<void(ScatterSettings&)> change, const char* message) {
     return {name,
-            [change](Plotter& p) { p.scatter(std::vector<int>{1}, std::vector<float>{1}, with<ScatterSettings>(change)); },
+            [change](Plotter& p) {
+                static const std::vector<float> one{1};
+                p.scatter(std::vector<int>{1}, one, with<ScatterSettings>(change));
+            },
             message};
 }
 
@@ -455,7 +459,7 @@ TEST(AbuseAccepted, TwoHundredLinkedSubplots) {
     plotter.line(tenValues());
     for (int i = 1; i <= 200; ++i) {
         plotter.addLinkedSubplot(0.004);
-        plotter.bar(tenValues(), std::nullopt, i);
+        plotter.bar(tenValues(), {}, std::nullopt, i);
     }
     EXPECT_GT(Frame::from(plotter._grabFrameBuffer(0, 0)).width, 0);
 }
@@ -682,7 +686,7 @@ TEST_P(HoverAfterSettings, DrawsEveryFrame) {
     Plotter plotter;
     plotter.line(hundred(), red());
     plotter.addLinkedSubplot(0.3);
-    plotter.bar(hundred(), std::nullopt, 1);
+    plotter.bar(hundred(), {}, std::nullopt, 1);
     plotter.setCrosshairSettings(GetParam().crosshair);
     plotter.setHoverValueSettings(GetParam().hover);
     const Frame still = Frame::from(plotter._grabFrameBuffer(0, 0));

@@ -53,8 +53,8 @@ TEST(Annotations, TextsStandClearOfTheBarByTheSameGapAtEveryZoom) {
     Plotter plotter;
     const Candles c = zigzag();
     plotter.candlestick(c.open, c.high, c.low, c.close);
-    plotter.annotate(20, 0.0, "WW", textOnly(AnnotationPosition::aboveBar, {1, 0, 1, 1}));
-    plotter.annotate(10, 0.0, "MM", textOnly(AnnotationPosition::belowBar, {0, 0, 1, 1}));
+    plotter.annotate(20, "WW", 0.0, textOnly(AnnotationPosition::aboveBar, {1, 0, 1, 1}));
+    plotter.annotate(10, "MM", 0.0, textOnly(AnnotationPosition::belowBar, {0, 0, 1, 1}));
     const double gap = AnnotationLayer::kBarGap + AnnotationLayer::kTextGap;
     for (const auto& [from, to] : {std::pair{0, 39}, {5, 30}, {8, 24}}) {
         plotter.setXView(from, to);
@@ -78,7 +78,7 @@ TEST(Annotations, AtAValueTheMarkerIsCentredThereAndTheTextAboveIt) {
     s.color = {0, 0, 1, 1};
     s.textColor = std::vector<float>{1, 0, 1, 1};
     s.markerSize = 12;
-    plotter.annotate(30, 103.0, "Event", s);
+    plotter.annotate(30, "Event", 103.0, s);
     const Frame f = frame(plotter);
     PixelMap map(plotter, subplot(plotter));
     const std::vector<int> square = rowsOf(f, map.column(30), {0, 0, 255});
@@ -114,7 +114,7 @@ TEST(Annotations, OverlappingTextsGiveWayAndTheSameStayWhilePanning) {
         texts[i] = "Note " + std::to_string(1000 + i);  // all of one width
     }
     plotter.line(y);
-    plotter.annotations(xs, y, texts);
+    plotter.annotations(xs, texts, y);
     plotter.setXView(0, n - 1);
     const std::vector<int> whole = shownIndices(plotter);
     ASSERT_GT(whole.size(), 5u);
@@ -151,25 +151,25 @@ TEST(Annotations, OverlappingTextsGiveWayAndTheSameStayWhilePanning) {
 
 TEST(Annotations, RefusalsNameTheirCauseAndChangeNothing) {
     Plotter plotter;
-    EXPECT_NE(messageOf<std::runtime_error>([&] { plotter.annotate(0, 1.0, "x"); }).find("no plot"),
+    EXPECT_NE(messageOf<std::runtime_error>([&] { plotter.annotate(0, "x", 1.0); }).find("no plot"),
               std::string::npos);
     const Candles c = zigzag();
     plotter.candlestick(c.open, c.high, c.low, c.close);
-    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.annotate(kCandles, 1.0, "x"); }),
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.annotate(kCandles, "x", 1.0); }),
               "The annotation's x 40 is outside the datapoints of the plot (0 to 39).");
-    EXPECT_NE(messageOf<std::invalid_argument>([&] { plotter.annotate(3, std::nan(""), "x"); }).find("not a number"),
+    EXPECT_NE(messageOf<std::invalid_argument>([&] { plotter.annotate(3, "x", std::nan("")); }).find("not a number"),
               std::string::npos);
     EXPECT_NE(messageOf<std::invalid_argument>([&] {
-                  plotter.annotations(std::vector<int>{1, 2}, {1.0f, 2.0f}, {"only one"});
+                  plotter.annotations(std::vector<int>{1, 2}, {"only one"}, {1.0f, 2.0f});
               }).find("2 x values, 2 y values and 1 texts"),
               std::string::npos);
     AnnotationSettings tiny;
     tiny.fontSize = 1;
-    EXPECT_NE(messageOf<std::invalid_argument>([&] { plotter.annotate(3, 1.0, "x", tiny); }).find("fontSize"),
+    EXPECT_NE(messageOf<std::invalid_argument>([&] { plotter.annotate(3, "x", 1.0, tiny); }).find("fontSize"),
               std::string::npos);
     EXPECT_EQ(subplot(plotter).annotations(), nullptr);
 
-    plotter.annotations(std::vector<int>{1, 2}, {}, {"a", "b"}, textOnly(AnnotationPosition::aboveBar, {1, 0, 0, 1}));
+    plotter.annotations(std::vector<int>{1, 2}, {"a", "b"}, {}, textOnly(AnnotationPosition::aboveBar, {1, 0, 0, 1}));
     ASSERT_NE(subplot(plotter).annotations(), nullptr);
     EXPECT_EQ(subplot(plotter).annotations()->size(), 2u);
     plotter.clearAnnotations();
@@ -231,7 +231,7 @@ TEST(Annotations, AShadedRangeCoversItsDatapointsColumnsALineStandsOnItsDatapoin
     }
     EXPECT_EQ(plotter.listAnnotations().back().kind, AnnotationKind::segment);
     EXPECT_NE(messageOf<std::invalid_argument>([&] { plotter.addSegment(5, std::nan(""), 6, 1.0); })
-                  .find("fromValue"),
+                  .find("startY"),
               std::string::npos);
     plotter.clearAnnotations();
     EXPECT_TRUE(subplot(plotter).annotations()->verticalMarks().empty());
@@ -254,8 +254,8 @@ TEST(Annotations, ThePopupReadsTheTextUnderTheCursorAndItemsAreListedAndRemoved)
     const Candles c = zigzag();
     plotter.candlestick(c.open, c.high, c.low, c.close);
     const Frame before = frame(plotter);
-    plotter.annotate(20, 101.0, "Buy");
-    plotter.annotate(30, 0.0, "Sell", textOnly(AnnotationPosition::aboveBar, {1, 0, 0, 1}));
+    plotter.annotate(20, "Buy", 101.0);
+    plotter.annotate(30, "Sell", 0.0, textOnly(AnnotationPosition::aboveBar, {1, 0, 0, 1}));
     plotter.addVerticalLine(5, "Open");
     plotter.shadeRange(8, 12, std::nullopt, "Session");
     frame(plotter);
@@ -315,8 +315,8 @@ TEST(Annotations, EveryKindRoundTripsThroughTheDrawnLinesFile) {
     AnnotationSettings boxed = textOnly(AnnotationPosition::belowBar, {0, 0, 1, 1});
     boxed.backgroundColor = std::vector<float>{1, 1, 0, 0.8f};
     boxed.shape = AnnotationShape::arrowUp;
-    saved.annotations(std::vector<TimePoint>{days[4], days[25]}, {0, 0}, {"Buy", "Buy again"}, boxed);
-    saved.annotate(days[12], 101.5, "Note");
+    saved.annotations(std::vector<TimePoint>{days[4], days[25]}, {"Buy", "Buy again"}, {0, 0}, boxed);
+    saved.annotate(days[12], "Note", 101.5);
     saved.addVerticalLine(days[30], "Earnings");
     saved.shadeRange(days[6], days[9], std::vector<float>{1, 0, 1, 0.3f}, "Session");
     saved.addSegment(days[4], c.low[4], days[12], 101.5, std::vector<float>{0, 0.6f, 0, 1}, 2.5);
@@ -332,7 +332,7 @@ TEST(Annotations, EveryKindRoundTripsThroughTheDrawnLinesFile) {
 
     Plotter loaded;
     chart(loaded);
-    loaded.annotate(1, 100.0, "replaced by the file's");
+    loaded.annotate(1, "replaced by the file's", 100.0);
     loaded.loadDrawnLines(file);
     EXPECT_EQ(loaded.listAnnotations().size(), saved.listAnnotations().size());
     EXPECT_EQ(frame(loaded).bytes, before.bytes);
@@ -340,8 +340,7 @@ TEST(Annotations, EveryKindRoundTripsThroughTheDrawnLinesFile) {
     Plotter crowded;
     chart(crowded);
     const std::vector<int> xs(600'000, 3);
-    crowded.annotations(xs, std::vector<float>(xs.size(), 100.0f),
-                        std::vector<std::string>(xs.size(), "a text of some length"));
+    crowded.annotations(xs, std::vector<std::string>(xs.size(), "a text of some length"), std::vector<float>(xs.size(), 100.0f));
     EXPECT_NE(messageOf<std::runtime_error>([&] { crowded.saveDrawnLines(file); })
                   .find("more than the 16777216 a drawn lines file may hold"),
               std::string::npos);

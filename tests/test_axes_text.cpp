@@ -290,7 +290,7 @@ TEST_F(LegendFrames, EachSetLegendReplacesThePreviousOne) {
 // Glyph atlases are made once per context, font and size: legends of one font share one.
 TEST_F(LegendFrames, LegendsOfOneFontAndSizeShareTheContextsAtlas) {
     plotter.addLinkedSubplot(0.5);
-    plotter.line(values, std::nullopt, 1);
+    plotter.line(values, {}, std::nullopt, 1);
     plotter.setLegend(std::vector<std::string>{"Alpha"}, std::nullopt, 0);
     plotter.setLegend(std::vector<std::string>{"Beta"}, std::nullopt, 1);
     LegendSettings larger;

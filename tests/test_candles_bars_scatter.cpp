@@ -190,7 +190,7 @@ TEST(Bars, MinimumValueRaisesTheBase) {
 TEST(Bars, DefaultToTheUpColour) {
     Plotter plotter;
     const std::vector<float> y(10, 1.0f);
-    plotter.bar(y.data(), y.size(), std::nullopt);
+    plotter.bar({y.data(), y.size()}, std::nullopt);
     const auto& bars = dynamic_cast<const BarPlot&>(*subplot(plotter).plots().plots().front());
     EXPECT_EQ(bars.getPlotColor(), kUp);
 }

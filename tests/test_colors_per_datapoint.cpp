@@ -40,7 +40,7 @@ TEST(ColorsPerDatapoint, EachBarTakesItsPalettesColourAndFollowsLiveIndices) {
     y.reserve(40);
     index.reserve(40);
     Plotter plotter;
-    plotter.bar(y.data(), y.size(), {index.data(), index.size()}, std::nullopt, paletteBars());
+    plotter.bar({y.data(), y.size()}, std::nullopt, paletteBars(), 0, {index.data(), index.size()});
     plotter.setXLimits(0, 29);
     Frame f = frame(plotter);
     const PixelMap map(plotter, subplot(plotter));
@@ -71,7 +71,7 @@ TEST(ColorsPerDatapoint, AnAggregatedBarTakesTheColourOfTheBarItStandsFor) {
         index[i] = 1;
     }
     Plotter plotter;
-    plotter.bar(y.data(), y.size(), {index.data(), index.size()}, std::nullopt, paletteBars());
+    plotter.bar({y.data(), y.size()}, std::nullopt, paletteBars(), 0, {index.data(), index.size()});
     plotter.setXLimits(0, static_cast<int>(n) - 1);
     const Frame f = frame(plotter);
     const PixelMap map(plotter, subplot(plotter));
@@ -89,8 +89,7 @@ TEST(ColorsPerDatapoint, CandlesTakeThePalettesColoursInPlaceOfUpAndDown) {
     CandlestickSettings candles;
     candles.palette = {{1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
     Plotter plotter;
-    plotter.candlestick(open.data(), 4, high.data(), 4, low.data(), 4, close.data(), 4, {index.data(), 4},
-                        std::nullopt, candles);
+    plotter.candlestick({open.data(), 4}, {high.data(), 4}, {low.data(), 4}, {close.data(), 4}, std::nullopt, candles, 0, {index.data(), 4});
     plotter.setXLimits(0, 3);
     const Frame f = frame(plotter);
     const PixelMap map(plotter, subplot(plotter));
@@ -109,21 +108,20 @@ TEST(ColorsPerDatapoint, BadIndicesAndPalettesAreRefusedAndChangeNothing) {
         std::string message;
     };
     const Refusal refusals[] = {
-        {[&] { plotter.bar(y.data(), 4, {index.data(), 4}, std::nullopt, paletteBars()); },
+        {[&] { plotter.bar({y.data(), 4}, std::nullopt, paletteBars(), 0, {index.data(), 4}); },
          "The colour index 3 of datapoint 3 lies past the palette's 3 colours."},
-        {[&] { plotter.bar(y.data(), 4, {index.data(), 3}, std::nullopt, paletteBars()); },
+        {[&] { plotter.bar({y.data(), 4}, std::nullopt, paletteBars(), 0, {index.data(), 3}); },
          "The colour index holds 3 values for 4 datapoints."},
-        {[&] { plotter.bar(y.data(), 4, {index.data(), 4}, std::nullopt, BarSettings{}); },
+        {[&] { plotter.bar({y.data(), 4}, std::nullopt, BarSettings{}, 0, {index.data(), 4}); },
          "A colour index needs a palette: the settings' palette is empty."},
         {[&] {
-             plotter.bar(y.data(), 4, {}, std::nullopt,
-                         with<BarSettings>([](auto& s) { s.palette.assign(257, {1.0f}); }));
+             plotter.bar({y.data(), 4}, std::nullopt, with<BarSettings>([](auto& s) { s.palette.assign(257, {1.0f}); }), 0, {});
          },
          "A palette holds at most 256 colours, not 257."},
-        {[&] { plotter.bar(y.data(), 4, {nullptr, 4}, std::nullopt, paletteBars()); },
+        {[&] { plotter.bar({y.data(), 4}, std::nullopt, paletteBars(), 0, {nullptr, 4}); },
          "The colour index is a null pointer, but 4 datapoints were given."},
         {[&] {
-             plotter.bar(y.data(), 4, {}, std::nullopt, with<BarSettings>([](auto& s) { s.palette = {{2.0f}}; }));
+             plotter.bar({y.data(), 4}, std::nullopt, with<BarSettings>([](auto& s) { s.palette = {{2.0f}}; }), 0, {});
          },
          "Color RGBA entries must be a value between 0 and 1."},
     };
@@ -133,7 +131,7 @@ TEST(ColorsPerDatapoint, BadIndicesAndPalettesAreRefusedAndChangeNothing) {
     EXPECT_FALSE(subplot(plotter).hasPlots());
 
     const std::vector<std::uint8_t> fine{0, 1, 2, 0};
-    plotter.bar(y.data(), 4, {fine.data(), 4}, std::nullopt, paletteBars());
+    plotter.bar({y.data(), 4}, std::nullopt, paletteBars(), 0, {fine.data(), 4});
     const Frame before = frame(plotter);
     EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.updateSeries({{y.data(), index.data()}}, 4, 0); }),
               "The colour index 3 of datapoint 3 lies past the palette's 3 colours.");

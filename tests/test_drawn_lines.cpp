@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         plotter.addLinkedSubplot(0.3);
         plotter.line(y);
-        plotter.line(y, std::nullopt, 1);
+        plotter.line(y, {}, std::nullopt, 1);
     }
     std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
     void write(const char* name, const std::string& text) const { std::ofstream(path(name)) << text; }

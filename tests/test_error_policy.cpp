@@ -98,12 +98,17 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Plotter& p) { p.candlestick(values(), values(), values(), kEmpty); }, kBadArgument},
         PolicyCase{"bar", [](Plotter& p) { p.bar(values(), with<BarSettings>([](auto& s) { s.color = {2.0f}; })); },
                    kBadArgument},
-        PolicyCase{"scatter_past_the_datapoints", [](Plotter& p) { p.scatter(std::vector<int>{40}, {1.0f}); },
+        PolicyCase{"scatter_past_the_datapoints",
+                   [](Plotter& p) {
+                       static const std::vector<float> one{1.0f};
+                       p.scatter(std::vector<int>{40}, one);
+                   },
                    kBadArgument},
         PolicyCase{"scatter_of_the_wrong_x_kind",
                    [](Plotter& p) {
                        static const std::vector<std::string> labels{"a"};
-                       p.scatter(labels, std::vector<float>{1.0f});
+                       static const std::vector<float> one{1.0f};
+                       p.scatter(labels, one);
                    },
                    kWrongState},
         PolicyCase{"setTitle",

@@ -44,7 +44,7 @@ protected:
     void SetUp() override {
         plotter.addLinkedSubplot(0.4);
         plotter.candlestick(top.open, top.high, top.low, top.close);
-        plotter.candlestick(bottom.open, bottom.high, bottom.low, bottom.close, std::nullopt, 1);
+        plotter.candlestick(bottom.open, bottom.high, bottom.low, bottom.close, {}, std::nullopt, 1);
         frame();
     }
 
@@ -518,7 +518,7 @@ TEST_F(InteractionTest, AYAxisMarginDragStretchesThatScaleAndADoubleClickOrAPins
 // Quantities read out as their axis labels them: the crosshair over a volume subplot compacts.
 TEST_F(InteractionTest, TheCrosshairReadsQuantitiesCompactly) {
     const std::vector<float> volumes(300, 4.0e6f);
-    plotter.bar(volumes, std::nullopt, 1);
+    plotter.bar(volumes, {}, std::nullopt, 1);
     enter();
     moveTo(at(0.5, 1, 0.5));
     EXPECT_TRUE(widget().cursor().compactValue);
@@ -745,8 +745,8 @@ TEST_F(GridSweep, ThePopupStaysInsideItsPaneAtEveryEdgeAndCorner) {
     plotter.addLinkedSubplot(0.3);
     const Candles c(200);
     plotter.candlestick(c.open, c.high, c.low, c.close);
-    plotter.line(c.close, std::nullopt, 1);
-    plotter.bar(c.high, std::nullopt, 2);
+    plotter.line(c.close, {}, std::nullopt, 1);
+    plotter.bar(c.high, {}, std::nullopt, 2);
     HoverValueSettings hover;
     hover.borderColor = std::vector<float>{0.0f, 1.0f, 1.0f};
     plotter.setHoverValueSettings(hover);

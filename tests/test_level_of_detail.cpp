@@ -188,7 +188,7 @@ TEST(LevelOfDetail, ZoomedInFramesDrawWhatANewChartDraws) {
         settings.mode = mode;
         plotter.addLinkedSubplot(0.3);
         plotter.candlestick(c.open, c.high, c.low, c.close, settings);
-        plotter.bar(volume, std::nullopt, 1);
+        plotter.bar(volume, {}, std::nullopt, 1);
     };
     const auto frameIn = [](Plotter& plotter, std::pair<double, double> view) {
         for (const auto& s : implOf(plotter).activeRenderManager().linkedSubplots()) {
@@ -229,7 +229,7 @@ TEST(LevelOfDetail, ZoomedInFramesDrawWhatANewChartDraws) {
 TEST(LevelOfDetail, SeriesLongerThanAnIntCanAddressAreRefused) {
     Plotter plotter;
     const float value = 1.0f;
-    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.line(&value, 3'000'000'000UL, std::nullopt); }),
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.line({&value, 3'000'000'000UL}); }),
               "A series of 3000000000 datapoints is longer than the 2147483647 a plot can hold.");
 }
 

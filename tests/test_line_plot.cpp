@@ -81,7 +81,7 @@ TEST(LineChecks, ReplacedLabelsWarnAndTheBottomBandSharesTheCellsLabels) {
     EXPECT_EQ(subplot(plotter, 0).plots().plots().size(), 2u);
 
     // -1 is the bottom subplot, which shares the x labels of the cell.
-    plotter.line(fifty, std::nullopt, -1);
+    plotter.line(fifty, {}, std::nullopt, -1);
     EXPECT_EQ(subplot(plotter, 1).plots().plots().size(), 1u);
 }
 
@@ -93,7 +93,7 @@ TEST(LineChecks, TimePointDatesWarnWhenReplaced) {
     }
     const std::vector<std::string> labels(10, "x");
     const std::vector<float> y(10, 1.0f);
-    plotter.line(y.data(), y.size(), times);
+    plotter.line({y.data(), y.size()}, times);
     EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.line(y, labels); }),
               "Dates are already set with timepoint labels. Cannot now set a string vector as dates.");
     // The same time points again replace nothing; others are announced.

@@ -80,7 +80,7 @@ void chart(Plotter& plotter, const Market& m) {
     plotter.addLinkedSubplot(0.3);
     plotter.candlestick(m.open, m.high, m.low, m.close);
     plotter.line(m.average);
-    plotter.bar(m.volume, std::nullopt, 1);
+    plotter.bar(m.volume, {}, std::nullopt, 1);
 }
 
 

@@ -51,7 +51,7 @@ protected:
     void SetUp() override {
         plotter.addLinkedSubplot(0.25);
         plotter.candlestick(data.open, data.high, data.low, data.close);
-        plotter.bar(data.volume, std::nullopt, 1);
+        plotter.bar(data.volume, {}, std::nullopt, 1);
         capture();
     }
 

@@ -131,6 +131,11 @@ class OtherFamilyPlot : public BasePlot {
 public:
     explicit OtherFamilyPlot(const std::vector<float>& y) : m_line(y) {}
     const char* kindName() const override { return "Other"; }
+    PlotKind kind() const override { return m_line.kind(); }
+    PlotSettings settings() const override { return m_line.settings(); }
+    std::unique_ptr<BasePlot> restyled(ContextResources& resources, const PlotSettings& settings) const override {
+        return m_line.restyled(resources, settings);
+    }
     const std::string& givenName() const override { return m_line.givenName(); }
     void draw(const FrameContext&) override {}
     const BasePlotData& getPlotData() const override { return m_line.getPlotData(); }

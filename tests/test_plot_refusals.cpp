@@ -73,7 +73,7 @@ void labelledLineOverAnEmptyBand(Plotter& p) {
 }
 void labelledLinesInBothBands(Plotter& p) {
     labelledLineOverAnEmptyBand(p);
-    p.line(v().fifty, std::nullopt, -1);
+    p.line(v().fifty, {}, std::nullopt, -1);
 }
 void tenByIndex(Plotter& p) {
     static const std::vector<float> ten(10, 1.0f);
@@ -131,10 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Lines, and the checks every series shares.
         KindRefusal{"empty_series", twoBands, [](Plotter& p) { p.line(v().empty); }, kBad,
                     "Cannot plot an empty series: at least one datapoint is required."},
-        KindRefusal{"index_past_the_stack", twoBands, [](Plotter& p) { p.line(v().fifty, std::nullopt, 2); }, kBad,
+        KindRefusal{"index_past_the_stack", twoBands, [](Plotter& p) { p.line(v().fifty, {}, std::nullopt, 2); }, kBad,
                     "linkedSubplotIdx: 2is larger than the number of plots: 2"},
         KindRefusal{"negative_index_past_the_stack", twoBands,
-                    [](Plotter& p) { p.line(v().fifty, std::nullopt, -3); }, kBad,
+                    [](Plotter& p) { p.line(v().fifty, {}, std::nullopt, -3); }, kBad,
                     "The negative index -3is bigger than the number of subplots: 2"},
         KindRefusal{"dates_of_another_length", twoBands, [](Plotter& p) { p.line(v().fifty, v().fortyNineLabels); },
                     kBad, "Size of dates: 49 is different from the data size: 50"},
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindRefusal{"time_points_on_labels", labelledLineOverAnEmptyBand,
                     [](Plotter& p) { p.line(v().fifty, v().fiftyTimes); }, kBad, kTimesAfterLabels},
         KindRefusal{"another_length_in_an_empty_band", labelledLineOverAnEmptyBand,
-                    [](Plotter& p) { p.bar(v().fortyNine, std::nullopt, 1); }, kBad, kSeriesSize49},
+                    [](Plotter& p) { p.bar(v().fortyNine, {}, std::nullopt, 1); }, kBad, kSeriesSize49},
         KindRefusal{"time_points_on_the_shared_labels_below", labelledLinesInBothBands,
                     [](Plotter& p) { p.line(v().fifty, v().fiftyTimes, LineSettings{}, 1); }, kBad,
                     kTimesAfterLabels},

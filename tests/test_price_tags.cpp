@@ -55,8 +55,7 @@ double middle(const std::vector<int>& rows) { return 0.5 * (rows.front() + rows.
 TEST(PriceTags, TheNewestCloseIsTaggedInItsDirectionsColourAndFollowsALiveUpdate) {
     Plotter plotter;
     Candles c = rising();
-    plotter.candlestick(c.open.data(), kCandles, c.high.data(), kCandles, c.low.data(), kCandles, c.close.data(),
-                        kCandles, std::nullopt);
+    plotter.candlestick({c.open.data(), kCandles}, {c.high.data(), kCandles}, {c.low.data(), kCandles}, {c.close.data(), kCandles}, std::nullopt);
     const CandlestickSettings colours;
     const glm::vec4 up = utils_rgbaFromVector(colours.upColor);
     const glm::vec4 down = utils_rgbaFromVector(colours.downColor);
@@ -85,8 +84,7 @@ TEST(PriceTags, APriceLineIsTaggedAtItsPriceAndLabelled) {
     const Candles c = rising();
     CandlestickSettings untagged;
     untagged.lastPriceTag = false;
-    plotter.candlestick(c.open.data(), kCandles, c.high.data(), kCandles, c.low.data(), kCandles, c.close.data(),
-                        kCandles, std::nullopt, untagged);
+    plotter.candlestick({c.open.data(), kCandles}, {c.high.data(), kCandles}, {c.low.data(), kCandles}, {c.close.data(), kCandles}, std::nullopt, untagged);
     const glm::vec4 purple{0.5f, 0.0f, 0.6f, 1.0f};
     PriceLineSettings line;
     line.label = "Resistance";

@@ -492,7 +492,7 @@ TEST(CompactLabels, VolumeReadsInThousandsByDefaultAndPricesDoNot) {
         volume.push_back(20000.0f + 100.0f * static_cast<float>(i));
     }
     plotter.line(price, red());
-    plotter.bar(volume, std::nullopt, 1);
+    plotter.bar(volume, {}, std::nullopt, 1);
     frame(plotter);
     for (const std::string& label : labelsOf(subplot(plotter, 1).axes().yTicks())) {
         EXPECT_TRUE(label == "0" || label.back() == 'K') << label;

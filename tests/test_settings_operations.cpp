@@ -43,7 +43,7 @@ protected:
     void SetUp() override {
         plotter.addLinkedSubplot(0.3);
         plotter.line(prices, labels);
-        plotter.bar(volume, std::nullopt, 1);
+        plotter.bar(volume, {}, std::nullopt, 1);
     }
 
     Plotter plotter;
