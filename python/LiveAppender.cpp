@@ -15,8 +15,7 @@ using kestrel::Plot;
 using kestrel::SeriesArray;
 
 void LiveAppender::forget(const Plot& plot) {
-    m_plots.erase(std::remove_if(m_plots.begin(), m_plots.end(), [&](const auto& held) { return held.first == plot; }),
-                  m_plots.end());
+    m_plots.remove_if([&](const auto& held) { return held.first == plot; });
 }
 
 LiveAppender::Series& LiveAppender::adopt(Plot& plot) {

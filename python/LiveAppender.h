@@ -11,6 +11,7 @@
 #include <pybind11/pybind11.h>
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -41,7 +42,8 @@ private:
     // `retired` until the chart was told of the new one.
     static void reserve(Series& series, std::size_t size, std::vector<std::unique_ptr<float[]>>& retired);
 
-    std::vector<std::pair<kestrel::Plot, Series>> m_plots;
+    // A list: a plot's buffers stay where they are while others are adopted.
+    std::list<std::pair<kestrel::Plot, Series>> m_plots;
     // The time points of each cell's x axis once rows were appended there, by row and column.
     std::map<std::pair<int, int>, pybind11::object> m_times;
 };

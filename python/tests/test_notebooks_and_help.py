@@ -168,7 +168,7 @@ def runtime_parameters(function):
 
 
 def test_the_installed_stubs_import_and_match_the_module():
-    stub = pathlib.Path(harrier.__file__).with_name("__init__.pyi")
+    stub = pathlib.Path(harrier._core.__file__).with_name("_core.pyi")
     assert stub.with_name("py.typed").is_file()
     source = stub.read_text()
     namespace = {}

@@ -1,0 +1,86 @@
+"""harrier.Plot, the handle every plotting call returns: restyle, hide, remove, update, append."""
+import numpy as np
+import pandas as pd
+import pytest
+
+import harrier
+
+
+@pytest.fixture
+def chart():
+    p = harrier.Plotter()
+    y = np.linspace(10, 20, 50).astype(np.float32)
+    yield p, p.line(y, name="SMA", color="red", width=3), p.line(y + 100, name="Upper", color="blue", width=3)
+    p.close()
+
+
+def red_pixels(p):
+    pixels, width, height = p._grab_frame_buffer(0, 0)
+    bgra = np.frombuffer(pixels, np.uint8).reshape(height, width, 4)
+    return int(((bgra[..., 2] > 200) & (bgra[..., 1] < 60) & (bgra[..., 0] < 60)).sum())
+
+
+def test_restyle_hide_and_remove_change_the_frame_and_the_readouts(chart):
+    p, sma, upper = chart
+    assert red_pixels(p) > 50
+    sma.set_settings(color="blue")
+    assert red_pixels(p) == 0 and sma.settings()["width"] == 3.0 and sma.name == "SMA"
+    sma.set_settings(color="red", name="SMA 20")
+    sma.set_visible(False)
+    assert red_pixels(p) == 0 and not sma.visible
+    sma.set_visible(True)
+    assert red_pixels(p) > 50 and sma.name == "SMA 20"
+    assert sma.values_at(0) == [{"plot": "SMA 20", "label": "", "value": 10.0}]
+    sma.remove()
+    assert red_pixels(p) == 0 and not sma.alive and upper.alive
+    assert repr(sma) == "<harrier.Plot line, removed>"
+    with pytest.raises(RuntimeError, match='The line plot "SMA 20" was removed'):
+        sma.set_visible(True)
+
+
+def test_refusals_name_the_keyword_and_change_nothing(chart):
+    p, sma, _ = chart
+    with pytest.raises(TypeError, match="unknown keyword 'colour'; did you mean 'color'"):
+        sma.set_settings(colour="blue")
+    with pytest.raises(ValueError):
+        sma.set_settings(width=-1)
+    assert red_pixels(p) > 50 and sma.settings()["width"] == 3.0
+
+
+def test_handles_compare_hash_and_describe_themselves(chart):
+    p, sma, upper = chart
+    assert sma == sma and sma != upper and len({sma, upper, sma}) == 2
+    assert repr(upper) == "<harrier.Plot line 'Upper', 50 datapoints>"
+    assert (sma.kind, sma.linked_subplot, sma.cell, sma.size) == ("line", 0, (0, 0), 50)
+    p.close()
+    with pytest.raises(RuntimeError, match="its Plotter was closed"):
+        sma.values_at(0)
+
+
+def test_update_changes_only_its_plot(chart):
+    _, sma, upper = chart
+    sma.update(np.full(50, 15, np.float32), changed_from=0)
+    assert sma.values_at(3)[0]["value"] == 15.0
+    assert upper.values_at(3)[0]["value"] == pytest.approx(110 + 10 / 49 * 3, rel=1e-6)
+    with pytest.raises(ValueError, match="update_series grows them together"):
+        sma.update(np.ones(60, np.float32), changed_from=50)
+
+
+def test_append_grows_every_plot_of_the_subplot_and_fills_its_gaps():
+    with harrier.Plotter() as p:
+        times = pd.date_range("2024-01-01", periods=5, freq="D")
+        c = np.arange(5, dtype=np.float32) + 100
+        candles = p.candlestick(c, c + 1, c - 1, c, dates=times)
+        sma = p.line(c, name="SMA")
+        candles.append([105], [106], [104], [105.5], dates=[times[-1] + pd.Timedelta(days=1)])
+        assert candles.size == sma.size == 6
+        assert sma.values_at(5) == []  # a gap until its own row comes
+        sma.append(104.5)
+        assert sma.values_at(5)[0]["value"] == 104.5
+        assert candles.values_at(5)[3] == {"plot": "Candles", "label": "Close", "value": 105.5}
+        assert pd.Timestamp(p.x_view()["last_time"]) == (times[-1] + pd.Timedelta(days=1)).tz_localize("UTC")
+        with pytest.raises(ValueError, match="dates= must give"):
+            candles.append([1], [2], [0], [1])
+        with pytest.raises(ValueError, match="takes 4 arrays"):
+            candles.append([1])
+        assert candles.size == 6
