@@ -10,6 +10,7 @@ for bench in bench_setup bench_frames; do
   xvfb-run -a --server-args="-screen 0 1920x1080x24 -noreset" "$build_dir/benchmarks/$bench" "$@"
 done
 PYTHONPATH="$build_dir/python" /usr/bin/python3 "$root/benchmarks/bench_python_dates.py"
+PYTHONPATH="$build_dir/python" /usr/bin/python3 "$root/benchmarks/bench_append.py"
 PYTHONPATH="$build_dir/python" xvfb-run -a /usr/bin/python3 "$root/benchmarks/bench_constructor.py"
 # The served page in Chromium at 1e7 candles: input to frame, frames a second, bytes a frame.
 bash "$root/tests/browser/run.sh" bench_page.mjs /usr/bin/python3 "$build_dir/python"
