@@ -22,6 +22,7 @@ module = pathlib.Path(harrier.__file__)
 assert "venv" in str(module), module
 assert module.name.startswith("__init__") and module.parent.name == "harrier", module
 assert module.with_name("__init__.pyi").is_file() and module.with_name("py.typed").is_file()
+assert pathlib.Path(harrier._core.__file__).name.startswith("_core.") and module.with_name("_core.pyi").is_file()
 version = re.search(r"project\(kestrel VERSION ([0-9.]+)", (root / "CMakeLists.txt").read_text()).group(1)
 assert harrier.__version__ == version, harrier.__version__
 p = harrier.Plotter(width=400, height=300)
