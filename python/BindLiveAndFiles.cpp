@@ -170,11 +170,7 @@ void bindLiveDataAndFiles(PlotterClass& plotter) {
                     const py::array viewedArray =
                         index ? py::array(*index)
                               : p.liveSeries(idx, plot, a, plotArrays[a], changedFrom, size, name);
-                    // Arrays may hold room for later datapoints, never fewer than `size`.
-                    if (static_cast<std::size_t>(viewedArray.shape(0)) < size) {
-                        throw py::value_error(name + " holds " + std::to_string(viewedArray.shape(0)) +
-                                              " values, fewer than the size " + std::to_string(size) + ".");
-                    }
+                    checkHolds(viewedArray, size, name);
                     if (index) {
                         pointers.emplace_back(index->data());
                     } else {
@@ -183,17 +179,8 @@ void bindLiveDataAndFiles(PlotterClass& plotter) {
                     viewed.append(viewedArray);
                 }
             }
-            const py::object xValues = dates.is_none() ? py::none() : p.liveXValues(dates, changedFrom, size);
-            Plotter::Dates labels;
-            if (py::isinstance<StringVector>(xValues)) {
-                labels = std::cref(xValues.cast<const StringVector&>());
-            } else if (py::isinstance<DatetimeVector>(xValues)) {
-                labels = std::cref(xValues.cast<const DatetimeVector&>());
-            } else if (!dates.is_none()) {
-                throw py::type_error("dates must be x values such as candlestick's dates=, not a " +
-                                     py_typeName(dates) + ".");
-            }
-            p.plotter().updateSeries(arrays, size, changedFrom, labels, idx);
+            const py::object xValues = liveXValuesOf(p, dates, changedFrom, size);
+            p.plotter().updateSeries(arrays, size, changedFrom, labelsOf(xValues), idx);
             p.keepLive(idx, viewed, xValues);
         },
         py::arg("plots"), py::arg("size"), py::arg("changed_from"), py::arg("dates") = py::none(),

@@ -82,16 +82,17 @@ void bindPlotClass(py::module_& m) {
                 PyPlotter& owner = ownerOf(self);
                 py::list viewed;
                 const std::vector<SeriesArray> pointers = arraysOf(arrays, viewed);
-                const std::size_t count = size.is_none() ? (viewed.empty() ? 0 : py::len(viewed[0])) : size.cast<std::size_t>();
-                for (const auto& array : viewed) {
-                    if (py::len(array) < count) {
-                        throw py::value_error("update: an array holds " + std::to_string(py::len(array)) +
-                                              " values, fewer than the size " + std::to_string(count) + ".");
-                    }
+                const std::size_t count =
+                    size.is_none() ? (viewed.empty() ? 0 : py::len(viewed[0])) : size.cast<std::size_t>();
+                for (std::size_t a = 0; a < viewed.size(); ++a) {
+                    checkHolds(viewed[a].cast<py::array>(), count, "Array " + std::to_string(a));
                 }
-                Plotter::Dates labels = dates.is_none() ? Plotter::Dates{} : datesOf(owner, dates);
-                self.handle.update(pointers, count, changedFrom, labels);
+                const py::object xValues = liveXValuesOf(owner, dates, changedFrom, count);
+                self.handle.update(pointers, count, changedFrom, labelsOf(xValues));
                 owner.keepPlotArrays(self.handle.id(), viewed);
+                if (!xValues.is_none()) {
+                    owner.noteCellXValues(self.handle.cell(), xValues);
+                }
             },
             "Live data of this plot alone: its arrays (values, then its color_index as a uint8 array if it was made "
             "with one), of which those from changed_from on are new or changed; size: the datapoints it now holds "

@@ -176,6 +176,34 @@ Plotter::Dates datesOf(PyPlotter& p, const py::object& dates) {
     return std::cref(values.cast<const DatetimeVector&>());
 }
 
+void checkHolds(const py::array& array, std::size_t size, const std::string& name) {
+    if (static_cast<std::size_t>(array.shape(0)) < size) {
+        throw py::value_error(name + " holds " + std::to_string(array.shape(0)) + " values, fewer than the size " +
+                              std::to_string(size) + ".");
+    }
+}
+
+py::object liveXValuesOf(PyPlotter& p, const py::object& dates, std::size_t from, std::size_t size) {
+    if (dates.is_none()) {
+        return py::none();
+    }
+    const py::object xValues = p.liveXValues(dates, from, size);
+    if (!py::isinstance<StringVector>(xValues) && !py::isinstance<DatetimeVector>(xValues)) {
+        throw py::type_error("dates must be x values such as candlestick's dates=, not a " + py_typeName(dates) + ".");
+    }
+    return xValues;
+}
+
+Plotter::Dates labelsOf(const py::object& xValues) {
+    if (py::isinstance<StringVector>(xValues)) {
+        return std::cref(xValues.cast<const StringVector&>());
+    }
+    if (py::isinstance<DatetimeVector>(xValues)) {
+        return std::cref(xValues.cast<const DatetimeVector&>());
+    }
+    return {};
+}
+
 FloatArray kept(PyPlotter& p, const py::object& values, const char* name) {
     FloatArray series = py_floatSeries(values, name);
     p.keep(series);

@@ -229,6 +229,13 @@ FloatArray kept(PyPlotter& p, const pybind11::object& values, const char* name);
 // A colour index (None: none), viewed or converted, kept with the plotter.
 kestrel::ColorIndex keptIndex(PyPlotter& p, const pybind11::object& colorIndex);
 
+// Refuses (ValueError) a live array of fewer than `size` values; more are room for later ones.
+void checkHolds(const pybind11::array& array, std::size_t size, const std::string& name);
+// The x values of a live update (None for none), converted as PyPlotter::liveXValues does, and
+// the chart's view of them.
+pybind11::object liveXValuesOf(PyPlotter& p, const pybind11::object& dates, std::size_t from, std::size_t size);
+kestrel::Plotter::Dates labelsOf(const pybind11::object& xValues);
+
 // The Python Plot of a plot the library just made.
 pybind11::object handleOf(PyPlotter& p, kestrel::Plot plot);
 

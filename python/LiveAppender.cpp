@@ -114,7 +114,8 @@ void LiveAppender::append(PyPlotter& owner, Plot& plot, const std::vector<FloatA
         }
     }
 
-    std::vector<std::unique_ptr<float[]>> retired;
+    // Memory moved out of the way stays until the chart took the new arrays of the subplot.
+    std::vector<std::unique_ptr<float[]>>& retired = m_retired[{row, col, subplotIdx}];
     std::vector<std::vector<SeriesArray>> arrays;
     for (Plot& neighbour : neighbours) {
         std::vector<SeriesArray>& pointers = arrays.emplace_back();
@@ -137,23 +138,33 @@ void LiveAppender::append(PyPlotter& owner, Plot& plot, const std::vector<FloatA
         }
     }
     kestrel::Plotter::Dates labels;
-    py::object retiredTimes;
+    DatetimeVector* ours = nullptr;
+    std::size_t timesBefore = 0;
     if (times != nullptr) {
         py::object& grown = m_times[{row, col}];
-        DatetimeVector* ours = grown.is_none() || !grown.is(xValues) ? nullptr : &grown.cast<DatetimeVector&>();
+        ours = grown && grown.is(xValues) ? &grown.cast<DatetimeVector&>() : nullptr;
         if (ours == nullptr || ours->capacity() < ours->size() + newTimes.size()) {
-            // A larger vector of its own: the chart views the old one until it is told.
+            // A larger vector of its own; the one the chart views stays alive as the cell's x
+            // values until the chart is told.
             auto copy = std::make_unique<DatetimeVector>();
             copy->reserve(std::max<std::size_t>(size + size / 2, 1024));
             copy->assign(times->begin(), times->end());
-            retiredTimes = grown;
             grown = py::cast(std::move(copy));
             ours = &grown.cast<DatetimeVector&>();
         }
+        timesBefore = ours->size();
         ours->insert(ours->end(), newTimes.begin(), newTimes.end());
         labels = std::cref(*ours);
     }
-    chart.updateSeries(arrays, size, std::min(from, held), labels, subplotIdx);
+    try {
+        chart.updateSeries(arrays, size, std::min(from, held), labels, subplotIdx);
+    } catch (...) {
+        if (ours != nullptr) {
+            ours->resize(timesBefore);
+        }
+        throw;
+    }
+    retired.clear();
     own.filled += count;
     if (times != nullptr) {
         owner.noteCellXValues({row, col}, m_times[{row, col}]);

@@ -14,7 +14,7 @@
 #include <list>
 #include <map>
 #include <memory>
-#include <unordered_map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -38,12 +38,13 @@ private:
         std::size_t filled = 0;  // rows of its own; beyond them, gaps up to the subplot's size
     };
     Series& adopt(kestrel::Plot& plot);
-    // Room for `size` rows in each array, gaps after `filled`; the old memory is kept in
-    // `retired` until the chart was told of the new one.
+    // Room for `size` rows in each array; the old memory goes to `retired`.
     static void reserve(Series& series, std::size_t size, std::vector<std::unique_ptr<float[]>>& retired);
 
     // A list: a plot's buffers stay where they are while others are adopted.
     std::list<std::pair<kestrel::Plot, Series>> m_plots;
     // The time points of each cell's x axis once rows were appended there, by row and column.
     std::map<std::pair<int, int>, pybind11::object> m_times;
+    // Memory the chart may still view (an update it refused), by row, column and linked subplot.
+    std::map<std::tuple<int, int, int>, std::vector<std::unique_ptr<float[]>>> m_retired;
 };
