@@ -28,7 +28,7 @@ class CMakeBuild(build_ext):
                         "-DKESTREL_BUILD_EXAMPLES=OFF", "-DKESTREL_BUILD_BENCHMARKS=OFF",
                         "-DKESTREL_PYTHON_STANDALONE=ON"], check=True)
         subprocess.run(["cmake", "--build", str(build), "--target", "harrier"], check=True)
-        built = next((build / "python" / "harrier").glob("__init__*.so"))
+        built = next((build / "python" / "harrier").glob("_core*.so"))
         target.parent.mkdir(parents=True, exist_ok=True)
         shutil.copy2(built, target)
         for package_file in (ROOT / "python" / "harrier").iterdir():
