@@ -2,15 +2,10 @@
 
 #include "plotter/FileBytes.h"
 #include "config/Messages.h"
-#include "config/OptionNames.h"
-
-#include <date/date.h>
-#include <nlohmann/json.hpp>
+#include "plotter/JsonFields.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <sstream>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -19,109 +14,16 @@ namespace kestrel {
 
 namespace {
 
-using Json = nlohmann::json;
+using Json = JsonFields::Json;
+using F = JsonFields;
 
 constexpr const char* kFormat = "kestrel drawn lines";
 constexpr int kVersion = 3;
-constexpr const char* kTimeFormat = "%FT%TZ";
 // Deeper documents are refused before they are parsed: this format nests four levels.
 constexpr int kMaxDepth = 64;
 
-// The deepest nesting of arrays and objects, read past strings.
-int depthOf(const std::string& bytes) {
-    int depth = 0;
-    int deepest = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > kMaxDepth) {
-                break;
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
-const Json& member(const Json& object, const char* key, const char* what) {
-    const auto it = object.find(key);
-    if (it == object.end()) {
-        throw std::invalid_argument(std::string(what) + " has no \"" + key + "\"");
-    }
-    return *it;
-}
-
-double finiteNumber(const Json& value, const std::string& what) {
-    if (!value.is_number()) {
-        throw std::invalid_argument(what + " is not a number");
-    }
-    const double number = value.get<double>();
-    if (!std::isfinite(number)) {
-        throw std::invalid_argument(what + " is not finite");
-    }
-    return number;
-}
-
-double finite(const Json& object, const char* key, const char* what = "a line") {
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_number()) {
-        throw std::invalid_argument(std::string(what) + " has no number \"" + key + "\"");
-    }
-    return finiteNumber(*it, std::string(what) + "'s \"" + key + "\"");
-}
-
-std::string text(const Json& object, const char* key, const char* what) {
-    const auto it = object.find(key);
-    if (it == object.end()) {
-        return {};
-    }
-    if (!it->is_string()) {
-        throw std::invalid_argument(std::string(what) + "'s \"" + key + "\" is not text");
-    }
-    return it->get<std::string>();
-}
-
-// "2022-06-14T00:00:00Z" with six decimals of seconds or none, digits where digits go: the
-// parser is given nothing else (it reads odd seconds fields as NaN and converts them).
-bool isSavedTime(const std::string& time) {
-    const std::string shape = time.size() == 27 ? "dddd-dd-ddTdd:dd:dd.ddddddZ" : "dddd-dd-ddTdd:dd:ddZ";
-    if (time.size() != shape.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < shape.size(); ++i) {
-        if (shape[i] == 'd' ? time[i] < '0' || time[i] > '9' : time[i] != shape[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-TimePoint timeFrom(const Json& value, const std::string& what) {
-    if (!value.is_string() || !isSavedTime(value.get<std::string>())) {
-        throw std::invalid_argument(what + " is not a time such as \"2022-06-14T00:00:00.000000Z\"");
-    }
-    std::istringstream in(value.get<std::string>());
-    date::sys_time<std::chrono::microseconds> parsed;
-    in >> date::parse(kTimeFormat, parsed);
-    if (in.fail()) {
-        throw std::invalid_argument(what + " is not a time such as \"2022-06-14T00:00:00.000000Z\"");
-    }
-    return parsed;
-}
-
 int indexOfTime(const Json& value, const std::string& what, const DrawnLinesFile::Limits& limits) {
-    const std::optional<int> index = limits.indexOf(timeFrom(value, what));
+    const std::optional<int> index = limits.indexOf(F::timeFrom(value, what));
     if (!index) {
         throw std::invalid_argument(what + " " + utils_quoted(value.get<std::string>()) +
                                     " is not a datapoint of the x axis");
@@ -130,7 +32,7 @@ int indexOfTime(const Json& value, const std::string& what, const DrawnLinesFile
 }
 
 int indexFrom(const Json& value, const std::string& what, const DrawnLinesFile::Limits& limits) {
-    const double index = finiteNumber(value, what);
+    const double index = F::finiteNumber(value, what);
     if (index != std::floor(index) || index < 0 || index >= static_cast<double>(limits.datapoints)) {
         throw std::invalid_argument(what + " is not a datapoint of the x axis (0 to " +
                                     std::to_string(static_cast<long long>(limits.datapoints) - 1) + ")");
@@ -145,7 +47,7 @@ int datapoint(const Json& object, const char* x, const char* t, const char* what
     if (const auto time = object.find(t); time != object.end()) {
         return indexOfTime(*time, std::string(what) + "'s time", limits);
     }
-    return indexFrom(member(object, x, what), named + x + "\"", limits);
+    return indexFrom(F::member(object, x, what), named + x + "\"", limits);
 }
 
 // An end of a trend line: its index, or its time and the share of a spacing past it.
@@ -153,64 +55,9 @@ double endFrom(const Json& line, const char* x, const char* time, const char* sh
                const DrawnLinesFile::Limits& limits) {
     const auto t = line.find(time);
     if (t == line.end()) {
-        return finite(line, x);
+        return F::finite(line, x);
     }
-    return indexOfTime(*t, "a line's time", limits) + finite(line, share);
-}
-
-glm::vec4 colorFrom(const Json& value, const std::string& what) {
-    if (!value.is_array() || value.size() != 4) {
-        throw std::invalid_argument(what + " is not a colour of 4 parts");
-    }
-    glm::vec4 color{};
-    for (int i = 0; i < 4; ++i) {
-        const double part = finiteNumber(value[static_cast<std::size_t>(i)], what);
-        if (part < 0.0 || part > 1.0) {
-            throw std::invalid_argument(what + " has a part outside 0 to 1");
-        }
-        color[i] = static_cast<float>(part);
-    }
-    return color;
-}
-
-Json jsonOf(const glm::vec4& color) { return Json::array({color.r, color.g, color.b, color.a}); }
-
-bool flag(const Json& object, const char* key, const char* what) {
-    const auto it = object.find(key);
-    if (it == object.end()) {
-        return false;
-    }
-    if (!it->is_boolean()) {
-        throw std::invalid_argument(std::string(what) + "'s \"" + key + "\" is neither true nor false");
-    }
-    return it->get<bool>();
-}
-
-double positive(const Json& object, const char* key, const char* what) {
-    const double value = finite(object, key, what);
-    if (value <= 0.0) {
-        throw std::invalid_argument(std::string(what) + "'s \"" + key + "\" is not above 0");
-    }
-    return value;
-}
-
-template <class Enum>
-Enum named(const Json& object, const char* key, const OptionNames<Enum>& names, const char* what) {
-    const Json& value = member(object, key, what);
-    for (const auto& [name, named] : names) {
-        if (value == name) {
-            return named;
-        }
-    }
-    throw std::invalid_argument(std::string(what) + "'s \"" + key + "\" names none of its kind");
-}
-
-const Json& list(const Json& object, const char* key, const char* what) {
-    const Json& value = member(object, key, what);
-    if (!value.is_array()) {
-        throw std::invalid_argument(std::string(what) + "'s \"" + key + "\" is not a list");
-    }
-    return value;
+    return indexOfTime(*t, "a line's time", limits) + F::finite(line, share);
 }
 
 StyledLine lineFrom(const Json& line, const DrawnLinesFile::Limits& limits) {
@@ -224,21 +71,21 @@ StyledLine lineFrom(const Json& line, const DrawnLinesFile::Limits& limits) {
     StyledLine styled;
     DrawnLine& drawn = styled.line;
     if (*kind == "price") {
-        drawn = {DrawnLineKind::price, 0.0, finite(line, "y"), 0.0, 0.0};
+        drawn = {DrawnLineKind::price, 0.0, F::finite(line, "y"), 0.0, 0.0};
     } else if (*kind == "trend") {
-        drawn = {DrawnLineKind::trend, endFrom(line, "x0", "t0", "f0", limits), finite(line, "y0"),
-                 endFrom(line, "x1", "t1", "f1", limits), finite(line, "y1")};
+        drawn = {DrawnLineKind::trend, endFrom(line, "x0", "t0", "f0", limits), F::finite(line, "y0"),
+                 endFrom(line, "x1", "t1", "f1", limits), F::finite(line, "y1")};
     } else {
         throw std::invalid_argument("a line's kind is neither \"trend\" nor \"price\"");
     }
-    drawn.label = text(line, "label", "a line");
+    drawn.label = F::text(line, "label", "a line");
     if (line.contains("color")) {
-        styled.color = colorFrom(line["color"], "a line's \"color\"");
+        styled.color = F::colorFrom(line["color"], "a line's \"color\"");
     }
     if (line.contains("width")) {
-        styled.width = positive(line, "width", "a line");
+        styled.width = F::positive(line, "width", "a line");
     }
-    styled.dashed = flag(line, "dashed", "a line");
+    styled.dashed = F::flag(line, "dashed", "a line");
     return styled;
 }
 
@@ -249,28 +96,28 @@ AnnotationGroup groupFrom(const Json& group, const DrawnLinesFile::Limits& limit
     }
     AnnotationGroup out;
     AnnotationSettings& options = out.settings.options;
-    options.position = named(group, "position", kAnnotationPositionNames, what);
-    options.shape = named(group, "shape", kAnnotationShapeNames, what);
-    options.font = named(group, "font", kFontNames, what);
-    const glm::vec4 color = colorFrom(member(group, "color", what), "an annotation group's \"color\"");
+    options.position = F::named(group, "position", kAnnotationPositionNames, what);
+    options.shape = F::named(group, "shape", kAnnotationShapeNames, what);
+    options.font = F::named(group, "font", kFontNames, what);
+    const glm::vec4 color = F::colorFrom(F::member(group, "color", what), "an annotation group's \"color\"");
     options.color = {color.r, color.g, color.b, color.a};
     for (const auto& [key, field] : {std::pair{"text_color", &options.textColor},
                                      std::pair{"background_color", &options.backgroundColor}}) {
         if (group.contains(key)) {
-            const glm::vec4 c = colorFrom(group[key], std::string("an annotation group's \"") + key + "\"");
+            const glm::vec4 c = F::colorFrom(group[key], std::string("an annotation group's \"") + key + "\"");
             *field = std::vector<float>{c.r, c.g, c.b, c.a};
         }
     }
-    const double fontSize = finite(group, "font_size", what);
+    const double fontSize = F::finite(group, "font_size", what);
     if (fontSize != std::floor(fontSize) || fontSize < 1 || fontSize > 200) {
         throw std::invalid_argument("an annotation group's \"font_size\" is not a whole number from 1 to 200");
     }
     options.fontSize = static_cast<int>(fontSize);
-    options.markerSize = positive(group, "marker_size", what);
+    options.markerSize = F::positive(group, "marker_size", what);
     const bool timed = group.contains("t");
-    const Json& xs = list(group, timed ? "t" : "x", what);
-    const Json& ys = list(group, "y", what);
-    const Json& texts = list(group, "text", what);
+    const Json& xs = F::list(group, timed ? "t" : "x", what);
+    const Json& ys = F::list(group, "y", what);
+    const Json& texts = F::list(group, "text", what);
     if (ys.size() != xs.size() || texts.size() != xs.size()) {
         throw std::invalid_argument("an annotation group's \"x\", \"y\" and \"text\" are not the same length");
     }
@@ -278,7 +125,7 @@ AnnotationGroup groupFrom(const Json& group, const DrawnLinesFile::Limits& limit
         AnnotationEntry entry;
         entry.index = timed ? indexOfTime(xs[i], "an annotation's time", limits)
                             : indexFrom(xs[i], "an annotation's \"x\"", limits);
-        entry.value = finiteNumber(ys[i], "an annotation's \"y\"");
+        entry.value = F::finiteNumber(ys[i], "an annotation's \"y\"");
         if (!texts[i].is_string()) {
             throw std::invalid_argument("an annotation's \"text\" is not text");
         }
@@ -294,7 +141,7 @@ VerticalMark markFrom(const Json& json, const DrawnLinesFile::Limits& limits) {
         throw std::invalid_argument("a vertical mark is not an object");
     }
     VerticalMark mark;
-    const std::string kind = text(json, "kind", what);
+    const std::string kind = F::text(json, "kind", what);
     if (kind != "vertical" && kind != "range") {
         throw std::invalid_argument("a vertical mark's kind is neither \"vertical\" nor \"range\"");
     }
@@ -304,10 +151,10 @@ VerticalMark markFrom(const Json& json, const DrawnLinesFile::Limits& limits) {
     if (mark.to < mark.from) {
         throw std::invalid_argument("a range ends before it starts");
     }
-    mark.label = text(json, "label", what);
-    mark.color = colorFrom(member(json, "color", what), "a vertical mark's \"color\"");
-    mark.width = positive(json, "width", what);
-    mark.dashed = flag(json, "dashed", what);
+    mark.label = F::text(json, "label", what);
+    mark.color = F::colorFrom(F::member(json, "color", what), "a vertical mark's \"color\"");
+    mark.width = F::positive(json, "width", what);
+    mark.dashed = F::flag(json, "dashed", what);
     return mark;
 }
 
@@ -318,18 +165,18 @@ AnnotationSegment segmentFrom(const Json& json, const DrawnLinesFile::Limits& li
     }
     AnnotationSegment segment;
     segment.from = datapoint(json, "x0", "t0", what, limits);
-    segment.fromValue = finite(json, "y0", what);
+    segment.fromValue = F::finite(json, "y0", what);
     segment.to = datapoint(json, "x1", "t1", what, limits);
-    segment.toValue = finite(json, "y1", what);
-    segment.color = colorFrom(member(json, "color", what), "a segment's \"color\"");
-    segment.width = positive(json, "width", what);
+    segment.toValue = F::finite(json, "y1", what);
+    segment.color = F::colorFrom(F::member(json, "color", what), "a segment's \"color\"");
+    segment.width = F::positive(json, "width", what);
     return segment;
 }
 
 // Saves a datapoint as its time where the axis has times.
 void putDatapoint(Json& json, const char* x, const char* t, int index, const std::vector<TimePoint>* times) {
     if (times != nullptr && static_cast<std::size_t>(index) < times->size()) {
-        json[t] = date::format(kTimeFormat, (*times)[static_cast<std::size_t>(index)]);
+        json[t] = F::timeText((*times)[static_cast<std::size_t>(index)]);
     } else {
         json[x] = index;
     }
@@ -351,7 +198,7 @@ Json jsonOf(const StyledLine& styled, const std::vector<TimePoint>* times) {
             // The datapoint at or before the end (the first or last one for ends beyond them).
             const double last = static_cast<double>(times->size() - 1);
             const double anchor = std::clamp(std::floor(value), 0.0, last);
-            json[time] = date::format(kTimeFormat, (*times)[static_cast<std::size_t>(anchor)]);
+            json[time] = F::timeText((*times)[static_cast<std::size_t>(anchor)]);
             json[share] = value - anchor;
         }
     }
@@ -359,7 +206,7 @@ Json jsonOf(const StyledLine& styled, const std::vector<TimePoint>* times) {
         json["label"] = line.label;
     }
     if (styled.color) {
-        json["color"] = jsonOf(*styled.color);
+        json["color"] = F::jsonOf(*styled.color);
     }
     if (styled.width) {
         json["width"] = *styled.width;
@@ -377,13 +224,13 @@ Json jsonOf(const AnnotationGroup& group, const std::vector<TimePoint>* times) {
               {"font", utils_optionName(kFontNames, s.font)},
               {"font_size", s.fontSize},
               {"marker_size", s.markerSize},
-              {"color", jsonOf(group.settings.color)}};
+              {"color", F::jsonOf(group.settings.color)}};
     // The colours given: unset ones follow the colour mode when loaded.
     if (s.textColor) {
-        json["text_color"] = jsonOf(group.settings.textColor);
+        json["text_color"] = F::jsonOf(group.settings.textColor);
     }
     if (s.backgroundColor && group.settings.backgroundColor) {
-        json["background_color"] = jsonOf(*group.settings.backgroundColor);
+        json["background_color"] = F::jsonOf(*group.settings.backgroundColor);
     }
     Json xs = Json::array();
     Json ys = Json::array();
@@ -391,7 +238,7 @@ Json jsonOf(const AnnotationGroup& group, const std::vector<TimePoint>* times) {
     const bool timed = times != nullptr && !times->empty();
     for (const AnnotationEntry& entry : group.entries) {
         if (timed) {
-            xs.push_back(date::format(kTimeFormat, (*times)[static_cast<std::size_t>(entry.index)]));
+            xs.push_back(F::timeText((*times)[static_cast<std::size_t>(entry.index)]));
         } else {
             xs.push_back(entry.index);
         }
@@ -411,7 +258,7 @@ Json jsonOf(const SavedSubplot& subplot, const std::vector<TimePoint>* times) {
     }
     Json marks = Json::array();
     for (const VerticalMark& mark : subplot.marks) {
-        Json json{{"kind", mark.range ? "range" : "vertical"}, {"label", mark.label}, {"color", jsonOf(mark.color)},
+        Json json{{"kind", mark.range ? "range" : "vertical"}, {"label", mark.label}, {"color", F::jsonOf(mark.color)},
                   {"width", mark.width}, {"dashed", mark.dashed}};
         putDatapoint(json, "x0", "t0", mark.from, times);
         if (mark.range) {
@@ -421,7 +268,7 @@ Json jsonOf(const SavedSubplot& subplot, const std::vector<TimePoint>* times) {
     }
     Json segments = Json::array();
     for (const AnnotationSegment& segment : subplot.segments) {
-        Json json{{"y0", segment.fromValue}, {"y1", segment.toValue}, {"color", jsonOf(segment.color)},
+        Json json{{"y0", segment.fromValue}, {"y1", segment.toValue}, {"color", F::jsonOf(segment.color)},
                   {"width", segment.width}};
         putDatapoint(json, "x0", "t0", segment.from, times);
         putDatapoint(json, "x1", "t1", segment.to, times);
@@ -461,7 +308,7 @@ void DrawnLinesFile::save(const std::string& path, const Contents& subplots, con
 }
 
 DrawnLinesFile::Contents DrawnLinesFile::parse(const std::string& bytes, const Limits& limits) {
-    if (depthOf(bytes) > kMaxDepth) {
+    if (F::depthOf(bytes, kMaxDepth) > kMaxDepth) {
         throw std::invalid_argument("it nests more than " + std::to_string(kMaxDepth) + " levels deep");
     }
     // Without exceptions from the parser: a malformed file is a value, not a throw.
@@ -500,7 +347,7 @@ DrawnLinesFile::Contents DrawnLinesFile::parse(const std::string& bytes, const L
     if (version != kVersion) {
         return result;
     }
-    const Json& annotations = list(document, "annotations", "the file");
+    const Json& annotations = F::list(document, "annotations", "the file");
     if (annotations.size() != result.size()) {
         throw std::invalid_argument("its \"annotations\" are not one per linked subplot of \"subplots\"");
     }
@@ -512,13 +359,13 @@ DrawnLinesFile::Contents DrawnLinesFile::parse(const std::string& bytes, const L
         SavedSubplot& subplot = result[i];
         subplot.hasAnnotations = true;
         const char* what = "a linked subplot's annotations";
-        for (const Json& group : list(marks, "groups", what)) {
+        for (const Json& group : F::list(marks, "groups", what)) {
             subplot.annotations.push_back(groupFrom(group, limits));
         }
-        for (const Json& mark : list(marks, "marks", what)) {
+        for (const Json& mark : F::list(marks, "marks", what)) {
             subplot.marks.push_back(markFrom(mark, limits));
         }
-        for (const Json& segment : list(marks, "segments", what)) {
+        for (const Json& segment : F::list(marks, "segments", what)) {
             subplot.segments.push_back(segmentFrom(segment, limits));
         }
     }

@@ -104,7 +104,7 @@ void Plotter::Impl::followCrosshair(SubKey cell, std::optional<int> index) {
             at = target.xData().datapointFor((*times)[i], source.xData().meanSpacing());
         }
         const Camera& camera = target.camera();
-        widget.setCodeCrosshair(CentralOpenGlWidget::CodeCrosshair{
+        widget.setCodeCrosshair(CodeCrosshair{
             0, static_cast<double>(at), camera.getYValueUnderMouse(0.5), true});
     }
 }
@@ -235,7 +235,7 @@ void Plotter::Impl::setCrosshair(const XLimit& x, double y, int linkedSubplotIdx
     }
     utils_checkRange("The crosshair's value", y, -3.0e38, 3.0e38);
     const int index = viewIndex(x, first, 0);
-    activeCell().glWidget()->setCodeCrosshair(CentralOpenGlWidget::CodeCrosshair{idx, static_cast<double>(index), y});
+    activeCell().glWidget()->setCodeCrosshair(CodeCrosshair{idx, static_cast<double>(index), y});
     followCrosshair(m_activeSubKey, index);
 }
 

@@ -1,8 +1,10 @@
 #include "scene/RenderManager.h"
 
+#include "charts/shaders/FramebufferObject.h"
 #include "config/Configs.h"
 
 #include <algorithm>
+#include <cmath>
 
 int qInitResources_resources();
 
@@ -15,12 +17,14 @@ RenderManager::RenderManager(const QWidget& widget, Configs& configs)
                                                                configs.yAxisSettings, BandProportions{0.0, 1.0}));
 }
 
-void RenderManager::paintScaled(int scale) {
+QImage RenderManager::paintScaled(int scale, int samples) {
     const int width = m_viewport.windowWidth();
     const int height = m_viewport.windowHeight();
+    const FramebufferObject target(width * scale, height * scale, samples);
     setRenderScale(scale, width * scale, height * scale);
     paint();
     setRenderScale(1, width, height);
+    return target.toImage();
 }
 
 void RenderManager::setRenderScale(int scale, int width, int height) {
@@ -92,6 +96,41 @@ void RenderManager::recomputeBottoms() {
 void RenderManager::updateWindowSize(int width, int height) {
     m_viewport.setWindowWidth(width);
     m_viewport.setWindowHeight(height);
+}
+
+XView RenderManager::xView() const {
+    const LinkedSubplot& first = *m_linkedSubplots.front();
+    const Camera& camera = first.camera();
+    XView view;
+    view.from = camera.xMin();
+    view.to = camera.xMax();
+    const int n = first.numDatapoints();
+    if (n == 0) {
+        return view;
+    }
+    // The datapoints whose columns lie whole in view.
+    const double last = n - 1.0;
+    view.first = static_cast<int>(std::clamp(std::ceil(view.from + 0.5), 0.0, last));
+    view.last = static_cast<int>(std::clamp(std::floor(view.to - 0.5), 0.0, last));
+    if (const std::vector<TimePoint>* times = first.xData().times()) {
+        view.firstTime = (*times)[static_cast<std::size_t>(view.first)];
+        view.lastTime = (*times)[static_cast<std::size_t>(view.last)];
+    }
+    return view;
+}
+
+std::pair<double, double> RenderManager::setXView(double from, double to) {
+    // A coarser cell following a short span shows no fewer datapoints than zooming allows.
+    if (to - from < Camera::kMinViewDatapoints) {
+        const double middle = (from + to) / 2.0;
+        from = middle - Camera::kMinViewDatapoints / 2.0;
+        to = middle + Camera::kMinViewDatapoints / 2.0;
+    }
+    for (const auto& subplot : m_linkedSubplots) {
+        subplot->setXView(from, to);
+    }
+    const Camera& camera = m_linkedSubplots.front()->camera();
+    return {camera.xMin(), camera.xMax()};
 }
 
 }  // namespace kestrel

@@ -8,9 +8,11 @@
 #include "scene/WindowViewportObject.h"
 
 #include <epoxy/gl.h>
+#include <QImage>
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kestrel {
@@ -25,15 +27,22 @@ public:
     RenderManager& operator=(const RenderManager&) = delete;
 
     void paint();
-    // Draws one frame into the bound framebuffer at `scale` times the window's size in
-    // device pixels (text made at that size too), then returns to the window's size.
-    void paintScaled(int scale);
+    // One frame drawn off-screen at `scale` times the window's size in device pixels (text
+    // made at that size too, `samples` per pixel); the window's size is restored after. The
+    // caller binds its own frame target again.
+    QImage paintScaled(int scale, int samples);
     void addLinkedSubplot(double heightAsProportion);
     void resizeLinkedSubplots(const std::vector<double>& heights);
     void updateWindowSize(int width, int height);
+    // The cell's x view (of its first linked subplot, which every one shares).
+    XView xView() const;
+    // Moves every linked subplot's view to [from, to], no shorter than zooming allows; the
+    // edges it took.
+    std::pair<double, double> setXView(double from, double to);
 
     std::size_t numLinkedSubplots() const { return m_linkedSubplots.size(); }
     LinkedSubplot& linkedSubplot(std::size_t index) { return *m_linkedSubplots.at(index); }
+    const LinkedSubplot& linkedSubplot(std::size_t index) const { return *m_linkedSubplots.at(index); }
     const std::vector<std::unique_ptr<LinkedSubplot>>& linkedSubplots() const { return m_linkedSubplots; }
     const WindowViewportObject& viewport() const { return m_viewport; }
     ContextResources& resources() { return m_resources; }

@@ -1,16 +1,18 @@
 // The chart area of one grid cell: owns the render manager and the GL surface it draws on
 // (a window's OpenGL widget, or an off-screen context without a window system), runs the
-// frame loop (its input controller turns keys, buttons and the wheel into camera steps),
-// paints the crosshair and the value popup, and draws lines the user places with M and two
-// clicks.
+// frame loop and turns Qt's events into the work of its parts: the input controller (keys,
+// buttons and the wheel as camera steps), the cursor readout (what lies under the cursor, the
+// crosshair and the popup), line drawing by hand, and the reporter of events to the host.
 #pragma once
 
 #include "config/BackendSettings.h"
 #include "widgets/ChartCallbacks.h"
 #include "scene/RenderManager.h"
-#include "widgets/CursorState.h"
+#include "widgets/CellEventReporter.h"
+#include "widgets/CursorReadout.h"
 #include "widgets/GlSurface.h"
 #include "widgets/InputController.h"
+#include "widgets/LineDrawingGesture.h"
 
 #include <QPoint>
 #include <QTimer>
@@ -22,7 +24,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <utility>
 
 class QPainter;
@@ -63,21 +64,12 @@ public:
     void setDrawLineSettings(DrawLineSettings settings);
     const BackendCrosshairSettings& crosshairSettings() const { return m_crosshairSettings; }
     const BackendHoverValueSettings& hoverValueSettings() const { return m_hoverValueSettings; }
-    const BackendDrawLineSettings& drawLineSettings() const { return m_drawLineSettings; }
+    const BackendDrawLineSettings& drawLineSettings() const { return m_lineDrawing.settings(); }
 
     // What the host hears of this cell (null: nothing). Clicks and crosshair moves are told
     // at once; a changed x view after the frame that shows it, from the event loop.
-    void setCallbacks(const ChartCallbacks* callbacks) { m_callbacks = callbacks; }
-    // The crosshair and popup at datapoint x, value y of a linked subplot, from code, until
-    // cleared (none) or the user's cursor comes in.
-    struct CodeCrosshair {
-        int linkedSubplot = 0;
-        double x = 0.0;
-        double y = 0.0;
-        // Shown for a linked cell's crosshair: the vertical line and date only, the
-        // datapoint's column highlighted.
-        bool linked = false;
-    };
+    void setCallbacks(const ChartCallbacks* callbacks) { m_reporter.setCallbacks(callbacks); }
+    // The crosshair and popup from code, until cleared (none) or the user's cursor comes in.
     void setCodeCrosshair(std::optional<CodeCrosshair> crosshair);
     // The x view of the cell (of its first linked subplot, which every one shares).
     XView xView() const;
@@ -85,26 +77,19 @@ public:
     // is not told of it.
     void followXView(double from, double to);
     // The code's or a linked cell's crosshair, if one shows.
-    const std::optional<CodeCrosshair>& codeCrosshair() const { return m_codeCrosshair; }
-    // What lies under the cursor as an event for the host (row and column left 0).
-    ChartEvent eventAtCursor() const;
+    const std::optional<CodeCrosshair>& codeCrosshair() const { return m_readout.codeCrosshair(); }
 
     bool anyKeyHeld() const;
     // A served page's pointer (global coordinates) stands in for the system's while set;
     // the system's own mouse events end it.
     void setRemotePointer(std::optional<QPoint> global) { m_remotePointer = global; }
-    // An x in device pixels as a proportion of the plot area's width.
-    double getXMousePositionAsProportion(double x) const;
-    // The linked subplot under a y in logical widget pixels and the proportion of its height
-    // there; (-1, 0) over none.
-    std::pair<int, double> getYMousePositionInfo(double y) const;
 
     RenderManager* renderManager() { return m_renderManager.get(); }
     QTimer* repaintTimer() { return m_repaintTimer; }
     std::size_t pendingGlTasks() const { return m_glTasks.size(); }
-    const CursorState& cursor() const { return m_cursor; }
+    const CursorState& cursor() const { return m_readout.state(); }
     // The popup's text for the cursor as it is now; empty when it shows nothing.
-    QString valuePopupText();
+    QString valuePopupText() const;
     // A frame of the plots (no cursor overlays) drawn off-screen at `scale` times the
     // widget's size, text and all made at that size.
     QImage grabScaled(int scale);
@@ -130,29 +115,8 @@ private:
     void paintOverlays(QPainter& painter);
     // A once-per-press action.
     void act(InputAction action);
-    void forEachCamera(const std::function<void(Camera&)>& action);
     // The subplot under the global cursor, for key handling.
     int hoveredNow() const;
-    // Line drawing: M held and a left click starts a line, the next click ends it.
-    void handleDrawModeClick();
-    void startRepaintsFor(int milliseconds);
-    // The cursor is at `position` (logical pixels) inside the widget.
-    void placeCursor(QPointF position);
-    // What lies under the cursor in this frame's views.
-    void refreshCursor();
-    // Beside the plot area, on the y axis' side, at a proportion of the plot's width.
-    bool besidePlotOnAxisSide(double xProportion) const;
-    // Where the code's crosshair stands in widget pixels, in this frame's view.
-    QPoint codeCrosshairPosition() const;
-    // Tells the host of a crosshair on another datapoint, subplot or value.
-    void reportCrosshairMove();
-    // Tells the host (from the event loop) of an x view other than the one last told.
-    void reportViewChange();
-    void tellPendingView();
-    // The top linked subplot that holds plots; -1 when none does.
-    int firstSubplotWithData() const;
-    // The plot area of the hovered linked subplot, in logical pixels from the top left.
-    QRect hoveredPane() const;
     // Where the pointer is, in global coordinates: a served page's or the system's.
     QPoint pointerPos() const;
 
@@ -164,12 +128,10 @@ private:
     Configs& m_configs;
     BackendCrosshairSettings m_crosshairSettings;
     BackendHoverValueSettings m_hoverValueSettings;
-    BackendDrawLineSettings m_drawLineSettings;
     QTimer* m_repaintTimer;
-    CursorState m_cursor;
-    bool m_cursorInside = false;  // nothing is read out before the cursor enters
-    int m_pressLinkedSubplotIdx = -1;
-    int m_drawLineClickCount = 0;
+    CursorReadout m_readout{*this};
+    CellEventReporter m_reporter{*this};
+    LineDrawingGesture m_lineDrawing;
     bool m_showValuePopup = true;
     bool m_showCrosshair = false;
     long m_popupLeadSteps = 0;  // Ctrl+S presses
@@ -178,11 +140,6 @@ private:
     std::exception_ptr m_renderError;
     // Keys, buttons and the wheel, made with the render manager.
     std::unique_ptr<InputController> m_input;
-    const ChartCallbacks* m_callbacks = nullptr;
-    std::optional<CodeCrosshair> m_codeCrosshair;
-    std::optional<std::pair<double, double>> m_toldView;  // the x view the host was told of
-    std::optional<ViewEvent> m_pendingView;               // to be told after its frame
-    std::optional<std::tuple<int, int, double>> m_toldCrosshair;  // subplot, datapoint, value
     std::optional<QPoint> m_leftPress;  // where a left press began, for clicks
 };
 

@@ -25,4 +25,14 @@ struct CursorState {
     std::string xLabel;             // its x label
 };
 
+// The crosshair and popup at datapoint x, value y of a linked subplot, put there by code.
+struct CodeCrosshair {
+    int linkedSubplot = 0;
+    double x = 0.0;
+    double y = 0.0;
+    // Shown for a linked cell's crosshair: the vertical line and date only, the datapoint's
+    // column highlighted.
+    bool linked = false;
+};
+
 }  // namespace kestrel

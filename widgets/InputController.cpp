@@ -3,10 +3,39 @@
 #include "scene/Camera.h"
 #include "scene/RenderManager.h"
 
+#include <QKeyEvent>
+
 #include <algorithm>
 #include <cmath>
 
 namespace kestrel {
+
+int InputController::modifiersOf(Qt::KeyboardModifiers modifiers) {
+    return (modifiers & Qt::ShiftModifier ? shiftModifier : 0) | (modifiers & Qt::ControlModifier ? controlModifier : 0) |
+           (modifiers & Qt::AltModifier ? altModifier : 0);
+}
+
+int InputController::keyOf(const QKeyEvent& event) {
+    switch (event.key()) {
+        case Qt::Key_Enter:
+            return Qt::Key_Return;
+        case Qt::Key_Backspace:
+            return Qt::Key_Delete;
+        default:
+            return event.key();
+    }
+}
+
+InputTrigger InputController::triggerOf(Qt::MouseButton button) {
+    switch (button) {
+        case Qt::LeftButton:
+            return InputTrigger::leftButton;
+        case Qt::RightButton:
+            return InputTrigger::rightButton;
+        default:
+            return InputTrigger::none;
+    }
+}
 
 InputController::InputController(RenderManager& cell, const InputBindings& bindings)
     : m_cell(cell), m_bindings(bindings) {}

@@ -5,10 +5,14 @@
 
 #include "config/InputBindings.h"
 
+#include <QtCore/qnamespace.h>
+
 #include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+class QKeyEvent;
 
 namespace kestrel {
 
@@ -18,6 +22,12 @@ class RenderManager;
 class InputController {
 public:
     InputController(RenderManager& cell, const InputBindings& bindings);
+
+    // Qt's events in the binding table's terms. The keypad's Enter is Return, and Backspace
+    // is Delete (laptops lack one): one binding each.
+    static int modifiersOf(Qt::KeyboardModifiers modifiers);
+    static int keyOf(const QKeyEvent& event);
+    static InputTrigger triggerOf(Qt::MouseButton button);
 
     // A key went down: held actions act from the next frame; the once-per-press action it
     // sets off, if any, is returned for the widget to carry out. Over a y axis' margin a key

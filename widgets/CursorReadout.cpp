@@ -1,0 +1,234 @@
+#include "widgets/CursorReadout.h"
+
+#include "scene/RenderManager.h"
+#include "widgets/CursorOverlay.h"
+
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrel {
+
+namespace {
+
+int clampedPixel(double v) { return static_cast<int>(std::lround(std::clamp(v, -1e6, 1e6))); }
+
+}  // namespace
+
+double CursorReadout::xProportionAt(double deviceX) const {
+    const ViewportLayout layout = m_scene->viewport().layout();
+    const double margin = layout.widthMargin();
+    const double leftMargin = layout.axisRight ? 0.0 : margin;
+    return (deviceX - leftMargin) / (layout.windowWidth - margin);
+}
+
+std::pair<int, double> CursorReadout::subplotAt(double y) const {
+    const double margin = m_scene->viewport().yMarginAsProportion();
+    const double p = (1.0 - y / m_widget.height() - margin) / (1.0 - margin);
+    const auto& subplots = m_scene->linkedSubplots();
+    for (std::size_t i = 0; i < subplots.size(); ++i) {
+        const BandProportions band = subplots[i]->band();
+        if (band.bottom < p && p < band.bottom + band.height) {
+            return {static_cast<int>(i), (p - band.bottom) / band.height};
+        }
+    }
+    return {-1, 0.0};
+}
+
+bool CursorReadout::besidePlotOnAxisSide(double xProportion) const {
+    return m_scene->viewport().layout().axisRight ? xProportion >= 1.0 : xProportion < 0.0;
+}
+
+int CursorReadout::firstSubplotWithData() const {
+    const auto& subplots = m_scene->linkedSubplots();
+    for (std::size_t i = 0; i < subplots.size(); ++i) {
+        if (subplots[i]->hasPlots()) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void CursorReadout::place(QPointF position) {
+    m_state.mousePos = QPoint(static_cast<int>(std::round(position.x())), static_cast<int>(std::round(position.y())));
+    m_inside = true;
+    refresh();
+}
+
+void CursorReadout::leave() {
+    m_inside = false;
+    m_state.hoveredLinkedSubplot = -1;
+}
+
+void CursorReadout::setCodeCrosshair(std::optional<CodeCrosshair> crosshair) {
+    m_code = crosshair;
+    m_inside = crosshair.has_value();
+    if (crosshair) {
+        place(codeCrosshairPosition());
+    }
+}
+
+void CursorReadout::refresh() {
+    if (m_code) {
+        m_state.mousePos = codeCrosshairPosition();
+    }
+    const double ratio = m_widget.devicePixelRatioF();
+    const auto [hit, yProportion] = subplotAt(m_state.mousePos.y());
+    m_state.hoveredLinkedSubplot = m_inside ? hit : -1;
+    m_state.yProportion = yProportion;
+    m_state.xProportion = xProportionAt(m_state.mousePos.x() * ratio);
+    m_state.datapointX = m_state.mousePos.x();
+    // Over the plot's columns the crosshair shows its vertical line and date, over a band's
+    // height its horizontal line and value: over the y axis' margin only the value, over the
+    // x axis' margin only the date, nothing read from where the cursor was before.
+    const int xReader = firstSubplotWithData();
+    m_state.overBand = m_state.hoveredLinkedSubplot != -1;
+    m_state.overYAxisMargin = m_state.overBand && besidePlotOnAxisSide(m_state.xProportion);
+    m_state.overColumns = m_inside && m_state.xProportion >= 0.0 && m_state.xProportion < 1.0 && xReader != -1;
+    if (m_state.overBand) {
+        const LinkedSubplot& subplot = m_scene->linkedSubplot(static_cast<std::size_t>(hit));
+        m_state.valueDecimals = subplot.valueDecimals();
+        m_state.compactValue = subplot.readsCompactly();
+        m_state.yValue = subplot.camera().getYValueUnderMouse(m_state.yProportion);
+    }
+    if (xReader != -1 && (m_state.overBand || m_state.overColumns)) {
+        // Linked subplots share their x view: the first one with data reads for every one.
+        const Camera& camera = m_scene->linkedSubplot(static_cast<std::size_t>(xReader)).camera();
+        m_state.xValue = camera.getXValueUnderMouse(m_state.xProportion);
+        m_state.xLabel = camera.getXLabelUnderMouse(m_state.xProportion);
+        m_state.tickIndex = camera.tickIndexUnderMouse(m_state.xProportion);
+        if (m_code) {
+            // Where the code (or the linked cell) put it, not where its pixel reads.
+            m_state.tickIndex = static_cast<int>(m_code->x);
+            m_state.xValue = m_code->x;
+            m_state.xLabel = m_scene->linkedSubplot(0).xData().getSingleFormattedLabel(m_state.tickIndex);
+            if (m_state.overBand) {
+                m_state.yValue = m_code->y;
+            }
+        }
+        // The crosshair stands on the datapoint it reads, not between datapoints.
+        if (m_state.overColumns && camera.getViewWidth() > 0.0) {
+            const ViewportLayout layout = m_scene->viewport().layout();
+            const double margin = layout.widthMargin();
+            const double proportion = (m_state.tickIndex - camera.xMin()) / camera.getViewWidth();
+            m_state.datapointX =
+                clampedPixel(((layout.axisRight ? 0.0 : margin) + proportion * (layout.windowWidth - margin)) / ratio);
+        }
+    }
+    if (m_code && m_code->linked) {
+        // A linked cell's instant: the date alone, no value and no popup here.
+        m_state.overBand = false;
+        m_state.overYAxisMargin = false;
+        m_state.hoveredLinkedSubplot = -1;
+    }
+}
+
+QPoint CursorReadout::codeCrosshairPosition() const {
+    const LinkedSubplot& subplot = m_scene->linkedSubplot(static_cast<std::size_t>(m_code->linkedSubplot));
+    const Camera& camera = subplot.camera();
+    const ViewportLayout layout = m_scene->viewport().layout();
+    const ViewportRect r = layout.linkedSubplotPlotRect(subplot.band().bottom, subplot.band().height);
+    const double across = (m_code->x - camera.xMin()) / camera.getViewWidth();
+    const double up =
+        (FrameContext::toAxis(m_code->y, camera.logScale()) - camera.yMin()) / (camera.yMax() - camera.yMin());
+    const double ratio = m_widget.devicePixelRatioF();
+    return {clampedPixel((r.x + across * r.width) / ratio),
+            clampedPixel((layout.windowHeight - (r.y + up * r.height)) / ratio)};
+}
+
+ChartEvent CursorReadout::event() const {
+    ChartEvent event;
+    event.linkedSubplot = m_state.hoveredLinkedSubplot;
+    event.index = m_state.tickIndex;
+    event.value = m_state.yValue;
+    if (const std::vector<TimePoint>* times = m_scene->linkedSubplot(0).xData().times();
+        times != nullptr && static_cast<std::size_t>(event.index) < times->size()) {
+        event.time = (*times)[static_cast<std::size_t>(event.index)];
+    }
+    if (event.linkedSubplot == -1) {
+        return event;
+    }
+    const LinkedSubplot& subplot = m_scene->linkedSubplot(static_cast<std::size_t>(event.linkedSubplot));
+    if (!subplot.hasPlots()) {
+        return event;
+    }
+    for (const PlotReadout& readout : subplot.readouts(m_state.xValue, m_state.yValue, m_state.tickIndex, 0, false)) {
+        for (const PopupLine& line : readout.lines) {
+            event.values.push_back({readout.name, line.label, line.value});
+        }
+    }
+    return event;
+}
+
+QString CursorReadout::popupText(long leadSteps, bool nearOnly) const {
+    const int hovered = m_state.hoveredLinkedSubplot;
+    if (hovered == -1 || !(m_state.xProportion >= 0.0 && m_state.xProportion < 1.0)) {
+        return {};
+    }
+    const LinkedSubplot& subplot = m_scene->linkedSubplot(static_cast<std::size_t>(hovered));
+    const auto& plots = subplot.plots().plots();
+    if (plots.empty()) {
+        return {};
+    }
+    // The first plot that leads the popup does (or the newest plot); each step back moves the
+    // lead to the plot before.
+    const auto count = static_cast<long>(plots.size());
+    const auto leader = std::find_if(plots.begin(), plots.end(),
+                                     [](const std::unique_ptr<BasePlot>& plot) { return plot->leadsPopup(); });
+    const long first = leader != plots.end() ? static_cast<long>(leader - plots.begin()) : count - 1;
+    const long lead = ((first - leadSteps) % count + count) % count;
+    return CursorOverlay::popupText(subplot.readouts(m_state.xValue, m_state.yValue, m_state.tickIndex,
+                                                     static_cast<std::size_t>(lead), nearOnly),
+                                    subplot.valueDecimals());
+}
+
+QRect CursorReadout::hoveredPane() const {
+    const LinkedSubplot& subplot = m_scene->linkedSubplot(static_cast<std::size_t>(m_state.hoveredLinkedSubplot));
+    const ViewportLayout layout = m_scene->viewport().layout();
+    const ViewportRect r = layout.linkedSubplotPlotRect(subplot.band().bottom, subplot.band().height);
+    // Device pixels counted from the bottom to logical pixels counted from the top.
+    const double ratio = m_widget.devicePixelRatioF();
+    const auto logical = [ratio](double v) { return static_cast<int>(std::lround(v / ratio)); };
+    return {logical(r.x), logical(layout.windowHeight - (r.y + r.height)), logical(r.width), logical(r.height)};
+}
+
+void CursorReadout::paint(QPainter& painter, const BackendCrosshairSettings* crosshair,
+                          const BackendHoverValueSettings* popup, long leadSteps) const {
+    if (popup != nullptr) {
+        const QString text = popupText(leadSteps, popup->options.displayMode != DisplayMode::alwaysShow);
+        if (!text.isEmpty()) {
+            CursorOverlay::paintValuePopup(painter, text, m_state.mousePos, *popup, hoveredPane());
+        }
+    }
+    if (crosshair != nullptr) {
+        paintCrosshair(painter, *crosshair);
+    }
+}
+
+void CursorReadout::paintCrosshair(QPainter& painter, const BackendCrosshairSettings& settings) const {
+    const ViewportLayout layout = m_scene->viewport().layout();
+    const double ratio = m_widget.devicePixelRatioF();
+    if (m_code && m_code->linked && m_state.overColumns) {
+        // The datapoint of the linked instant, a spacing wide across the plots.
+        const Camera& camera = m_scene->linkedSubplot(0).camera();
+        const double spacing = (layout.windowWidth - layout.widthMargin()) / camera.getViewWidth() / ratio;
+        const int width = std::max(static_cast<int>(std::lround(spacing)), 2);
+        const QColor shade = QColor::fromRgbF(settings.lineColor.r, settings.lineColor.g, settings.lineColor.b, 0.15f);
+        painter.fillRect(QRect(m_state.datapointX - width / 2, 0, width, m_widget.height() - layout.heightMarginSize),
+                         shade);
+    }
+    if (m_state.hoveredLinkedSubplot != -1) {
+        const LinkedSubplot& hovered = m_scene->linkedSubplot(static_cast<std::size_t>(m_state.hoveredLinkedSubplot));
+        if (hovered.hasPlots()) {
+            const int margin = static_cast<int>(std::lround(layout.widthMargin() / ratio));
+            CursorOverlay::paintYScaleMark(painter, hoveredPane(), margin, layout.axisRight, hovered.yFollowsData(),
+                                           settings);
+        }
+    }
+    CursorOverlay::paintCrosshair(painter, m_state, settings, m_widget.size(), layout.widthMarginSize,
+                                  layout.heightMarginSize);
+}
+
+}  // namespace kestrel
