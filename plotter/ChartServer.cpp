@@ -1,5 +1,7 @@
 #include "plotter/ChartServer.h"
 
+#include "plotter/HttpRequestHead.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QHostAddress>
@@ -8,7 +10,6 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QUrlQuery>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -32,47 +33,6 @@ QByteArray randomToken() {
     std::array<quint32, 8> words{};
     QRandomGenerator::system()->fillRange(words.data(), words.size());
     return QByteArray(reinterpret_cast<const char*>(words.data()), static_cast<int>(words.size() * 4)).toHex();
-}
-
-// The head of a request: its method, target and headers (names in lower case).
-struct RequestHead {
-    QByteArray method;
-    QByteArray path;
-    QByteArray token;
-    std::map<QByteArray, QByteArray> headers;
-};
-
-std::optional<RequestHead> parseHead(const QByteArray& head) {
-    const QList<QByteArray> lines = head.split('\n');
-    if (lines.isEmpty()) {
-        return std::nullopt;
-    }
-    const QList<QByteArray> request = lines.front().trimmed().split(' ');
-    if (request.size() != 3 || !request[2].startsWith("HTTP/1.")) {
-        return std::nullopt;
-    }
-    RequestHead parsed;
-    parsed.method = request[0];
-    const QByteArray target = request[1];
-    const int question = target.indexOf('?');
-    parsed.path = question < 0 ? target : target.left(question);
-    if (question >= 0) {
-        const QUrlQuery query(QString::fromLatin1(target.mid(question + 1)));
-        parsed.token = query.queryItemValue("token", QUrl::FullyDecoded).toLatin1();
-    }
-    for (int i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines[i].trimmed();
-        const int colon = line.indexOf(':');
-        if (colon > 0) {
-            parsed.headers[line.left(colon).trimmed().toLower()] = line.mid(colon + 1).trimmed();
-        }
-    }
-    return parsed;
-}
-
-QByteArray header(const RequestHead& head, const char* name) {
-    const auto it = head.headers.find(name);
-    return it == head.headers.end() ? QByteArray() : it->second;
 }
 
 }  // namespace
@@ -240,7 +200,7 @@ void ChartServer::readRequest(QTcpSocket* socket) {
         }
         return;
     }
-    const std::optional<RequestHead> head = parseHead(seen.left(end));
+    const std::optional<HttpRequestHead> head = HttpRequestHead::parse(seen.left(end));
     if (!head) {
         answer(socket, "400 Bad Request");
         return;
@@ -256,9 +216,9 @@ void ChartServer::readRequest(QTcpSocket* socket) {
     if (head->path == "/ws") {
         // Only the page this server gave may connect: its origin is the address it was
         // asked for, which the request names in its Host header.
-        const QByteArray origin = header(*head, "origin");
-        const QByteArray host = header(*head, "host");
-        if (header(*head, "upgrade").toLower() != "websocket" || host.isEmpty() || origin != "http://" + host ||
+        const QByteArray origin = head->header("origin");
+        const QByteArray host = head->header("host");
+        if (head->header("upgrade").toLower() != "websocket" || host.isEmpty() || origin != "http://" + host ||
             static_cast<int>(m_clients.size()) >= kMaxClients) {
             answer(socket, "403 Forbidden");
             return;
