@@ -131,7 +131,9 @@ void Plotter::setActiveSubplot(int row, int col) { run([&](Impl& impl) { return 
 
 void Plotter::addLinkedSubplot(double heightAsProportion) { run([&](Impl& impl) { return impl.addLinkedSubplot(heightAsProportion); }); }
 
-void Plotter::resizeLinkedSubplots(std::vector<double> heights) { run([&](Impl& impl) { return impl.resizeLinkedSubplots(std::move(heights)); }); }
+void Plotter::resizeLinkedSubplots(std::vector<double> yHeights) {
+    run([&](Impl& impl) { return impl.resizeLinkedSubplots(std::move(yHeights)); });
+}
 
 // Each plot kind's one entry: its own checks and its renderer, handed to the funnel.
 Plot Plotter::line(SeriesView y, DatesView dates, std::optional<LineSettings> settings, int linkedSubplotIdx) {
@@ -214,12 +216,12 @@ void Plotter::setYLabel(std::string text, std::optional<AxisLabelSettings> setti
     run([&](Impl& impl) { return impl.setYLabel(std::move(text), std::move(settings)); });
 }
 
-void Plotter::setLegend(std::vector<std::string> labels, std::optional<LegendSettings> settings,
+void Plotter::setLegend(std::vector<std::string> labelNames, std::optional<LegendSettings> settings,
                         int linkedSubplotIdx) {
-    for (const std::string& label : labels) {
+    for (const std::string& label : labelNames) {
         checkStringIsValid(label);
     }
-    run([&](Impl& impl) { return impl.setLegend(std::move(labels), linkedSubplotIdx, settings.value_or(LegendSettings{})); });
+    run([&](Impl& impl) { return impl.setLegend(std::move(labelNames), linkedSubplotIdx, settings.value_or(LegendSettings{})); });
 }
 
 void Plotter::setLegend(std::vector<LegendItem> items, std::optional<LegendSettings> settings, int linkedSubplotIdx) {
@@ -266,7 +268,7 @@ void Plotter::setCameraSettings(CameraSettings settings, std::optional<int> link
 
 void Plotter::pinYAxis(bool on, std::optional<int> linkedSubplotIdx) { run([&](Impl& impl) { return impl.pinYAxis(on, linkedSubplotIdx); }); }
 
-void Plotter::linkYAxis(bool on) { run([&](Impl& impl) { return impl.linkYAxis(on); }); }
+void Plotter::linkYAxes(bool on) { run([&](Impl& impl) { return impl.linkYAxes(on); }); }
 
 void Plotter::setYScale(YScale scale, std::optional<int> linkedSubplotIdx) { run([&](Impl& impl) { return impl.setYScale(scale, linkedSubplotIdx); }); }
 
@@ -287,8 +289,8 @@ void Plotter::addPriceLine(double price, std::optional<PriceLineSettings> settin
 
 void Plotter::addDrawnLine(DrawnLine line, int linkedSubplotIdx) { run([&](Impl& impl) { return impl.addDrawnLine(line, linkedSubplotIdx); }); }
 
-void Plotter::addDrawnLine(TimePoint from, double fromValue, TimePoint to, double toValue, int linkedSubplotIdx) {
-    run([&](Impl& impl) { return impl.addDrawnLine(from, fromValue, to, toValue, linkedSubplotIdx); });
+void Plotter::addDrawnLine(TimePoint x0, double y0, TimePoint x1, double y1, int linkedSubplotIdx) {
+    run([&](Impl& impl) { return impl.addDrawnLine(x0, y0, x1, y1, linkedSubplotIdx); });
 }
 
 void Plotter::removeDrawnLine(std::size_t index, int linkedSubplotIdx) {
@@ -373,7 +375,7 @@ void Plotter::setDrawLineSettings(DrawLineSettings settings) { run([&](Impl& imp
 
 CandleDataCSV Plotter::_readDataFromCSV(const std::string& path) const { return utils_readCandlesFromCsv(path); }
 
-void Plotter::setXView(XLimit from, XLimit to) { run([&](Impl& impl) { return impl.setXView(from, to); }); }
+void Plotter::setXView(XLimit first, XLimit last) { run([&](Impl& impl) { return impl.setXView(first, last); }); }
 
 XView Plotter::xView() { return run([&](Impl& impl) { return impl.xView(); }); }
 

@@ -88,7 +88,7 @@ public:
     void addSubplot(int row, int col, int rowSpan, int colSpan);
     void setActiveSubplot(int row, int col);
     void addLinkedSubplot(double heightAsProportion);
-    void resizeLinkedSubplots(std::vector<double> heights);
+    void resizeLinkedSubplots(std::vector<double> yHeights);
 
     // Every plotting call returns the plot's handle. Series are views: they are not copied
     // and must outlive the plot (SeriesView takes a std::vector<float>, a std::span<const
@@ -157,7 +157,7 @@ public:
     // item per plot with its own swatch colours. Labels must be 7-bit ASCII
     // (std::runtime_error); index, count and colours throw std::invalid_argument. The legend
     // appears from the next frame on and replaces any earlier one.
-    void setLegend(std::vector<std::string> labels, std::optional<LegendSettings> settings = std::nullopt,
+    void setLegend(std::vector<std::string> labelNames, std::optional<LegendSettings> settings = std::nullopt,
                    int linkedSubplotIdx = -1);
     void setLegend(std::vector<LegendItem> items, std::optional<LegendSettings> settings = std::nullopt,
                    int linkedSubplotIdx = -1);
@@ -175,7 +175,7 @@ public:
     void pinYAxis(bool on, std::optional<int> linkedSubplotIdx = std::nullopt);
     // Mouse drags move the y view of every linked subplot, not only of the one dragged;
     // either way every y axis becomes unpinned.
-    void linkYAxis(bool on);
+    void linkYAxes(bool on);
     // Fixes the y range (a missing side stays open). Limits must be finite and min below max.
     void setYLimits(std::optional<double> min, std::optional<double> max,
                     std::optional<int> linkedSubplotIdx = std::nullopt);
@@ -204,7 +204,7 @@ public:
     void addDrawnLine(DrawnLine line, int linkedSubplotIdx = 0);
     // A trend line between two time points of the x axis (datapoints of it), as above; a
     // time point that is not on the axis throws std::invalid_argument.
-    void addDrawnLine(TimePoint from, double fromValue, TimePoint to, double toValue, int linkedSubplotIdx = 0);
+    void addDrawnLine(TimePoint x0, double y0, TimePoint x1, double y1, int linkedSubplotIdx = 0);
     // Throws std::invalid_argument for an index that holds no line.
     void removeDrawnLine(std::size_t index, int linkedSubplotIdx = 0);
     // The drawn lines of one linked subplot, or of all.
@@ -262,10 +262,10 @@ public:
     // the first plot; std::invalid_argument for a bound that is not on the axis or a
     // minimum above the maximum.
     void setXLimits(XLimit min, XLimit max);
-    // Moves the active cell's view to datapoints from..to (indices, x labels, or any time
+    // Moves the active cell's view to datapoints first..last (indices, x labels, or any time
     // points: the first datapoint at or after each; missing: the data's first or last);
     // navigation stays free, within x limits if there are any. Throws as setXLimits does.
-    void setXView(XLimit from, XLimit to);
+    void setXView(XLimit first, XLimit last);
     // The active cell's view: the datapoints whole in it and their time points.
     XView xView();
     // The crosshair and value popup at datapoint x (as for setXView) and value y of a linked

@@ -96,7 +96,7 @@ public:
     void setBackgroundColor(const std::vector<float>& color);
     void setCameraSettings(const CameraSettings& settings, std::optional<int> linkedSubplotIdx);
     void pinYAxis(bool on, std::optional<int> linkedSubplotIdx);
-    void linkYAxis(bool on);
+    void linkYAxes(bool on);
     void setYLimits(std::optional<double> min, std::optional<double> max, std::optional<int> linkedSubplotIdx);
     void setYScale(YScale scale, std::optional<int> linkedSubplotIdx);
     void setTimeZone(const std::string& zone);

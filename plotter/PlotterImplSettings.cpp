@@ -106,7 +106,7 @@ void Plotter::Impl::pinYAxis(bool on, std::optional<int> linkedSubplotIdx) {
     }
 }
 
-void Plotter::Impl::linkYAxis(bool on) {
+void Plotter::Impl::linkYAxes(bool on) {
     activeRenderManager().view().linkYAxes = on;
     pinYAxis(false, std::nullopt);
 }

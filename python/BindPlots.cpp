@@ -1,4 +1,4 @@
-// The binding of the plot kinds: candles (from arrays or a DataFrame), lines, bars, fills and markers.
+// The binding of the plot kinds: candles, lines, bars, fills and markers.
 #include "plotter/Plotter.h"
 #include "python/BindingSupport.h"
 #include "python/PlotFields.h"
@@ -62,64 +62,6 @@ void bindPlots(PlotterClass& plotter) {
                                                        {c.data(), size(c)}, datesOf(p, dates), std::move(settings),
                                                        idx, keptIndex(p, colorIndex)));
         });
-    const auto frameArgs = std::make_tuple(py::arg("frame"), py::arg("volume") = false, py::arg("volume_height") = 0.25);
-    const char* const frameDoc =
-        "Candles from a pandas DataFrame: its Open, High, Low and Close columns (in any case) and its index as "
-        "dates (a DatetimeIndex, or labels). With volume=True its Volume column goes to a new linked subplot "
-        "of volume_height (a share of the cell) as bars, each in its candle's up or down colour. Other keywords go to candlestick(). Raises ValueError "
-        "naming a missing column.";
-    // Everything is found, converted and checked before the first plot is added, so a refused
-    // call adds nothing.
-    const auto candlestickFrame = [](py::object self, const py::object& frame, bool volume, double volumeHeight,
-                                     const py::kwargs& settings) {
-        if (!(volumeHeight >= 0.001 && volumeHeight < 1.0)) {
-            throw py::value_error("volume_height must be a share of the cell from 0.001 to below 1, not " +
-                                  py::repr(py::float_(volumeHeight)).cast<std::string>() + ".");
-        }
-        const auto column = [&](const char* name) {
-            const py::object values = columnOf(frame, name);
-            if (values.is_none()) {
-                throw py::value_error(std::string("The DataFrame has no \"") + name + "\" column (in any case).");
-            }
-            try {
-                return py::object(py_floatSeries(values, std::string("The DataFrame's \"") + name + "\" column"));
-            } catch (py::error_already_set& e) {
-                if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) {
-                    throw;
-                }
-                throw py::value_error(std::string("The DataFrame's \"") + name +
-                                      "\" column does not hold numbers: " + py::str(e.value()).cast<std::string>());
-            }
-        };
-        const py::object index = frame.attr("index");
-        const py::object dates = py_xValues(index).is_none() ? py::object(py::none()) : index;
-        const py::object open = column("open");
-        const py::object high = column("high");
-        const py::object low = column("low");
-        const py::object close = column("close");
-        const py::object bars = volume ? column("volume") : py::none();
-        self.attr("candlestick")(open, high, low, close, "dates"_a = dates, **settings);
-        if (volume) {
-            self.attr("add_linked_subplot")(volumeHeight);
-            // Each volume bar in its candle's colour: up where the close is above the open.
-            const py::module_ np = py::module_::import("numpy");
-            const py::object rising = np.attr("greater")(close, open);
-            const py::object index = np.attr("where")(rising, 0, 1).attr("astype")("uint8");
-            const CandlestickSettings defaults;
-            const py::object up = settings.contains("up_color") ? settings["up_color"] : py::cast(defaults.upColor);
-            const py::object down =
-                settings.contains("down_color") ? settings["down_color"] : py::cast(defaults.downColor);
-            self.attr("bar")(bars, "dates"_a = dates, "linked_subplot_idx"_a = -1, "name"_a = "Volume",
-                             "palette"_a = py::make_tuple(up, down), "color_index"_a = index);
-        }
-    };
-    std::apply(
-        [&](const auto&... args) {
-            std::string doc = documented("candlestick_dataframe", true, frameDoc, args...);
-            doc.insert(doc.find(")\n--"), ", **candlestick_settings");
-            plotter.def("candlestick_dataframe", candlestickFrame, doc.c_str(), args...);
-        },
-        frameArgs);
     recordMethod(
         plotter, "line",
         "Adds a line through y to a linked subplot of the active cell (width in pixels). " + seriesDoc + kColourDoc,
@@ -216,142 +158,18 @@ void bindPlots(PlotterClass& plotter) {
                 return handleOf(p, p.plotter().scatter({converted.data(), size(converted)}, ys, settings, idx));
             }
         });
-    const auto annotationFields = std::make_tuple(
-        KESTREL_FIELD(AnnotationSettings, position), KESTREL_FIELD(AnnotationSettings, shape),
-        KESTREL_FIELD(AnnotationSettings, color), KESTREL_FIELD(AnnotationSettings, textColor),
-        KESTREL_FIELD(AnnotationSettings, font), KESTREL_FIELD(AnnotationSettings, fontSize),
-        KESTREL_FIELD(AnnotationSettings, backgroundColor), KESTREL_FIELD(AnnotationSettings, markerSize));
-    const std::string annotationDoc =
-        std::string("position: \"at_value\" (at y), \"above_bar\" or \"below_bar\" (clear of the bar's high or "
-                    "low, y not read); shape: \"arrow_up\", \"arrow_down\", \"circle\", \"square\" or "
-                    "\"none\"; text_color: the colour mode's unless given; background_color: a box behind the "
-                    "text; sizes in pixels, kept at every zoom. Where texts would overlap, later ones give way. ") +
-        kColourDoc + " Raises RuntimeError before the first plot, ValueError for an x that names no datapoint.";
-    recordMethod(
-        plotter, "annotate",
-        "A marker with `text` at datapoint x (an index, or a date: its datapoint or the first after it). " +
-            annotationDoc,
-        Types<Plotter::XLimit, const std::string&, const py::object&, int>(),
-        std::make_tuple(py::arg("x"), py::arg("text"), py::arg("y") = py::none(), py::arg("linked_subplot_idx") = 0),
-        annotationFields, Types<>(), std::tuple<>(),
-        [](PyPlotter& p, const Plotter::XLimit& x, const std::string& text, const py::object& y, int idx,
-           AnnotationSettings settings) {
-            if (y.is_none() && settings.position == AnnotationPosition::atValue) {
-                throw py::value_error("annotate: y is needed at position \"at_value\".");
-            }
-            const std::optional<double> value =
-                y.is_none() ? std::nullopt : std::optional<double>(py::cast<double>(py::float_(y)));
-            p.plotter().annotate(x, text, value, settings, idx);
-        });
-    recordMethod(
-        plotter, "annotations",
-        "Many annotations at once, one style for all: x as datapoint indices or dates (the kinds dates= takes), "
-        "a text each (any sequence of str) and a y each (None above or below the bar). " +
-            annotationDoc,
-        Types<const py::object&, const py::object&, const py::object&, int>(),
-        std::make_tuple(py::arg("x"), py::arg("texts"), py::arg("y") = py::none(),
-                        py::arg("linked_subplot_idx") = 0),
-        annotationFields, Types<>(), std::tuple<>(),
-        [](PyPlotter& p, const py::object& x, const py::object& texts, const py::object& y, int idx,
-           AnnotationSettings settings) {
-            std::vector<std::string> strings;
-            const py::sequence textItems = py_sequence(texts, "texts", "a sequence of str");
-            for (std::size_t i = 0; i < textItems.size(); ++i) {
-                if (!py::isinstance<py::str>(textItems[i])) {
-                    throw py::type_error("texts must be a sequence of str; item " + std::to_string(i) + " is a " +
-                                         py_typeName(textItems[i]) + ".");
-                }
-                strings.push_back(textItems[i].cast<std::string>());
-            }
-            std::vector<float> values;
-            if (!y.is_none()) {
-                const FloatArray array = py_floatSeries(y, "y");
-                values.assign(array.data(), array.data() + array.shape(0));
-            }
-            const py::object xValues = py_xValues(x);
-            if (py::isinstance<DatetimeVector>(xValues)) {
-                p.plotter().annotations(xValues.cast<const DatetimeVector&>(), strings, values, settings, idx);
-                return;
-            }
-            const IntArray indices = IntArray::ensure(x);
-            if (!indices || indices.ndim() != 1 || py::isinstance<StringVector>(xValues)) {
-                throw py::type_error("x must be datapoint indices or dates such as dates= takes.");
-            }
-            p.plotter().annotations(std::vector<int>(indices.data(), indices.data() + indices.shape(0)), strings,
-                                    values, settings, idx);
-        });
-    recordMethod(
-        plotter, "add_vertical_line",
-        std::string("A vertical line at datapoint x (an index, or a date: its datapoint or the first after it) "
-                    "behind the plots, `label` at the top of the pane; color: the text colour at 60 % unless given; "
-                    "width in pixels. ") +
-            kColourDoc,
-        Types<Plotter::XLimit, const std::string&, int>(),
-        std::make_tuple(py::arg("x"), py::arg("label") = "", py::arg("linked_subplot_idx") = 0),
-        std::make_tuple(KESTREL_FIELD(VerticalLineSettings, color), KESTREL_FIELD(VerticalLineSettings, width),
-                        KESTREL_FIELD(VerticalLineSettings, dashed)),
-        Types<>(), std::tuple<>(),
-        [](PyPlotter& p, const Plotter::XLimit& x, const std::string& label, int idx, VerticalLineSettings settings) {
-            p.plotter().addVerticalLine(x, label, settings, idx);
-        });
     method(
-        plotter, "shade_range",
-        std::string("Shades the columns of datapoints `start` to `end` (indices or dates; an end between "
-                    "datapoints keeps those within) behind the plots: a session, an event. color: a translucent "
-                    "blue unless given. ") +
-            kColourDoc,
-        [](PyPlotter& p, const Plotter::XLimit& start, const Plotter::XLimit& end, const py::object& color,
-           const std::string& label, int idx) {
-            std::optional<std::vector<float>> colour;
-            if (!color.is_none()) {
-                colour = py_colour(color);
-            }
-            p.plotter().shadeRange(start, end, colour, label, idx);
-        },
-        py::arg("start"), py::arg("end"), py::arg("color") = py::none(), py::arg("label") = "",
-        py::arg("linked_subplot_idx") = 0);
-    method(
-        plotter, "list_annotations",
-        std::string("The annotations of a linked subplot in the order added, then its vertical lines and shaded "
-                    "ranges, then its segments, as dicts: {\"kind\": \"annotation\", \"x\", \"text\", \"position\"} (and \"y\" at "
-                    "\"at_value\"), {\"kind\": \"vertical_line\", \"x\", \"label\"}, {\"kind\": \"range\", \"x\", "
-                    "\"x_end\", \"label\"}, {\"kind\": \"segment\", \"x\", \"y\", \"x_end\", \"y_end\"}; x as datapoint "
-                    "indices. ") +
+        plotter, "plots",
+        std::string("Every plot of a linked subplot of the active cell as its Plot, in the order added. ") +
             kLinkedSubplotDoc,
         [](PyPlotter& p, int idx) {
-            py::list items;
-            for (const AnnotationItem& item : p.plotter().listAnnotations(idx)) {
-                if (item.kind == AnnotationKind::text) {
-                    py::dict entry("kind"_a = "annotation", "x"_a = item.from, "text"_a = item.text,
-                                   "position"_a = kestrel::utils_optionName(kAnnotationPositionNames, item.position));
-                    if (item.position == AnnotationPosition::atValue) {
-                        entry["y"] = item.value;
-                    }
-                    items.append(entry);
-                } else if (item.kind == AnnotationKind::verticalLine) {
-                    items.append(py::dict("kind"_a = "vertical_line", "x"_a = item.from, "label"_a = item.text));
-                } else if (item.kind == AnnotationKind::shadedRange) {
-                    items.append(
-                        py::dict("kind"_a = "range", "x"_a = item.from, "x_end"_a = item.to, "label"_a = item.text));
-                } else {
-                    items.append(py::dict("kind"_a = "segment", "x"_a = item.from, "y"_a = item.value,
-                                          "x_end"_a = item.to, "y_end"_a = item.endValue));
-                }
+            py::list handles;
+            for (const Plot& plot : p.plotter().plots(idx)) {
+                handles.append(handleOf(p, plot));
             }
-            return items;
+            return handles;
         },
         py::arg("linked_subplot_idx") = 0);
-    method(
-        plotter, "remove_annotation",
-        std::string("Removes item `index` of list_annotations(). Raises ValueError for an index past the list. ") +
-            kLinkedSubplotDoc,
-        [](PyPlotter& p, std::size_t index, int idx) { p.plotter().removeAnnotation(index, idx); }, py::arg("index"),
-        py::arg("linked_subplot_idx") = 0);
-    method(
-        plotter, "clear_annotations",
-        std::string("Removes the annotations, vertical lines and shaded ranges. ") + kLinkedSubplotDoc + " None: every one.",
-        [](PyPlotter& p, std::optional<int> idx) { p.plotter().clearAnnotations(idx); },
-        py::arg("linked_subplot_idx") = py::none());
 }
 
 }  // namespace binding

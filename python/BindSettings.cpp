@@ -332,7 +332,7 @@ void bindSettings(PlotterClass& plotter) {
         [](PyPlotter& p, const py::object& callback) { p.onViewChange(callback); }, py::arg("callback"));
     method(
         plotter, "link_y_axes", "Whether the linked subplots of the active cell share one y view.",
-        [](PyPlotter& p, bool on) { p.plotter().linkYAxis(on); }, py::arg("on"));
+        [](PyPlotter& p, bool on) { p.plotter().linkYAxes(on); }, py::arg("on"));
 }
 
 }  // namespace binding

@@ -260,7 +260,7 @@ extern const char* const kColourDoc;
 void bindCells(PlotterClass& plotter);
 void bindSettings(PlotterClass& plotter);
 void bindPlots(PlotterClass& plotter);
-void bindTrades(PlotterClass& plotter);
+void bindAnnotations(PlotterClass& plotter);
 void bindServe(PlotterClass& plotter, pybind11::module_& module);
 void bindLiveDataAndFiles(PlotterClass& plotter);
 void bindDatesAndToyData(pybind11::module_& m);

@@ -156,7 +156,7 @@ but start() works. In IPython and Jupyter a Plotter shows itself as a PNG of its
     binding::bindCells(plotter);
     binding::bindSettings(plotter);
     binding::bindPlots(plotter);
-    binding::bindTrades(plotter);
+    binding::bindAnnotations(plotter);
     binding::bindServe(plotter, m);
     binding::bindLiveDataAndFiles(plotter);
     g_plotterClass = plotter.inc_ref().ptr();

@@ -212,12 +212,12 @@ TEST_F(SettingsTest, PinningAndLinking) {
     plotter.pinYAxis(true);
     EXPECT_EQ(subplot(plotter, 1).cameraSettings().yAxisMode, YAxisMode::pinned);
     // Linking, on or off, unpins every y axis.
-    plotter.linkYAxis(false);
+    plotter.linkYAxes(false);
     EXPECT_FALSE(implOf(plotter).activeRenderManager().view().linkYAxes);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(subplot(plotter, i).cameraSettings().yAxisMode, YAxisMode::unpinned);
     }
-    plotter.linkYAxis(true);
+    plotter.linkYAxes(true);
     EXPECT_TRUE(implOf(plotter).activeRenderManager().view().linkYAxes);
 }
 

@@ -6,4 +6,8 @@ from harrier import _core
 # the package's own.
 globals().update({name: value for name, value in vars(_core).items() if not name.startswith("__")})
 __version__ = _core.__version__
+
+from harrier._plotter import Plotter  # noqa: E402  (the core's Plotter with what is Python's)
+
+Plotter.__module__ = "harrier"
 __all__ = [name for name in vars(_core) if not name.startswith("_")]

@@ -1,2 +1,12 @@
-from harrier._core import *
+from harrier._core import Colour as Colour
+from harrier._core import DatetimeVector as DatetimeVector
+from harrier._core import PathTarget as PathTarget
+from harrier._core import Plot as Plot
+from harrier._core import Series as Series
+from harrier._core import StringVector as StringVector
+from harrier._core import XLimit as XLimit
+from harrier._core import XValues as XValues
 from harrier._core import __version__ as __version__
+from harrier._core import _process_events as _process_events
+from harrier._core import get_toy_candlestick_data as get_toy_candlestick_data
+from harrier._plotter import Plotter as Plotter

@@ -118,14 +118,16 @@ def test_serve_without_a_loop_says_how_to_get_one():
             plotter.serve(encoding="gif", block=True)
 
 
-def public_methods():
-    return [name for name, value in vars(harrier.Plotter).items()
+def public_methods(plotter_class=harrier._core.Plotter):
+    return [name for name, value in vars(plotter_class).items()
             if (not name.startswith("__") or name in ("__init__", "__enter__", "__exit__"))
             and not isinstance(value, property)]
 
 
 def test_every_method_is_documented_with_its_signature():
-    for name in public_methods():
+    python_layer = public_methods(harrier.Plotter)
+    assert {"candlestick_dataframe", "trades"} <= set(python_layer)
+    for name in public_methods() + python_layer:
         method = getattr(harrier.Plotter, name)
         assert len(inspect.getdoc(method) or "") > 30, name
         assert next(iter(inspect.signature(method).parameters)) == "self", name
@@ -180,3 +182,10 @@ def test_the_installed_stubs_import_and_match_the_module():
         assert stub_parameters(node) == runtime_parameters(getattr(harrier.Plotter, name)), name
     assert stub_parameters(functions["get_toy_candlestick_data"]) == runtime_parameters(
         harrier.get_toy_candlestick_data)
+    # The package's stub names every public name of the core, the Plotter as the package's own.
+    package = ast.parse(stub.with_name("__init__.pyi").read_text())
+    exported = {alias.asname: node.module for node in package.body if isinstance(node, ast.ImportFrom)
+                for alias in node.names}
+    public = {name for name in vars(harrier._core) if not name.startswith("_")} | {"__version__"}
+    assert public <= set(exported)
+    assert exported["Plotter"] == "harrier._plotter"

@@ -31,8 +31,10 @@ def test_restyle_hide_and_remove_change_the_frame_and_the_readouts(chart):
     sma.set_visible(True)
     assert red_pixels(p) > 50 and sma.name == "SMA 20"
     assert sma.values_at(0) == [{"plot": "SMA 20", "label": "", "value": 10.0}]
+    assert p.plots() == [sma, upper]
     sma.remove()
     assert red_pixels(p) == 0 and not sma.alive and upper.alive
+    assert p.plots() == [upper]
     assert repr(sma) == "<harrier.Plot line, removed>"
     with pytest.raises(RuntimeError, match='The line plot "SMA 20" was removed'):
         sma.set_visible(True)
@@ -55,6 +57,20 @@ def test_handles_compare_hash_and_describe_themselves(chart):
     p.close()
     with pytest.raises(RuntimeError, match="its Plotter was closed"):
         sma.values_at(0)
+
+
+def test_a_frame_gives_handles_to_its_candles_and_volume():
+    p = harrier.Plotter()
+    close = np.linspace(10, 20, 30)
+    frame = pd.DataFrame({"Open": close - 1, "High": close + 1, "Low": close - 2, "Close": close,
+                          "Volume": np.arange(30.0)}, index=pd.date_range("2024-01-01", periods=30))
+    candles, volume = p.candlestick_dataframe(frame, volume=True, name="AAA")
+    assert (candles.kind, candles.name, volume.kind, volume.name, volume.linked_subplot) == (
+        "candlestick", "AAA", "bar", "Volume", 1)
+    assert p.plots(1) == [volume]
+    alone = p.candlestick_dataframe(frame[["Open", "High", "Low", "Close"]], name="BBB")
+    assert isinstance(alone, harrier.Plot) and alone.name == "BBB"
+    p.close()
 
 
 def test_update_changes_only_its_plot(chart):

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Type-checks two scripts against harrier's stubs with mypy and pyright, as the interpreter
 # given sees the module (installed, or through PYTHONPATH): the misspelled keyword must be
-# reported by both, the correct script pass both.
+# reported by both, the correct script pass both. Then the package's own Python modules, as
+# strictly as pandas' lack of types allows.
 # Usage: check_types.sh PYTHON [PYTHONPATH]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,4 +34,8 @@ for script in misspelled correct; do
   expect "mypy $script.py" $wanted mypy --cache-dir "$cache" --python-executable "$python" "$script.py"
   expect "pyright $script.py" $wanted node_modules/.bin/pyright --pythonpath "$python" "$script.py"
 done
+package=$("$python" -c 'import harrier, pathlib; print(pathlib.Path(harrier.__file__).parent)')
+modules=$(find "$package" -maxdepth 1 -name '*.py' ! -name '__init__.py' | sort)
+expect "mypy on the package" pass mypy --cache-dir "$cache" --config-file mypy.ini --python-executable "$python" $modules
+expect "pyright on the package" pass node_modules/.bin/pyright --project pyright_package.json --pythonpath "$python" $modules
 exit $status

@@ -1,0 +1,87 @@
+"""The Plotter: the compiled core's, with what is Python's written here (candles from a DataFrame,
+trades from a table)."""
+from __future__ import annotations
+
+import inspect
+from typing import TYPE_CHECKING, Any, Literal, overload
+
+import numpy as np
+
+from harrier import _core, _frames, _trades
+from harrier._core import Plot
+
+if TYPE_CHECKING:
+    from harrier._core import Colour
+
+
+def _candlestick_default(keyword: str) -> Any:
+    return inspect.signature(_core.Plotter.candlestick).parameters[keyword].default
+
+
+class Plotter(_core.Plotter):
+    __doc__ = _core.Plotter.__doc__
+
+    @overload
+    def candlestick_dataframe(self, frame: Any, volume: Literal[False] = False, volume_height: float = 0.25,
+                              **candlestick_settings: Any) -> Plot: ...
+
+    @overload
+    def candlestick_dataframe(self, frame: Any, volume: Literal[True], volume_height: float = 0.25,
+                              **candlestick_settings: Any) -> tuple[Plot, Plot]: ...
+
+    def candlestick_dataframe(self, frame: Any, volume: bool = False, volume_height: float = 0.25,
+                              **candlestick_settings: Any) -> Plot | tuple[Plot, Plot]:
+        """Candles from a pandas DataFrame: its Open, High, Low and Close columns (in any case) and
+        its index as dates (a DatetimeIndex, or labels). With volume=True its Volume column goes to a
+        new linked subplot of volume_height (a share of the cell) as bars, each in its candle's up or
+        down colour, and the candles' and the bars' plots are returned; else the candles' plot. Other
+        keywords go to candlestick(). Raises ValueError naming a missing column; a refused call adds
+        nothing."""
+        if not (0.001 <= volume_height < 1.0):
+            raise ValueError(f"volume_height must be a share of the cell from 0.001 to below 1, not {volume_height!r}.")
+        open_, high, low, close = (_frames.numbers(frame, name) for name in ("open", "high", "low", "close"))
+        bars = _frames.numbers(frame, "volume") if volume else None
+        dates = _frames.dates_of(frame.index)
+        candles = self.candlestick(open_, high, low, close, dates=dates, **candlestick_settings)
+        if bars is None:
+            return candles
+        self.add_linked_subplot(volume_height)
+        up = candlestick_settings.get("up_color", _candlestick_default("up_color"))
+        down = candlestick_settings.get("down_color", _candlestick_default("down_color"))
+        bar = self.bar(bars, dates=dates, linked_subplot_idx=-1, name="Volume", palette=[up, down],
+                       color_index=_frames.volume_colours(open_, close))
+        return candles, bar
+
+    def trades(self, frame: Any, profit_color: Colour | None = None, loss_color: Colour | None = None,
+               long_color: Colour | None = None, short_color: Colour | None = None,
+               background_color: Colour | None = None, linked_subplot_idx: int = 0) -> None:
+        """Trades from a DataFrame with columns entry_time, entry_price, exit_time and exit_price
+        (times as dates or datapoint indices) and optional side ("long"/"short", "buy"/"sell" or a
+        signed number; long without it) and label: an arrow at each entry (up for long, down for
+        short) with its label or side, a circle at each exit with the profit or loss in price, and a
+        segment joining them, in profit_color or loss_color; background_color: a box behind the texts
+        (none unless given). Raises ValueError naming a missing column or a bad side or price before
+        adding anything. Colours are lists of 1 to 4 numbers from 0 to 1 (RGBA, filled from the
+        left), integers from 0 to 255 ([255, 153, 0]), CSS names ("orange") or hex strings
+        ("#ff9900")."""
+        table = _trades.TradeTable.read(frame)
+        long_entries, short_entries, profits, losses = _trades.marks_of(table)
+        profit_colour = "seagreen" if profit_color is None else profit_color
+        loss_colour = "crimson" if loss_color is None else loss_color
+        entry_prices = np.asarray(table.entry, dtype=np.float64)
+        exit_prices = np.asarray(table.exit, dtype=np.float64)
+        for marks, times, prices, shape, colour in [
+                (long_entries, table.entry_time, entry_prices, "arrow_up",
+                 "royalblue" if long_color is None else long_color),
+                (short_entries, table.entry_time, entry_prices, "arrow_down",
+                 "darkorange" if short_color is None else short_color),
+                (profits, table.exit_time, exit_prices, "circle", profit_colour),
+                (losses, table.exit_time, exit_prices, "circle", loss_colour)]:
+            if marks.rows:
+                rows = np.asarray(marks.rows, dtype=np.int64)
+                self.annotations(times.iloc[rows], marks.texts, y=prices[rows], shape=shape, color=colour,
+                                 background_color=background_color, linked_subplot_idx=linked_subplot_idx)
+        for row in range(len(table.entry)):
+            self.add_segment(table.entry_time.iloc[row], table.entry[row], table.exit_time.iloc[row],
+                             table.exit[row], color=profit_colour if table.gain(row) >= 0.0 else loss_colour,
+                             linked_subplot_idx=linked_subplot_idx)
