@@ -9,12 +9,13 @@
 
 namespace kestrel {
 
+/// The candles of a CSV file, as Plotter::_readDataFromCSV reads them.
 struct CandleDataCSV {
-    std::vector<float> open;
-    std::vector<float> high;
-    std::vector<float> low;
-    std::vector<float> close;
-    // The "Date" column as written, or empty when the file has none.
+    std::vector<float> open;   ///< the "Open" column
+    std::vector<float> high;   ///< the "High" column
+    std::vector<float> low;    ///< the "Low" column
+    std::vector<float> close;  ///< the "Close" column
+    /// The "Date" column as written, or empty when the file has none.
     std::vector<std::string> dates;
 };
 

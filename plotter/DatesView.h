@@ -11,18 +11,24 @@
 
 namespace kestrel {
 
-// None (the x axis counts datapoints), a vector of labels or one of time points. Kept by
-// reference: the vector must outlive the plot, like the series themselves.
+/// None (the x axis counts datapoints), a vector of labels or one of time points. Kept by
+/// reference: the vector must outlive the plot, like the series themselves.
 class DatesView : public std::optional<DatesRef> {
 public:
     DatesView() = default;
+    /// No x values: the axis counts datapoints.
     DatesView(std::nullopt_t) {}
+    /// x labels, one a datapoint.
     DatesView(const std::vector<std::string>& labels) : std::optional<DatesRef>(std::cref(labels)) {}
+    /// Time points, one a datapoint, never going backwards.
     DatesView(const std::vector<TimePoint>& times) : std::optional<DatesRef>(std::cref(times)) {}
+    /// x labels, as std::cref gives them.
     DatesView(std::reference_wrapper<const std::vector<std::string>> labels) : std::optional<DatesRef>(labels) {}
+    /// Time points, as std::cref gives them.
     DatesView(std::reference_wrapper<const std::vector<TimePoint>> times) : std::optional<DatesRef>(times) {}
+    /// Either, or none.
     DatesView(std::optional<DatesRef> dates) : std::optional<DatesRef>(std::move(dates)) {}
-    // Temporaries would be gone before the first frame.
+    /// Temporaries would be gone before the first frame.
     DatesView(std::vector<std::string>&&) = delete;
     DatesView(std::vector<TimePoint>&&) = delete;
 };

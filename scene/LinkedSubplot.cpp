@@ -3,6 +3,7 @@
 #include "charts/axes/ValueTicks.h"
 
 #include "config/Configs.h"
+#include "config/Messages.h"
 #include "scene/WindowViewportObject.h"
 
 #include <algorithm>
@@ -588,6 +589,7 @@ void LinkedSubplot::setLegend(const LegendLabels& labels, BackendLegendSettings 
         }
         m_legend = std::make_unique<Legend>(m_resources, m_viewport.pixelRatio(), std::move(items),
                                             std::move(settings));
+        reportLegendSize();
         return;
     }
     // Labels name the plots in order and follow them as they are hidden, restyled or removed.
@@ -598,6 +600,12 @@ void LinkedSubplot::setLegend(const LegendLabels& labels, BackendLegendSettings 
     }
     m_labelLegendSettings = std::move(settings);
     buildLabelLegend();
+    reportLegendSize();
+}
+
+void LinkedSubplot::reportLegendSize() const {
+    // Once a legend set, as hosts have long read it; rebuilds after restyles and rescales are quiet.
+    utils_report(MessageKind::info, "NUM LABELS: " + std::to_string(m_legend->items().size()));
 }
 
 void LinkedSubplot::buildLabelLegend() {

@@ -187,6 +187,8 @@ private:
     void plotsChanged();
     // The legend of labels: one item per visible plot that has a label.
     void buildLabelLegend();
+    // The note of a legend just set: how many labels it shows.
+    void reportLegendSize() const;
     bool holdsQuantities() const;
     // The tags on its y axis this frame: the newest price, then each price line's.
     std::vector<PriceTag> priceTags() const;

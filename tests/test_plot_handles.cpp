@@ -110,6 +110,28 @@ TEST(PlotHandles, AHiddenPlotIsNotDrawnFittedReadOrListedAndComesBackWhole) {
     EXPECT_EQ(chart.legendItems(), 2u);
 }
 
+TEST(PlotHandles, TheLegendsNoteIsWrittenOnceASetNotAtEachRebuild) {
+    std::vector<std::string> notes;
+    Plotter::setMessageHandler([&](MessageKind kind, const std::string& text) {
+        if (kind == MessageKind::info) {
+            notes.push_back(text);
+        }
+    });
+    {
+        TwoLines chart;
+        (void)frame(chart.plotter);  // the legend is set at the next frame
+        EXPECT_EQ(chart.legendItems(), 2u);
+        chart.red.setVisible(false);
+        chart.blue.setSettings(lineIn(kRed, "High"));
+        (void)chart.plotter.pngBytes(0, 0, 2);  // a capture at another scale remakes the legend
+        chart.plotter.setLegend(std::vector<std::string>{"low", "high"});  // the hidden plot is not listed
+        (void)frame(chart.plotter);
+        EXPECT_EQ(chart.legendItems(), 1u);
+    }
+    Plotter::setMessageHandler(nullptr);
+    EXPECT_EQ(notes, (std::vector<std::string>{"NUM LABELS: 2", "NUM LABELS: 1"}));
+}
+
 TEST(PlotHandles, UpdateChangesOnlyItsPlotAndKeepsTheSizeOfItsNeighbours) {
     TwoLines chart;
     std::vector<float> moved(chart.low.size(), 60.0f);

@@ -5,7 +5,6 @@
 #include "charts/shaders/ScopedEnable.h"
 #include "charts/shaders/LegendTextProgram.h"
 #include "charts/shaders/LegendBoxProgram.h"
-#include "config/Messages.h"
 
 #include <cmath>
 #include <iostream>
@@ -34,7 +33,6 @@ Legend::Legend(ContextResources& resources, double pixelRatio, std::vector<Legen
     m_boxVBO.bind();
     m_boxVAO.setVertexAttribute(0, 2, 3 * sizeof(float), 0);
     m_boxVAO.setVertexAttribute(1, 1, 3 * sizeof(float), 2 * sizeof(float));
-    utils_report(MessageKind::info, "NUM LABELS: " + std::to_string(m_items.size()));
     writeLabels(std::nullopt);
     m_fullBox = m_box;
 }
