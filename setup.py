@@ -32,7 +32,8 @@ class CMakeBuild(build_ext):
         target.parent.mkdir(parents=True, exist_ok=True)
         shutil.copy2(built, target)
         for package_file in (ROOT / "python" / "harrier").iterdir():
-            shutil.copy2(package_file, target.with_name(package_file.name))
+            if package_file.is_file():  # not a __pycache__ left by a checker
+                shutil.copy2(package_file, target.with_name(package_file.name))
 
 
 setup(version=project_version(), ext_modules=[Extension("harrier._core", sources=[])], cmdclass={"build_ext": CMakeBuild})
