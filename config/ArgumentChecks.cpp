@@ -17,6 +17,15 @@ void utils_checkRange(const char* name, double value, double lowest, double high
     }
 }
 
+void utils_checkPriceFormat(const PriceFormat& format) {
+    if (format.decimals) {
+        utils_checkRange("priceFormat.decimals", *format.decimals, 0, 8);
+    }
+    if (format.minMove) {
+        utils_checkRange("priceFormat.minMove", *format.minMove, 1e-8, 1e15);
+    }
+}
+
 void utils_checkPositive(const char* name, double value) {
     if (!(value > 0.0 && std::isfinite(value))) {
         throw std::invalid_argument(fmt::format("{} must be a finite number above 0, not {}.", name, value));

@@ -23,6 +23,9 @@ void utils_checkFont(Font font);
 void utils_checkColor(const std::vector<float>& color);
 void utils_checkColor(const std::optional<std::vector<float>>& color);
 
+// A plot's price format: decimals 0 to 8, a minimum move from 1e-8 up, finite.
+void utils_checkPriceFormat(const PriceFormat& format);
+
 // The two wordings of a linked-subplot index past the stack: that of the plotting calls and
 // that of the legend and settings calls.
 enum class SubplotIndexWording { plotting, settings };

@@ -371,6 +371,16 @@ struct SeriesArray {
     const std::uint8_t* colorIndex = nullptr;  ///< a colour index, or null
 };
 
+/// How a plot's values read out (the popup, the crosshair's value, price tags): with
+/// `decimals`, or with those of `minMove`, the instrument's smallest price step (0.25 for an
+/// index future, 0.01 for a stock, 0.00001 for a currency pair). Without either, a plot reads
+/// with the finest decimal grid its values lie on; a computed series on none (an average, a
+/// band) reads with the decimals of the first plot of its linked subplot that has a grid.
+struct PriceFormat {
+    std::optional<int> decimals;    ///< 0 to 8
+    std::optional<double> minMove;  ///< above 0, at least 1e-8
+};
+
 /// Candles: their colours, mode and widths. Colours are RGBA parts from 0 to 1.
 struct CandlestickSettings {
     /// candles closing at or above their open
@@ -387,6 +397,7 @@ struct CandlestickSettings {
     bool lineModeBasicLine = false;  ///< a plain line of GL lines in the line modes
     /// What the value popup calls the plot when no legend names it (empty: its kind's name).
     std::string name;
+    PriceFormat priceFormat;  ///< how its values read out
     /// The newest close as a tag on the y axis, in the up or down colour, with a dashed line
     /// across the pane; shown for the first candle plot of a linked subplot that asks for it.
     bool lastPriceTag = true;
@@ -399,6 +410,7 @@ struct LineSettings {
     double miterLimit = 3.0;  ///< where sharp joins are cut, a multiple of the width
     bool basicLine = false;  ///< a plain line of GL lines, without joins
     std::string name;  ///< as CandlestickSettings::name
+    PriceFormat priceFormat;  ///< as CandlestickSettings::priceFormat
 };
 
 /// Bars from a base value.
@@ -409,6 +421,7 @@ struct BarSettings {
     double widthRatio = 0.75;  ///< a bar's width, a share of the spacing
     std::optional<float> minValue;  ///< the base; unless given, the smallest value
     std::string name;  ///< as CandlestickSettings::name
+    PriceFormat priceFormat;  ///< as CandlestickSettings::priceFormat
 };
 
 /// A line with the space below it filled down to the pane's bottom edge, in a vertical
@@ -421,6 +434,7 @@ struct AreaSettings {
     std::vector<float> bottomColor = {33.0f / 255.0f, 150.0f / 255.0f, 243.0f / 255.0f, 0.05f};
     double lineWidth = 0.5;  ///< as LineSettings::width
     std::string name;  ///< as CandlestickSettings::name
+    PriceFormat priceFormat;  ///< as CandlestickSettings::priceFormat
 };
 
 /// A line around a base value: above it, the line and the fill down to the base in the above
@@ -437,6 +451,7 @@ struct BaselineSettings {
     std::vector<float> belowFillColor = {244.0f / 255.0f, 52.0f / 255.0f, 68.0f / 255.0f, 0.3f};
     double lineWidth = 0.5;  ///< as LineSettings::width
     std::string name;  ///< as CandlestickSettings::name
+    PriceFormat priceFormat;  ///< as CandlestickSettings::priceFormat
 };
 
 /// The space between two series: firstAboveColor where the first is above the second,
@@ -450,6 +465,7 @@ struct FillSettings {
     std::string firstName = "First";  ///< the first series' name in the popup and legend
     std::string secondName = "Second";  ///< the second series' name in the popup and legend
     std::string name;  ///< as CandlestickSettings::name
+    PriceFormat priceFormat;  ///< as CandlestickSettings::priceFormat
 };
 
 /// Where an annotation stands at its datapoint: at its own value, or clear of the bar's
@@ -498,6 +514,7 @@ struct ScatterSettings {
     double markerSizeFixed = 0.025;  ///< the size at every zoom, a share of the pane
     double markerSizeFree = 10.0;  ///< datapoints, growing with zoom
     std::string name;  ///< as CandlestickSettings::name
+    PriceFormat priceFormat;  ///< as CandlestickSettings::priceFormat
 };
 
 /// The settings record of any plot kind, for Plot::setSettings and Plot::settings.

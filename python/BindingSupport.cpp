@@ -57,6 +57,42 @@ std::string quoted(const std::string& text) {
     return py::module_::import("json").attr("dumps")(py::str(text), "ensure_ascii"_a = false).cast<std::string>();
 }
 
+kestrel::PriceFormat PyForm<kestrel::PriceFormat>::in(const py::object& value) {
+    kestrel::PriceFormat format;
+    if (value.is_none()) {
+        return format;
+    }
+    if (!py::isinstance<py::dict>(value)) {
+        throw py::type_error("price_format takes a dict such as {\"decimals\": 2} or {\"min_move\": 0.25}, not a " +
+                             py_typeName(value) + ".");
+    }
+    for (const auto& [key, item] : py::reinterpret_borrow<py::dict>(value)) {
+        const std::string name = py::str(key).cast<std::string>();
+        if (name == "decimals") {
+            format.decimals = item.is_none() ? std::nullopt : std::optional(item.cast<int>());
+        } else if (name == "min_move") {
+            format.minMove = item.is_none() ? std::nullopt : std::optional(item.cast<double>());
+        } else {
+            throw py::type_error("price_format takes \"decimals\" and \"min_move\", not " + quoted(name) + ".");
+        }
+    }
+    return format;
+}
+
+py::object PyForm<kestrel::PriceFormat>::out(const kestrel::PriceFormat& value) {
+    if (!value.decimals && !value.minMove) {
+        return py::none();
+    }
+    py::dict format;
+    if (value.decimals) {
+        format["decimals"] = *value.decimals;
+    }
+    if (value.minMove) {
+        format["min_move"] = *value.minMove;
+    }
+    return std::move(format);
+}
+
 const char kFontWhat[] = "font";
 const char kColorModeWhat[] = "colour mode";
 const char kCandleModeWhat[] = "candlestick mode";

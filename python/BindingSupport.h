@@ -126,6 +126,14 @@ struct PyForm<std::vector<std::vector<float>>> {
     static pybind11::object out(const std::vector<std::vector<float>>& value) { return pybind11::cast(value); }
 };
 
+// A price format as a dict: {"decimals": 2} or {"min_move": 0.25}; None for neither.
+template <>
+struct PyForm<kestrel::PriceFormat> {
+    using type = pybind11::object;
+    static kestrel::PriceFormat in(const pybind11::object& value);
+    static pybind11::object out(const kestrel::PriceFormat& value);
+};
+
 // An enumeration by the names of its values.
 template <class Enum, const Names<Enum>& names, const char* what>
 struct NamedForm {

@@ -23,6 +23,7 @@ inline auto plotFields<kestrel::CandlestickSettings>() {
                            KESTREL_FIELD(CandlestickSettings, lineModeMiterLimit),
                            KESTREL_FIELD(CandlestickSettings, lineModeBasicLine),
                            KESTREL_FIELD(CandlestickSettings, name),
+                           KESTREL_FIELD(CandlestickSettings, priceFormat),
                            KESTREL_FIELD(CandlestickSettings, lastPriceTag),
                            KESTREL_FIELD(CandlestickSettings, palette));
 }
@@ -34,7 +35,8 @@ inline auto plotFields<kestrel::LineSettings>() {
                            KESTREL_FIELD(LineSettings, width),
                            KESTREL_FIELD(LineSettings, miterLimit),
                            KESTREL_FIELD(LineSettings, basicLine),
-                           KESTREL_FIELD(LineSettings, name));
+                           KESTREL_FIELD(LineSettings, name),
+                           KESTREL_FIELD(LineSettings, priceFormat));
 }
 
 template <>
@@ -44,6 +46,7 @@ inline auto plotFields<kestrel::BarSettings>() {
                            KESTREL_FIELD(BarSettings, widthRatio),
                            KESTREL_FIELD(BarSettings, minValue),
                            KESTREL_FIELD(BarSettings, name),
+                           KESTREL_FIELD(BarSettings, priceFormat),
                            KESTREL_FIELD(BarSettings, palette));
 }
 
@@ -54,7 +57,8 @@ inline auto plotFields<kestrel::AreaSettings>() {
                            KESTREL_FIELD(AreaSettings, topColor),
                            KESTREL_FIELD(AreaSettings, bottomColor),
                            KESTREL_FIELD(AreaSettings, lineWidth),
-                           KESTREL_FIELD(AreaSettings, name));
+                           KESTREL_FIELD(AreaSettings, name),
+                           KESTREL_FIELD(AreaSettings, priceFormat));
 }
 
 template <>
@@ -66,7 +70,8 @@ inline auto plotFields<kestrel::BaselineSettings>() {
                            KESTREL_FIELD(BaselineSettings, belowLineColor),
                            KESTREL_FIELD(BaselineSettings, belowFillColor),
                            KESTREL_FIELD(BaselineSettings, lineWidth),
-                           KESTREL_FIELD(BaselineSettings, name));
+                           KESTREL_FIELD(BaselineSettings, name),
+                           KESTREL_FIELD(BaselineSettings, priceFormat));
 }
 
 template <>
@@ -76,7 +81,8 @@ inline auto plotFields<kestrel::FillSettings>() {
                            KESTREL_FIELD(FillSettings, firstBelowColor),
                            KESTREL_FIELD(FillSettings, firstName),
                            KESTREL_FIELD(FillSettings, secondName),
-                           KESTREL_FIELD(FillSettings, name));
+                           KESTREL_FIELD(FillSettings, name),
+                           KESTREL_FIELD(FillSettings, priceFormat));
 }
 
 template <>
@@ -87,7 +93,8 @@ inline auto plotFields<kestrel::ScatterSettings>() {
                            KESTREL_FIELD(ScatterSettings, fixedSize),
                            KESTREL_FIELD(ScatterSettings, markerSizeFixed),
                            KESTREL_FIELD(ScatterSettings, markerSizeFree),
-                           KESTREL_FIELD(ScatterSettings, name));
+                           KESTREL_FIELD(ScatterSettings, name),
+                           KESTREL_FIELD(ScatterSettings, priceFormat));
 }
 
 }  // namespace binding

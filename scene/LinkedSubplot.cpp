@@ -4,6 +4,7 @@
 
 #include "config/Configs.h"
 #include "config/Messages.h"
+#include "scene/ReadoutPrecision.h"
 #include "scene/WindowViewportObject.h"
 
 #include <algorithm>
@@ -118,7 +119,7 @@ std::vector<PriceTag> LinkedSubplot::priceTags() const {
         const std::optional<LastValueTag> newest = plot->visible() ? plot->lastValueTag() : std::nullopt;
         if (newest) {
             const glm::vec4 color = newest->color;
-            tags.push_back({newest->value, ValueTicks::format(newest->value, tagDecimals(newest->value), false), "",
+            tags.push_back({newest->value, ValueTicks::format(newest->value, plotDecimals(*plot), false), "",
                             color, white, glm::vec4(color.r, color.g, color.b, 0.8f * color.a), 1.0, true});
             break;
         }
@@ -128,7 +129,7 @@ std::vector<PriceTag> LinkedSubplot::priceTags() const {
         if (drawn.kind == DrawnLineKind::price) {
             const glm::vec4 color = line->color();
             // A dashed line is the tag's to draw, a pixel wide.
-            tags.push_back({drawn.y0, ValueTicks::format(drawn.y0, tagDecimals(drawn.y0), false), drawn.label, color,
+            tags.push_back({drawn.y0, ValueTicks::format(drawn.y0, valueDecimals(), false), drawn.label, color,
                             white, color, line->dashed() ? 1.0 : 0.0, true});
         }
     }
@@ -467,22 +468,6 @@ double LinkedSubplot::hoverTolerance(double y) const {
     return m_camera.logScale() ? y * (1.0 - std::pow(10.0, -share)) : share;
 }
 
-namespace {
-
-// The fewest decimals (up to `most`) that give back `value` exactly once rounded to float32.
-int decimalsOf(double value, int most) {
-    static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-    const auto exact = static_cast<float>(value);
-    for (int d = 0; d < most; ++d) {
-        if (static_cast<float>(std::round(value * kPowers[d]) / kPowers[d]) == exact) {
-            return d;
-        }
-    }
-    return most;
-}
-
-}  // namespace
-
 int LinkedSubplot::tickDecimals() const {
     // Those of the ticks written with decimals, not in powers of ten.
     int decimals = 0;
@@ -495,39 +480,72 @@ int LinkedSubplot::tickDecimals() const {
     return decimals;
 }
 
-int LinkedSubplot::tagDecimals(double value) const {
-    return m_valueDecimals.value_or(std::max(tickDecimals(), decimalsOf(value, kMostValueDecimals)));
+std::vector<double> LinkedSubplot::sampledValues(const BasePlot& plot) const {
+    // The values of a few datapoints spread over the whole series stand for it: a frame's cost
+    // stays the same at any length, and the decimals do not change as the view pans.
+    constexpr int kSamples = 64;
+    std::vector<double> values;
+    const int n = numDatapoints();
+    for (int s = 0; s < kSamples && n > 0; ++s) {
+        const auto i = static_cast<int>(std::floor((n - 1.0) * s / (kSamples - 1)));
+        const HoverValue value = plot.getPlotData().getDataUnderMouse(i, 0.0, 0.0, true, i);
+        if (!value) {
+            continue;
+        }
+        for (const PopupLine& line : plot.popupLines(*value)) {
+            values.push_back(line.value);
+        }
+    }
+    return values;
+}
+
+std::optional<int> LinkedSubplot::ownDecimals(const BasePlot& plot) const {
+    if (const std::optional<int> format = ReadoutPrecision::ofFormat(plot.priceFormat())) {
+        return format;
+    }
+    return ReadoutPrecision::gridOf(sampledValues(plot));
+}
+
+std::optional<int> LinkedSubplot::instrumentDecimals() const {
+    for (const auto& plot : m_jointPlotData.plots()) {
+        if (plot->visible()) {
+            if (const std::optional<int> decimals = ownDecimals(*plot)) {
+                return decimals;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+int LinkedSubplot::plotDecimals(const BasePlot& plot) const {
+    if (const std::optional<int> format = ReadoutPrecision::ofFormat(plot.priceFormat())) {
+        return *format;
+    }
+    if (m_valueDecimals) {
+        return *m_valueDecimals;
+    }
+    const std::vector<double> values = sampledValues(plot);
+    if (const std::optional<int> grid = ReadoutPrecision::gridOf(values)) {
+        return *grid;
+    }
+    if (const std::optional<int> instrument = instrumentDecimals()) {
+        return *instrument;
+    }
+    double magnitude = 0.0;
+    for (double value : values) {
+        magnitude = std::isfinite(value) ? std::max(magnitude, std::abs(value)) : magnitude;
+    }
+    return ReadoutPrecision::offGrid(tickDecimals(), magnitude);
 }
 
 int LinkedSubplot::valueDecimals() const {
     if (m_valueDecimals) {
         return *m_valueDecimals;
     }
-    int decimals = tickDecimals();
-    // The values of a few datapoints spread over the view stand for the series: a frame's
-    // cost stays the same whatever is in view.
-    constexpr int kSamples = 64;
-    const int n = numDatapoints();
-    const double first = std::clamp(std::ceil(m_camera.xMin()), 0.0, std::max(n - 1.0, 0.0));
-    const double last = std::clamp(std::floor(m_camera.xMax()), 0.0, std::max(n - 1.0, 0.0));
-    for (int s = 0; s < kSamples && n > 0 && decimals < kMostValueDecimals; ++s) {
-        const auto i = static_cast<int>(first + std::floor((last - first) * s / (kSamples - 1)));
-        for (const auto& plot : m_jointPlotData.plots()) {
-            if (!plot->visible()) {
-                continue;
-            }
-            const HoverValue value = plot->getPlotData().getDataUnderMouse(i, 0.0, 0.0, true, i);
-            if (!value) {
-                continue;
-            }
-            for (const PopupLine& line : plot->popupLines(*value)) {
-                if (std::isfinite(line.value)) {
-                    decimals = std::max(decimals, decimalsOf(line.value, kMostValueDecimals));
-                }
-            }
-        }
+    if (const std::optional<int> instrument = instrumentDecimals()) {
+        return *instrument;
     }
-    return std::min(decimals, kMostValueDecimals);
+    return ReadoutPrecision::offGrid(tickDecimals(), std::max(std::abs(m_camera.yMin()), std::abs(m_camera.yMax())));
 }
 
 std::vector<PlotReadout> LinkedSubplot::readouts(double x, double y, int tickIndex, std::size_t lead,
@@ -540,13 +558,13 @@ std::vector<PlotReadout> LinkedSubplot::readouts(double x, double y, int tickInd
                 m_annotations->entryAt(frame, m_viewport.pixelRatio(), x, frame.axisY(y), barExtent())) {
             const std::string& text = m_annotations->entries()[*under].text;
             if (!text.empty()) {
-                lines.push_back({text, {}});
+                lines.push_back({text, {}, 0});
             }
         }
     }
     for (auto it = m_drawnLines.rbegin(); it != m_drawnLines.rend(); ++it) {
         if (HoverValue value = (*it)->getDataUnderMouse(x, y, tolerance, false, m_camera.logScale())) {
-            lines.push_back({"Drawn line", {{std::string(), std::get<double>(*value)}}});
+            lines.push_back({"Drawn line", {{std::string(), std::get<double>(*value)}}, valueDecimals()});
             break;
         }
     }
@@ -557,7 +575,7 @@ std::vector<PlotReadout> LinkedSubplot::readouts(double x, double y, int tickInd
         }
         const HoverValue value = plots[i]->getPlotData().getDataUnderMouse(tickIndex, y, tolerance, !nearOnly, x);
         if (value) {
-            lines.push_back({readoutName(*plots[i]), plots[i]->popupLines(*value)});
+            lines.push_back({readoutName(*plots[i]), plots[i]->popupLines(*value), plotDecimals(*plots[i])});
         }
     };
     if (lead < plots.size()) {

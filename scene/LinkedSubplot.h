@@ -11,6 +11,7 @@
 #include "charts/plots/OhlcSeries.h"
 #include "charts/shaders/ContextResources.h"
 #include "config/BackendSettings.h"
+#include "scene/ReadoutPrecision.h"
 #include "scene/Camera.h"
 #include "scene/JointPlotData.h"
 #include "scene/SharedXData.h"
@@ -36,6 +37,7 @@ using LegendLabels = std::variant<std::vector<std::string>, std::vector<LegendIt
 struct PlotReadout {
     std::string name;
     std::vector<PopupLine> lines;
+    int decimals = 2;  // the plot's own (LinkedSubplot::plotDecimals)
 };
 
 // Where a band lies in the plot stack, as shares of the stack's height.
@@ -138,11 +140,14 @@ public:
     // plots()), then the others in the order they were added; with `nearOnly`, only those
     // whose value lies within 2.5 % of the view's height of y.
     std::vector<PlotReadout> readouts(double x, double y, int tickIndex, std::size_t lead, bool nearOnly) const;
-    // The decimals its readouts (popup, crosshair value) show: those fixed by setValueDecimals,
-    // or the fewest that show the values in view exactly as float32 holds them (1.08605, not
-    // 1.09), at least the y ticks' and at most kMostValueDecimals.
+    // The decimals of the pane's readouts (the crosshair's value, price lines): those fixed by
+    // setValueDecimals, else those of its first plot on a decimal grid or with a price format,
+    // else a few more than the ticks'.
     int valueDecimals() const;
-    static constexpr int kMostValueDecimals = 8;
+    // The decimals of a plot's readouts (the popup, its last-value tag): its price format's,
+    // else those fixed by setValueDecimals, else its own decimal grid's, else the pane's.
+    int plotDecimals(const BasePlot& plot) const;
+    static constexpr int kMostValueDecimals = ReadoutPrecision::kMostDecimals;
     void setValueDecimals(std::optional<int> decimals) { m_valueDecimals = decimals; }
     // Its y labels read compactly (40K, 1.2M): as its axis settings say, else when it holds
     // quantities such as volumes.
@@ -180,6 +185,9 @@ public:
     // The low and high of the bars at a datapoint, for annotations above and below them.
     AnnotationLayer::BarExtent barExtent() const;
 
+    // The tags on its y axis this frame: the newest price, then each price line's.
+    std::vector<PriceTag> priceTags() const;
+
 private:
     void updateYAxisLimits();
     // The plots changed (one left, was restyled or hidden): the fit and a legend of labels
@@ -190,13 +198,14 @@ private:
     // The note of a legend just set: how many labels it shows.
     void reportLegendSize() const;
     bool holdsQuantities() const;
-    // The tags on its y axis this frame: the newest price, then each price line's.
-    std::vector<PriceTag> priceTags() const;
     // The decimals of the y ticks written with decimals.
     int tickDecimals() const;
-    // A tag's decimals: those fixed by setValueDecimals, or the fewest that write `value` as
-    // float32 holds it, at least the ticks'.
-    int tagDecimals(double value) const;
+    // A plot's values at a few datapoints across its series.
+    std::vector<double> sampledValues(const BasePlot& plot) const;
+    // Its price format's decimals, or its decimal grid's; none for a computed series.
+    std::optional<int> ownDecimals(const BasePlot& plot) const;
+    // Those of the first visible plot that has its own.
+    std::optional<int> instrumentDecimals() const;
     // Where the legend stands in this frame: where asked, or where the data is farthest away.
     LegendPosition legendCorner(const FrameContext& frame);
     // How near y (a value) a plot's value must be to be under the cursor.

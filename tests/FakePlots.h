@@ -33,6 +33,7 @@ public:
         throw std::logic_error("A fake plot is not restyled.");
     }
     const std::string& givenName() const override { return m_given; }
+    const PriceFormat& priceFormat() const override { return m_format; }
     void draw(const FrameContext&) override {
         if (m_drawLog) {
             m_drawLog->push_back(m_name);
@@ -49,6 +50,7 @@ private:
     std::vector<std::string>* m_drawLog;
     std::string m_name;
     std::string m_given;  // no name given
+    PriceFormat m_format;
 };
 
 class FakeCandleData : public FourValueData {
@@ -85,6 +87,7 @@ public:
         throw std::logic_error("A fake plot is not restyled.");
     }
     const std::string& givenName() const override { return m_given; }
+    const PriceFormat& priceFormat() const override { return m_format; }
     void draw(const FrameContext&) override {}
     const FourValueData& getPlotData() const override { return m_data; }
     std::pair<glm::vec4, glm::vec4> getPlotColor() const override { return {}; }
@@ -96,6 +99,7 @@ public:
 private:
     FakeCandleData m_data;
     std::string m_given;  // no name given
+    PriceFormat m_format;
 };
 
 

@@ -308,7 +308,7 @@ TEST(LineReadouts, ValueDecimalsFollowTheInstrumentUnlessFixed) {
         frame(plotter);  // ticks made
         LinkedSubplot& s = subplot(plotter);
         EXPECT_EQ(s.valueDecimals(), instrument.decimals) << instrument.text;
-        EXPECT_EQ(CursorOverlay::popupText(s.readouts(20.0, y[20], 20, 0, false), s.valueDecimals()).toStdString(),
+        EXPECT_EQ(CursorOverlay::popupText(s.readouts(20.0, y[20], 20, 0, false)).toStdString(),
                   instrument.text);
         plotter.setValueDecimals(0, 3);
         EXPECT_EQ(s.valueDecimals(), 3);

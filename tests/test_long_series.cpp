@@ -384,8 +384,9 @@ TEST_P(LongSeries, ADrawnLineAndThePopupAtTheEnd) {
     EXPECT_EQ(widget().cursor().tickIndex, static_cast<int>(marked));
     const PlotReadout candle{"Candles",
                              {{"Open", a.open[marked]}, {"High", a.high[marked]}, {"Low", a.low[marked]},
-                              {"Close", a.close[marked]}}};
-    EXPECT_TRUE(widget().valuePopupText().contains(CursorOverlay::popupText({candle}, subplot(0).valueDecimals())))
+                              {"Close", a.close[marked]}},
+                             subplot(0).plotDecimals(*subplot(0).plots().plots().front())};
+    EXPECT_TRUE(widget().valuePopupText().contains(CursorOverlay::popupText({candle})))
         << widget().valuePopupText().toStdString();
 }
 

@@ -137,6 +137,7 @@ public:
         return m_line.restyled(resources, settings);
     }
     const std::string& givenName() const override { return m_line.givenName(); }
+    const PriceFormat& priceFormat() const override { return m_line.priceFormat(); }
     void draw(const FrameContext&) override {}
     const BasePlotData& getPlotData() const override { return m_line.getPlotData(); }
     std::pair<glm::vec4, glm::vec4> legendColors() const override { return {{0, 0, 1, 1}, {0, 1, 0, 1}}; }

@@ -38,17 +38,17 @@ QString CursorOverlay::formatNumber(double value, int decimals) {
     return text;
 }
 
-QString CursorOverlay::popupText(const std::vector<PlotReadout>& readouts, int decimals) {
+QString CursorOverlay::popupText(const std::vector<PlotReadout>& readouts) {
     QStringList lines;
     for (const PlotReadout& readout : readouts) {
         const QString name = QString::fromStdString(readout.name);
         if (readout.lines.size() == 1 && readout.lines.front().label.empty()) {
-            lines << name + ": " + formatNumber(readout.lines.front().value, decimals);
+            lines << name + ": " + formatNumber(readout.lines.front().value, readout.decimals);
             continue;
         }
         lines << name;
         for (const PopupLine& line : readout.lines) {
-            lines << QString::fromStdString(line.label) + ": " + formatNumber(line.value, decimals);
+            lines << QString::fromStdString(line.label) + ": " + formatNumber(line.value, readout.decimals);
         }
     }
     return lines.join('\n');

@@ -38,9 +38,8 @@ public:
     static QRect popupBox(QSize content, QPoint mouse, const QRect& pane);
 
     // A line per readout, "Name: value"; a candle as its name over "Open: …", "High: …",
-    // "Low: …" and "Close: …".
-    // Values with `decimals` decimals (the hovered linked subplot's).
-    static QString popupText(const std::vector<PlotReadout>& readouts, int decimals);
+    // "Low: …" and "Close: …"; each readout's values with its own decimals.
+    static QString popupText(const std::vector<PlotReadout>& readouts);
     // Fixed notation with `decimals`; values too large or too small for it to stay readable
     // in scientific notation, and never a negative zero.
     static QString formatNumber(double value, int decimals);

@@ -180,8 +180,7 @@ QString CursorReadout::popupText(long leadSteps, bool nearOnly) const {
     const long first = leader != plots.end() ? static_cast<long>(leader - plots.begin()) : count - 1;
     const long lead = ((first - leadSteps) % count + count) % count;
     return CursorOverlay::popupText(subplot.readouts(m_state.xValue, m_state.yValue, m_state.tickIndex,
-                                                     static_cast<std::size_t>(lead), nearOnly),
-                                    subplot.valueDecimals());
+                                                     static_cast<std::size_t>(lead), nearOnly));
 }
 
 QRect CursorReadout::hoveredPane() const {

@@ -16,6 +16,7 @@ BackendBarSettings::BackendBarSettings(BarSettings s, bool indexed)
       color(utils_rgbaFromVector(options.color, ColorMessages::operation)),
       palette(ColorPalette::colorsOf(options.palette, indexed)) {
     utils_checkRange("widthRatio", options.widthRatio, 0.01, 1.0);
+    utils_checkPriceFormat(options.priceFormat);
     if (options.minValue) {
         utils_checkRange("minValue", *options.minValue, -3.0e38, 3.0e38);
     }

@@ -43,6 +43,7 @@ public:
     std::vector<const float*> currentArrays() const override { return {m_data.getYData().data}; }
     const std::uint8_t* currentColorIndex() const override { return m_palette.index().data; }
     const std::string& givenName() const override { return m_settings.options.name; }
+    const PriceFormat& priceFormat() const override { return m_settings.options.priceFormat; }
     bool showsQuantities() const override { return true; }
     std::size_t seriesArrays() const override { return 1; }
     bool takesColorIndex() const override { return m_palette.active(); }

@@ -70,6 +70,8 @@ public:
     // kind's.
     virtual const char* kindName() const = 0;
     virtual const std::string& givenName() const = 0;
+    // How its values read out, as its settings give it.
+    virtual const PriceFormat& priceFormat() const = 0;
     std::string popupName() const { return givenName().empty() ? kindName() : givenName(); }
     // Its values are quantities (volumes): the y labels read compactly ("40K") unless the axis
     // settings say otherwise.

@@ -69,6 +69,7 @@ BackendCandlestickSettings::BackendCandlestickSettings(CandlestickSettings s, bo
     utils_checkRange("capWidthRatio", options.capWidthRatio, 0.0, 1.0);
     utils_checkPositive("The line mode line width", options.lineModeLinewidth);
     utils_checkPositive("The line mode miter limit", options.lineModeMiterLimit);
+    utils_checkPriceFormat(options.priceFormat);
 }
 
 std::unique_ptr<BasePlot> CandlestickPlot::restyled(ContextResources& resources, const PlotSettings& settings) const {

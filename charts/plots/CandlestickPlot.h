@@ -51,6 +51,7 @@ public:
     // The newest close in its direction's colour, when the settings ask for the tag.
     std::optional<LastValueTag> lastValueTag() const override;
     const std::string& givenName() const override { return m_settings.options.name; }
+    const PriceFormat& priceFormat() const override { return m_settings.options.priceFormat; }
     // full -> noCaps -> bodyOnly -> lineOpen -> lineClose -> full.
     void cycleMode() override;
     CandlestickMode mode() const { return m_mode; }

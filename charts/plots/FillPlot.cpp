@@ -27,6 +27,7 @@ BackendAreaSettings::BackendAreaSettings(AreaSettings s)
       topColor(utils_rgbaFromVector(options.topColor, ColorMessages::operation)),
       bottomColor(utils_rgbaFromVector(options.bottomColor, ColorMessages::operation)) {
     utils_checkPositive("The line width", options.lineWidth);
+    utils_checkPriceFormat(options.priceFormat);
 }
 
 BackendBaselineSettings::BackendBaselineSettings(BaselineSettings s)
@@ -37,12 +38,15 @@ BackendBaselineSettings::BackendBaselineSettings(BaselineSettings s)
       belowFillColor(utils_rgbaFromVector(options.belowFillColor, ColorMessages::operation)) {
     utils_checkRange("base", options.base, -3.0e38, 3.0e38);
     utils_checkPositive("The line width", options.lineWidth);
+    utils_checkPriceFormat(options.priceFormat);
 }
 
 BackendFillSettings::BackendFillSettings(FillSettings s)
     : options(std::move(s)),
       firstAboveColor(utils_rgbaFromVector(options.firstAboveColor, ColorMessages::operation)),
-      firstBelowColor(utils_rgbaFromVector(options.firstBelowColor, ColorMessages::operation)) {}
+      firstBelowColor(utils_rgbaFromVector(options.firstBelowColor, ColorMessages::operation)) {
+    utils_checkPriceFormat(options.priceFormat);
+}
 
 PlotKind FillPlot::kind() const {
     switch (m_data.edge()) {

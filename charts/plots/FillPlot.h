@@ -64,6 +64,9 @@ public:
     std::unique_ptr<BasePlot> restyled(ContextResources& resources, const PlotSettings& settings) const override;
     std::vector<const float*> currentArrays() const override;
     const std::string& givenName() const override { return m_look.name; }
+    const PriceFormat& priceFormat() const override {
+        return std::visit([](const auto& record) -> const PriceFormat& { return record.priceFormat; }, m_record);
+    }
     std::size_t seriesArrays() const override { return m_data.edge() == FillEdge::series ? 2 : 1; }
     void updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) override;
     const FillData& getPlotData() const override { return m_data; }

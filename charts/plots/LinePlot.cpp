@@ -13,6 +13,7 @@ BackendLineSettings::BackendLineSettings(LineSettings s)
       color(utils_rgbaFromVector(options.color, ColorMessages::expansion)) {
     utils_checkPositive("The line width", options.width);
     utils_checkPositive("The miter limit", options.miterLimit);
+    utils_checkPriceFormat(options.priceFormat);
 }
 
 LinePlot::LinePlot(ShaderPrograms& programs, const LineSettings& settings,

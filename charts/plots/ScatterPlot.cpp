@@ -24,6 +24,7 @@ BackendScatterSettings::BackendScatterSettings(ScatterSettings s)
     utils_scatterShapeEnumToStr(options.shape);
     utils_checkPositive("markerSizeFixed", options.markerSizeFixed);
     utils_checkPositive("markerSizeFree", options.markerSizeFree);
+    utils_checkPriceFormat(options.priceFormat);
 }
 
 std::unique_ptr<BasePlot> ScatterPlot::restyled(ContextResources& resources, const PlotSettings& settings) const {

@@ -36,6 +36,7 @@ public:
     PlotSettings settings() const override { return m_settings.options; }
     std::unique_ptr<BasePlot> restyled(ContextResources& resources, const PlotSettings& settings) const override;
     const std::string& givenName() const override { return m_settings.options.name; }
+    const PriceFormat& priceFormat() const override { return m_settings.options.priceFormat; }
     // The markers stay at their datapoints as the subplot's count changes.
     void updateSeries(const std::vector<const float*>&, std::size_t, std::size_t) override {}
     const ScatterplotData& getPlotData() const override { return m_data; }

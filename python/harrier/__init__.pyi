@@ -2,6 +2,7 @@ from harrier._core import Colour as Colour
 from harrier._core import DatetimeVector as DatetimeVector
 from harrier._core import PathTarget as PathTarget
 from harrier._core import Plot as Plot
+from harrier._core import PriceFormat as PriceFormat
 from harrier._core import Series as Series
 from harrier._core import StringVector as StringVector
 from harrier._core import XLimit as XLimit

@@ -46,6 +46,12 @@ def test_refusals_name_the_keyword_and_change_nothing(chart):
         sma.set_settings(colour="blue")
     with pytest.raises(ValueError):
         sma.set_settings(width=-1)
+    with pytest.raises(TypeError, match='price_format takes "decimals" and "min_move", not "decimal"'):
+        sma.set_settings(price_format={"decimal": 3})
+    with pytest.raises(ValueError, match="decimals must be between 0 and 8, not 12"):
+        sma.set_settings(price_format={"decimals": 12})
+    sma.set_settings(price_format={"min_move": 0.25})
+    assert sma.settings()["price_format"] == {"min_move": 0.25}
     assert red_pixels(p) > 50 and sma.settings()["width"] == 3.0
 
 
