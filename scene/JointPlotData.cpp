@@ -1,3 +1,5 @@
+#include <epoxy/gl.h>
+
 #include "scene/JointPlotData.h"
 
 
@@ -75,11 +77,18 @@ void JointPlotData::recomputeMinMax(std::size_t from) {
 }
 
 void JointPlotData::draw(const FrameContext& frame) {
-    for (auto it = m_plotVector.rbegin(); it != m_plotVector.rend(); ++it) {
-        if ((*it)->visible()) {
-            (*it)->draw(frame);
+    // In the order added, each plot at a depth nearer than those before it: whatever comes
+    // later is drawn over what came before (fills included), while a plot's own overlaps,
+    // tested at one depth, are drawn once.
+    const double steps = static_cast<double>(m_plotVector.size()) + 1.0;
+    for (std::size_t i = 0; i < m_plotVector.size(); ++i) {
+        if (m_plotVector[i]->visible()) {
+            const double depth = 1.0 - (static_cast<double>(i) + 1.0) / steps;
+            glDepthRange(depth, depth);
+            m_plotVector[i]->draw(frame);
         }
     }
+    glDepthRange(0.0, 1.0);
 }
 
 std::pair<double, double> JointPlotData::getMinMaxInViewRange(double xMin, double xMax) const {

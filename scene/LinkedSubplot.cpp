@@ -521,21 +521,14 @@ int LinkedSubplot::plotDecimals(const BasePlot& plot) const {
     if (const std::optional<int> format = ReadoutPrecision::ofFormat(plot.priceFormat())) {
         return *format;
     }
+    const int pane = valueDecimals();
     if (m_valueDecimals) {
-        return *m_valueDecimals;
+        return pane;
     }
-    const std::vector<double> values = sampledValues(plot);
-    if (const std::optional<int> grid = ReadoutPrecision::gridOf(values)) {
-        return *grid;
-    }
-    if (const std::optional<int> instrument = instrumentDecimals()) {
-        return *instrument;
-    }
-    double magnitude = 0.0;
-    for (double value : values) {
-        magnitude = std::isfinite(value) ? std::max(magnitude, std::abs(value)) : magnitude;
-    }
-    return ReadoutPrecision::offGrid(tickDecimals(), magnitude);
+    // A series computed from the instrument (an average of cents lies on a grid of 0.0005)
+    // reads as the instrument does; one on a coarser grid of its own, with that grid.
+    const std::optional<int> grid = ReadoutPrecision::gridOf(sampledValues(plot));
+    return grid && *grid < pane ? *grid : pane;
 }
 
 int LinkedSubplot::valueDecimals() const {

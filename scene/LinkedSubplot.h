@@ -145,7 +145,7 @@ public:
     // else a few more than the ticks'.
     int valueDecimals() const;
     // The decimals of a plot's readouts (the popup, its last-value tag): its price format's,
-    // else those fixed by setValueDecimals, else its own decimal grid's, else the pane's.
+    // else the pane's, or its own decimal grid's where that is coarser.
     int plotDecimals(const BasePlot& plot) const;
     static constexpr int kMostValueDecimals = ReadoutPrecision::kMostDecimals;
     void setValueDecimals(std::optional<int> decimals) { m_valueDecimals = decimals; }

@@ -236,6 +236,40 @@ TEST(Fills, TheLegendShowsEachSideOpaque) {
     EXPECT_EQ(colors.second, kBlue);
 }
 
+// Plots are drawn in the order they were added, fills among them: a line added after an
+// opaque band keeps its colour over it, one added before it is covered, and a line over a
+// line shows the later one.
+TEST(Fills, PlotsAreDrawnInTheOrderTheyWereAdded) {
+    Plotter plotter;
+    withoutGridlines(plotter);
+    const std::vector<float> upper(100, 60.0f);
+    const std::vector<float> lower(100, 40.0f);
+    const std::vector<float> under(100, 52.0f);
+    const std::vector<float> over(100, 48.0f);
+    const std::vector<float> crossing(100, 48.0f);
+    LineSettings blue;
+    blue.color = rgba(kBlue);
+    blue.width = 4.0;
+    plotter.line(under, blue);
+    FillSettings band;
+    band.firstAboveColor = rgba(kYellow);
+    band.firstBelowColor = rgba(kYellow);
+    plotter.fillBetween(upper, lower, band);
+    LineSettings red = blue;
+    red.color = rgba(kRed);
+    plotter.line(over, red);
+    LineSettings green = blue;
+    green.color = rgba(kGreen);
+    plotter.line(crossing, green);  // the same values as the red line, added after it
+    plotter.setXLimits(0, 99);
+    const Frame f = frame(plotter);
+    const auto pane = PixelMap(plotter, subplot(plotter)).band;
+    EXPECT_GT(countNear(f, pane, kYellow, 40), 1000);
+    EXPECT_EQ(countNear(f, pane, kBlue, 40), 0) << "added before the opaque band: under it";
+    EXPECT_GT(countNear(f, pane, kGreen, 40), 200) << "added last: over everything";
+    EXPECT_EQ(countNear(f, pane, kRed, 40), 0) << "under the later line of the same values";
+}
+
 TEST(Fills, BadArgumentsAreRefusedAtTheCall) {
     Plotter plotter;
     const std::vector<float> a{1.0f, 2.0f, 3.0f};

@@ -114,7 +114,7 @@ TEST(JointPlotData, VisibleRangeHoldsBothEdgesAndIsClipped) {
     }
 }
 
-TEST(JointPlotData, DrawsTheLastAddedFirst) {
+TEST(JointPlotData, DrawsInTheOrderAdded) {
     const std::vector<float> y{1, 2};
     std::vector<std::string> log;
     CameraRig rig;
@@ -123,7 +123,7 @@ TEST(JointPlotData, DrawsTheLastAddedFirst) {
     data.addPlot(std::make_unique<FakeLinePlot>(y, &log, "B"));
     data.addPlot(std::make_unique<FakeLinePlot>(y, &log, "C"));
     data.draw(FrameContext{});
-    EXPECT_EQ(log, (std::vector<std::string>{"C", "B", "A"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"A", "B", "C"}));
 }
 
 // A plot family of its own: the joint data knows it only through the base class.

@@ -59,11 +59,12 @@ struct Instrument {
             close.push_back(static_cast<float>(c));
             high.push_back(static_cast<float>(std::max(o, c) + step * 3));
             low.push_back(static_cast<float>(std::min(o, c) - step * 2));
+            // Of five closes (the first repeated at the start): on a grid of a fifth of the step.
             double sum = 0.0;
-            for (int j = std::max(0, i - 4); j <= i; ++j) {
-                sum += close[static_cast<std::size_t>(j)];
+            for (int j = i - 4; j <= i; ++j) {
+                sum += close[static_cast<std::size_t>(std::max(j, 0))];
             }
-            const double mean = sum / (std::min(i, 4) + 1);
+            const double mean = sum / 5.0;
             average.push_back(static_cast<float>(mean));
             upper.push_back(static_cast<float>(mean * 1.013));
             lower.push_back(static_cast<float>(mean * 0.987));
