@@ -145,6 +145,12 @@ struct CameraSettings {
     double yFitHeadroomPixels = 4.0;  ///< the least headroom, logical pixels
 };
 
+/// Where the crosshair's value stands: at the cursor, on the nearest value the popup reads at
+/// the datapoint (a candle's open, high, low or close) within a few pixels, or on a multiple of
+/// the instrument's smallest price step (PriceFormat::minMove, else its last decimal). Lines
+/// drawn with H and the mouse take the same value.
+enum class CrosshairMagnet { off = 0, ohlc = 1, tick = 2 };
+
 /// The crosshair: its lines through the cursor, the date under it and the value beside it.
 /// Colours unless given: the colour mode's.
 struct CrosshairSettings {
@@ -155,6 +161,7 @@ struct CrosshairSettings {
     std::optional<std::vector<float>> lineColor;  ///< of its lines
     std::optional<std::vector<float>> backgroundColor;  ///< of the boxes of its date and value
     std::optional<std::vector<float>> fontColor;  ///< of its date and value
+    CrosshairMagnet magnet = CrosshairMagnet::off;  ///< where its value snaps to
 };
 
 /// The value popup beside the cursor. Colours unless given: the colour mode's.

@@ -100,6 +100,7 @@ void utils_checkCrosshairSettings(const CrosshairSettings& settings) {
     utils_checkColor(settings.lineColor);
     utils_checkColor(settings.backgroundColor);
     utils_checkColor(settings.fontColor);
+    utils_checkRange("The crosshair magnet", static_cast<int>(settings.magnet), 0, 2);
 }
 
 void utils_checkHoverValueSettings(const HoverValueSettings& settings) {

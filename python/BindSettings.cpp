@@ -180,13 +180,16 @@ void bindSettings(PlotterClass& plotter) {
     recordMethod(
         plotter, "set_crosshair_settings",
         std::string("The crosshair and its value labels: on, font (\"arial\" or \"consola\"), font size in "
-                    "points, line width in pixels. None for a colour: the colour mode's. ") +
+                    "points, line width in pixels; magnet: \"off\", \"ohlc\" (the value snaps to the nearest the "
+                    "popup reads at the datapoint, a candle's open, high, low or close, within a few pixels) or "
+                    "\"tick\" (to a multiple of the instrument's price step), and lines drawn with H and the mouse "
+                    "take the snapped value. None for a colour: the colour mode's. ") +
             kColourDoc,
         Types<>(), std::tuple<>(),
         std::make_tuple(KESTREL_FIELD(CrosshairSettings, on), KESTREL_FIELD(CrosshairSettings, font),
                         KESTREL_FIELD(CrosshairSettings, fontSize), KESTREL_FIELD(CrosshairSettings, linewidth),
                         KESTREL_FIELD(CrosshairSettings, lineColor), KESTREL_FIELD(CrosshairSettings, backgroundColor),
-                        KESTREL_FIELD(CrosshairSettings, fontColor)),
+                        KESTREL_FIELD(CrosshairSettings, fontColor), KESTREL_FIELD(CrosshairSettings, magnet)),
         Types<>(), std::tuple<>(),
         [](PyPlotter& p, CrosshairSettings settings) { p.plotter().setCrosshairSettings(std::move(settings)); });
     recordMethod(

@@ -29,6 +29,8 @@ const Names<CandlestickMode> kCandleModes{{"full", CandlestickMode::full},
                                           {"no_caps", CandlestickMode::noCaps},
                                           {"line_open", CandlestickMode::lineOpen},
                                           {"line_close", CandlestickMode::lineClose}};
+const Names<CrosshairMagnet> kCrosshairMagnets{
+    {"off", CrosshairMagnet::off}, {"ohlc", CrosshairMagnet::ohlc}, {"tick", CrosshairMagnet::tick}};
 const Names<DisplayMode> kDisplayModes{{"always_show", DisplayMode::alwaysShow},
                                        {"only_under_mouse", DisplayMode::onlyUnderMouse},
                                        {"off", DisplayMode::off}};
@@ -97,6 +99,7 @@ const char kFontWhat[] = "font";
 const char kColorModeWhat[] = "colour mode";
 const char kCandleModeWhat[] = "candlestick mode";
 const char kDisplayModeWhat[] = "display mode";
+const char kCrosshairMagnetWhat[] = "crosshair magnet";
 const char kLegendPositionWhat[] = "legend position";
 const char kScatterShapeWhat[] = "scatter shape";
 const char kAnnotationPositionWhat[] = "annotation position";

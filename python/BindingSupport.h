@@ -35,6 +35,7 @@ using kestrel::kFontNames;
 extern const Names<kestrel::ColorMode> kColorModes;
 extern const Names<kestrel::CandlestickMode> kCandleModes;
 extern const Names<kestrel::DisplayMode> kDisplayModes;
+extern const Names<kestrel::CrosshairMagnet> kCrosshairMagnets;
 extern const Names<kestrel::LegendPosition> kLegendPositions;
 extern const Names<kestrel::YScale> kYScales;
 extern const Names<kestrel::ScatterShape> kScatterShapes;
@@ -145,6 +146,7 @@ extern const char kFontWhat[];
 extern const char kColorModeWhat[];
 extern const char kCandleModeWhat[];
 extern const char kDisplayModeWhat[];
+extern const char kCrosshairMagnetWhat[];
 extern const char kLegendPositionWhat[];
 extern const char kScatterShapeWhat[];
 extern const char kAnnotationPositionWhat[];
@@ -157,6 +159,9 @@ template <>
 struct PyForm<kestrel::CandlestickMode> : NamedForm<kestrel::CandlestickMode, kCandleModes, kCandleModeWhat> {};
 template <>
 struct PyForm<kestrel::DisplayMode> : NamedForm<kestrel::DisplayMode, kDisplayModes, kDisplayModeWhat> {};
+template <>
+struct PyForm<kestrel::CrosshairMagnet>
+    : NamedForm<kestrel::CrosshairMagnet, kCrosshairMagnets, kCrosshairMagnetWhat> {};
 template <>
 struct PyForm<kestrel::LegendPosition>
     : NamedForm<kestrel::LegendPosition, kLegendPositions, kLegendPositionWhat> {};

@@ -531,6 +531,15 @@ int LinkedSubplot::plotDecimals(const BasePlot& plot) const {
     return grid && *grid < pane ? *grid : pane;
 }
 
+double LinkedSubplot::priceStep() const {
+    for (const auto& plot : m_jointPlotData.plots()) {
+        if (plot->visible() && plot->priceFormat().minMove) {
+            return *plot->priceFormat().minMove;
+        }
+    }
+    return std::pow(10.0, -valueDecimals());
+}
+
 int LinkedSubplot::valueDecimals() const {
     if (m_valueDecimals) {
         return *m_valueDecimals;

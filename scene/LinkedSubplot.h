@@ -147,6 +147,9 @@ public:
     // The decimals of a plot's readouts (the popup, its last-value tag): its price format's,
     // else the pane's, or its own decimal grid's where that is coarser.
     int plotDecimals(const BasePlot& plot) const;
+    // The instrument's smallest price step: its first plot's PriceFormat::minMove, else a unit
+    // of the pane's last decimal.
+    double priceStep() const;
     static constexpr int kMostValueDecimals = ReadoutPrecision::kMostDecimals;
     void setValueDecimals(std::optional<int> decimals) { m_valueDecimals = decimals; }
     // Its y labels read compactly (40K, 1.2M): as its axis settings say, else when it holds

@@ -630,6 +630,36 @@ TEST_F(InteractionTest, TwoMClicksDrawALineThatMovesWithTheData) {
         "Drawn line: " + CursorOverlay::formatNumber(value, subplot(0).valueDecimals())));
 }
 
+TEST_F(InteractionTest, AMagnetSnapsTheCrosshairAndTheLinesDrawnWithIt) {
+    CrosshairSettings settings;
+    settings.magnet = CrosshairMagnet::ohlc;
+    plotter.setCrosshairSettings(settings);
+    enter();
+    moveTo(at(0.5, 0, 0.5));
+    const auto i = static_cast<std::size_t>(widget().cursor().tickIndex);
+    const double bandPixels = subplot(0).band().height * layout().availableHeight() / widget().devicePixelRatioF();
+    const auto near = [&](double value, double pixels) {
+        return (value - camera().yMin()) / (camera().yMax() - camera().yMin()) + pixels / bandPixels;
+    };
+    moveTo(at(0.5, 0, near(top.high[i], 4.0)));
+    EXPECT_EQ(widget().cursor().yValue, top.high[i]) << "four pixels above the high: on it";
+    moveTo(at(0.5, 0, near(top.low[i], -3.0)));
+    EXPECT_EQ(widget().cursor().yValue, top.low[i]);
+    moveTo(at(0.5, 0, near(top.high[i], 40.0)));
+    EXPECT_GT(widget().cursor().yValue, top.high[i]) << "far from every value: the cursor's own";
+
+    settings.magnet = CrosshairMagnet::tick;
+    plotter.setCrosshairSettings(settings);
+    moveTo(at(0.5, 0, 0.37));
+    const double step = subplot(0).priceStep();
+    const double price = widget().cursor().yValue;
+    EXPECT_NEAR(price / step, std::round(price / step), 1e-6) << price << " on the step " << step;
+    tap(Qt::Key_H);
+    frame();
+    ASSERT_EQ(plotter.drawnLines().size(), 1u);
+    EXPECT_EQ(plotter.drawnLines()[0].y0, price) << "the line stores the snapped price";
+}
+
 TEST_F(InteractionTest, HDrawsAPriceLineAndDeleteRemovesTheLineUnderTheCursor) {
     enter();
     moveTo(at(0.5, 0, 0.4));

@@ -96,6 +96,7 @@ void CentralOpenGlWidget::setLegend(LegendLabels labels, int linkedSubplotIdx, L
 
 void CentralOpenGlWidget::setCrosshairSettings(CrosshairSettings settings) {
     m_crosshairSettings = m_configs.convertToCrosshairSettings(std::move(settings));
+    m_readout.setMagnet(m_crosshairSettings.options.magnet);
 }
 
 void CentralOpenGlWidget::setHoverValueSettings(HoverValueSettings settings) {

@@ -87,7 +87,7 @@ QRect CursorOverlay::popupBox(QSize content, QPoint mouse, const QRect& pane) {
 void CursorOverlay::paintCrosshair(QPainter& painter, const CursorState& cursor,
                                    const BackendCrosshairSettings& settings, QSize widget, int wm, int hm) {
     const int mx = cursor.datapointX;
-    const int my = cursor.mousePos.y();
+    const int my = cursor.valueY;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(QPen(toQColor(settings.lineColor), settings.options.linewidth, Qt::DashLine));

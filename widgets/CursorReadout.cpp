@@ -80,6 +80,7 @@ void CursorReadout::refresh() {
     m_state.yProportion = yProportion;
     m_state.xProportion = xProportionAt(m_state.mousePos.x() * ratio);
     m_state.datapointX = m_state.mousePos.x();
+    m_state.valueY = m_state.mousePos.y();
     // Over the plot's columns the crosshair shows its vertical line and date, over a band's
     // height its horizontal line and value: over the y axis' margin only the value, over the
     // x axis' margin only the date, nothing read from where the cursor was before.
@@ -108,6 +109,9 @@ void CursorReadout::refresh() {
                 m_state.yValue = m_code->y;
             }
         }
+        if (m_state.overBand && !m_code && m_magnet != CrosshairMagnet::off) {
+            snapValue(m_scene->linkedSubplot(static_cast<std::size_t>(hit)));
+        }
         // The crosshair stands on the datapoint it reads, not between datapoints.
         if (m_state.overColumns && camera.getViewWidth() > 0.0) {
             const ViewportLayout layout = m_scene->viewport().layout();
@@ -122,6 +126,40 @@ void CursorReadout::refresh() {
         m_state.overBand = false;
         m_state.overYAxisMargin = false;
         m_state.hoveredLinkedSubplot = -1;
+    }
+}
+
+double CursorReadout::rowOf(const LinkedSubplot& subplot, double value) const {
+    const Camera& camera = subplot.camera();
+    const ViewportLayout layout = m_scene->viewport().layout();
+    const ViewportRect r = layout.linkedSubplotPlotRect(subplot.band().bottom, subplot.band().height);
+    const double up = (FrameContext::toAxis(value, camera.logScale()) - camera.yMin()) / (camera.yMax() - camera.yMin());
+    return (layout.windowHeight - (r.y + up * r.height)) / m_widget.devicePixelRatioF();
+}
+
+void CursorReadout::snapValue(const LinkedSubplot& subplot) {
+    // A few pixels either way: farther than that, the cursor means the value it is at.
+    constexpr double kReach = 10.0;
+    std::optional<double> snapped;
+    if (m_magnet == CrosshairMagnet::ohlc) {
+        double nearest = kReach;
+        for (const PlotReadout& readout :
+             subplot.readouts(m_state.xValue, m_state.yValue, m_state.tickIndex, 0, false)) {
+            for (const PopupLine& line : readout.lines) {
+                const double distance = std::abs(rowOf(subplot, line.value) - m_state.mousePos.y());
+                if (std::isfinite(line.value) && distance <= nearest) {
+                    nearest = distance;
+                    snapped = line.value;
+                }
+            }
+        }
+    } else {
+        const double step = subplot.priceStep();
+        snapped = std::round(m_state.yValue / step) * step;
+    }
+    if (snapped) {
+        m_state.yValue = *snapped;
+        m_state.valueY = clampedPixel(rowOf(subplot, *snapped));
     }
 }
 

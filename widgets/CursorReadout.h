@@ -19,6 +19,7 @@ class QWidget;
 
 namespace kestrel {
 
+class LinkedSubplot;
 class RenderManager;
 
 class CursorReadout {
@@ -47,6 +48,9 @@ public:
     // a still cursor.
     void refresh();
 
+    // Where the value under the cursor snaps to.
+    void setMagnet(CrosshairMagnet magnet) { m_magnet = magnet; }
+
     // The code's or a linked cell's crosshair stands in for the cursor until cleared.
     void setCodeCrosshair(std::optional<CodeCrosshair> crosshair);
     const std::optional<CodeCrosshair>& codeCrosshair() const { return m_code; }
@@ -65,6 +69,10 @@ private:
     QPoint codeCrosshairPosition() const;
     // The plot area of the hovered linked subplot, in logical pixels from the top left.
     QRect hoveredPane() const;
+    // The logical row of `value` in a linked subplot's band.
+    double rowOf(const LinkedSubplot& subplot, double value) const;
+    // The value under the user's cursor moved where the magnet puts it, with its row.
+    void snapValue(const LinkedSubplot& subplot);
     void paintCrosshair(QPainter& painter, const BackendCrosshairSettings& settings) const;
 
     const QWidget& m_widget;
@@ -72,6 +80,7 @@ private:
     CursorState m_state;
     bool m_inside = false;
     std::optional<CodeCrosshair> m_code;
+    CrosshairMagnet m_magnet = CrosshairMagnet::off;
 };
 
 }  // namespace kestrel

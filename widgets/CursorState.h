@@ -17,6 +17,7 @@ struct CursorState {
     double yValue = 0.0;
     int tickIndex = 0;              // nearest datapoint
     int datapointX = 0;             // the centre of its column, logical widget pixels
+    int valueY = 0;                 // the row of yValue (the cursor's, or where a magnet put it)
     bool overColumns = false;       // within the plot area's width: the vertical line and date show
     bool overBand = false;          // within a linked subplot's height: the horizontal line and value
     bool overYAxisMargin = false;   // and beside its plot area, over its y axis' labels
