@@ -1,6 +1,8 @@
 #include "config/ColorUtils.h"
 #include "config/FixedMessages.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -45,6 +47,28 @@ QString utils_glmBackgroundColorToQtStylesheet(glm::vec4 color) {
                              std::to_string(color.g * 255.0f) + ", " + std::to_string(color.b * 255.0f) +
                              ", " + std::to_string(color.a * 255.0f) + ");";
     return QString::fromUtf8(text.c_str());
+}
+
+namespace {
+
+double luminance(glm::vec4 c) {
+    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+}  // namespace
+
+double utils_contrastRatio(glm::vec4 a, glm::vec4 b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+glm::vec4 utils_readableTextOn(glm::vec4 box, glm::vec4 background) {
+    const glm::vec4 seen = box * box.a + background * (1.0f - box.a);
+    const glm::vec4 white{1.0f, 1.0f, 1.0f, 1.0f};
+    const glm::vec4 dark{0.07f, 0.07f, 0.07f, 1.0f};
+    return utils_contrastRatio(white, seen) >= utils_contrastRatio(dark, seen) ? white : dark;
 }
 
 }  // namespace kestrel

@@ -18,6 +18,12 @@ enum class ColorMessages { expansion, operation };
 // entries or an entry is outside [0, 1] (NaN included).
 glm::vec4 utils_rgbaFromVector(const std::vector<float>& color, ColorMessages messages = ColorMessages::expansion);
 
+// White or near-black, whichever reads better (by WCAG contrast) on `box` laid over
+// `background` at its own alpha.
+glm::vec4 utils_readableTextOn(glm::vec4 box, glm::vec4 background);
+// The WCAG contrast ratio of two opaque colours, 1 to 21.
+double utils_contrastRatio(glm::vec4 a, glm::vec4 b);
+
 // "background-color: rgba(r, g, b, a);" with every component scaled by 255.
 QString utils_glmBackgroundColorToQtStylesheet(glm::vec4 color);
 

@@ -2,6 +2,7 @@
 
 #include "charts/axes/ValueTicks.h"
 
+#include "config/ColorUtils.h"
 #include "config/Configs.h"
 #include "config/Messages.h"
 #include "scene/ReadoutPrecision.h"
@@ -114,13 +115,14 @@ void LinkedSubplot::draw() {
 
 std::vector<PriceTag> LinkedSubplot::priceTags() const {
     std::vector<PriceTag> tags;
-    const glm::vec4 white{1.0f, 1.0f, 1.0f, 1.0f};
+    // Each tag's text reads on its box, whatever the colours and the colour mode.
+    const auto textOn = [this](glm::vec4 box) { return utils_readableTextOn(box, m_configs.backgroundColor); };
     for (const auto& plot : m_jointPlotData.plots()) {
         const std::optional<LastValueTag> newest = plot->visible() ? plot->lastValueTag() : std::nullopt;
         if (newest) {
             const glm::vec4 color = newest->color;
             tags.push_back({newest->value, ValueTicks::format(newest->value, plotDecimals(*plot), false), "",
-                            color, white, glm::vec4(color.r, color.g, color.b, 0.8f * color.a), 1.0, true});
+                            color, textOn(color), glm::vec4(color.r, color.g, color.b, 0.8f * color.a), 1.0, true});
             break;
         }
     }
@@ -130,7 +132,7 @@ std::vector<PriceTag> LinkedSubplot::priceTags() const {
             const glm::vec4 color = line->color();
             // A dashed line is the tag's to draw, a pixel wide.
             tags.push_back({drawn.y0, ValueTicks::format(drawn.y0, valueDecimals(), false), drawn.label, color,
-                            white, color, line->dashed() ? 1.0 : 0.0, true});
+                            textOn(color), color, line->dashed() ? 1.0 : 0.0, true});
         }
     }
     return tags;
@@ -530,6 +532,8 @@ int LinkedSubplot::plotDecimals(const BasePlot& plot) const {
     const std::optional<int> grid = ReadoutPrecision::gridOf(sampledValues(plot));
     return grid && *grid < pane ? *grid : pane;
 }
+
+int LinkedSubplot::tickFontSize() const { return m_configs.plotOptions.axisTickLabelFontSize; }
 
 double LinkedSubplot::priceStep() const {
     for (const auto& plot : m_jointPlotData.plots()) {

@@ -150,6 +150,9 @@ public:
     // The instrument's smallest price step: its first plot's PriceFormat::minMove, else a unit
     // of the pane's last decimal.
     double priceStep() const;
+    // The y axis' ticks this frame (positions in axis units) and the size of their labels.
+    const std::vector<AxisTick>& yTicks() const { return m_axes.yTicks(); }
+    int tickFontSize() const;
     static constexpr int kMostValueDecimals = ReadoutPrecision::kMostDecimals;
     void setValueDecimals(std::optional<int> decimals) { m_valueDecimals = decimals; }
     // Its y labels read compactly (40K, 1.2M): as its axis settings say, else when it holds

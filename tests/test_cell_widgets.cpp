@@ -184,4 +184,25 @@ TEST(OverlayBoxes, LabelsStayInTheWidgetAndThePopupInItsPane) {
     EXPECT_EQ(CursorOverlay::popupBox(content, QPoint(50, 220), small).topLeft(), small.topLeft());
 }
 
+// The "auto" mark stands at the foot of the y axis' margin unless a tick label is there: then
+// just above the labels it would cover; where none leaves room it is not drawn.
+TEST(OverlayBoxes, TheScaleMarkNeverCoversATickLabel) {
+    const QRect pane(0, 0, 350, 200);
+    const QSize text(26, 12);
+    const auto box = [&](const std::vector<std::pair<int, int>>& taken) {
+        return CursorOverlay::yScaleMarkBox(pane, 50, true, text, taken);
+    };
+    ASSERT_TRUE(box({}).has_value());
+    EXPECT_EQ(box({})->bottom(), pane.bottom());
+    EXPECT_EQ(box({{20, 30}, {100, 110}})->bottom(), pane.bottom()) << "labels elsewhere: at the foot";
+    const std::vector<std::pair<int, int>> labels{{185, 197}, {172, 184}, {100, 110}};
+    const std::optional<QRect> moved = box(labels);
+    ASSERT_TRUE(moved.has_value());
+    for (const auto& [from, to] : labels) {
+        EXPECT_TRUE(moved->bottom() < from || moved->top() > to) << from << " to " << to;
+    }
+    EXPECT_GT(moved->top(), 110) << "the nearest room above the foot";
+    EXPECT_FALSE(box({{0, 200}}).has_value()) << "no room";
+}
+
 }  // namespace

@@ -24,31 +24,35 @@ Candles rising() {
 }
 
 // The rows (from the bottom) of the axis margin, right of the pane, whose pixels are mostly
-// of `color`, and whether white (a tag's text) stands among them.
+// of `color`, and whether `ink` (a tag's text) stands among them.
 struct MarginRows {
     std::vector<int> rows;
-    bool whiteInside = false;
+    bool inkInside = false;
 };
 
-MarginRows marginRows(Plotter& plotter, const Frame& f, glm::vec4 color) {
+MarginRows marginRows(Plotter& plotter, const Frame& f, glm::vec4 color, glm::vec4 ink = {}) {
     const int paneRight = static_cast<int>(subplot(plotter).frameContext().plotWidth);
     const glm::ivec4 want = toBytes(color);
+    const glm::ivec4 text = toBytes(ink);
     MarginRows out;
     for (int y = 0; y < f.height; ++y) {
         int matching = 0;
-        bool white = false;
+        bool inked = false;
         for (int x = paneRight + 2; x < f.width - 2; ++x) {
             const glm::ivec4 c = f.atGl(x, y);
             matching += near(c, want, 12);
-            white = white || (c.r > 200 && c.g > 200 && c.b > 200);
+            inked = inked || near(c, text, 30);
         }
         if (matching > (f.width - paneRight) / 4) {
             out.rows.push_back(y);
-            out.whiteInside = out.whiteInside || white;
+            out.inkInside = out.inkInside || inked;
         }
     }
     return out;
 }
+
+const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+const glm::vec4 kInk{0.07f, 0.07f, 0.07f, 1.0f};
 
 double middle(const std::vector<int>& rows) { return 0.5 * (rows.front() + rows.back()); }
 
@@ -59,9 +63,9 @@ TEST(PriceTags, TheNewestCloseIsTaggedInItsDirectionsColourAndFollowsALiveUpdate
     const CandlestickSettings colours;
     const glm::vec4 up = utils_rgbaFromVector(colours.upColor);
     const glm::vec4 down = utils_rgbaFromVector(colours.downColor);
-    MarginRows tag = marginRows(plotter, frame(plotter), up);
+    MarginRows tag = marginRows(plotter, frame(plotter), up, kInk);
     ASSERT_FALSE(tag.rows.empty());
-    EXPECT_TRUE(tag.whiteInside);
+    EXPECT_TRUE(tag.inkInside) << "dark text: white on the up colour reads at under 4.5:1";
     EXPECT_NEAR(middle(tag.rows), PixelMap(plotter, subplot(plotter)).row(c.close[kCandles - 1]), 2.0);
     EXPECT_TRUE(marginRows(plotter, frame(plotter), down).rows.empty());
 
@@ -91,9 +95,9 @@ TEST(PriceTags, APriceLineIsTaggedAtItsPriceAndLabelled) {
     line.color = std::vector<float>{purple.r, purple.g, purple.b, purple.a};
     plotter.addPriceLine(104.0, line);
     const Frame f = frame(plotter);
-    const MarginRows tag = marginRows(plotter, f, purple);
+    const MarginRows tag = marginRows(plotter, f, purple, kWhite);
     ASSERT_FALSE(tag.rows.empty());
-    EXPECT_TRUE(tag.whiteInside);
+    EXPECT_TRUE(tag.inkInside);
     PixelMap map(plotter, subplot(plotter));
     EXPECT_NEAR(middle(tag.rows), map.row(104.0), 2.0);
     // No tag for the candles that asked for none: the only tag is the line's.
@@ -109,6 +113,34 @@ TEST(PriceTags, APriceLineIsTaggedAtItsPriceAndLabelled) {
     thin.width = -1.0f;
     EXPECT_THROW(plotter.addPriceLine(100.0, thin), std::invalid_argument);
     EXPECT_EQ(plotter.drawnLines().size(), 1u);
+}
+
+// Every tag's text keeps a contrast of 4.5:1 with its box, in both colour modes: the newest
+// close in either direction, price lines in the drawn lines' colour and in colours of their own.
+TEST(PriceTags, EveryTagReadsOnItsBoxInEveryColourMode) {
+    for (const ColorMode mode : {ColorMode::light, ColorMode::dark}) {
+        PlotterArgs args;
+        args.colorMode = mode;
+        Plotter plotter(args);
+        const Candles c = rising();
+        plotter.candlestick({c.open.data(), kCandles}, {c.high.data(), kCandles}, {c.low.data(), kCandles},
+                            {c.close.data(), kCandles}, std::nullopt);
+        plotter.addPriceLine(104.0);
+        PriceLineSettings yellow;
+        yellow.color = std::vector<float>{1.0f, 0.9f, 0.2f, 1.0f};
+        plotter.addPriceLine(106.0, yellow);
+        PriceLineSettings navy;
+        navy.color = std::vector<float>{0.0f, 0.0f, 0.35f, 1.0f};
+        plotter.addPriceLine(108.0, navy);
+        frame(plotter);
+        const std::vector<PriceTag> tags = subplot(plotter).priceTags();
+        ASSERT_EQ(tags.size(), 4u);
+        for (const PriceTag& tag : tags) {
+            ASSERT_EQ(tag.boxColor.a, 1.0f) << "opaque boxes: the text is read against the box alone";
+            EXPECT_GE(utils_contrastRatio(tag.textColor, tag.boxColor), 4.5)
+                << tag.text << " in mode " << static_cast<int>(mode);
+        }
+    }
 }
 
 }  // namespace

@@ -119,21 +119,41 @@ void CursorOverlay::paintCrosshair(QPainter& painter, const CursorState& cursor,
     }
 }
 
-QRect CursorOverlay::yScaleMarkBox(const QRect& pane, int margin, bool axisRight, QSize text) {
+std::optional<QRect> CursorOverlay::yScaleMarkBox(const QRect& pane, int margin, bool axisRight, QSize text,
+                                                  const std::vector<std::pair<int, int>>& taken) {
     const int width = std::min(text.width() + 4, margin);
     const int left = axisRight ? pane.right() + 1 + (margin - width) / 2 : pane.left() - margin + (margin - width) / 2;
-    return {left, pane.bottom() + 1 - text.height(), width, text.height()};
+    int top = pane.bottom() + 1 - text.height();
+    // Up past every label it would cover, until it stands clear of all of them.
+    for (bool moved = true; moved && top >= pane.top();) {
+        moved = false;
+        for (const auto& [from, to] : taken) {
+            if (from <= top + text.height() && to >= top) {
+                top = from - text.height() - 1;
+                moved = true;
+            }
+        }
+    }
+    if (top < pane.top()) {
+        return std::nullopt;
+    }
+    return QRect{left, top, width, text.height()};
 }
 
 void CursorOverlay::paintYScaleMark(QPainter& painter, const QRect& pane, int margin, bool axisRight,
-                                    bool followsData, const BackendCrosshairSettings& settings) {
+                                    bool followsData, const BackendCrosshairSettings& settings,
+                                    const std::vector<std::pair<int, int>>& taken) {
     static const QString kText = QStringLiteral("auto");
     QFont font = utils_getQtFont(settings.options.font);
     font.setPointSize(std::max(settings.options.fontSize - 2, 6));
     painter.setFont(font);
     const QFontMetrics metrics(font);
-    const QRect box = yScaleMarkBox(pane, margin, axisRight, {metrics.horizontalAdvance(kText), metrics.height()});
-    // Over the tick labels it may cover: the crosshair's label background.
+    const std::optional<QRect> place =
+        yScaleMarkBox(pane, margin, axisRight, {metrics.horizontalAdvance(kText), metrics.height()}, taken);
+    if (!place) {
+        return;
+    }
+    const QRect box = *place;
     painter.fillRect(box, toQColor(settings.backgroundColor));
     QColor color = toQColor(settings.fontColor);
     if (!followsData) {

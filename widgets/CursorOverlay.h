@@ -11,6 +11,10 @@
 #include <QSize>
 #include <QString>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace kestrel {
 
 class CursorOverlay {
@@ -25,9 +29,12 @@ public:
 
     // "auto" at the foot of the y axis' margin beside `pane` (`margin` wide, on the right or
     // the left): clear while the axis follows the data, faint once stretched by hand.
+    // It stands clear of the rows `taken` (the tick labels', top and bottom), moving up past
+    // them; with no room left in the pane's height it is not drawn.
     static void paintYScaleMark(QPainter& painter, const QRect& pane, int margin, bool axisRight, bool followsData,
-                                const BackendCrosshairSettings& settings);
-    static QRect yScaleMarkBox(const QRect& pane, int margin, bool axisRight, QSize text);
+                                const BackendCrosshairSettings& settings, const std::vector<std::pair<int, int>>& taken);
+    static std::optional<QRect> yScaleMarkBox(const QRect& pane, int margin, bool axisRight, QSize text,
+                                              const std::vector<std::pair<int, int>>& taken);
 
     // Where the boxes go, in logical pixels: the x label centred under the cursor in the
     // bottom margin and the y value beside the axis, both whole inside the widget; the popup

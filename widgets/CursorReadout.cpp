@@ -260,8 +260,15 @@ void CursorReadout::paintCrosshair(QPainter& painter, const BackendCrosshairSett
         const LinkedSubplot& hovered = m_scene->linkedSubplot(static_cast<std::size_t>(m_state.hoveredLinkedSubplot));
         if (hovered.hasPlots()) {
             const int margin = static_cast<int>(std::lround(layout.widthMargin() / ratio));
+            // The rows of the tick labels, which are about as high as their font's size.
+            const double half = 0.6 * hovered.tickFontSize();
+            std::vector<std::pair<int, int>> taken;
+            for (const AxisTick& tick : hovered.yTicks()) {
+                const double row = rowOf(hovered, FrameContext::fromAxis(tick.position, hovered.camera().logScale()));
+                taken.emplace_back(clampedPixel(row - half), clampedPixel(row + half));
+            }
             CursorOverlay::paintYScaleMark(painter, hoveredPane(), margin, layout.axisRight, hovered.yFollowsData(),
-                                           settings);
+                                           settings, taken);
         }
     }
     CursorOverlay::paintCrosshair(painter, m_state, settings, m_widget.size(), layout.widthMarginSize,
