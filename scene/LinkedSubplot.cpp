@@ -84,7 +84,8 @@ void LinkedSubplot::draw() {
         return;
     }
     const FrameContext frame = frameContext();
-    m_axes.drawYAxis(frame, yAxis);
+    const std::vector<PriceTag> tags = priceTags();
+    m_axes.drawYAxis(frame, yAxis, yAxisTags(frame, tags));
     m_viewport.setForLinkedSubplotPlot(m_band.bottom, m_band.height);
     if (m_annotations) {
         m_annotations->drawBehind(frame, m_viewport.pixelRatio());
@@ -96,7 +97,6 @@ void LinkedSubplot::draw() {
     for (const auto& line : m_drawnLines) {
         line->draw(frame);
     }
-    const std::vector<PriceTag> tags = priceTags();
     if (!tags.empty() && !m_priceTags) {
         m_priceTags = std::make_unique<PriceTags>(m_resources, m_configs.plotOptions.axisTickLabelFont,
                                                   m_configs.plotOptions.axisTickLabelFontSize);
@@ -111,6 +111,14 @@ void LinkedSubplot::draw() {
         m_viewport.setForLinkedSubplotYAxis(m_band.bottom, m_band.height);
         m_priceTags->drawBoxes(frame, m_viewport.pixelRatio(), m_configs.plotOptions.axisRight, tags);
     }
+}
+
+YAxisTags LinkedSubplot::yAxisTags(const FrameContext& frame, const std::vector<PriceTag>& tags) const {
+    YAxisTags tagged{{}, PriceTags::kPad * m_viewport.pixelRatio()};
+    for (const PriceTag& tag : tags) {
+        tagged.values.push_back(frame.axisY(tag.value));
+    }
+    return tagged;
 }
 
 std::vector<PriceTag> LinkedSubplot::priceTags() const {

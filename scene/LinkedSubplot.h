@@ -191,8 +191,10 @@ public:
     // The low and high of the bars at a datapoint, for annotations above and below them.
     AnnotationLayer::BarExtent barExtent() const;
 
-    // The tags on its y axis this frame: the newest price, then each price line's.
+    // The tags on its y axis this frame: the newest price, then each price line's; and where
+    // they stand, so that no tick label is drawn under one.
     std::vector<PriceTag> priceTags() const;
+    YAxisTags yAxisTags(const FrameContext& frame, const std::vector<PriceTag>& tags) const;
 
 private:
     void updateYAxisLimits();

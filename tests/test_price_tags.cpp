@@ -143,4 +143,36 @@ TEST(PriceTags, EveryTagReadsOnItsBoxInEveryColourMode) {
     }
 }
 
+// A tick label the newest close's tag would cover is not drawn; the others stay.
+TEST(PriceTags, ATagHidesTheTickLabelItWouldCover) {
+    Plotter plotter;
+    Candles c = rising();
+    c.close[kCandles - 1] = 110.0f;  // on a tick of any round step
+    c.high[kCandles - 1] = std::max(c.high[kCandles - 1], 110.5f);
+    c.low[kCandles - 1] = std::min(c.low[kCandles - 1], c.open[kCandles - 1]);
+    plotter.candlestick({c.open.data(), kCandles}, {c.high.data(), kCandles}, {c.low.data(), kCandles},
+                        {c.close.data(), kCandles}, std::nullopt);
+    frame(plotter);
+    LinkedSubplot& s = subplot(plotter);
+    const FrameContext context = s.frameContext();
+    const auto labelAt = [&](const std::vector<std::string>& labels, double value) {
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            if (std::abs(s.axes().yTicks()[i].position - value) < 1e-9) {
+                return labels[i];
+            }
+        }
+        return std::string("no tick");
+    };
+    const std::vector<std::string> untagged = s.axes().wholeYTickLabels(context);
+    const std::vector<std::string> tagged = s.axes().wholeYTickLabels(context, s.yAxisTags(context, s.priceTags()));
+    ASSERT_EQ(labelAt(untagged, 110.0).rfind("110", 0), 0u) << "a tick at the close, labelled without the tag";
+    EXPECT_EQ(labelAt(tagged, 110.0), "");
+    int kept = 0;
+    for (std::size_t i = 0; i < tagged.size(); ++i) {
+        kept += !tagged[i].empty();
+        EXPECT_TRUE(tagged[i].empty() || tagged[i] == untagged[i]);
+    }
+    EXPECT_GE(kept, 3) << "the labels away from the tag stay";
+}
+
 }  // namespace

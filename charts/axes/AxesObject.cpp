@@ -154,24 +154,31 @@ void AxesObject::drawXAxis(const FrameContext& frame, const glm::mat4& transform
 
 void AxesObject::drawYAxisLine(const glm::mat4& transform) { drawAxisLine(transform, Axis::y); }
 
-void AxesObject::drawYAxis(const FrameContext& frame, const glm::mat4& transform) {
+void AxesObject::drawYAxis(const FrameContext& frame, const glm::mat4& transform, const YAxisTags& tagged) {
     drawAxisLine(transform, Axis::y);
     const float axisPos = m_axisRight ? 1.0f : -1.0f;
     TickPlacement ticks{normalised(m_yTicks, frame.yMin, frame.yMax), axisPos, false};
     drawTicksAndGridlines(transform, ticks, m_ySettings);
     ticks.axisPos = axisPos + axisPos * m_ySettings.options.tickSize * 0.5f;
-    m_tickLabels.draw(frame, transform, wholeYTickLabels(frame), ticks, m_ySettings.fontColor);
+    m_tickLabels.draw(frame, transform, wholeYTickLabels(frame, tagged), ticks, m_ySettings.fontColor);
 }
 
-std::vector<std::string> AxesObject::wholeYTickLabels(const FrameContext& frame) const {
+std::vector<std::string> AxesObject::wholeYTickLabels(const FrameContext& frame, const YAxisTags& tagged) const {
     std::vector<std::string> labels = labelsOf(m_yTicks);
     // A label stands centred on its tick, as tall as a digit, with a little space between.
     const double halfHeight = 0.5 * m_tickLabels.atlas().digitHeight();
     const double pixelsPerUnit = frame.bandHeight / (frame.yMax - frame.yMin);
+    const double tagReach = 2.0 * halfHeight + tagged.pad;
+    const auto covered = [&](double tick) {
+        return std::any_of(tagged.values.begin(), tagged.values.end(), [&](double value) {
+            return std::abs((value - frame.yMin) * pixelsPerUnit - tick) < tagReach;
+        });
+    };
     double lastTop = -1e300;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const double tick = (m_yTicks[i].position - frame.yMin) * pixelsPerUnit;
-        if (tick - halfHeight < 0.0 || tick + halfHeight > frame.bandHeight || tick - 1.5 * halfHeight < lastTop) {
+        if (tick - halfHeight < 0.0 || tick + halfHeight > frame.bandHeight || tick - 1.5 * halfHeight < lastTop ||
+            covered(tick)) {
             labels[i].clear();
         } else if (!labels[i].empty()) {
             lastTop = tick + halfHeight;

@@ -18,6 +18,13 @@
 
 namespace kestrel {
 
+// Tags in the y axis' margin, of the tick labels' font: their values in axis units, and how
+// far their boxes reach past their digits (pixels, above and below).
+struct YAxisTags {
+    std::vector<double> values;
+    double pad = 0.0;
+};
+
 class AxesObject {
 public:
     // The largest maxNumTicks an axis may be given.
@@ -42,15 +49,16 @@ public:
     void drawYAxisLine(const glm::mat4& transform);
     // A line along the band's bottom edge, dividing it from the band below.
     void drawDivider(const glm::mat4& transform) { drawAxisLine(transform, Axis::x); }
-    // The y axis line, y ticks, gridlines and labels, in the band's y-axis viewport.
-    void drawYAxis(const FrameContext& frame, const glm::mat4& transform);
+    // The y axis line, y ticks, gridlines and labels, in the band's y-axis viewport; no
+    // label where a tag stands.
+    void drawYAxis(const FrameContext& frame, const glm::mat4& transform, const YAxisTags& tagged = {});
 
     // The ticks of the last update, in order along the axis.
     const std::vector<AxisTick>& xTicks() const { return m_xTicks; }
     const std::vector<AxisTick>& yTicks() const { return m_yTicks; }
-    // The y labels drawn this frame: those a band edge would cut, or that would run into the
-    // label below them, are left empty.
-    std::vector<std::string> wholeYTickLabels(const FrameContext& frame) const;
+    // The y labels drawn this frame: those a band edge would cut, that would run into the
+    // label below them, or that a tag at one of `tagged` would cover, are left empty.
+    std::vector<std::string> wholeYTickLabels(const FrameContext& frame, const YAxisTags& tagged = {}) const;
     // The x labels drawn this frame: those that would run into the label before them (a
     // small window) or be cut by the window's right edge are left empty. The first one drawn
     // names the larger units (its tick's context) where that fits, and one the left edge
