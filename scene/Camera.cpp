@@ -81,7 +81,9 @@ void Camera::setupView() {
 }
 
 void Camera::setYLimitsFromView() {
-    const auto [lo, hi] = m_data.getMinMaxInViewRange(m_xMin, m_xMax);
+    // Every datapoint whose column (half a spacing either side of it) reaches into the view,
+    // at both edges: a bar cut by the edge still fits under the pane's top.
+    const auto [lo, hi] = m_data.getMinMaxInViewRange(m_xMin + 0.5, m_xMax + 0.5);
     fitY(lo, hi);
 }
 

@@ -48,10 +48,30 @@ TEST_F(CameraTest, InitialViewEndsAtTheNewestDataWithTheAxisOnTheRight) {
     // The newest candle whole, with the padding beyond it.
     EXPECT_DOUBLE_EQ(camera().xMin(), 149.75);
     EXPECT_DOUBLE_EQ(camera().xMax(), 299.75);
-    // y fitted to datapoints 149 ... 299 (the newest, at the right edge, included), with 3 %
-    // headroom.
-    EXPECT_DOUBLE_EQ(camera().yMin(), 149.0 - 4.5);
-    EXPECT_DOUBLE_EQ(camera().yMax(), 299.0 + 4.5);
+    // y fitted to datapoints 150 ... 299, those whose columns reach into the view (149's ends
+    // at 149.5), with 3 % headroom.
+    EXPECT_DOUBLE_EQ(camera().yMin(), 150.0 - 0.03 * 149.0);
+    EXPECT_DOUBLE_EQ(camera().yMax(), 299.0 + 0.03 * 149.0);
+}
+
+// A datapoint whose column the view's edge cuts still counts for the fit, at either edge; one
+// whose column lies wholly outside does not.
+TEST(CameraFit, TheFitCountsTheDatapointsTheEdgesCut) {
+    std::vector<float> y(100, 10.0f);
+    y[60] = 50.0f;
+    y[40] = -30.0f;
+    CameraRig rig;
+    rig.addLine(y);
+    rig.camera.setupView();
+    const auto fittedTo = [&](double lo, double hi) {
+        rig.camera.setXView(lo, hi);
+        rig.camera.setYLimitsFromView();
+        return std::pair{rig.camera.yMin(), rig.camera.yMax()};
+    };
+    EXPECT_GT(fittedTo(45.0, 59.7).second, 50.0) << "60's column begins at 59.5";
+    EXPECT_LT(fittedTo(45.0, 59.4).second, 50.0);
+    EXPECT_LT(fittedTo(40.3, 55.0).first, -30.0) << "40's column ends at 40.5";
+    EXPECT_GT(fittedTo(40.6, 55.0).first, -30.0);
 }
 
 TEST_F(CameraTest, InitialViewStartsAtTheOldestDataWithTheAxisOnTheLeft) {
