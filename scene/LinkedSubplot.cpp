@@ -206,37 +206,47 @@ void LinkedSubplot::clearAnnotations() {
     reserveAnnotationRoom();
 }
 
+double LinkedSubplot::legendClearance(LegendPosition corner, glm::dvec2 box, const FrameContext& frame) const {
+    // Above the highest datapoint in the columns it covers for a top corner, below the lowest
+    // for a bottom one; in y axis units.
+    const double span = box.x / frame.plotWidth * m_camera.getViewWidth();
+    const double height = box.y / frame.bandHeight * (m_camera.yMax() - m_camera.yMin());
+    const double last = numDatapoints() - 1.0;
+    const bool onLeft = corner == LegendPosition::topLeft || corner == LegendPosition::bottomLeft;
+    const double lo = onLeft ? m_camera.xMin() : m_camera.xMax() - span;
+    const double hi = onLeft ? m_camera.xMin() + span : m_camera.xMax();
+    // A datapoint's column reaches half a spacing either side of it.
+    if (hi < -0.5 || lo > last + 0.5) {
+        return std::numeric_limits<double>::max();
+    }
+    const auto [low, high] = m_jointPlotData.getMinMaxInViewRange(std::max(lo + 0.5, 0.0), hi + 0.5);
+    const auto [axisLow, axisHigh] = m_camera.axisRange(low, high);
+    const bool onTop = corner == LegendPosition::topLeft || corner == LegendPosition::topRight;
+    return onTop ? m_camera.yMax() - height - axisHigh : axisLow - (m_camera.yMin() + height);
+}
+
 LegendPosition LinkedSubplot::legendCorner(const FrameContext& frame) {
     const LegendPosition asked = m_legend->settings().options.position;
     if (asked != LegendPosition::awayFromData) {
         return asked;
     }
-    // The corner whose box stands clearest of the data in the columns it covers: above the
-    // highest there for a top corner, below the lowest for a bottom one.
+    // The legend keeps its corner while the data stay clear of it; else it moves to the
+    // corner whose box stands clearest of the data.
     const glm::dvec2 box = m_legend->footprint(frame);
-    const double span = box.x / frame.plotWidth * m_camera.getViewWidth();
-    const double height = box.y / frame.bandHeight * (m_camera.yMax() - m_camera.yMin());
-    const double last = numDatapoints() - 1.0;
+    if (m_legendCorner && legendClearance(*m_legendCorner, box, frame) >= 0.0) {
+        return *m_legendCorner;
+    }
     LegendPosition best = LegendPosition::topLeft;
     double bestClearance = -std::numeric_limits<double>::infinity();
     for (const LegendPosition corner : {LegendPosition::topLeft, LegendPosition::topRight, LegendPosition::bottomLeft,
                                         LegendPosition::bottomRight}) {
-        const bool onLeft = corner == LegendPosition::topLeft || corner == LegendPosition::bottomLeft;
-        const double lo = onLeft ? m_camera.xMin() : m_camera.xMax() - span;
-        const double hi = onLeft ? m_camera.xMin() + span : m_camera.xMax();
-        double clearance = std::numeric_limits<double>::max();
-        // A datapoint's column reaches half a spacing either side of it.
-        if (hi >= -0.5 && lo <= last + 0.5) {
-            const auto [low, high] = m_jointPlotData.getMinMaxInViewRange(std::max(lo + 0.5, 0.0), hi + 0.5);
-            const auto [axisLow, axisHigh] = m_camera.axisRange(low, high);
-            const bool onTop = corner == LegendPosition::topLeft || corner == LegendPosition::topRight;
-            clearance = onTop ? m_camera.yMax() - height - axisHigh : axisLow - (m_camera.yMin() + height);
-        }
+        const double clearance = legendClearance(corner, box, frame);
         if (clearance > bestClearance) {
             best = corner;
             bestClearance = clearance;
         }
     }
+    m_legendCorner = best;
     return best;
 }
 

@@ -216,6 +216,9 @@ private:
     std::optional<int> instrumentDecimals() const;
     // Where the legend stands in this frame: where asked, or where the data is farthest away.
     LegendPosition legendCorner(const FrameContext& frame);
+    // How far a legend of `box` (pixels) in `corner` stands clear of the data, in y axis units
+    // (below 0: over it).
+    double legendClearance(LegendPosition corner, glm::dvec2 box, const FrameContext& frame) const;
     // How near y (a value) a plot's value must be to be under the cursor.
     double hoverTolerance(double y) const;
     // The fixed y limits in the current scale's units, and the view within them.
@@ -244,6 +247,7 @@ private:
     std::optional<BackendLegendSettings> m_labelLegendSettings;
     std::pair<std::optional<float>, std::optional<float>> m_yLimits;  // fixed limits, as values
     std::optional<int> m_valueDecimals;
+    std::optional<LegendPosition> m_legendCorner;  // where a legend away from the data stands now
 };
 
 }  // namespace kestrel

@@ -390,6 +390,35 @@ TEST(Panes, TheLegendStandsWhereTheDataIsFarthestAwayOrWhereAsked) {
     }
 }
 
+// Short pans move the data under the legend little by little: it keeps its corner until the
+// data would run into it, rather than jumping to whichever corner is clearest at each frame.
+TEST(Panes, TheLegendKeepsItsCornerWhileTheDataStayClear) {
+    std::vector<float> y(400);
+    for (int i = 0; i < 400; ++i) {
+        y[static_cast<std::size_t>(i)] = static_cast<float>(std::sin(i / 9.0));
+    }
+    Plotter plotter;
+    plotter.line(y, red());
+    plotter.setYLimits(-3.0, 3.0);  // every corner clear, some a little more than others
+    LegendSettings settings;
+    settings.boxColor = {0.0f, 1.0f, 0.0f, 1.0f};
+    plotter.setLegend(std::vector<std::string>{"Price"}, settings, 0);
+    plotter.setXView(100, 250);
+    const auto corner = [&] {
+        const std::array<int, 4> counts = legendPixelsByCorner(plotter);
+        return static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+    };
+    int moves = 0;
+    int last = corner();
+    for (int step = 1; step <= 16; ++step) {
+        plotter.setXView(100 + 4 * step, 250 + 4 * step);
+        const int now = corner();
+        moves += now != last;
+        last = now;
+    }
+    EXPECT_EQ(moves, 0) << "the legend moved " << moves << " times in 16 short pans, the data clear of it";
+}
+
 TEST(Panes, TheLegendBoxIsTheBackgroundAt85PercentByDefault) {
     Plotter plotter;
     const std::vector<float> y(100, 1.0f);
