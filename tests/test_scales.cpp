@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <array>
 #include <cmath>
 
@@ -491,6 +493,27 @@ TEST(LegendText, NamesAreCutWithAnEllipsisToTheirWidth) {
     EXPECT_EQ(Legend::cutToWidth(name, metrics, width("Moving a...")), "Moving a...");
     EXPECT_EQ(Legend::cutToWidth(name, metrics, width("Moving ...")), "Moving...") << "no blank before the dots";
     EXPECT_EQ(Legend::cutToWidth(name, metrics, width("...") - 1.0), "");
+}
+
+// In a pane too small for the names, each keeps enough to be told from the others.
+TEST(LegendText, CutNamesStayDistinguishable) {
+    Plotter plotter;
+    const std::vector<float> y(10, 1.0f);
+    plotter.line(y);
+    plotter.setLegend(std::vector<std::string>{"x"});
+    frame(plotter);
+    const GlyphMetrics& metrics = subplot(plotter).legend()->atlas().metrics();
+    const double narrow = (metrics.find('M')->advance >> 6) * 2.5;  // room for "M..."
+    const std::vector<std::string> names{"Price", "MA 20", "MA 50", "MACD"};
+    const std::vector<std::string> cuts = Legend::distinctCuts(names, metrics, narrow);
+    EXPECT_EQ(std::set<std::string>(cuts.begin(), cuts.end()).size(), names.size()) << "no two alike";
+    EXPECT_EQ(cuts[1], "MA 2...");
+    EXPECT_EQ(cuts[2], "MA 5...");
+    EXPECT_EQ(cuts[3], "MAC...");
+    EXPECT_EQ(Legend::cutToWidth("MA 20", metrics, narrow), "M...") << "what each would be cut to alone";
+    EXPECT_EQ(Legend::distinctCuts({"MA", "MA 20"}, metrics, narrow), (std::vector<std::string>{"MA", "MA ..."}))
+        << "a name that starts another stays whole";
+    EXPECT_EQ(Legend::distinctCuts({"Price", "Volume"}, metrics, 1000.0), (std::vector<std::string>{"Price", "Volume"}));
 }
 
 TEST(Panes, FittedDataKeepsItsPixelsOfHeadroomInAShortPane) {

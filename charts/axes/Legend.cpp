@@ -100,6 +100,31 @@ std::string Legend::cutToWidth(const std::string& label, const GlyphMetrics& met
     return room < 0.0 ? std::string() : kept + kEllipsis;
 }
 
+std::vector<std::string> Legend::distinctCuts(const std::vector<std::string>& labels, const GlyphMetrics& metrics,
+                                              double width) {
+    static const std::string kEllipsis = "...";
+    std::vector<std::string> cuts;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const std::string& label = labels[i];
+        // One character past the longest start it shares with another label (the whole label
+        // when it is the start of another).
+        std::size_t needed = 1;
+        for (std::size_t j = 0; j < labels.size(); ++j) {
+            if (j != i && labels[j] != label) {
+                const auto differ = std::mismatch(label.begin(), label.end(), labels[j].begin(), labels[j].end());
+                needed = std::max(needed, static_cast<std::size_t>(differ.first - label.begin()) + 1);
+            }
+        }
+        std::string cut = cutToWidth(label, metrics, width);
+        const std::size_t kept = cut.size() >= kEllipsis.size() && cut != label ? cut.size() - kEllipsis.size() : cut.size();
+        if (cut != label && kept < std::min(needed, label.size())) {
+            cut = needed >= label.size() ? label : label.substr(0, needed) + kEllipsis;
+        }
+        cuts.push_back(cut);
+    }
+    return cuts;
+}
+
 namespace {
 
 // The most each name may take so that the names fill `budget` in all: every name shorter
@@ -156,13 +181,12 @@ void Legend::writeLabels(std::optional<double> textBudget) {
         m_numChars = 0;
         m_labelExtent = {0.0f, 0.0f};
         float pen = s.xLinePadLeft;
-        for (const std::string& label : labels) {
+        for (const std::string& cut : distinctCuts(labels, metrics, share * m_pixelRatio)) {
             m_swatchLefts.push_back(pen);
             pen += s.lineWidth + s.xLinePadRight;
             int written = 0;
             glm::vec2 extent;
-            std::vector<float> name = layoutLabels({cutToWidth(label, metrics, share * m_pixelRatio)}, metrics,
-                                                   written, extent);
+            std::vector<float> name = layoutLabels({cut}, metrics, written, extent);
             for (std::size_t v = 0; v < name.size(); v += kFloatsPerVertex) {
                 name[v] += pen * static_cast<float>(m_pixelRatio);
             }

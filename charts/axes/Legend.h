@@ -41,6 +41,10 @@ public:
                                            int& written, glm::vec2& extent);
     // `label` cut to at most `width` pixels, ending in "..." when cut.
     static std::string cutToWidth(const std::string& label, const GlyphMetrics& metrics, double width);
+    // Each label cut to `width`, but never shorter than the prefix that tells it from every
+    // other label ("MA 20", "MA 50": "MA 2...", "MA 5..."), so that no two read alike.
+    static std::vector<std::string> distinctCuts(const std::vector<std::string>& labels, const GlyphMetrics& metrics,
+                                                 double width);
 
     const std::vector<LegendItemGlm>& items() const { return m_items; }
     const BackendLegendSettings& settings() const { return m_settings; }
