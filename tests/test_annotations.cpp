@@ -249,6 +249,29 @@ std::string textUnder(const LinkedSubplot& s, double x, double y) {
     return !readouts.empty() && readouts.front().lines.empty() ? readouts.front().name : std::string();
 }
 
+// Labels of vertical lines and ranges give way as annotation texts do: on each label line a
+// label that would run into the earlier one is left out, by the zoom alone.
+TEST(Annotations, MarkLabelsThatWouldOverlapGiveWay) {
+    Plotter plotter;
+    const Candles c = zigzag();
+    plotter.candlestick(c.open, c.high, c.low, c.close);
+    for (int x : {5, 6, 7, 30}) {
+        plotter.addVerticalLine(x, "Earnings");
+    }
+    plotter.shadeRange(15, 16, std::nullopt, "Session");
+    plotter.shadeRange(17, 18, std::nullopt, "Session");
+    const auto shownAt = [&](int from, int to) {
+        plotter.setXView(from, to);
+        frame(plotter);
+        const LinkedSubplot& s = subplot(plotter);
+        return s.annotations()->labelsShown(s.frameContext(), 1.0);
+    };
+    const std::vector<bool> wide = shownAt(0, 30);
+    EXPECT_EQ(wide, (std::vector<bool>{true, false, false, true, true, false})) << "a datapoint or two apart";
+    EXPECT_EQ(shownAt(8, 38), wide) << "a pan changes nothing";
+    EXPECT_EQ(shownAt(4, 9), (std::vector<bool>{true, true, true, true, true, true})) << "zoomed in, all fit";
+}
+
 TEST(Annotations, ThePopupReadsTheTextUnderTheCursorAndItemsAreListedAndRemoved) {
     Plotter plotter;
     const Candles c = zigzag();

@@ -4,6 +4,8 @@
 #include "charts/shaders/ScopedEnable.h"
 
 #include <algorithm>
+#include <limits>
+#include <numeric>
 #include <cmath>
 #include <cstddef>
 
@@ -388,6 +390,34 @@ void AnnotationLayer::drawVertices(const FrameContext& frame, double pixelRatio,
     }
 }
 
+std::vector<bool> AnnotationLayer::labelsShown(const FrameContext& frame, double pixelRatio) const {
+    const GlyphMetrics metrics =
+        m_resources.glyphAtlas(Font::arial, static_cast<int>(std::lround(kMarkFontSize * pixelRatio))).metrics();
+    const double pad = kBoxPad * pixelRatio;
+    // From the first mark of the series on, in pixels from datapoint 0: which show depends on
+    // the zoom alone, so panning never makes them flicker.
+    std::vector<std::size_t> order(m_marks.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    const auto left = [this](std::size_t m) { return m_marks[m].range ? m_marks[m].from - 0.5 : m_marks[m].from; };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return left(a) < left(b); });
+    const double pixelsPerDatapoint = frame.plotWidth / (frame.xMax - frame.xMin);
+    double lineEnd[2] = {-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    std::vector<bool> shown(m_marks.size(), false);
+    for (std::size_t m : order) {
+        const VerticalMark& mark = m_marks[m];
+        if (mark.label.empty()) {
+            continue;
+        }
+        double& end = lineEnd[mark.range ? 0 : 1];
+        const double start = left(m) * pixelsPerDatapoint + pad;
+        if (start > end) {
+            shown[m] = true;
+            end = start + utils_textWidth(mark.label, metrics) + 2.0 * pad;
+        }
+    }
+    return shown;
+}
+
 void AnnotationLayer::drawBehind(const FrameContext& frame, double pixelRatio) {
     if (m_marks.empty()) {
         return;
@@ -400,7 +430,9 @@ void AnnotationLayer::drawBehind(const FrameContext& frame, double pixelRatio) {
     const float top = frame.relativeY(frame.yMax);
     const auto height = static_cast<float>(frame.bandHeight);
     const float pad = static_cast<float>(kBoxPad) * r;
-    for (const VerticalMark& mark : m_marks) {
+    const std::vector<bool> labelled = labelsShown(frame, pixelRatio);
+    for (std::size_t m = 0; m < m_marks.size(); ++m) {
+        const VerticalMark& mark = m_marks[m];
         // A range covers its datapoints' whole columns; a line stands on its datapoint.
         const double left = mark.range ? mark.from - 0.5 : mark.from;
         const double right = mark.range ? mark.to + 0.5 : mark.to;
@@ -427,7 +459,7 @@ void AnnotationLayer::drawBehind(const FrameContext& frame, double pixelRatio) {
                                          half, -y, c, AnnotationVertexKind::solid);
             }
         }
-        if (!mark.label.empty()) {
+        if (labelled[m]) {
             // Ranges name themselves on the first line, lines on the second: a line in a
             // range keeps both readable.
             const glm::vec4 text{c.r, c.g, c.b, 1.0f};

@@ -72,6 +72,9 @@ public:
 
     // The annotations a frame shows, in the order drawn (for tests and readouts).
     const std::vector<std::uint32_t>& shown() const { return m_shown; }
+    // Which vertical lines and ranges write their labels: on each of the two label lines, a
+    // label that would run into the one before it (the earlier mark's) gives way.
+    std::vector<bool> labelsShown(const FrameContext& frame, double pixelRatio) const;
     // The annotation of the last frame drawn whose marker or text covers the point (x: a
     // datapoint index, y in axis units), the one drawn last where several do.
     std::optional<std::uint32_t> entryAt(const FrameContext& frame, double pixelRatio, double x, double y,
