@@ -114,13 +114,25 @@ void Plotter::Impl::followView(SubKey cell, double from, double to) {
     if (others.empty()) {
         return;
     }
-    const SharedXData& source = m_cells.at(cell)->glWidget()->renderManager()->linkedSubplot(0).xData();
+    const LinkedSubplot& sourceSubplot = m_cells.at(cell)->glWidget()->renderManager()->linkedSubplot(0);
+    const SharedXData& source = sourceSubplot.xData();
     for (PlotWrapperWidget* other : others) {
         CentralOpenGlWidget& widget = *other->glWidget();
         const SharedXData& target = widget.renderManager()->linkedSubplot(0).xData();
         if (source.times() != nullptr && target.times() != nullptr) {
-            // The same span of time.
-            widget.followXView(target.xAt(source.timeAt(from)), target.xAt(source.timeAt(to)));
+            // The same span of time. A coarser cell's candles whole in view are periods: the
+            // finer one shows what they hold, from the first's start to the last's end.
+            const auto [first, last] = RenderManager::wholeColumns(from, to, sourceSubplot.numDatapoints());
+            std::optional<std::pair<double, double>> held;
+            if (source.meanSpacing() > target.meanSpacing() && first <= last) {
+                const auto [start, end] = source.periodOf(first, last);
+                held = target.columnsWithin(start, end);
+            }
+            if (held) {
+                widget.followXView(held->first, held->second);
+            } else {
+                widget.followXView(target.xAt(source.timeAt(from)), target.xAt(source.timeAt(to)));
+            }
         } else {
             widget.followXView(from, to);
         }

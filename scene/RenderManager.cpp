@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 int qInitResources_resources();
 
@@ -108,15 +109,18 @@ XView RenderManager::xView() const {
     if (n == 0) {
         return view;
     }
-    // The datapoints whose columns lie whole in view.
-    const double last = n - 1.0;
-    view.first = static_cast<int>(std::clamp(std::ceil(view.from + 0.5), 0.0, last));
-    view.last = static_cast<int>(std::clamp(std::floor(view.to - 0.5), 0.0, last));
+    std::tie(view.first, view.last) = wholeColumns(view.from, view.to, n);
     if (const std::vector<TimePoint>* times = first.xData().times()) {
         view.firstTime = (*times)[static_cast<std::size_t>(view.first)];
         view.lastTime = (*times)[static_cast<std::size_t>(view.last)];
     }
     return view;
+}
+
+std::pair<int, int> RenderManager::wholeColumns(double from, double to, int n) {
+    const double last = n - 1.0;
+    return {static_cast<int>(std::clamp(std::ceil(from + 0.5), 0.0, last)),
+            static_cast<int>(std::clamp(std::floor(to - 0.5), 0.0, last))};
 }
 
 std::pair<double, double> RenderManager::setXView(double from, double to) {

@@ -36,6 +36,8 @@ public:
     void updateWindowSize(int width, int height);
     // The cell's x view (of its first linked subplot, which every one shares).
     XView xView() const;
+    // The first and last of `n` datapoints whose columns lie whole in a view from..to.
+    static std::pair<int, int> wholeColumns(double from, double to, int n);
     // Moves every linked subplot's view to [from, to], no shorter than zooming allows; the
     // edges it took.
     std::pair<double, double> setXView(double from, double to);

@@ -286,6 +286,26 @@ double SharedXData::xAt(double microseconds) const {
     return static_cast<double>(i) + (microseconds - at(i)) / (at(i + 1) - at(i));
 }
 
+std::pair<double, double> SharedXData::periodOf(int first, int last) const {
+    const std::vector<TimePoint>& t = *times();
+    const auto at = [&t](std::size_t i) { return static_cast<double>(t[i].time_since_epoch().count()); };
+    const auto end = static_cast<std::size_t>(last) + 1;
+    return {at(static_cast<std::size_t>(first)), end < t.size() ? at(end) : at(t.size() - 1) + meanSpacing()};
+}
+
+std::optional<std::pair<double, double>> SharedXData::columnsWithin(double from, double to) const {
+    const std::vector<TimePoint>& t = *times();
+    const auto instant = [](double microseconds) {
+        return TimePoint{std::chrono::microseconds(static_cast<long long>(std::ceil(microseconds)))};
+    };
+    const auto first = std::lower_bound(t.begin(), t.end(), instant(from));
+    const auto end = std::lower_bound(t.begin(), t.end(), instant(to));
+    if (first >= end) {
+        return std::nullopt;
+    }
+    return std::pair{static_cast<double>(first - t.begin()) - 0.5, static_cast<double>(end - t.begin()) - 0.5};
+}
+
 int SharedXData::datapointFor(TimePoint instant, double otherSpacing) const {
     const std::vector<TimePoint>& t = *times();
     const auto at = std::lower_bound(t.begin(), t.end(), instant);

@@ -100,6 +100,12 @@ public:
     int datapointFor(TimePoint instant, double otherSpacing) const;
     // Microseconds from the first time point to the last, over the datapoints between.
     double meanSpacing() const;
+    // A coarse datapoint is a period: from its time to the next one's (the last's: a mean
+    // spacing). The period of datapoints first to last, in microseconds.
+    std::pair<double, double> periodOf(int first, int last) const;
+    // The x span of the columns of the datapoints whose times lie in [from, to) (microseconds);
+    // none when no datapoint's does.
+    std::optional<std::pair<double, double>> columnsWithin(double from, double to) const;
 
 private:
     // Indices of the keys; a missing one throws std::invalid_argument naming the key.

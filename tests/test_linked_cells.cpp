@@ -128,11 +128,14 @@ TEST_F(LinkedCells, AZoomInOneMovesTheOtherToTheSameSpanOfTime) {
     wheel(at, 3);
     capture();
     capture();
+    // The minute bars the daily candles whole in view hold: those of days 10 to 12 among them.
+    const auto [whole, wholeLast] =
+        RenderManager::wholeColumns(first(0, 1).camera().xMin(), first(0, 1).camera().xMax(), 30);
+    ASSERT_LE(whole, 10);
+    ASSERT_GE(wholeLast, 12);
+    EXPECT_NEAR(first(0, 0).camera().xMin(), -0.5, 1e-9);
+    EXPECT_NEAR(first(0, 0).camera().xMax(), 3 * 390 - 0.5, 1e-9);
     const double day = 24.0 * 3600e6;
-    const double from = days.timeAt(first(0, 1).camera().xMin());
-    const double to = days.timeAt(first(0, 1).camera().xMax());
-    EXPECT_NEAR(minutes.timeAt(first(0, 0).camera().xMin()), from, day) << "within one datapoint of the coarser";
-    EXPECT_NEAR(minutes.timeAt(first(0, 0).camera().xMax()), to, day);
     EXPECT_DOUBLE_EQ(first(1, 0).camera().xMin(), otherFrom) << "unlinked";
     EXPECT_DOUBLE_EQ(first(1, 0).camera().xMax(), otherTo);
     // setXView in the minute cell moves the daily one at once, no narrower than zooming allows.
@@ -141,6 +144,22 @@ TEST_F(LinkedCells, AZoomInOneMovesTheOtherToTheSameSpanOfTime) {
     const double middle = (minutes.timeAt(first(0, 0).camera().xMin()) + minutes.timeAt(first(0, 0).camera().xMax())) / 2;
     EXPECT_NEAR(days.timeAt((first(0, 1).camera().xMin() + first(0, 1).camera().xMax()) / 2), middle, day);
     EXPECT_DOUBLE_EQ(first(0, 1).camera().getViewWidth(), Camera::kMinViewDatapoints) << "a day's minutes: 4 days";
+}
+
+// A daily candle is a period, not an instant: days 10 to 12 whole in the daily cell show the
+// minute cell from day 10's first bar to day 12's last.
+TEST_F(LinkedCells, ACoarseCellsWholeCandlesShowTheBarsTheyHold) {
+    plotter.setActiveSubplot(0, 1);
+    plotter.setXView(10, 12);
+    capture();
+    const Camera& minutes = first(0, 0).camera();
+    EXPECT_LE(minutes.xMin(), -0.5 + 1e-9) << "from day 10's first minute";
+    EXPECT_GE(minutes.xMax(), 3 * 390 - 0.5 - 1e-9) << "to day 12's last";
+    EXPECT_LT(minutes.xMax(), 3 * 390 + 0.5);
+    // Days 10 and 11 alone: day 12's bars stay out.
+    plotter.setXView(10, 11);
+    capture();
+    EXPECT_NEAR(first(0, 0).camera().xMax(), 2 * 390 - 0.5, 1e-9);
 }
 
 TEST_F(LinkedCells, LinkingIsCheckedAndAGroupOfOneUnlinks) {
