@@ -164,6 +164,16 @@ struct CrosshairSettings {
     CrosshairMagnet magnet = CrosshairMagnet::off;  ///< where its value snaps to
 };
 
+/// The line of values at the top left of each linked subplot, as trading terminals show it:
+/// each plot's name and its values at the datapoint under the cursor (the newest while the
+/// cursor is away), a candle's open, high, low and close with its change from the previous
+/// close, in its direction's colour.
+struct ValueLineSettings {
+    bool on = true;           ///< shown at all
+    Font font = Font::arial;  ///< of its text
+    int fontSize = 11;        ///< points
+};
+
 /// The value popup beside the cursor. Colours unless given: the colour mode's.
 struct HoverValueSettings {
     DisplayMode displayMode = DisplayMode::alwaysShow;  ///< always, only over a plot's values, or never

@@ -8,7 +8,6 @@
 #include "plotter/PngExport.h"
 #include "plotter/SeriesChecks.h"
 #include "plotter/SettingsChecks.h"
-#include "scene/SharedXData.h"
 #include "config/FixedMessages.h"
 #include "config/Messages.h"
 
@@ -275,10 +274,11 @@ void Plotter::setYScale(YScale scale, std::optional<int> linkedSubplotIdx) { run
 void Plotter::setTimeZone(const std::string& zone) { run([&](Impl& impl) { return impl.setTimeZone(zone); }); }
 
 void Plotter::setValueDecimals(int linkedSubplotIdx, std::optional<int> decimals) {
-    if (decimals) {
-        utils_checkRange("decimals", *decimals, 0, LinkedSubplot::kMostValueDecimals);
-    }
-    run([&](Impl& impl) { return impl.targetSubplot(linkedSubplotIdx).setValueDecimals(decimals); });
+    run([&](Impl& impl) { return impl.setValueDecimals(linkedSubplotIdx, decimals); });
+}
+
+void Plotter::setValueLine(ValueLineSettings settings, std::optional<int> linkedSubplotIdx) {
+    run([&](Impl& impl) { return impl.setValueLine(settings, linkedSubplotIdx); });
 }
 
 std::vector<DrawnLine> Plotter::drawnLines(int linkedSubplotIdx) { return run([&](Impl& impl) { return impl.drawnLines(linkedSubplotIdx); }); }

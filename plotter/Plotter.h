@@ -218,6 +218,9 @@ public:
     /// `decimals` (0 to 8), or without it those the values in view need (1.08605, not 1.09),
     /// at least the y ticks'. Throws std::invalid_argument for a bad index or count.
     void setValueDecimals(int linkedSubplotIdx, std::optional<int> decimals);
+    /// The line of values of a linked subplot, or of all without an index. Throws
+    /// std::invalid_argument for a bad index, font or size.
+    void setValueLine(ValueLineSettings settings, std::optional<int> linkedSubplotIdx = std::nullopt);
     /// Dates of the cell (tick labels, the crosshair's date) in an IANA time zone such as
     /// "America/New_York", daylight saving included; "UTC" is the default. Throws
     /// std::invalid_argument for a zone the system's time zone database does not hold.

@@ -97,6 +97,8 @@ public:
     void setCameraSettings(const CameraSettings& settings, std::optional<int> linkedSubplotIdx);
     void pinYAxis(bool on, std::optional<int> linkedSubplotIdx);
     void linkYAxes(bool on);
+    void setValueDecimals(int linkedSubplotIdx, std::optional<int> decimals);
+    void setValueLine(const ValueLineSettings& settings, std::optional<int> linkedSubplotIdx);
     void setYLimits(std::optional<double> min, std::optional<double> max, std::optional<int> linkedSubplotIdx);
     void setYScale(YScale scale, std::optional<int> linkedSubplotIdx);
     void setTimeZone(const std::string& zone);

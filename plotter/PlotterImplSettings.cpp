@@ -106,6 +106,21 @@ void Plotter::Impl::pinYAxis(bool on, std::optional<int> linkedSubplotIdx) {
     }
 }
 
+void Plotter::Impl::setValueDecimals(int linkedSubplotIdx, std::optional<int> decimals) {
+    if (decimals) {
+        utils_checkRange("decimals", *decimals, 0, LinkedSubplot::kMostValueDecimals);
+    }
+    targetSubplot(linkedSubplotIdx).setValueDecimals(decimals);
+}
+
+void Plotter::Impl::setValueLine(const ValueLineSettings& settings, std::optional<int> linkedSubplotIdx) {
+    utils_checkFont(settings.font);
+    utils_checkFontSize("The value line's font size", settings.fontSize);
+    for (LinkedSubplot* subplot : targetSubplots(linkedSubplotIdx)) {
+        subplot->setValueLine(settings);
+    }
+}
+
 void Plotter::Impl::linkYAxes(bool on) {
     activeRenderManager().view().linkYAxes = on;
     pinYAxis(false, std::nullopt);

@@ -162,6 +162,20 @@ void bindSettings(PlotterClass& plotter) {
         plotter, "set_background_color", std::string("The background colour of the active cell. ") + kColourDoc,
         [](PyPlotter& p, const py::object& color) { p.plotter().setBackgroundColor(py_colour(color)); }, py::arg("color"));
     recordMethod(
+        plotter, "set_value_line",
+        std::string("The line of values at the top left of a linked subplot, as trading terminals show it: each "
+                    "plot's name and values at the datapoint under the crosshair (the newest while the cursor is "
+                    "away), a candle's open, high, low and close with its change from the previous close in its "
+                    "direction's colour. on: shown (the default); font and font size in points. ") +
+            kLinkedSubplotDoc + " None: every one.",
+        Types<>(), std::tuple<>(),
+        std::make_tuple(KESTREL_FIELD(ValueLineSettings, on), KESTREL_FIELD(ValueLineSettings, font),
+                        KESTREL_FIELD(ValueLineSettings, fontSize)),
+        kSubplotOrAll, subplotOrAllArg(),
+        [](PyPlotter& p, ValueLineSettings settings, std::optional<int> idx) {
+            p.plotter().setValueLine(settings, idx);
+        });
+    recordMethod(
         plotter, "set_camera_settings",
         std::string("How keys, the mouse and the wheel zoom and pan (speeds are shares of the view per step); "
                     "lock_most_recent_date keeps the newest datapoint at the right edge; y_fit_headroom (a share "

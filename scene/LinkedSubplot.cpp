@@ -104,8 +104,13 @@ void LinkedSubplot::draw() {
     if (!tags.empty()) {
         m_priceTags->drawLines(frame, m_viewport.pixelRatio(), tags);
     }
+    m_valueLineTop = 0.0;
     if (m_legend) {
-        m_legend->draw(frame, legendCorner(frame));
+        const LegendPosition corner = legendCorner(frame);
+        m_legend->draw(frame, corner);
+        if (corner == LegendPosition::topLeft) {
+            m_valueLineTop = m_legend->footprint(frame).y;
+        }
     }
     if (!tags.empty()) {
         m_viewport.setForLinkedSubplotYAxis(m_band.bottom, m_band.height);
@@ -206,6 +211,53 @@ void LinkedSubplot::clearAnnotations() {
     reserveAnnotationRoom();
 }
 
+std::vector<std::vector<LinkedSubplot::ValuePiece>> LinkedSubplot::valueLineAt(int index) const {
+    std::vector<std::vector<ValuePiece>> plots;
+    const int n = numDatapoints();
+    if (index < 0 || index >= n) {
+        return plots;
+    }
+    for (const auto& plot : m_jointPlotData.plots()) {
+        const HoverValue value = plot->visible() ? plot->getPlotData().getDataUnderMouse(index, 0.0, 0.0, true, index)
+                                                 : std::nullopt;
+        if (!value) {
+            continue;
+        }
+        const int decimals = plotDecimals(*plot);
+        const auto [upColor, downColor] = plot->legendColors();
+        const auto number = [&](double v) {
+            return plot->showsQuantities() ? ValueTicks::compactReadout(v) : ValueTicks::format(v, decimals, false);
+        };
+        std::vector<ValuePiece> pieces{{readoutName(*plot), upColor}};
+        const std::optional<double> close = plot->closeOf(*value);
+        glm::vec4 color = upColor;
+        std::string change;
+        if (close) {
+            // Coloured by the change from the close before (from its open, at the first).
+            double previous = std::get<OhlcValues>(*value).open;
+            if (const HoverValue before =
+                    index > 0 ? plot->getPlotData().getDataUnderMouse(index - 1, 0.0, 0.0, true, index - 1) : std::nullopt) {
+                previous = plot->closeOf(*before).value_or(previous);
+            }
+            const double difference = *close - previous;
+            color = difference >= 0.0 ? upColor : downColor;
+            change = (difference >= 0.0 ? "+" : "") + ValueTicks::format(difference, decimals, false);
+            if (previous != 0.0) {
+                const double percent = 100.0 * difference / std::abs(previous);
+                change += " (" + std::string(percent >= 0.0 ? "+" : "") + ValueTicks::format(percent, 2, false) + "%)";
+            }
+        }
+        for (const PopupLine& line : plot->compactLines(*value)) {
+            pieces.push_back({(line.label.empty() ? "" : line.label + " ") + number(line.value), color});
+        }
+        if (!change.empty()) {
+            pieces.push_back({change, color});
+        }
+        plots.push_back(std::move(pieces));
+    }
+    return plots;
+}
+
 double LinkedSubplot::legendClearance(LegendPosition corner, glm::dvec2 box, const FrameContext& frame) const {
     // Above the highest datapoint in the columns it covers for a top corner, below the lowest
     // for a bottom one; in y axis units.
@@ -233,13 +285,18 @@ LegendPosition LinkedSubplot::legendCorner(const FrameContext& frame) {
     // The legend keeps its corner while the data stay clear of it; else it moves to the
     // corner whose box stands clearest of the data.
     const glm::dvec2 box = m_legend->footprint(frame);
-    if (m_legendCorner && legendClearance(*m_legendCorner, box, frame) >= 0.0) {
+    if (m_legendCorner && legendClearance(*m_legendCorner, box, frame) >= 0.0 &&
+        !(m_valueLine.on && *m_legendCorner == LegendPosition::topLeft)) {
         return *m_legendCorner;
     }
     LegendPosition best = LegendPosition::topLeft;
     double bestClearance = -std::numeric_limits<double>::infinity();
     for (const LegendPosition corner : {LegendPosition::topLeft, LegendPosition::topRight, LegendPosition::bottomLeft,
                                         LegendPosition::bottomRight}) {
+        // The line of values stands in the top left corner.
+        if (m_valueLine.on && corner == LegendPosition::topLeft) {
+            continue;
+        }
         const double clearance = legendClearance(corner, box, frame);
         if (clearance > bestClearance) {
             best = corner;

@@ -155,6 +155,19 @@ public:
     int tickFontSize() const;
     static constexpr int kMostValueDecimals = ReadoutPrecision::kMostDecimals;
     void setValueDecimals(std::optional<int> decimals) { m_valueDecimals = decimals; }
+    // The line of values at its top left: the settings, and what it reads at datapoint `index`
+    // (each visible plot's name and values, a candle's change from the previous close), each
+    // piece in its colour.
+    struct ValuePiece {
+        std::string text;
+        glm::vec4 color{};
+    };
+    void setValueLine(ValueLineSettings settings) { m_valueLine = settings; }
+    const ValueLineSettings& valueLine() const { return m_valueLine; }
+    std::vector<std::vector<ValuePiece>> valueLineAt(int index) const;
+    // How far below the pane's top the line stands (device pixels): under a legend that stood
+    // in the top left corner in the last frame.
+    double valueLineTop() const { return m_valueLineTop; }
     // Its y labels read compactly (40K, 1.2M): as its axis settings say, else when it holds
     // quantities such as volumes.
     bool readsCompactly() const { return m_yAxisSettings.options.compactTickLabels.value_or(holdsQuantities()); }
@@ -248,6 +261,8 @@ private:
     std::pair<std::optional<float>, std::optional<float>> m_yLimits;  // fixed limits, as values
     std::optional<int> m_valueDecimals;
     std::optional<LegendPosition> m_legendCorner;  // where a legend away from the data stands now
+    ValueLineSettings m_valueLine;
+    double m_valueLineTop = 0.0;
 };
 
 }  // namespace kestrel

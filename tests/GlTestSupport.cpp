@@ -75,6 +75,8 @@ LinkedSubplot& subplot(Plotter& plotter, int idx) {
     return implOf(plotter).activeRenderManager().linkedSubplot(static_cast<std::size_t>(idx));
 }
 
+void utils_withoutValueLine(Plotter& plotter) { plotter.setValueLine(ValueLineSettings{false}); }
+
 Frame frame(Plotter& plotter) { return Frame::from(plotter._grabFrameBuffer(0, 0)); }
 
 PlotWrapperWidget& cellAt(Plotter& plotter, int row, int col) { return *implOf(plotter).cells().at({row, col}); }

@@ -60,6 +60,8 @@ ChildRun runDisabledTest(const std::string& name, const std::vector<std::string>
 // Linked subplot `idx` of the active cell, and a captured frame of the cell at (0, 0).
 LinkedSubplot& subplot(Plotter& plotter, int idx = 0);
 Frame frame(Plotter& plotter);
+// The chart without its line of values, for tests that count the plots' own pixels.
+void utils_withoutValueLine(Plotter& plotter);
 
 PlotWrapperWidget& cellAt(Plotter& plotter, int row, int col);
 CentralOpenGlWidget& glWidgetAt(Plotter& plotter, int row, int col);

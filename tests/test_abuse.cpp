@@ -684,6 +684,7 @@ class HoverAfterSettings : public ::testing::TestWithParam<OverlaySettings> {};
 
 TEST_P(HoverAfterSettings, DrawsEveryFrame) {
     Plotter plotter;
+    utils_withoutValueLine(plotter);  // only the plots' own pixels counted
     plotter.line(hundred(), red());
     plotter.addLinkedSubplot(0.3);
     plotter.bar(hundred(), {}, std::nullopt, 1);

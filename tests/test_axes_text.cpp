@@ -238,6 +238,7 @@ protected:
         line.color = {1.0f, 0.0f, 0.0f};
         line.width = 0.3;
         plotter.line(values, line);
+        utils_withoutValueLine(plotter);  // the corner is the legend's alone
     }
     // The top-left corner of the plot area, the one clear of the data.
     ViewportRect corner() {

@@ -77,6 +77,7 @@ TEST(Fills, AnAreaFillsFromItsLineToThePanesBottomInItsGradient) {
 // crossing's column only the below colours, right of it only the above ones.
 TEST(Fills, ABaselineChangesColourAtTheColumnOfTheCrossing) {
     Plotter plotter;
+    utils_withoutValueLine(plotter);  // only the plots' own pixels counted
     withoutGridlines(plotter);
     std::vector<float> y(21);
     for (int i = 0; i < 21; ++i) {
@@ -119,6 +120,7 @@ TEST_P(FillBetween, EachColourStandsOnlyWhereItsSeriesIsOnTop) {
         second[i] = static_cast<float>(-s);
     }
     Plotter plotter;
+    utils_withoutValueLine(plotter);  // only the plots' own pixels counted
     withoutGridlines(plotter);
     FillSettings fill;
     fill.firstAboveColor = rgba(kRed);
@@ -241,6 +243,7 @@ TEST(Fills, TheLegendShowsEachSideOpaque) {
 // line shows the later one.
 TEST(Fills, PlotsAreDrawnInTheOrderTheyWereAdded) {
     Plotter plotter;
+    utils_withoutValueLine(plotter);  // only the plots' own pixels counted
     withoutGridlines(plotter);
     const std::vector<float> upper(100, 60.0f);
     const std::vector<float> lower(100, 40.0f);

@@ -71,6 +71,7 @@ TEST(LevelOfDetail, AggregatedCandlesKeepTheExtremesAndTakeTheirOwnColours) {
     c.high[54'321] = 2000.0f;
     c.low[12'345] = -500.0f;
     Plotter plotter;
+    utils_withoutValueLine(plotter);  // only the plots' own pixels counted
     plotter.candlestick(c.open, c.high, c.low, c.close);
 
     // Zoomed in, every candle is drawn as it is: falling.
@@ -94,6 +95,7 @@ TEST(LevelOfDetail, AggregatedBarsShowTheLargestOfTheirRun) {
     std::vector<float> volume(200'000, 10.0f);
     volume[77'777] = 1000.0f;
     Plotter plotter;
+    utils_withoutValueLine(plotter);  // only the plots' own pixels counted
     BarSettings bars;
     bars.color = {0.0f, 0.0f, 1.0f};
     plotter.bar(volume, bars);
@@ -114,6 +116,7 @@ TEST(LevelOfDetail, ALineEnvelopeKeepsItsShapeAndItsExtremes) {
     y[123'456] = 3.0f;
     y[234'567] = -3.0f;
     Plotter plotter;
+    utils_withoutValueLine(plotter);  // only the plots' own pixels counted
     LineSettings line;
     line.color = {1.0f, 0.0f, 0.0f};
     plotter.line(y, line);
@@ -139,6 +142,7 @@ TEST(LevelOfDetail, RunsOfNaNDrawNothingAndOthersSkipIt) {
         c.high[i] = nan;  // scattered NaN: the aggregates around them still draw
     }
     Plotter plotter;
+    utils_withoutValueLine(plotter);  // only the plots' own pixels counted
     plotter.candlestick(c.open, c.high, c.low, c.close);
     const Frame all = wholeSeries(plotter);
     const ViewportRect band = viewportOf(plotter).layout().linkedSubplotPlotRect(0.0, 1.0);
@@ -156,6 +160,7 @@ TEST(LevelOfDetail, RunsOfNaNDrawNothingAndOthersSkipIt) {
 TEST(LevelOfDetail, CandleLineModesZoomedOutRunThroughTheAggregates) {
     FallingCandles c(100'000);
     Plotter plotter;
+    utils_withoutValueLine(plotter);  // only the plots' own pixels counted
     CandlestickSettings settings;
     settings.mode = CandlestickMode::lineClose;
     settings.lastPriceTag = false;  // its box, wider than the margin, would cover the line's newest end

@@ -265,6 +265,7 @@ class ShortLines : public ::testing::TestWithParam<ShortLineCase> {};
 
 TEST_P(ShortLines, MitredLinesNeedFourPointsWhileBasicLinesNeedTwo) {
     Plotter plotter;
+    utils_withoutValueLine(plotter);  // only the plots' own pixels counted
     std::vector<float> y;
     for (int i = 0; i < GetParam().points; ++i) {
         y.push_back(static_cast<float>(i % 2));

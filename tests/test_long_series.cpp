@@ -214,6 +214,7 @@ TEST_P(LongSeries, CandlesAndBarsAtTheStartMiddleAndEnd) {
 }
 
 TEST_P(LongSeries, ALineAndMarkersAtTheStartMiddleAndEnd) {
+    utils_withoutValueLine(plotter);  // only the plots' own pixels counted
     // A zigzag, high at even datapoints; markers between its extremes, red at even and blue
     // at odd datapoints of the three views.
     std::vector<float> zigzag(n());

@@ -58,6 +58,7 @@ std::vector<float> decades() {
 
 TEST(LogScale, PlotsStandAtTheLog10OfTheirValuesAndReadoutsAreValues) {
     Plotter plotter;
+    utils_withoutValueLine(plotter);  // only the plots' own pixels counted
     const std::vector<float> y = decades();
     chartRedLine(plotter, y, YScale::log);
     LinkedSubplot& s = subplot(plotter);
@@ -375,6 +376,7 @@ TEST(Panes, TheLegendStandsWhereTheDataIsFarthestAwayOrWhereAsked) {
     };
     for (const Case& c : cases) {
         Plotter plotter;
+        utils_withoutValueLine(plotter);  // only the plots' own pixels counted
         plotter.line(c.y, red());
         subplot(plotter).camera().resetXAxis();  // all of it in view
         LegendSettings settings;

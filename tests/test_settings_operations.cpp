@@ -44,6 +44,7 @@ protected:
         plotter.addLinkedSubplot(0.3);
         plotter.line(prices, labels);
         plotter.bar(volume, {}, std::nullopt, 1);
+        utils_withoutValueLine(plotter);  // only the axes' and plots' own pixels counted
     }
 
     Plotter plotter;

@@ -390,8 +390,7 @@ void CentralOpenGlWidget::paintOverlays(QPainter& painter) {
     const bool popup =
         m_readout.inside() && m_showValuePopup && m_hoverValueSettings.options.displayMode != DisplayMode::off;
     const bool crosshair = m_readout.inside() && m_showCrosshair && m_crosshairSettings.options.on;
-    m_readout.paint(painter, crosshair ? &m_crosshairSettings : nullptr, popup ? &m_hoverValueSettings : nullptr,
-                    m_popupLeadSteps);
+    m_readout.paint(painter, m_crosshairSettings, crosshair, popup ? &m_hoverValueSettings : nullptr, m_popupLeadSteps);
 }
 
 }  // namespace kestrel

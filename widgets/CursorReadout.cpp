@@ -2,7 +2,9 @@
 
 #include "scene/RenderManager.h"
 #include "widgets/CursorOverlay.h"
+#include "widgets/FontUtils.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QWidget>
 
@@ -231,16 +233,59 @@ QRect CursorReadout::hoveredPane() const {
     return {logical(r.x), logical(layout.windowHeight - (r.y + r.height)), logical(r.width), logical(r.height)};
 }
 
-void CursorReadout::paint(QPainter& painter, const BackendCrosshairSettings* crosshair,
+void CursorReadout::paintValueLines(QPainter& painter, const BackendCrosshairSettings& look) const {
+    const ViewportLayout layout = m_scene->viewport().layout();
+    const double ratio = m_widget.devicePixelRatioF();
+    QColor box = QColor::fromRgbF(look.backgroundColor.r, look.backgroundColor.g, look.backgroundColor.b, 0.75f);
+    for (const auto& subplot : m_scene->linkedSubplots()) {
+        const ValueLineSettings& settings = subplot->valueLine();
+        if (!settings.on || !subplot->hasPlots()) {
+            continue;
+        }
+        const int index = m_inside && m_state.overColumns ? m_state.tickIndex : subplot->numDatapoints() - 1;
+        QFont font = utils_getQtFont(settings.font);
+        font.setPointSize(settings.fontSize);
+        painter.setFont(font);
+        const QFontMetrics metrics(font);
+        const ViewportRect r = layout.linkedSubplotPlotRect(subplot->band().bottom, subplot->band().height);
+        const QRect pane(static_cast<int>(std::lround(r.x / ratio)),
+                         static_cast<int>(std::lround((layout.windowHeight - (r.y + r.height)) / ratio)),
+                         static_cast<int>(std::lround(r.width / ratio)), static_cast<int>(std::lround(r.height / ratio)));
+        painter.save();
+        painter.setClipRect(pane);
+        // A row a plot, the first (the instrument) on top, each piece in its colour.
+        int top = pane.top() + static_cast<int>(std::lround(subplot->valueLineTop() / ratio)) + 3;
+        const int space = metrics.horizontalAdvance(' ');
+        for (const auto& plot : subplot->valueLineAt(index)) {
+            int width = 0;
+            for (const LinkedSubplot::ValuePiece& piece : plot) {
+                width += metrics.horizontalAdvance(QString::fromStdString(piece.text)) + space;
+            }
+            painter.fillRect(QRect(pane.left() + 3, top, width + 2 * space, metrics.height()), box);
+            int x = pane.left() + 3 + space;
+            for (const LinkedSubplot::ValuePiece& piece : plot) {
+                const QString text = QString::fromStdString(piece.text);
+                painter.setPen(QColor::fromRgbF(piece.color.r, piece.color.g, piece.color.b, 1.0f));
+                painter.drawText(x, top + metrics.ascent(), text);
+                x += metrics.horizontalAdvance(text) + space;
+            }
+            top += metrics.height() + 1;
+        }
+        painter.restore();
+    }
+}
+
+void CursorReadout::paint(QPainter& painter, const BackendCrosshairSettings& look, bool crosshair,
                           const BackendHoverValueSettings* popup, long leadSteps) const {
+    paintValueLines(painter, look);
     if (popup != nullptr) {
         const QString text = popupText(leadSteps, popup->options.displayMode != DisplayMode::alwaysShow);
         if (!text.isEmpty()) {
             CursorOverlay::paintValuePopup(painter, text, m_state.mousePos, *popup, hoveredPane());
         }
     }
-    if (crosshair != nullptr) {
-        paintCrosshair(painter, *crosshair);
+    if (crosshair) {
+        paintCrosshair(painter, look);
     }
 }
 

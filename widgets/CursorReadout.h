@@ -60,9 +60,10 @@ public:
     // The popup's text; empty when it shows nothing. The lead plot is stepped back
     // `leadSteps` times from the one that leads; `nearOnly` reads only plots near the cursor.
     QString popupText(long leadSteps, bool nearOnly) const;
-    // The crosshair (its lines, labels and scale mark) and the popup, as asked.
-    void paint(QPainter& painter, const BackendCrosshairSettings* crosshair, const BackendHoverValueSettings* popup,
-               long leadSteps) const;
+    // Each linked subplot's line of values, then the crosshair (its lines, labels and scale
+    // mark) and the popup, as asked.
+    void paint(QPainter& painter, const BackendCrosshairSettings& look, bool crosshair,
+               const BackendHoverValueSettings* popup, long leadSteps) const;
 
 private:
     // Where the code's crosshair stands in widget pixels, in this frame's view.
@@ -74,6 +75,9 @@ private:
     // The value under the user's cursor moved where the magnet puts it, with its row.
     void snapValue(const LinkedSubplot& subplot);
     void paintCrosshair(QPainter& painter, const BackendCrosshairSettings& settings) const;
+    // Each linked subplot's line of values, at the datapoint the crosshair reads or the newest,
+    // on boxes of the crosshair's label colour.
+    void paintValueLines(QPainter& painter, const BackendCrosshairSettings& look) const;
 
     const QWidget& m_widget;
     const RenderManager* m_scene = nullptr;

@@ -66,6 +66,16 @@ public:
         const double* single = std::get_if<double>(&value);
         return {{std::string(), single != nullptr ? *single : 0.0}};
     }
+    // The same, written short for the line of values at the top of the pane ("O", "H", "L",
+    // "C" for a candle).
+    virtual std::vector<PopupLine> compactLines(const std::variant<OhlcValues, double>& value) const {
+        return popupLines(value);
+    }
+    // The close a datapoint's value holds, for a plot of prices that change from one to the
+    // next (candles); none for the others.
+    virtual std::optional<double> closeOf(const std::variant<OhlcValues, double>& /*value*/) const {
+        return std::nullopt;
+    }
     // What the value popup calls a plot without a legend name: the name it was given, or its
     // kind's.
     virtual const char* kindName() const = 0;

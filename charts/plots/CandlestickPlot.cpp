@@ -96,6 +96,19 @@ std::vector<PopupLine> CandlestickPlot::popupLines(const std::variant<OhlcValues
     return {{"Open", c->open}, {"High", c->high}, {"Low", c->low}, {"Close", c->close}};
 }
 
+std::vector<PopupLine> CandlestickPlot::compactLines(const std::variant<OhlcValues, double>& value) const {
+    std::vector<PopupLine> lines = popupLines(value);
+    for (PopupLine& line : lines) {
+        line.label = line.label.substr(0, 1);
+    }
+    return lines;
+}
+
+std::optional<double> CandlestickPlot::closeOf(const std::variant<OhlcValues, double>& value) const {
+    const OhlcValues* c = std::get_if<OhlcValues>(&value);
+    return c != nullptr ? std::optional<double>(c->close) : std::nullopt;
+}
+
 CandlestickPlot::CandlestickPlot(ShaderPrograms& programs, const CandlestickSettings& settings,
                                  const OhlcSeries& series, StdPtrVector<std::uint8_t> colorIndex)
     : m_programs(programs),

@@ -67,6 +67,8 @@ public:
     }
     void updateColorIndex(const std::uint8_t* index, std::size_t count) override { m_palette.setIndex(index, count); }
     std::vector<PopupLine> popupLines(const std::variant<OhlcValues, double>& value) const override;
+    std::vector<PopupLine> compactLines(const std::variant<OhlcValues, double>& value) const override;
+    std::optional<double> closeOf(const std::variant<OhlcValues, double>& value) const override;
     void updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) override;
     const FourValueData& getPlotData() const override { return m_data; }
     std::pair<glm::vec4, glm::vec4> getPlotColor() const override { return {m_settings.upColor, m_settings.downColor}; }

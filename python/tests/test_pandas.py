@@ -92,7 +92,7 @@ def test_a_dataframe_charts_its_candles_volume_and_dates_in_one_call():
         p.add_linked_subplot(0.25)
         # Each volume bar in its candle's colour.
         index = np.where(c > o, 0, 1).astype(np.uint8) if colored else None
-        p.bar(volume, dates=df.index, linked_subplot_idx=-1, palette=[up, down], color_index=index)
+        p.bar(volume, dates=df.index, linked_subplot_idx=-1, palette=[up, down], color_index=index, name="Volume")
 
     shortcut = frame_of(lambda p: p.candlestick_dataframe(df, volume=True, mode="no_caps", up_color=up,
                                                           down_color=down))

@@ -495,6 +495,7 @@ def test_annotations_take_dates_and_texts_and_draw_where_asked(plotter):
     days = pd.date_range("2024-01-01", periods=60, freq="D")
     close = (100 + np.sin(np.arange(60) / 5.0)).astype(np.float32)
     plotter.line(close, dates=days)
+    plotter.set_value_line(on=False)  # the texts near the top left are the annotations' alone
     before = plotter._grab_frame_buffer(0, 0)[0].copy()
     # A date between datapoints names the first after it; a pandas Timestamp and a string too.
     plotter.annotate(datetime.datetime(2024, 1, 10, 12), "Noon", y=101.0, text_color="magenta", shape="none")
