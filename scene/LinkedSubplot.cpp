@@ -4,8 +4,6 @@
 
 #include "config/ColorUtils.h"
 #include "config/Configs.h"
-#include "config/Messages.h"
-#include "scene/ReadoutPrecision.h"
 #include "scene/WindowViewportObject.h"
 
 #include <algorithm>
@@ -211,102 +209,6 @@ void LinkedSubplot::clearAnnotations() {
     reserveAnnotationRoom();
 }
 
-std::vector<std::vector<LinkedSubplot::ValuePiece>> LinkedSubplot::valueLineAt(int index) const {
-    std::vector<std::vector<ValuePiece>> plots;
-    const int n = numDatapoints();
-    if (index < 0 || index >= n) {
-        return plots;
-    }
-    for (const auto& plot : m_jointPlotData.plots()) {
-        const HoverValue value = plot->visible() ? plot->getPlotData().getDataUnderMouse(index, 0.0, 0.0, true, index)
-                                                 : std::nullopt;
-        if (!value) {
-            continue;
-        }
-        const int decimals = plotDecimals(*plot);
-        const auto [upColor, downColor] = plot->legendColors();
-        const auto number = [&](double v) {
-            return plot->showsQuantities() ? ValueTicks::compactReadout(v) : ValueTicks::format(v, decimals, false);
-        };
-        std::vector<ValuePiece> pieces{{readoutName(*plot), upColor}};
-        const std::optional<double> close = plot->closeOf(*value);
-        glm::vec4 color = upColor;
-        std::string change;
-        if (close) {
-            // Coloured by the change from the close before (from its open, at the first).
-            double previous = std::get<OhlcValues>(*value).open;
-            if (const HoverValue before =
-                    index > 0 ? plot->getPlotData().getDataUnderMouse(index - 1, 0.0, 0.0, true, index - 1) : std::nullopt) {
-                previous = plot->closeOf(*before).value_or(previous);
-            }
-            const double difference = *close - previous;
-            color = difference >= 0.0 ? upColor : downColor;
-            change = (difference >= 0.0 ? "+" : "") + ValueTicks::format(difference, decimals, false);
-            if (previous != 0.0) {
-                const double percent = 100.0 * difference / std::abs(previous);
-                change += " (" + std::string(percent >= 0.0 ? "+" : "") + ValueTicks::format(percent, 2, false) + "%)";
-            }
-        }
-        for (const PopupLine& line : plot->compactLines(*value)) {
-            pieces.push_back({(line.label.empty() ? "" : line.label + " ") + number(line.value), color});
-        }
-        if (!change.empty()) {
-            pieces.push_back({change, color});
-        }
-        plots.push_back(std::move(pieces));
-    }
-    return plots;
-}
-
-double LinkedSubplot::legendClearance(LegendPosition corner, glm::dvec2 box, const FrameContext& frame) const {
-    // Above the highest datapoint in the columns it covers for a top corner, below the lowest
-    // for a bottom one; in y axis units.
-    const double span = box.x / frame.plotWidth * m_camera.getViewWidth();
-    const double height = box.y / frame.bandHeight * (m_camera.yMax() - m_camera.yMin());
-    const double last = numDatapoints() - 1.0;
-    const bool onLeft = corner == LegendPosition::topLeft || corner == LegendPosition::bottomLeft;
-    const double lo = onLeft ? m_camera.xMin() : m_camera.xMax() - span;
-    const double hi = onLeft ? m_camera.xMin() + span : m_camera.xMax();
-    // A datapoint's column reaches half a spacing either side of it.
-    if (hi < -0.5 || lo > last + 0.5) {
-        return std::numeric_limits<double>::max();
-    }
-    const auto [low, high] = m_jointPlotData.getMinMaxInViewRange(std::max(lo + 0.5, 0.0), hi + 0.5);
-    const auto [axisLow, axisHigh] = m_camera.axisRange(low, high);
-    const bool onTop = corner == LegendPosition::topLeft || corner == LegendPosition::topRight;
-    return onTop ? m_camera.yMax() - height - axisHigh : axisLow - (m_camera.yMin() + height);
-}
-
-LegendPosition LinkedSubplot::legendCorner(const FrameContext& frame) {
-    const LegendPosition asked = m_legend->settings().options.position;
-    if (asked != LegendPosition::awayFromData) {
-        return asked;
-    }
-    // The legend keeps its corner while the data stay clear of it; else it moves to the
-    // corner whose box stands clearest of the data.
-    const glm::dvec2 box = m_legend->footprint(frame);
-    if (m_legendCorner && legendClearance(*m_legendCorner, box, frame) >= 0.0 &&
-        !(m_valueLine.on && *m_legendCorner == LegendPosition::topLeft)) {
-        return *m_legendCorner;
-    }
-    LegendPosition best = LegendPosition::topLeft;
-    double bestClearance = -std::numeric_limits<double>::infinity();
-    for (const LegendPosition corner : {LegendPosition::topLeft, LegendPosition::topRight, LegendPosition::bottomLeft,
-                                        LegendPosition::bottomRight}) {
-        // The line of values stands in the top left corner.
-        if (m_valueLine.on && corner == LegendPosition::topLeft) {
-            continue;
-        }
-        const double clearance = legendClearance(corner, box, frame);
-        if (clearance > bestClearance) {
-            best = corner;
-            bestClearance = clearance;
-        }
-    }
-    m_legendCorner = best;
-    return best;
-}
-
 void LinkedSubplot::addPlot(std::unique_ptr<BasePlot> plot, const OptionalDates& dates) {
     if (dates) {
         m_xData.handleNewXDataVector(*dates);
@@ -359,22 +261,6 @@ void LinkedSubplot::plotsChanged() {
     if (m_labelLegendSettings) {
         buildLabelLegend();
     }
-}
-
-std::string LinkedSubplot::readoutName(const BasePlot& plot) const {
-    const auto it = m_legendNames.find(plot.id());
-    return it != m_legendNames.end() && !it->second.empty() ? it->second : plot.popupName();
-}
-
-std::vector<PlotValue> LinkedSubplot::valuesAt(const BasePlot& plot, int index) const {
-    std::vector<PlotValue> values;
-    if (const HoverValue value = plot.getPlotData().getDataUnderMouse(index, 0.0, 0.0, true, index)) {
-        const std::string name = readoutName(plot);
-        for (const PopupLine& line : plot.popupLines(*value)) {
-            values.push_back({name, line.label, line.value});
-        }
-    }
-    return values;
 }
 
 bool LinkedSubplot::holdsQuantities() const {
@@ -545,177 +431,12 @@ double LinkedSubplot::hoverTolerance(double y) const {
     return m_camera.logScale() ? y * (1.0 - std::pow(10.0, -share)) : share;
 }
 
-int LinkedSubplot::tickDecimals() const {
-    // Those of the ticks written with decimals, not in powers of ten.
-    int decimals = 0;
-    for (const AxisTick& tick : m_axes.yTicks()) {
-        const std::size_t point = tick.label.find('.');
-        if (point != std::string::npos && tick.label.find('e') == std::string::npos) {
-            decimals = std::max(decimals, static_cast<int>(tick.label.size() - point - 1));
-        }
-    }
-    return decimals;
-}
-
-std::vector<double> LinkedSubplot::sampledValues(const BasePlot& plot) const {
-    // The values of a few datapoints spread over the whole series stand for it: a frame's cost
-    // stays the same at any length, and the decimals do not change as the view pans.
-    constexpr int kSamples = 64;
-    std::vector<double> values;
-    const int n = numDatapoints();
-    for (int s = 0; s < kSamples && n > 0; ++s) {
-        const auto i = static_cast<int>(std::floor((n - 1.0) * s / (kSamples - 1)));
-        const HoverValue value = plot.getPlotData().getDataUnderMouse(i, 0.0, 0.0, true, i);
-        if (!value) {
-            continue;
-        }
-        for (const PopupLine& line : plot.popupLines(*value)) {
-            values.push_back(line.value);
-        }
-    }
-    return values;
-}
-
-std::optional<int> LinkedSubplot::ownDecimals(const BasePlot& plot) const {
-    if (const std::optional<int> format = ReadoutPrecision::ofFormat(plot.priceFormat())) {
-        return format;
-    }
-    return ReadoutPrecision::gridOf(sampledValues(plot));
-}
-
-std::optional<int> LinkedSubplot::instrumentDecimals() const {
-    for (const auto& plot : m_jointPlotData.plots()) {
-        if (plot->visible()) {
-            if (const std::optional<int> decimals = ownDecimals(*plot)) {
-                return decimals;
-            }
-        }
-    }
-    return std::nullopt;
-}
-
-int LinkedSubplot::plotDecimals(const BasePlot& plot) const {
-    if (const std::optional<int> format = ReadoutPrecision::ofFormat(plot.priceFormat())) {
-        return *format;
-    }
-    const int pane = valueDecimals();
-    if (m_valueDecimals) {
-        return pane;
-    }
-    // A series computed from the instrument (an average of cents lies on a grid of 0.0005)
-    // reads as the instrument does; one on a coarser grid of its own, with that grid.
-    const std::optional<int> grid = ReadoutPrecision::gridOf(sampledValues(plot));
-    return grid && *grid < pane ? *grid : pane;
-}
-
-int LinkedSubplot::tickFontSize() const { return m_configs.plotOptions.axisTickLabelFontSize; }
-
-double LinkedSubplot::priceStep() const {
-    for (const auto& plot : m_jointPlotData.plots()) {
-        if (plot->visible() && plot->priceFormat().minMove) {
-            return *plot->priceFormat().minMove;
-        }
-    }
-    return std::pow(10.0, -valueDecimals());
-}
-
-int LinkedSubplot::valueDecimals() const {
-    if (m_valueDecimals) {
-        return *m_valueDecimals;
-    }
-    if (const std::optional<int> instrument = instrumentDecimals()) {
-        return *instrument;
-    }
-    return ReadoutPrecision::offGrid(tickDecimals(), std::max(std::abs(m_camera.yMin()), std::abs(m_camera.yMax())));
-}
-
-std::vector<PlotReadout> LinkedSubplot::readouts(double x, double y, int tickIndex, std::size_t lead,
-                                                 bool nearOnly) const {
-    const double tolerance = hoverTolerance(y);
-    std::vector<PlotReadout> lines;
-    if (m_annotations) {
-        const FrameContext frame = frameContext();
-        if (const std::optional<std::uint32_t> under =
-                m_annotations->entryAt(frame, m_viewport.pixelRatio(), x, frame.axisY(y), barExtent())) {
-            const std::string& text = m_annotations->entries()[*under].text;
-            if (!text.empty()) {
-                lines.push_back({text, {}, 0});
-            }
-        }
-    }
-    for (auto it = m_drawnLines.rbegin(); it != m_drawnLines.rend(); ++it) {
-        if (HoverValue value = (*it)->getDataUnderMouse(x, y, tolerance, false, m_camera.logScale())) {
-            lines.push_back({"Drawn line", {{std::string(), std::get<double>(*value)}}, valueDecimals()});
-            break;
-        }
-    }
-    const auto& plots = m_jointPlotData.plots();
-    const auto add = [&](std::size_t i) {
-        if (!plots[i]->visible()) {
-            return;
-        }
-        const HoverValue value = plots[i]->getPlotData().getDataUnderMouse(tickIndex, y, tolerance, !nearOnly, x);
-        if (value) {
-            lines.push_back({readoutName(*plots[i]), plots[i]->popupLines(*value), plotDecimals(*plots[i])});
-        }
-    };
-    if (lead < plots.size()) {
-        add(lead);
-    }
-    for (std::size_t i = 0; i < plots.size(); ++i) {
-        if (i != lead) {
-            add(i);
-        }
-    }
-    return lines;
-}
-
 void LinkedSubplot::pixelRatioChanged() {
     const double ratio = m_viewport.pixelRatio();
     m_axisTickLabels.setFontPixelSize(static_cast<int>(ratio * m_configs.plotOptions.axisTickLabelFontSize));
     if (m_legend && m_legend->pixelRatio() != ratio) {
         m_legend = std::make_unique<Legend>(m_resources, ratio, m_legend->items(), m_legend->settings());
     }
-}
-
-void LinkedSubplot::setLegend(const LegendLabels& labels, BackendLegendSettings settings) {
-    m_legendNames.clear();
-    m_labelLegendSettings.reset();
-    if (const auto* explicitItems = std::get_if<std::vector<LegendItem>>(&labels)) {
-        std::vector<LegendItemGlm> items;
-        for (const LegendItem& item : *explicitItems) {
-            items.emplace_back(item);
-        }
-        m_legend = std::make_unique<Legend>(m_resources, m_viewport.pixelRatio(), std::move(items),
-                                            std::move(settings));
-        reportLegendSize();
-        return;
-    }
-    // Labels name the plots in order and follow them as they are hidden, restyled or removed.
-    const auto& texts = std::get<std::vector<std::string>>(labels);
-    const auto& plots = m_jointPlotData.plots();
-    for (std::size_t i = 0; i < plots.size() && i < texts.size(); ++i) {
-        m_legendNames[plots[i]->id()] = texts[i];
-    }
-    m_labelLegendSettings = std::move(settings);
-    buildLabelLegend();
-    reportLegendSize();
-}
-
-void LinkedSubplot::reportLegendSize() const {
-    // Once a legend set, as hosts have long read it; rebuilds after restyles and rescales are quiet.
-    utils_report(MessageKind::info, "NUM LABELS: " + std::to_string(m_legend->items().size()));
-}
-
-void LinkedSubplot::buildLabelLegend() {
-    std::vector<LegendItemGlm> items;
-    for (const auto& plot : m_jointPlotData.plots()) {
-        const auto it = m_legendNames.find(plot->id());
-        if (plot->visible() && it != m_legendNames.end()) {
-            items.emplace_back(it->second, *plot);
-        }
-    }
-    m_legend = std::make_unique<Legend>(m_resources, m_viewport.pixelRatio(), std::move(items), *m_labelLegendSettings);
 }
 
 }  // namespace kestrel
