@@ -104,6 +104,9 @@ TEST(ReadoutPrecision, EachPlotReadsAtItsInstrumentsPrecisionBesideComputedSerie
         EXPECT_NE(popup.find("SMA 5: " + text(data.average[i], instrument.decimals)), std::string::npos) << popup;
         EXPECT_NE(popup.find("Upper: " + text(data.upper[i], instrument.decimals)), std::string::npos) << popup;
         EXPECT_EQ(subplot(plotter).valueDecimals(), instrument.decimals) << "the crosshair's value";
+        const auto line = subplot(plotter).valueLineAt(i);
+        ASSERT_FALSE(line.empty());
+        EXPECT_EQ(line[0][1].text, "O " + text(data.open[i], instrument.decimals)) << "the line of values";
         // The tag of the newest close reads as the popup does.
         const std::vector<PriceTag> tags = subplot(plotter).priceTags();
         ASSERT_FALSE(tags.empty());

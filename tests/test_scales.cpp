@@ -476,13 +476,22 @@ TEST(Panes, InASmallPaneTheLegendTakesOneLineWithNamesCutShort) {
     }
 }
 
-TEST(LegendText, NamesAreCutWithAnEllipsisToTheirWidth) {
+// A legend's glyphs, for the names it cuts.
+class LegendText : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plotter.line(y);
+        plotter.setLegend(std::vector<std::string>{"x"});
+        frame(plotter);
+    }
+    GlyphMetrics glyphs() { return subplot(plotter).legend()->atlas().metrics(); }
+
+    const std::vector<float> y = std::vector<float>(10, 1.0f);  // before the plotter that views it
     Plotter plotter;
-    const std::vector<float> y(10, 1.0f);
-    plotter.line(y);
-    plotter.setLegend(std::vector<std::string>{"x"});
-    frame(plotter);
-    const GlyphMetrics& metrics = subplot(plotter).legend()->atlas().metrics();
+};
+
+TEST_F(LegendText, NamesAreCutWithAnEllipsisToTheirWidth) {
+    const GlyphMetrics metrics = glyphs();
     const auto width = [&](const std::string& text) {
         double pen = 0.0;
         for (char c : text) {
@@ -498,13 +507,8 @@ TEST(LegendText, NamesAreCutWithAnEllipsisToTheirWidth) {
 }
 
 // In a pane too small for the names, each keeps enough to be told from the others.
-TEST(LegendText, CutNamesStayDistinguishable) {
-    Plotter plotter;
-    const std::vector<float> y(10, 1.0f);
-    plotter.line(y);
-    plotter.setLegend(std::vector<std::string>{"x"});
-    frame(plotter);
-    const GlyphMetrics& metrics = subplot(plotter).legend()->atlas().metrics();
+TEST_F(LegendText, CutNamesStayDistinguishable) {
+    const GlyphMetrics metrics = glyphs();
     const double narrow = (metrics.find('M')->advance >> 6) * 2.5;  // room for "M..."
     const std::vector<std::string> names{"Price", "MA 20", "MA 50", "MACD"};
     const std::vector<std::string> cuts = Legend::distinctCuts(names, metrics, narrow);
