@@ -221,8 +221,10 @@ private:
     bool holdsQuantities() const;
     // The decimals of the y ticks written with decimals.
     int tickDecimals() const;
-    // A plot's values at a few datapoints across its series.
+    // A plot's values at a few datapoints across its series, and the decimal grid they lie on
+    // (kept while the plot and its length stay: it is read every frame).
     std::vector<double> sampledValues(const BasePlot& plot) const;
+    std::optional<int> gridOf(const BasePlot& plot) const;
     // Its price format's decimals, or its decimal grid's; none for a computed series.
     std::optional<int> ownDecimals(const BasePlot& plot) const;
     // Those of the first visible plot that has its own.
@@ -262,6 +264,13 @@ private:
     std::optional<int> m_valueDecimals;
     std::optional<LegendPosition> m_legendCorner;  // where a legend away from the data stands now
     ValueLineSettings m_valueLine;
+    struct KnownGrid {
+        const BasePlot* plot = nullptr;
+        std::uint64_t id = 0;
+        int count = -1;
+        std::optional<int> grid;
+    };
+    mutable std::vector<KnownGrid> m_knownGrids;
     double m_valueLineTop = 0.0;
 };
 

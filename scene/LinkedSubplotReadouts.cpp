@@ -106,11 +106,28 @@ std::vector<double> LinkedSubplot::sampledValues(const BasePlot& plot) const {
     return values;
 }
 
+std::optional<int> LinkedSubplot::gridOf(const BasePlot& plot) const {
+    const int count = numDatapoints();
+    for (const KnownGrid& known : m_knownGrids) {
+        if (known.plot == &plot && known.id == plot.id() && known.count == count) {
+            return known.grid;
+        }
+    }
+    // One entry a plot: a plot removed or restyled leaves one that no longer matches.
+    const std::size_t plots = m_jointPlotData.plots().size();
+    if (m_knownGrids.size() > 2 * plots) {
+        m_knownGrids.clear();
+    }
+    const std::optional<int> grid = ReadoutPrecision::gridOf(sampledValues(plot));
+    m_knownGrids.push_back({&plot, plot.id(), count, grid});
+    return grid;
+}
+
 std::optional<int> LinkedSubplot::ownDecimals(const BasePlot& plot) const {
     if (const std::optional<int> format = ReadoutPrecision::ofFormat(plot.priceFormat())) {
         return format;
     }
-    return ReadoutPrecision::gridOf(sampledValues(plot));
+    return gridOf(plot);
 }
 
 std::optional<int> LinkedSubplot::instrumentDecimals() const {
@@ -134,7 +151,7 @@ int LinkedSubplot::plotDecimals(const BasePlot& plot) const {
     }
     // A series computed from the instrument (an average of cents lies on a grid of 0.0005)
     // reads as the instrument does; one on a coarser grid of its own, with that grid.
-    const std::optional<int> grid = ReadoutPrecision::gridOf(sampledValues(plot));
+    const std::optional<int> grid = gridOf(plot);
     return grid && *grid < pane ? *grid : pane;
 }
 
