@@ -3,6 +3,7 @@
 // datetime, and a generator of synthetic candles.
 #include "plotter/Plotter.h"
 #include "python/BindingSupport.h"
+#include "python/MessageDelivery.h"
 #include "python/PyPlotter.h"
 #include "python/PythonInput.h"
 #include "python/TimePointCaster.h"
@@ -151,8 +152,18 @@ but start() works. In IPython and Jupyter a Plotter shows itself as a PNG of its
             return {};
         }
         PyThreadState* state = PyEval_SaveThread();
-        return [state] { PyEval_RestoreThread(state); };
+        return [state] {
+            PyEval_RestoreThread(state);
+            // What the library's thread wrote meanwhile reaches Python now, on this thread.
+            binding::MessageDelivery::deliverPending();
+        };
     });
+    m.def(
+        "_set_message_handler",
+        [](const py::object& deliver) {
+            binding::MessageDelivery::set(deliver);
+        },
+        py::arg("deliver"));
     binding::bindCells(plotter);
     binding::bindSettings(plotter);
     binding::bindPlots(plotter);

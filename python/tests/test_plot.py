@@ -106,3 +106,25 @@ def test_append_grows_every_plot_of_the_subplot_and_fills_its_gaps():
         with pytest.raises(ValueError, match="takes 4 arrays"):
             candles.append([1])
         assert candles.size == 6
+
+
+def test_messages_reach_python_as_warnings_or_the_handler_given(capfd):
+    p = harrier.Plotter()
+    y = np.ones(5, dtype=np.float32)
+    p.line(y, dates=["a", "b", "c", "d", "e"])
+    p.set_legend(["first"])
+    p._grab_frame_buffer(0, 0)
+    with pytest.warns(harrier.HarrierWarning, match="dates already exist on the plot"):
+        p.line(y, dates=["f", "g", "h", "i", "j"])
+    assert "NUM LABELS" not in capfd.readouterr().out, "notes are not printed in Python"
+    heard = []
+    harrier.set_message_handler(lambda kind, text: heard.append((kind, text)))
+    try:
+        p.set_legend(["first", "second"])
+        p._grab_frame_buffer(0, 0)
+        p.line(y, dates=["k", "l", "m", "n", "o"])
+    finally:
+        harrier.set_message_handler(None)
+    assert ("info", "NUM LABELS: 2") in heard
+    assert any(kind == "warning" and "Dates will be updated" in text for kind, text in heard)
+    p.close()
