@@ -18,7 +18,7 @@ CPP_ONLY = {
     "processEvents": "harrier._process_events",
     "serveForever": "serve(block=True)",
     "runsOnLibraryThread": "Python always calls from the library's thread or through it",
-    "setMessageHandler": "messages become Python warnings",
+    "setMessageHandler": "harrier.set_message_handler, for the whole module; warnings by default",
     "setWaitHook": "the module releases the GIL through it",
 }
 # Python methods with no C++ function of that name.
