@@ -102,6 +102,29 @@ py::object xValuesOfSequence(const py::sequence& items) {
 
 // Wider floats than float32 must hold values float32 can: a finite value beyond its range
 // would become an infinity (a gap), one too small for it zero.
+// Times, durations, complex numbers and truth values are not values to plot: NumPy would hand
+// over their nanoseconds, real parts or 0 and 1 without a word. NumPy arrays of objects too;
+// a pandas column of objects is converted, and refused when it does not hold numbers.
+void refuseOtherKinds(const py::handle& values, const std::string& name) {
+    if (!py::hasattr(values, "dtype")) {
+        return;
+    }
+    const py::object dtype = values.attr("dtype");
+    const py::object kind = py::getattr(dtype, "kind", py::none());
+    if (!py::isinstance<py::str>(kind)) {
+        return;
+    }
+    const std::string k = kind.cast<std::string>();
+    const bool numpyObjects = k == "O" && py::isinstance<py::array>(values);
+    if (k == "M" || k == "m" || k == "c" || k == "b" || numpyObjects) {
+        const std::string hint = k == "M"   ? " (dates go to dates=)"
+                                 : k == "b" ? " (astype(float) gives 0 and 1)"
+                                            : "";
+        throw py::value_error(name + " must hold numbers, not values of dtype " + py::str(dtype).cast<std::string>() +
+                              hint + ".");
+    }
+}
+
 void checkFitsFloat32(const py::object& source, const std::string& name) {
     if (!py::isinstance<py::array>(source)) {
         return;
@@ -238,6 +261,7 @@ FloatArray py_floatSeries(const py::handle& values, const std::string& name) {
     if (!arrayLike || py::isinstance<py::str>(values) || py::isinstance<py::bytes>(values)) {
         throw py::type_error(name + " must be an array of numbers, not a " + py_typeName(values) + ".");
     }
+    refuseOtherKinds(values, name);
     py::object source = py::reinterpret_borrow<py::object>(values);
     if (fromPandas(values) && py::hasattr(values, "to_numpy")) {
         const py::module_ np = py::module_::import("numpy");

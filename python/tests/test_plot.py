@@ -128,3 +128,21 @@ def test_messages_reach_python_as_warnings_or_the_handler_given(capfd):
     assert ("info", "NUM LABELS: 2") in heard
     assert any(kind == "warning" and "Dates will be updated" in text for kind, text in heard)
     p.close()
+
+
+@pytest.mark.parametrize("values, dtype", [
+    (np.array(["2024-01-01", "2024-01-02"], dtype="datetime64[ns]"), "datetime64"),
+    (np.array([1, 2], dtype="timedelta64[s]"), "timedelta64"),
+    (np.array([1 + 2j, 3 + 0j]), "complex128"),
+    (np.array([True, False]), "bool"),
+    (np.array([1.0, 2.0], dtype=object), "object"),
+    (pd.Series([True, False]), "bool"),
+    (pd.Series(pd.to_datetime(["2024-01-01", "2024-01-02"])), "datetime64"),
+])
+def test_values_of_another_kind_are_refused_naming_the_argument_and_dtype(values, dtype):
+    p = harrier.Plotter()
+    with pytest.raises(ValueError, match=rf"^y must hold numbers, not values of dtype {dtype}"):
+        p.line(values)
+    assert p.plots() == []
+    p.line(pd.Series([1.0, None, 3.0], dtype=object))  # a pandas column of numbers and gaps still draws
+    p.close()

@@ -310,7 +310,7 @@ def test_live_updates_refuse_wrong_types_naming_the_argument_and_change_nothing(
             plotter.update_series(plots, size=n, changed_from=n - 1)
     with pytest.raises(TypeError, match="dates must be x values such as candlestick's dates=, not a int."):
         plotter.update_series([(close, h, l, c)], size=n, changed_from=n - 1, dates=3)
-    with pytest.raises(ValueError, match="Array 0 of plot 0 is not an array of numbers."):
+    with pytest.raises(ValueError, match="Array 0 of plot 0 must hold numbers, not values of dtype object."):
         plotter.update_series([(np.array(["x"] * n, dtype=object), h, l, c)], size=n, changed_from=n - 1)
     with pytest.raises(TypeError, match="y must be an array of numbers, not a NoneType."):
         plotter.line(None)
