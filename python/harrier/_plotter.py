@@ -7,7 +7,7 @@ from typing import TYPE_CHECKING, Any, Literal, overload
 
 import numpy as np
 
-from harrier import _core, _frames, _trades
+from harrier import _checked, _core, _frames, _trades
 from harrier._core import Plot
 
 if TYPE_CHECKING:
@@ -85,3 +85,9 @@ class Plotter(_core.Plotter):
             self.add_segment(table.entry_time.iloc[row], table.entry[row], table.exit_time.iloc[row],
                              table.exit[row], color=profit_colour if table.gain(row) >= 0.0 else loss_colour,
                              linked_subplot_idx=linked_subplot_idx)
+
+
+# The core's methods, each checked before pybind11 sees its arguments.
+for _name, _method in list(vars(_core.Plotter).items()):
+    if callable(_method) and not _name.startswith("__") and _name not in vars(Plotter):
+        setattr(Plotter, _name, _checked.checked(_name, _method))

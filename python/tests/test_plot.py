@@ -146,3 +146,27 @@ def test_values_of_another_kind_are_refused_naming_the_argument_and_dtype(values
     assert p.plots() == []
     p.line(pd.Series([1.0, None, 3.0], dtype=object))  # a pandas column of numbers and gaps still draws
     p.close()
+
+
+def test_every_method_names_an_unknown_keyword_or_a_wrong_type_and_never_prints_the_data():
+    p = harrier.Plotter()
+    p.line(np.ones(10, dtype=np.float32))
+    huge = np.arange(100_000, dtype=np.float64)
+    methods = [name for name, value in vars(harrier._core.Plotter).items()
+               if callable(value) and not name.startswith("_")]
+    assert len(methods) > 60
+    for name in methods:
+        with pytest.raises(TypeError) as refused:
+            getattr(p, name)(zzz=huge)
+        text = str(refused.value)
+        assert text.startswith(f"{name}() got an unknown keyword 'zzz'") or "unknown keyword 'zzz'" in text, name
+        assert len(text) < 200, name
+        try:
+            getattr(p, name)(object(), object(), huge, huge, huge, huge, huge, huge, huge, huge)
+        except Exception as error:  # whatever it is, it is short and names no argument's repr
+            assert len(str(error)) < 300 and "Invoked with" not in str(error), (name, str(error)[:300])
+    with pytest.raises(TypeError, match=r"^set_y_limits\(\): min takes float \| None, not str\.$"):
+        p.set_y_limits("low", 2.0)
+    with pytest.raises(TypeError, match=r"^save_png\(\) got an unknown keyword 'scal'; did you mean 'scale'\?$"):
+        p.save_png("chart.png", scal=2)
+    p.close()

@@ -433,12 +433,12 @@ def test_a_datetime_vector_takes_any_iterable():
 def test_a_misspelled_keyword_names_itself_and_its_close_matches(plotter):
     y = np.ones(1000, dtype=np.float32)
     for call, message in [
-        (lambda: plotter.candlestick(y, y, y, y, upcolor=[1, 0, 0]), "unknown keyword 'upcolor'; did you mean 'up_color'?"),
-        (lambda: plotter.line(y, colour=[1, 0, 0]), "unknown keyword 'colour'; did you mean 'color'?"),
+        (lambda: plotter.candlestick(y, y, y, y, upcolor=[1, 0, 0]), "candlestick() got an unknown keyword 'upcolor'; did you mean 'up_color'?"),
+        (lambda: plotter.line(y, colour=[1, 0, 0]), "line() got an unknown keyword 'colour'; did you mean 'color'?"),
         (lambda: plotter.candlestick_dataframe(pd.DataFrame({"open": y, "high": y, "low": y, "close": y}),
                                                downcolor=[0, 0, 1]),
-         "unknown keyword 'downcolor'; did you mean 'down_color'?"),
-        (lambda: plotter.bar(y, zzz=1), "unknown keyword 'zzz'."),
+         "candlestick() got an unknown keyword 'downcolor'; did you mean 'down_color'?"),
+        (lambda: plotter.bar(y, zzz=1), "bar() got an unknown keyword 'zzz'."),
     ]:
         with pytest.raises(TypeError) as refused:
             call()

@@ -1,0 +1,83 @@
+"""Every method of the core checked as the settings methods are: an unknown keyword is named
+with its close matches, and arguments of the wrong type are named with the type given and the
+types taken, never printed (pybind11 would print every argument, a million floats and all)."""
+from __future__ import annotations
+
+import ast
+import difflib
+import functools
+import inspect
+import numbers
+import pathlib
+from typing import Any, Callable
+
+def _number(value: Any, kind: type) -> bool:
+    """Of the number kind (NumPy's included), a truth value not counting."""
+    return not isinstance(value, bool) and isinstance(value, kind)
+
+
+# The simple types of the stub, and what passes for each.
+_TAKES: dict[str, Callable[[Any], bool]] = {
+    "int": lambda v: _number(v, numbers.Integral),
+    "float": lambda v: _number(v, numbers.Real),
+    "bool": lambda v: isinstance(v, bool),
+    "str": lambda v: isinstance(v, str),
+}
+
+
+@functools.lru_cache(maxsize=None)
+def _stub_annotations() -> dict[str, dict[str, str]]:
+    """method -> parameter -> its type, as the core's stub writes it; read at the first refusal."""
+    stub = pathlib.Path(__file__).with_name("_core.pyi")
+    found: dict[str, dict[str, str]] = {}
+    for node in ast.parse(stub.read_text()).body:
+        if isinstance(node, ast.ClassDef) and node.name == "Plotter":
+            for method in node.body:
+                if isinstance(method, ast.FunctionDef):
+                    found[method.name] = {a.arg: ast.unparse(a.annotation) for a in method.args.args if a.annotation}
+    return found
+
+
+def _fits(value: Any, annotation: str) -> bool:
+    """Whether the value is of a type the annotation names; unknown types are taken as fitting."""
+    options = [option.strip() for option in annotation.split("|")]
+    if "None" in options and value is None:
+        return True
+    checks = [_TAKES[option] for option in options if option in _TAKES]
+    return len(checks) < len([o for o in options if o != "None"]) or any(check(value) for check in checks)
+
+
+def unknown_keyword(method: str, keyword: str, known: list[str]) -> str:
+    close = difflib.get_close_matches(keyword, known, n=2)
+    hint = "; did you mean " + " or ".join(repr(c) for c in close) + "?" if close else "."
+    return f"{method}() got an unknown keyword {keyword!r}{hint}"
+
+
+def checked(name: str, method: Any) -> Any:
+    parameters = list(inspect.signature(method).parameters.values())[1:]
+    known = [p.name for p in parameters if p.kind != p.VAR_KEYWORD]
+    takes_any_keyword = len(known) != len(parameters)
+
+    @functools.wraps(method)
+    def call(self: Any, *args: Any, **kwargs: Any) -> Any:
+        if not takes_any_keyword:
+            for keyword in kwargs:
+                if keyword not in known:
+                    raise TypeError(unknown_keyword(name, keyword, known))
+        try:
+            return method(self, *args, **kwargs)
+        except TypeError as refused:
+            if "incompatible function arguments" not in str(refused):
+                raise
+            if len(args) > len(known):
+                raise TypeError(f"{name}() takes {len(known)} arguments, not {len(args)}.") from None
+            annotations = _stub_annotations().get(name, {})
+            given = dict(zip(known, args)) | kwargs
+            # The first argument of a type the method does not take, named with both types.
+            wrong = [f"{key} takes {annotations.get(key, 'another type')}, not {type(value).__name__}"
+                     for key, value in given.items() if not _fits(value, annotations.get(key, "object"))]
+            what = wrong[0] if wrong else "its arguments are of other types than " + ", ".join(
+                f"{key}: {annotations.get(key, 'object')}" for key in given)
+            raise TypeError(f"{name}(): {what}.") from None
+
+    return call
