@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Type-checks two scripts against harrier's stubs with mypy and pyright, as the interpreter
-# given sees the module (installed, or through PYTHONPATH): the misspelled keyword must be
-# reported by both, the correct script pass both. Then the package's own Python modules, as
-# strictly as pandas' lack of types allows.
+# given sees the module (installed, or through PYTHONPATH): the misspelled keyword and the
+# scale that names nothing must be reported by both, the correct script pass both. Then the
+# package's own Python modules, as strictly as pandas' lack of types allows.
 # Usage: check_types.sh PYTHON [PYTHONPATH]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,7 +18,7 @@ expect() {
   local what=$1 wanted=$2 out
   shift 2
   if out=$("$@" 2>&1); then got=pass; else got=fail; fi
-  if [ "$got" != "$wanted" ] || { [ "$wanted" = fail ] && ! grep -q upcolor <<<"$out"; }; then
+  if [ "$got" != "$wanted" ] || { [ "$wanted" = fail ] && ! { grep -q upcolor <<<"$out" && grep -q logarithmic <<<"$out"; }; }; then
     echo "types: $what: expected $wanted, got $got"
     echo "$out"
     status=1

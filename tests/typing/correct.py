@@ -11,3 +11,8 @@ with harrier.Plotter(width=400, height=300) as p:
     candles, volume = p.candlestick_dataframe(frame, volume=True)
     alone: harrier.Plot = p.candlestick_dataframe(frame)
     p.save_png("chart.png")
+    # What the runtime takes, as users have it: NumPy numbers and dates, dates, bytes paths.
+    p.set_x_view(np.int64(0), np.int64(2))
+    p.set_y_limits(np.float64(0.5), None)
+    p.set_y_scale("log")
+    p.save_png(b"chart.png")

@@ -5,3 +5,4 @@ import harrier
 
 p = harrier.Plotter(width=400, height=300)
 p.candlestick(np.ones(3), np.ones(3), np.ones(3), np.ones(3), upcolor=[0, 1, 0])
+p.set_y_scale("logarithmic")  # no such scale
