@@ -19,7 +19,9 @@ def _number(value: Any, kind: type) -> bool:
 # The simple types of the stub, and what passes for each.
 _TAKES: dict[str, Callable[[Any], bool]] = {
     "int": lambda v: _number(v, numbers.Integral),
+    "np.integer[Any]": lambda v: _number(v, numbers.Integral),
     "float": lambda v: _number(v, numbers.Real),
+    "np.floating[Any]": lambda v: _number(v, numbers.Real),
     "bool": lambda v: isinstance(v, bool),
     "str": lambda v: isinstance(v, str),
 }

@@ -165,7 +165,7 @@ def test_every_method_names_an_unknown_keyword_or_a_wrong_type_and_never_prints_
             getattr(p, name)(object(), object(), huge, huge, huge, huge, huge, huge, huge, huge)
         except Exception as error:  # whatever it is, it is short and names no argument's repr
             assert len(str(error)) < 300 and "Invoked with" not in str(error), (name, str(error)[:300])
-    with pytest.raises(TypeError, match=r"^set_y_limits\(\): min takes float \| None, not str\.$"):
+    with pytest.raises(TypeError, match=r"^set_y_limits\(\): min takes float \| np\.floating\[Any\] \| None, not str\.$"):
         p.set_y_limits("low", 2.0)
     with pytest.raises(TypeError, match=r"^save_png\(\) got an unknown keyword 'scal'; did you mean 'scale'\?$"):
         p.save_png("chart.png", scal=2)
