@@ -91,7 +91,8 @@ void bindCells(PlotterClass& plotter) {
            "callback, say).",
            [](PyPlotter& p) { p.plotter().stop(); });
     method(plotter, "_repr_png_",
-           "The whole window as PNG bytes, for IPython and Jupyter; None once closed (the text form shows).",
+           "The whole window as PNG bytes (as save_window_png writes it: 800 x 600 for a Plotter(800, 600)), for "
+           "IPython and Jupyter; None once closed (the text form shows).",
            [](PyPlotter& p) -> py::object {
                if (p.closed()) {
                    return py::none();

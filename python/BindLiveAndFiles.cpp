@@ -194,7 +194,9 @@ void bindLiveDataAndFiles(PlotterClass& plotter) {
         py::arg("interval_ms"), py::arg("callback"));
     method(
         plotter, "save_png",
-        "Saves the cell at (row, col) as a PNG the way a user sees it, at `scale` (1 to 4) times its size, to "
+        "Saves the cell at (row, col) as a PNG the way a user sees it, at `scale` (1 to 4) times its size (the "
+        "cell's own: the window less the grid's margins and the other cells, 778 x 578 in a Plotter(800, 600) "
+        "of one cell; save_window_png writes the whole window), to "
         "`path`: a str, an os.PathLike or a binary file object. A file is written whole or not at all. Raises "
         "RuntimeError when there is no such cell or the file cannot be written.",
         [](PyPlotter& p, const py::object& path, int row, int col, int scale) {
@@ -204,7 +206,9 @@ void bindLiveDataAndFiles(PlotterClass& plotter) {
         },
         py::arg("path"), py::arg("row") = 0, py::arg("col") = 0, py::arg("scale") = 1);
     method(
-        plotter, "save_window_png", "Saves the whole window with every cell, as save_png does a cell.",
+        plotter, "save_window_png",
+        "Saves the whole window with every cell (800 x 600 for a Plotter(800, 600), times `scale`), as save_png "
+        "does a cell.",
         [](PyPlotter& p, const py::object& path, int scale) {
             writePng(
                 path, [&](const std::string& file) { p.plotter().saveWindowPng(file, scale); },

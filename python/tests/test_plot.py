@@ -1,4 +1,8 @@
-"""harrier.Plot, the handle every plotting call returns: restyle, hide, remove, update, append."""
+"""harrier.Plot, the handle every plotting call returns (restyle, hide, remove, update, append), and what the
+module tells its user: messages as warnings, refusals that name the argument, the sizes images are saved at."""
+import io
+import struct
+
 import numpy as np
 import pandas as pd
 import pytest
@@ -169,4 +173,17 @@ def test_every_method_names_an_unknown_keyword_or_a_wrong_type_and_never_prints_
         p.set_y_limits("low", 2.0)
     with pytest.raises(TypeError, match=r"^save_png\(\) got an unknown keyword 'scal'; did you mean 'scale'\?$"):
         p.save_png("chart.png", scal=2)
+    p.close()
+
+
+def test_a_cell_and_the_window_save_at_the_sizes_their_docstrings_give():
+    p = harrier.Plotter(800, 600)
+    p.line(np.ones(10, dtype=np.float32))
+    cell, window = io.BytesIO(), io.BytesIO()
+    p.save_png(cell)
+    p.save_window_png(window)
+    size = lambda png: struct.unpack(">II", png[16:24])  # noqa: E731  (the PNG header's width, height)
+    assert size(cell.getvalue()) == (778, 578) and "778 x 578" in harrier.Plotter.save_png.__doc__
+    assert size(window.getvalue()) == size(p._repr_png_()) == (800, 600)
+    assert "800 x 600" in harrier.Plotter.save_window_png.__doc__ and "800 x 600" in harrier.Plotter._repr_png_.__doc__
     p.close()
