@@ -12,7 +12,9 @@
 namespace kestrel {
 
 /// None (the x axis counts datapoints), a vector of labels or one of time points. Kept by
-/// reference: the vector must outlive the plot, like the series themselves.
+/// reference: the vector must outlive the plot, like the series themselves. A plot whose dates
+/// differ from those of its cell's x axis is refused, unless they are marked as replacing the
+/// axis' dates (`DatesView(times).replacing()`): then every plot of the cell is re-dated.
 class DatesView : public std::optional<DatesRef> {
 public:
     DatesView() = default;
@@ -31,6 +33,17 @@ public:
     /// Temporaries would be gone before the first frame.
     DatesView(std::vector<std::string>&&) = delete;
     DatesView(std::vector<TimePoint>&&) = delete;
+
+    /// These dates, allowed to re-date the cell.
+    DatesView replacing() const {
+        DatesView marked = *this;
+        marked.m_replacesAxisDates = true;
+        return marked;
+    }
+    bool replacesAxisDates() const { return m_replacesAxisDates; }
+
+private:
+    bool m_replacesAxisDates = false;
 };
 
 }  // namespace kestrel

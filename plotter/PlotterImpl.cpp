@@ -167,14 +167,14 @@ void Plotter::Impl::start(bool keep) {
     }
     if (m_host->onOwnThread()) {
         throw std::runtime_error(
-            "start() cannot show a window here: windows live on the process' main thread, and this process' "
+            "No window can be shown here: windows live on the process' main thread, and this process' "
             "charts are drawn off-screen on the library's own thread (its first Plotter was made on another "
             "thread, or after fork()); close every Plotter and make one on the main thread to show windows. The "
             "chart can still be captured and saved.");
     }
     if (m_headless) {
         throw std::runtime_error(
-            "No display is available, so start() cannot show a window (no X11 or Wayland display, or Qt's "
+            "No display is available, so no window can be shown (no X11 or Wayland display, or Qt's "
             "offscreen platform was chosen); the chart can still be captured and saved with savePng or "
             "saveWindowPng.");
     }

@@ -87,7 +87,28 @@ void utils_checkDatesKind(const SharedXData& xData, const DatesRef& dates) {
     }
 }
 
-int utils_checkSeriesPlot(const RenderManager& cell, std::size_t size, const std::optional<DatesRef>& dates,
+namespace {
+
+// Where the axis' x values and `dates` (as many, of the same kind) first differ, both shown.
+std::optional<std::string> firstDifference(const SharedXData& xData, const DatesRef& dates) {
+    const auto differing = [](const auto& held, const auto& given, auto show) -> std::optional<std::string> {
+        const auto at = std::mismatch(held.begin(), held.end(), given.begin(), given.end());
+        if (at.first == held.end()) {
+            return std::nullopt;
+        }
+        return fmt::format("datapoint {}: the axis has {}, these dates {}", at.first - held.begin(), show(*at.first),
+                           show(*at.second));
+    };
+    if (const auto* labels = utils_labelsOf(dates)) {
+        return differing(*xData.labels(), *labels, [](const std::string& label) { return utils_quoted(label); });
+    }
+    return differing(*xData.times(), *utils_timePointsOf(dates),
+                     [](const TimePoint& time) { return date::format("%F %T", time); });
+}
+
+}  // namespace
+
+int utils_checkSeriesPlot(const RenderManager& cell, std::size_t size, const DatesView& dates,
                           int linkedSubplotIdx) {
     // Views on an empty series would have nothing to read.
     if (size == 0) {
@@ -99,20 +120,28 @@ int utils_checkSeriesPlot(const RenderManager& cell, std::size_t size, const std
     if (dates) {
         utils_checkDates(*dates, size, 0);
     }
-    for (const auto& plotted : cell.linkedSubplots()) {
-        if (plotted->hasPlots()) {
-            const int existing = plotted->numDatapoints();
+    bool plotted = false;
+    for (const auto& subplot : cell.linkedSubplots()) {
+        if (subplot->hasPlots()) {
+            const int existing = subplot->numDatapoints();
             if (static_cast<std::size_t>(existing) != size) {
                 throw std::invalid_argument(
                     fixed_messages::seriesSize(size, static_cast<std::size_t>(existing)));
             }
+            plotted = true;
             break;
         }
     }
-    // Plots that share the axis' own x values replace nothing, so they are not warned about.
     const SharedXData& xData = cell.xData();
     if (dates && !xData.holds(*dates)) {
         utils_checkDatesKind(xData, *dates);
+        // Re-dating every plot of the cell is asked for, never done in passing.
+        if (plotted && xData.getDateType() != SharedXData::index && !dates.replacesAxisDates()) {
+            if (const std::optional<std::string> where = firstDifference(xData, *dates)) {
+                throw std::invalid_argument("These dates differ from the x axis' dates at " + *where +
+                                            ". Plot with the axis' dates, or let them replace the axis' dates.");
+            }
+        }
         if (xData.getDateType() != SharedXData::index) {
             utils_report(MessageKind::warning, std::string("Warning: ") +
                                                    (utils_labelsOf(*dates) != nullptr ? "string" : "timepoint") +

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "charts/plots/OhlcSeries.h"
+#include "plotter/DatesView.h"
 #include "scene/SharedXData.h"
 
 #include <cstddef>
@@ -31,8 +32,10 @@ void utils_checkDates(const DatesRef& dates, std::size_t size, std::size_t chang
 void utils_checkDatesKind(const SharedXData& xData, const DatesRef& dates);
 // A series plot's first checks: not empty, not too long, `linkedSubplotIdx` within the stack
 // of `cell`, its dates, and as long as every series already in the cell (linked subplots
-// share one x axis). Returns the subplot's non-negative index.
-int utils_checkSeriesPlot(const RenderManager& cell, std::size_t size, const std::optional<DatesRef>& dates,
+// share one x axis). Dates that differ from those the cell's plots stand on are refused,
+// naming the first datapoint that differs, unless they replace them. Returns the subplot's
+// non-negative index.
+int utils_checkSeriesPlot(const RenderManager& cell, std::size_t size, const DatesView& dates,
                           int linkedSubplotIdx);
 // Markers at `x` over `subplot`'s series: it has a series, `x` is of its axis' kind, every
 // index is one of its datapoints and every point has a y value.

@@ -33,13 +33,16 @@ std::size_t size(const py::array& values) { return static_cast<std::size_t>(valu
 void bindPlots(PlotterClass& plotter) {
     // A series plot's leading arguments: its series, its x values and its linked subplot.
     const auto seriesArgs = [](auto... series) {
-        return std::make_tuple(py::arg(series)..., py::arg("dates") = py::none(), py::arg("linked_subplot_idx") = 0);
+        return std::make_tuple(py::arg(series)..., py::arg("dates") = py::none(), py::arg("linked_subplot_idx") = 0,
+                               py::arg("replace_dates") = false, py::arg("dates_unit") = py::none());
     };
     const std::string seriesDoc =
         "Series are one-dimensional: float32 arrays are viewed (keep them unchanged), other numbers and pandas "
         "columns converted (missing values become gaps). dates: the x values, a pandas DatetimeIndex, a "
         "datetime64 array, a sequence of datetime (aware ones converted to UTC, naive ones taken as UTC) or of "
-        "str; time points may not go backwards. Every series of a cell has the length of its first. ";
+        "str, or integers since 1970 in dates_unit (\"s\", \"ms\", \"us\" or \"ns\"); time points may not go "
+        "backwards. Every series of a cell has the length of its first, and its dates: other dates raise "
+        "ValueError naming the first datapoint that differs, unless replace_dates=True re-dates the cell. ";
     recordMethod(
         plotter, "candlestick",
         "Adds candles from open, high, low and close to a linked subplot of the active cell. mode: \"full\", "
@@ -47,30 +50,31 @@ void bindPlots(PlotterClass& plotter) {
         "color_index (integers 0 to 255, one a candle; uint8 arrays are viewed) picks each candle's colour from "
         "palette (up to 256 colours) in place of the up and down colours. " +
             seriesDoc + kColourDoc + " Raises ValueError for inconsistent input.",
-        Types<const py::object&, const py::object&, const py::object&, const py::object&, const py::object&, int>(),
+        Types<const py::object&, const py::object&, const py::object&, const py::object&, const py::object&, int, bool,
+              const py::object&>(),
         seriesArgs("open", "high", "low", "close"),
         plotFields<CandlestickSettings>(),
         Types<const py::object&>(), std::make_tuple(py::arg("color_index") = py::none()),
         [](PyPlotter& p, const py::object& open, const py::object& high, const py::object& low,
-           const py::object& close, const py::object& dates, int idx, CandlestickSettings settings,
+           const py::object& close, const py::object& dates, int idx, bool replace, const py::object& unit, CandlestickSettings settings,
            const py::object& colorIndex) {
             const FloatArray o = kept(p, open, "open");
             const FloatArray h = kept(p, high, "high");
             const FloatArray l = kept(p, low, "low");
             const FloatArray c = kept(p, close, "close");
             return handleOf(p, p.plotter().candlestick({o.data(), size(o)}, {h.data(), size(h)}, {l.data(), size(l)},
-                                                       {c.data(), size(c)}, datesOf(p, dates), std::move(settings),
+                                                       {c.data(), size(c)}, datesOf(p, dates, replace, unit), std::move(settings),
                                                        idx, keptIndex(p, colorIndex)));
         });
     recordMethod(
         plotter, "line",
         "Adds a line through y to a linked subplot of the active cell (width in pixels). " + seriesDoc + kColourDoc,
-        Types<const py::object&, const py::object&, int>(), seriesArgs("y"),
+        Types<const py::object&, const py::object&, int, bool, const py::object&>(), seriesArgs("y"),
         plotFields<LineSettings>(),
         Types<>(), std::tuple<>(),
-        [](PyPlotter& p, const py::object& y, const py::object& dates, int idx, LineSettings settings) {
+        [](PyPlotter& p, const py::object& y, const py::object& dates, int idx, bool replace, const py::object& unit, LineSettings settings) {
             const FloatArray values = kept(p, y, "y");
-            return handleOf(p, p.plotter().line({values.data(), size(values)}, datesOf(p, dates), std::move(settings), idx));
+            return handleOf(p, p.plotter().line({values.data(), size(values)}, datesOf(p, dates, replace, unit), std::move(settings), idx));
         });
     recordMethod(
         plotter, "bar",
@@ -78,13 +82,13 @@ void bindPlots(PlotterClass& plotter) {
         "min_value the base (None: the smallest value). color_index (integers 0 to 255, one a bar; uint8 arrays "
         "are viewed) picks each bar's colour from palette (up to 256 colours) in place of color. " +
             seriesDoc + kColourDoc,
-        Types<const py::object&, const py::object&, int>(), seriesArgs("y"),
+        Types<const py::object&, const py::object&, int, bool, const py::object&>(), seriesArgs("y"),
         plotFields<BarSettings>(),
         Types<const py::object&>(), std::make_tuple(py::arg("color_index") = py::none()),
-        [](PyPlotter& p, const py::object& y, const py::object& dates, int idx, BarSettings settings,
+        [](PyPlotter& p, const py::object& y, const py::object& dates, int idx, bool replace, const py::object& unit, BarSettings settings,
            const py::object& colorIndex) {
             const FloatArray values = kept(p, y, "y");
-            return handleOf(p, p.plotter().bar({values.data(), size(values)}, datesOf(p, dates), std::move(settings),
+            return handleOf(p, p.plotter().bar({values.data(), size(values)}, datesOf(p, dates, replace, unit), std::move(settings),
                                                idx, keptIndex(p, colorIndex)));
         });
     recordMethod(
@@ -92,25 +96,25 @@ void bindPlots(PlotterClass& plotter) {
         "Adds a line through y with the space below it filled down to the pane's bottom, in a gradient from "
         "top_color (the pane's top) to bottom_color (its bottom). " +
             seriesDoc + kColourDoc,
-        Types<const py::object&, const py::object&, int>(), seriesArgs("y"),
+        Types<const py::object&, const py::object&, int, bool, const py::object&>(), seriesArgs("y"),
         plotFields<AreaSettings>(),
         Types<>(), std::tuple<>(),
-        [](PyPlotter& p, const py::object& y, const py::object& dates, int idx, AreaSettings settings) {
+        [](PyPlotter& p, const py::object& y, const py::object& dates, int idx, bool replace, const py::object& unit, AreaSettings settings) {
             const FloatArray values = kept(p, y, "y");
-            return handleOf(p, p.plotter().area({values.data(), size(values)}, datesOf(p, dates), std::move(settings), idx));
+            return handleOf(p, p.plotter().area({values.data(), size(values)}, datesOf(p, dates, replace, unit), std::move(settings), idx));
         });
     recordMethod(
         plotter, "baseline",
         "Adds a line through y around base: above it the line and the fill down to the base in the above colours, "
         "below it in the below colours, split where the line crosses the base. " +
             seriesDoc + kColourDoc,
-        Types<const py::object&, const py::object&, int>(), seriesArgs("y"),
+        Types<const py::object&, const py::object&, int, bool, const py::object&>(), seriesArgs("y"),
         plotFields<BaselineSettings>(),
         Types<>(), std::tuple<>(),
-        [](PyPlotter& p, const py::object& y, const py::object& dates, int idx, BaselineSettings settings) {
+        [](PyPlotter& p, const py::object& y, const py::object& dates, int idx, bool replace, const py::object& unit, BaselineSettings settings) {
             const FloatArray values = kept(p, y, "y");
             return handleOf(p,
-                            p.plotter().baseline({values.data(), size(values)}, datesOf(p, dates), std::move(settings), idx));
+                            p.plotter().baseline({values.data(), size(values)}, datesOf(p, dates, replace, unit), std::move(settings), idx));
         });
     recordMethod(
         plotter, "fill_between",
@@ -118,14 +122,15 @@ void bindPlots(PlotterClass& plotter) {
         "second, first_below_color where it is below, split where they cross; NaN in either is a gap. The popup "
         "reads both, as first_name and second_name. " +
             seriesDoc + kColourDoc,
-        Types<const py::object&, const py::object&, const py::object&, int>(), seriesArgs("first", "second"),
+        Types<const py::object&, const py::object&, const py::object&, int, bool, const py::object&>(),
+        seriesArgs("first", "second"),
         plotFields<FillSettings>(),
         Types<>(), std::tuple<>(),
-        [](PyPlotter& p, const py::object& first, const py::object& second, const py::object& dates, int idx,
+        [](PyPlotter& p, const py::object& first, const py::object& second, const py::object& dates, int idx, bool replace, const py::object& unit,
            FillSettings settings) {
             const FloatArray a = kept(p, first, "first");
             const FloatArray b = kept(p, second, "second");
-            return handleOf(p, p.plotter().fillBetween({a.data(), size(a)}, {b.data(), size(b)}, datesOf(p, dates),
+            return handleOf(p, p.plotter().fillBetween({a.data(), size(a)}, {b.data(), size(b)}, datesOf(p, dates, replace, unit),
                                                        std::move(settings), idx));
         });
     recordMethod(

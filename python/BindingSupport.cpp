@@ -194,14 +194,20 @@ void refuseUnknownKeywords(const py::kwargs& unknown, const std::vector<std::str
     throw py::type_error(message + (close.empty() ? "." : "'?"));
 }
 
-Plotter::Dates datesOf(PyPlotter& p, const py::object& dates) {
+Plotter::Dates datesOf(PyPlotter& p, const py::object& dates, bool replace, const py::object& unit) {
     if (dates.is_none()) {
         return std::nullopt;
     }
     if (const std::optional<std::string> zone = zoneOf(dates)) {
         p.offerZone(*zone);
     }
-    const py::object values = py_xValues(dates);
+    const py::object values = py_xValues(py_epochDates(dates, unit));
+    if (values.is_none() && py::isinstance<py::array>(dates) &&
+        (py::array(dates).dtype().kind() == 'i' || py::array(dates).dtype().kind() == 'u')) {
+        throw py::type_error("dates are integers (" + std::string(py::str(py::array(dates).dtype())) +
+                             "): give dates_unit=\"s\", \"ms\", \"us\" or \"ns\" to read them as times since "
+                             "1970.");
+    }
     if (values.is_none()) {
         throw py::type_error("dates must be None, a pandas DatetimeIndex, a datetime64 array, a sequence of datetime "
                              "or str, a DatetimeVector or a StringVector, not a " +
@@ -209,10 +215,10 @@ Plotter::Dates datesOf(PyPlotter& p, const py::object& dates) {
     }
     p.keep(values);
     p.noteCellXValues(p.activeCell(), values);
-    if (py::isinstance<StringVector>(values)) {
-        return std::cref(values.cast<const StringVector&>());
-    }
-    return std::cref(values.cast<const DatetimeVector&>());
+    const Plotter::Dates viewed = py::isinstance<StringVector>(values)
+                                      ? Plotter::Dates(std::cref(values.cast<const StringVector&>()))
+                                      : Plotter::Dates(std::cref(values.cast<const DatetimeVector&>()));
+    return replace ? viewed.replacing() : viewed;
 }
 
 void checkHolds(const py::array& array, std::size_t size, const std::string& name) {

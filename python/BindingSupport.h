@@ -235,8 +235,10 @@ void recordMethod(PlotterClass& cls, const char* name, const std::string& doc, T
     std::apply([&](const auto&... a) { method(cls, name, doc, std::move(call), a...); }, args);
 }
 
-// x values for `dates=`: None, or what py_xValues takes; kept with the plotter.
-kestrel::Plotter::Dates datesOf(PyPlotter& p, const pybind11::object& dates);
+// x values for `dates=`: None, or what py_xValues takes (integers with a `unit`, as
+// py_epochDates reads them); kept with the plotter. `replace`: they may re-date the cell.
+kestrel::Plotter::Dates datesOf(PyPlotter& p, const pybind11::object& dates, bool replace = false,
+                                const pybind11::object& unit = pybind11::none());
 // A series, viewed or converted, kept with the plotter.
 FloatArray kept(PyPlotter& p, const pybind11::object& values, const char* name);
 // A colour index (None: none), viewed or converted, kept with the plotter.

@@ -323,6 +323,23 @@ py::object py_xValues(const py::handle& values) {
     return xValuesOfSequence(py::reinterpret_borrow<py::sequence>(values));
 }
 
+py::object py_epochDates(const py::object& dates, const py::object& unit) {
+    if (unit.is_none() || dates.is_none()) {
+        return dates;
+    }
+    const std::string name = py::str(unit);
+    if (!py::isinstance<py::str>(unit) || (name != "s" && name != "ms" && name != "us" && name != "ns")) {
+        throw py::value_error("dates_unit must be \"s\", \"ms\", \"us\" or \"ns\", not " +
+                              (py::isinstance<py::str>(unit) ? "\"" + name + "\"" : "a " + py_typeName(unit)) + ".");
+    }
+    const py::array numbers = py::module_::import("numpy").attr("asarray")(dates);
+    if (numbers.dtype().kind() != 'i' && numbers.dtype().kind() != 'u') {
+        throw py::value_error("dates_unit reads integer dates as times since 1970; these dates are " +
+                              std::string(py::str(numbers.dtype())) + ".");
+    }
+    return numbers.attr("astype")("datetime64[" + name + "]");
+}
+
 std::optional<TimePoint> py_datetime64(const py::handle& value) {
     const py::module_ np = py::module_::import("numpy");
     if (!py::isinstance(value, np.attr("datetime64"))) {

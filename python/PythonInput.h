@@ -52,6 +52,11 @@ std::vector<float> py_colour(const pybind11::handle& value);
 // taken as UTC. None when `values` is none of these; throws ValueError for missing times.
 pybind11::object py_xValues(const pybind11::handle& values);
 
+// Integer dates read as times since 1970 in `unit` ("s", "ms", "us" or "ns"; None: they are not
+// read so), as a datetime64 array; other dates as they are. ValueError for another unit, or a
+// unit given with dates that are not integers.
+pybind11::object py_epochDates(const pybind11::object& dates, const pybind11::object& unit);
+
 // A numpy.datetime64 scalar as a time point (ValueError for NaT or one outside years 1 to
 // 9999); nothing for any other value.
 std::optional<kestrel::TimePoint> py_datetime64(const pybind11::handle& value);

@@ -198,7 +198,7 @@ TEST(MessageHandler, TakesTheLibrarysMessagesUntilReset) {
     const std::vector<std::string> first{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
     const std::vector<std::string> second{"k", "l", "m", "n", "o", "p", "q", "r", "s", "t"};
     plotter.line(values(), first);
-    plotter.line(values(), second);
+    plotter.line(values(), DatesView(second).replacing());
     plotter.setLegend(std::vector<std::string>{"one", "two"});
     plotter._grabFrameBuffer(0, 0);
     ASSERT_EQ(heard.size(), 2u);

@@ -72,10 +72,15 @@ TEST(LineChecks, ReplacedLabelsWarnAndTheBottomBandSharesTheCellsLabels) {
     plotter.addLinkedSubplot(0.5);
     const std::vector<float> fifty(50, 1.0f);
     const std::vector<std::string> fiftyLabels(50, "x");
-    const std::vector<std::string> otherLabels(50, "y");
+    std::vector<std::string> otherLabels(50, "x");
+    otherLabels[7] = "y";
     plotter.line(fifty, fiftyLabels);
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.line(fifty, otherLabels); }),
+              "These dates differ from the x axis' dates at datapoint 7: the axis has \"x\", these dates \"y\". "
+              "Plot with the axis' dates, or let them replace the axis' dates.");
+    EXPECT_EQ(subplot(plotter, 0).plots().plots().size(), 1u);
     ::testing::internal::CaptureStderr();
-    plotter.line(fifty, otherLabels);
+    plotter.line(fifty, DatesView(otherLabels).replacing());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "Warning: string dates already exist on the plot. Dates will be updated.\n");
     EXPECT_EQ(subplot(plotter, 0).plots().plots().size(), 2u);
@@ -85,7 +90,7 @@ TEST(LineChecks, ReplacedLabelsWarnAndTheBottomBandSharesTheCellsLabels) {
     EXPECT_EQ(subplot(plotter, 1).plots().plots().size(), 1u);
 }
 
-TEST(LineChecks, TimePointDatesWarnWhenReplaced) {
+TEST(LineChecks, OtherTimePointsAreRefusedUnlessTheyReplaceTheAxisDates) {
     Plotter plotter;
     std::vector<TimePoint> times;
     for (int i = 0; i < 10; ++i) {
@@ -96,16 +101,28 @@ TEST(LineChecks, TimePointDatesWarnWhenReplaced) {
     plotter.line({y.data(), y.size()}, times);
     EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.line(y, labels); }),
               "Dates are already set with timepoint labels. Cannot now set a string vector as dates.");
-    // The same time points again replace nothing; others are announced.
+    // The same time points again replace nothing; others are refused unless they replace.
     const std::vector<TimePoint> same = times;
     ::testing::internal::CaptureStderr();
     plotter.line(y, same);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-    times.back() += std::chrono::hours(1);
+    std::vector<TimePoint> later = times;
+    later.back() += std::chrono::hours(1);
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.line(y, later); }),
+              "These dates differ from the x axis' dates at datapoint 9: the axis has 1970-01-10 00:00:00.000000, "
+              "these dates 1970-01-10 01:00:00.000000. Plot with the axis' dates, or let them replace the axis' "
+              "dates.");
+    EXPECT_EQ(plotter.plots().size(), 2u);
     ::testing::internal::CaptureStderr();
-    plotter.line(y, times);
+    plotter.line(y, DatesView(later).replacing());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "Warning: timepoint dates already exist on the plot. Dates will be updated.\n");
+    EXPECT_EQ(plotter.plots().size(), 3u);
+    // A cell without plots takes any dates: nothing stands on the old ones.
+    for (Plot& plot : plotter.plots()) {
+        plot.remove();
+    }
+    EXPECT_NO_THROW(plotter.line(y, times));
 }
 
 TEST(LineChecks, DefaultSettingsGiveAThinGreyLine) {

@@ -1,6 +1,7 @@
 """Every method of the core checked as the settings methods are: an unknown keyword is named
 with its close matches, and arguments of the wrong type are named with the type given and the
-types taken, never printed (pybind11 would print every argument, a million floats and all)."""
+types taken, never printed (pybind11 would print every argument, a million floats and all).
+Every refusal names the method the caller called, in the words of Python's arguments."""
 from __future__ import annotations
 
 import ast
@@ -9,6 +10,8 @@ import functools
 import inspect
 import numbers
 import pathlib
+import re
+import threading
 from typing import Any, Callable
 
 def _number(value: Any, kind: type) -> bool:
@@ -49,6 +52,30 @@ def _fits(value: Any, annotation: str) -> bool:
     return len(checks) < len([o for o in options if o != "None"]) or any(check(value) for check in checks)
 
 
+# What the library says in its own terms, in the terms of the Python call.
+_PYTHON_WORDS = [
+    (r"let them replace the axis' dates", "pass replace_dates=True"),
+    (r"ySize: (\d+) does not match the number of datapoints on the plot (\d+)",
+     r"the series holds \1 datapoints, the plots of the cell \2 (every series of a cell has the length of its first)"),
+]
+
+_REFUSALS = (ValueError, TypeError, RuntimeError, IndexError, KeyError, OverflowError)
+
+# How deep the calling thread is in checked methods: a method that calls others (a DataFrame's
+# candles, trades) is the one its caller's refusal names.
+_calls = threading.local()
+
+
+def _in_python_words(method: str, refused: BaseException) -> None:
+    """Renames the refusal after the method called, its library terms in Python's."""
+    text = str(refused.args[0]) if refused.args else ""
+    for library, python in _PYTHON_WORDS:
+        text = re.sub(library, python, text)
+    if not text.startswith(f"{method}()"):
+        text = f"{method}(): {text.removeprefix(f'{method}: ')}"
+    refused.args = (text,) + refused.args[1:]
+
+
 def unknown_keyword(method: str, keyword: str, known: list[str]) -> str:
     close = difflib.get_close_matches(keyword, known, n=2)
     hint = "; did you mean " + " or ".join(repr(c) for c in close) + "?" if close else "."
@@ -62,6 +89,18 @@ def checked(name: str, method: Any) -> Any:
 
     @functools.wraps(method)
     def call(self: Any, *args: Any, **kwargs: Any) -> Any:
+        depth = getattr(_calls, "depth", 0)
+        _calls.depth = depth + 1
+        try:
+            return checked_call(self, *args, **kwargs)
+        except _REFUSALS as refused:
+            if depth == 0:
+                _in_python_words(name, refused)
+            raise
+        finally:
+            _calls.depth = depth
+
+    def checked_call(self: Any, *args: Any, **kwargs: Any) -> Any:
         if not takes_any_keyword:
             for keyword in kwargs:
                 if keyword not in known:

@@ -7,6 +7,15 @@ from typing import Any
 import numpy as np
 
 
+def is_frame(value: Any) -> bool:
+    """A pandas DataFrame (pandas imported only when one could be given)."""
+    if "pandas" not in type(value).__module__:
+        return False
+    import pandas  # type: ignore[import]
+
+    return isinstance(value, pandas.DataFrame)
+
+
 def column(frame: Any, name: str) -> Any:
     """The DataFrame's column `name` in any case; None when it has none."""
     for label in frame.columns:

@@ -4,6 +4,7 @@ timer callback that raised) on standard error, and notes and Qt's own remarks no
 a handler takes them all."""
 from __future__ import annotations
 
+import pathlib
 import sys
 import warnings
 from typing import Callable, Literal
@@ -27,11 +28,25 @@ def set_message_handler(handler: Handler | None) -> None:
     _handler = handler
 
 
+_PACKAGE = str(pathlib.Path(__file__).parent)
+
+
+def _caller_level() -> int:
+    """The stack level of the first frame outside the package: a warning points at the user's
+    call that caused it."""
+    frame = sys._getframe(1)
+    level = 1
+    while frame is not None and frame.f_code.co_filename.startswith(_PACKAGE):
+        frame = frame.f_back
+        level += 1
+    return level
+
+
 def deliver(kind: MessageKind, text: str) -> None:
     """Called by the core for each message."""
     if _handler is not None:
         _handler(kind, text)
     elif kind == "warning" and not text.startswith("Qt: "):
-        warnings.warn(text, HarrierWarning, stacklevel=2)
+        warnings.warn(text, HarrierWarning, stacklevel=_caller_level())
     elif kind == "error":
         print(text, file=sys.stderr)

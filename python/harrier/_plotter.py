@@ -3,7 +3,7 @@ trades from a table)."""
 from __future__ import annotations
 
 import inspect
-from typing import TYPE_CHECKING, Any, Literal, overload
+from typing import TYPE_CHECKING, Any, Literal, Sequence, overload
 
 import numpy as np
 
@@ -11,44 +11,72 @@ from harrier import _checked, _core, _frames, _trades
 from harrier._core import Plot
 
 if TYPE_CHECKING:
-    from harrier._core import Colour
+    from harrier._core import AnnotationShape, CandleMode, Colour, PriceFormat, Series
 
 
 def _candlestick_default(keyword: str) -> Any:
     return inspect.signature(_core.Plotter.candlestick).parameters[keyword].default
 
 
+_UP: Colour = _candlestick_default("up_color")
+_DOWN: Colour = _candlestick_default("down_color")
+
+
 class Plotter(_core.Plotter):
     __doc__ = _core.Plotter.__doc__
 
     @overload
-    def candlestick_dataframe(self, frame: Any, volume: Literal[False] = False, volume_height: float = 0.25,
-                              **candlestick_settings: Any) -> Plot: ...
+    def candlestick_dataframe(
+            self, frame: Any, volume: Literal[False] = False, volume_height: float = 0.25, *,
+            up_color: Colour = _UP, down_color: Colour = _DOWN, mode: CandleMode = "full",
+            candle_width_ratio: float = 0.75, cap_width_ratio: float = 0.5, line_mode_linewidth: float = 1.0,
+            line_mode_miter_limit: float = 3.0, line_mode_basic_line: bool = False, name: str = "",
+            price_format: PriceFormat | None = None, last_price_tag: bool = True,
+            palette: Sequence[Colour] = (), color_index: Series | None = None, linked_subplot_idx: int = 0,
+            replace_dates: bool = False) -> Plot: ...
 
     @overload
-    def candlestick_dataframe(self, frame: Any, volume: Literal[True], volume_height: float = 0.25,
-                              **candlestick_settings: Any) -> tuple[Plot, Plot]: ...
+    def candlestick_dataframe(
+            self, frame: Any, volume: Literal[True], volume_height: float = 0.25, *,
+            up_color: Colour = _UP, down_color: Colour = _DOWN, mode: CandleMode = "full",
+            candle_width_ratio: float = 0.75, cap_width_ratio: float = 0.5, line_mode_linewidth: float = 1.0,
+            line_mode_miter_limit: float = 3.0, line_mode_basic_line: bool = False, name: str = "",
+            price_format: PriceFormat | None = None, last_price_tag: bool = True,
+            palette: Sequence[Colour] = (), color_index: Series | None = None, linked_subplot_idx: int = 0,
+            replace_dates: bool = False) -> tuple[Plot, Plot]: ...
 
-    def candlestick_dataframe(self, frame: Any, volume: bool = False, volume_height: float = 0.25,
-                              **candlestick_settings: Any) -> Plot | tuple[Plot, Plot]:
+    def candlestick_dataframe(
+            self, frame: Any, volume: bool = False, volume_height: float = 0.25, *,
+            up_color: Colour = _UP, down_color: Colour = _DOWN, mode: CandleMode = "full",
+            candle_width_ratio: float = 0.75, cap_width_ratio: float = 0.5, line_mode_linewidth: float = 1.0,
+            line_mode_miter_limit: float = 3.0, line_mode_basic_line: bool = False, name: str = "",
+            price_format: PriceFormat | None = None, last_price_tag: bool = True,
+            palette: Sequence[Colour] = (), color_index: Series | None = None, linked_subplot_idx: int = 0,
+            replace_dates: bool = False) -> Plot | tuple[Plot, Plot]:
         """Candles from a pandas DataFrame: its Open, High, Low and Close columns (in any case) and
         its index as dates (a DatetimeIndex, or labels). With volume=True its Volume column goes to a
         new linked subplot of volume_height (a share of the cell) as bars, each in its candle's up or
-        down colour, and the candles' and the bars' plots are returned; else the candles' plot. Other
-        keywords go to candlestick(). Raises ValueError naming a missing column; a refused call adds
-        nothing."""
+        down colour, and the candles' and the bars' plots are returned; else the candles' plot. The
+        other keywords are candlestick()'s. Raises ValueError naming a missing column; a refused call
+        adds nothing."""
+        if not _frames.is_frame(frame):
+            raise TypeError(f"frame must be a pandas DataFrame with open, high, low and close columns, "
+                            f"not a {type(frame).__name__}.")
         if not (0.001 <= volume_height < 1.0):
             raise ValueError(f"volume_height must be a share of the cell from 0.001 to below 1, not {volume_height!r}.")
         open_, high, low, close = (_frames.numbers(frame, name) for name in ("open", "high", "low", "close"))
         bars = _frames.numbers(frame, "volume") if volume else None
         dates = _frames.dates_of(frame.index)
-        candles = self.candlestick(open_, high, low, close, dates=dates, **candlestick_settings)
+        candles = self.candlestick(
+            open_, high, low, close, dates=dates, linked_subplot_idx=linked_subplot_idx, replace_dates=replace_dates,
+            up_color=up_color, down_color=down_color, mode=mode, candle_width_ratio=candle_width_ratio,
+            cap_width_ratio=cap_width_ratio, line_mode_linewidth=line_mode_linewidth,
+            line_mode_miter_limit=line_mode_miter_limit, line_mode_basic_line=line_mode_basic_line, name=name,
+            price_format=price_format, last_price_tag=last_price_tag, palette=list(palette), color_index=color_index)
         if bars is None:
             return candles
         self.add_linked_subplot(volume_height)
-        up = candlestick_settings.get("up_color", _candlestick_default("up_color"))
-        down = candlestick_settings.get("down_color", _candlestick_default("down_color"))
-        bar = self.bar(bars, dates=dates, linked_subplot_idx=-1, name="Volume", palette=[up, down],
+        bar = self.bar(bars, dates=dates, linked_subplot_idx=-1, name="Volume", palette=[up_color, down_color],
                        color_index=_frames.volume_colours(open_, close))
         return candles, bar
 
@@ -70,13 +98,14 @@ class Plotter(_core.Plotter):
         loss_colour = "crimson" if loss_color is None else loss_color
         entry_prices = np.asarray(table.entry, dtype=np.float64)
         exit_prices = np.asarray(table.exit, dtype=np.float64)
-        for marks, times, prices, shape, colour in [
-                (long_entries, table.entry_time, entry_prices, "arrow_up",
-                 "royalblue" if long_color is None else long_color),
-                (short_entries, table.entry_time, entry_prices, "arrow_down",
-                 "darkorange" if short_color is None else short_color),
-                (profits, table.exit_time, exit_prices, "circle", profit_colour),
-                (losses, table.exit_time, exit_prices, "circle", loss_colour)]:
+        marked: list[tuple[Any, Any, Any, AnnotationShape, Colour]] = [
+            (long_entries, table.entry_time, entry_prices, "arrow_up",
+             "royalblue" if long_color is None else long_color),
+            (short_entries, table.entry_time, entry_prices, "arrow_down",
+             "darkorange" if short_color is None else short_color),
+            (profits, table.exit_time, exit_prices, "circle", profit_colour),
+            (losses, table.exit_time, exit_prices, "circle", loss_colour)]
+        for marks, times, prices, shape, colour in marked:
             if marks.rows:
                 rows = np.asarray(marks.rows, dtype=np.int64)
                 self.annotations(times.iloc[rows], marks.texts, y=prices[rows], shape=shape, color=colour,
@@ -87,7 +116,7 @@ class Plotter(_core.Plotter):
                              linked_subplot_idx=linked_subplot_idx)
 
 
-# The core's methods, each checked before pybind11 sees its arguments.
-for _name, _method in list(vars(_core.Plotter).items()):
-    if callable(_method) and not _name.startswith("__") and _name not in vars(Plotter):
+# The core's methods, each checked before pybind11 sees its arguments, and this layer's own.
+for _name, _method in list(vars(_core.Plotter).items()) + list(vars(Plotter).items()):
+    if callable(_method) and not _name.startswith("__") and (_name not in vars(Plotter) or _method is vars(Plotter)[_name]):
         setattr(Plotter, _name, _checked.checked(_name, _method))

@@ -38,7 +38,7 @@ def test_numpy_numbers_and_dates_are_numbers_and_dates(plotter):
     assert lines[0] == {"kind": "trend", "x0": 5.0, "y0": 90.0, "x1": 30.0, "y1": 100.0}
     assert (lines[1]["x0"], lines[1]["x1"]) == (2.0, 19.0)
     plotter.set_x_limits(np.datetime64("2024-01-05T00:00"), np.int64(30))
-    with pytest.raises(TypeError, match=r"add_drawn_line: x0 and x1 must both be datapoint indices \(numbers\) or "
+    with pytest.raises(TypeError, match=r"add_drawn_line\(\): x0 and x1 must both be datapoint indices \(numbers\) or "
                                         r"both time points .* not a str and a int"):
         plotter.add_drawn_line("a", 1, 3, 2)
     with pytest.raises(TypeError, match="not a int64 and a datetime64"):
@@ -70,10 +70,10 @@ def test_a_multiindex_names_the_fix(plotter):
 def test_messages_keep_every_byte_of_what_they_quote(plotter):
     with pytest.raises(ValueError) as error:
         plotter.set_time_zone("UTC\0junk")
-    assert str(error.value).startswith('The time zone "UTC\\0junk" is not in the time zone database')
+    assert str(error.value).startswith('set_time_zone(): The time zone "UTC\\0junk" is not in the time zone database')
     with pytest.raises(ValueError) as error:
         plotter.set_title("t", font="arial\0bold")
-    assert str(error.value) == 'Invalid font "arial\\u0000bold": use "arial" or "consola".'
+    assert str(error.value) == 'set_title(): Invalid font "arial\\u0000bold": use "arial" or "consola".'
 
 
 class Trickle(io.RawIOBase):

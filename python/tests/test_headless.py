@@ -34,7 +34,7 @@ def test_charts_save_without_a_display_and_start_raises(tmp_path):
     """)
     assert done.returncode == 0, done.stderr
     assert done.stderr == "", "Qt's own notes stay quiet unless a message handler asks for them"
-    assert "start: No display is available" in done.stdout
+    assert "start: start(): No display is available, so no window can be shown" in done.stdout
     assert done.stdout.rstrip().endswith("alive")
     assert png.read_bytes()[:8] == b"\x89PNG\r\n\x1a\n"
 

@@ -132,10 +132,12 @@ def test_dates_that_go_backwards_and_series_of_another_length_are_refused(plotte
         plotter.candlestick(o, h, l, c, dates=days)
     plotter.candlestick(o, h, l, c, dates=sorted(days))
     plotter.add_linked_subplot(0.3)
-    with pytest.raises(ValueError, match="ySize: 9 does not match the number of datapoints on the plot 10"):
+    with pytest.raises(ValueError, match=r"^bar\(\): the series holds 9 datapoints, the plots of the cell 10 \(every"):
         plotter.bar(c[:9], linked_subplot_idx=1)
-    # Equal neighbours are allowed.
-    plotter.bar(c, dates=[days[0]] * 2 + sorted(days)[2:], linked_subplot_idx=1)
+    # Equal neighbours are allowed; the warning points at the call that re-dated the cell.
+    with pytest.warns(harrier.HarrierWarning, match="Dates will be updated") as heard:
+        plotter.bar(c, dates=[days[0]] * 2 + sorted(days)[2:], linked_subplot_idx=1, replace_dates=True)
+    assert heard[0].filename == __file__
 
 
 def test_labels_and_legends_from_plain_lists(plotter):
@@ -156,7 +158,7 @@ def test_fills_take_pandas_columns_with_gaps_and_refuse_series_of_two_lengths(pl
     plotter.baseline(close - 100, base=0.0)
     pixels, width, height = plotter._grab_frame_buffer(0, 0)
     assert width > 0 and height > 0
-    with pytest.raises(ValueError, match=r"fill_between: the first and second series are not the same size \(60 and 59\)"):
+    with pytest.raises(ValueError, match=r"fill_between\(\): the first and second series are not the same size \(60 and 59\)"):
         plotter.fill_between(close, close[:-1])
 
 

@@ -119,18 +119,56 @@ def test_messages_reach_python_as_warnings_or_the_handler_given(capfd):
     p.set_legend(["first"])
     p._grab_frame_buffer(0, 0)
     with pytest.warns(harrier.HarrierWarning, match="dates already exist on the plot"):
-        p.line(y, dates=["f", "g", "h", "i", "j"])
+        p.line(y, dates=["f", "g", "h", "i", "j"], replace_dates=True)
     assert "NUM LABELS" not in capfd.readouterr().out, "notes are not printed in Python"
     heard = []
     harrier.set_message_handler(lambda kind, text: heard.append((kind, text)))
     try:
         p.set_legend(["first", "second"])
         p._grab_frame_buffer(0, 0)
-        p.line(y, dates=["k", "l", "m", "n", "o"])
+        p.line(y, dates=["k", "l", "m", "n", "o"], replace_dates=True)
     finally:
         harrier.set_message_handler(None)
     assert ("info", "NUM LABELS: 2") in heard
     assert any(kind == "warning" and "Dates will be updated" in text for kind, text in heard)
+    p.close()
+
+
+def test_other_dates_are_refused_unless_they_replace_the_cells_dates():
+    times = pd.date_range("2024-03-04 09:30", periods=50, freq="min")
+    p = harrier.Plotter()
+    closes = np.linspace(100, 110, 50)
+    candles = p.candlestick(closes, closes + 1, closes - 1, closes, dates=times)
+    p.line(closes, dates=times.copy())  # the same dates, another object: nothing changes
+    with pytest.raises(ValueError) as refused:
+        p.line(closes, dates=times + pd.Timedelta(days=1))
+    assert str(refused.value) == (
+        "line(): These dates differ from the x axis' dates at datapoint 0: the axis has 2024-03-04 09:30:00.000000, "
+        "these dates 2024-03-05 09:30:00.000000. Plot with the axis' dates, or pass replace_dates=True.")
+    assert len(p.plots()) == 2
+    with pytest.warns(harrier.HarrierWarning, match="Dates will be updated"):
+        p.line(closes, dates=times + pd.Timedelta(days=1), replace_dates=True)
+    assert pd.Timestamp(p.x_view()["last_time"]) == (times[-1] + pd.Timedelta(days=1)).tz_localize("UTC")
+    p.close()
+
+
+def test_integer_dates_are_read_only_in_the_unit_given():
+    seconds = np.arange(1_700_000_000, 1_700_000_000 + 60 * 5, 60, dtype=np.int64)
+    y = np.arange(5, dtype=np.float32)
+    p = harrier.Plotter()
+    with pytest.raises(TypeError, match=r'dates are integers \(int64\): give dates_unit="s", "ms", "us" or "ns"'):
+        p.line(y, dates=seconds)
+    assert p.plots() == []
+    p.line(y, dates=seconds, dates_unit="s")
+    assert pd.Timestamp(p.x_view()["last_time"]) == pd.Timestamp(int(seconds[-1]), unit="s", tz="UTC")
+    # The same instants in another unit are the same dates.
+    p.bar(y, dates=seconds * 1_000_000_000, dates_unit="ns")
+    for dates, unit, message in [(seconds, "minutes", 'dates_unit must be "s", "ms", "us" or "ns", not "minutes"'),
+                                 (seconds, 1, "dates_unit must be .* not a int"),
+                                 (seconds.astype(float), "s", "integer dates .* these dates are float64")]:
+        with pytest.raises(ValueError, match=message):
+            p.line(y, dates=dates, dates_unit=unit)
+    assert len(p.plots()) == 2
     p.close()
 
 
@@ -145,7 +183,7 @@ def test_messages_reach_python_as_warnings_or_the_handler_given(capfd):
 ])
 def test_values_of_another_kind_are_refused_naming_the_argument_and_dtype(values, dtype):
     p = harrier.Plotter()
-    with pytest.raises(ValueError, match=rf"^y must hold numbers, not values of dtype {dtype}"):
+    with pytest.raises(ValueError, match=rf"^line\(\): y must hold numbers, not values of dtype {dtype}"):
         p.line(values)
     assert p.plots() == []
     p.line(pd.Series([1.0, None, 3.0], dtype=object))  # a pandas column of numbers and gaps still draws

@@ -3,6 +3,9 @@ import datetime
 import os
 import gc
 
+import inspect
+import re
+
 import numpy as np
 import pandas as pd
 import pytest
@@ -102,7 +105,8 @@ def test_refused_calls_raise_value_error_with_the_message(plotter, call, message
     y = np.ones(10, dtype=np.float32)
     with pytest.raises(ValueError) as error:
         call(plotter, y)
-    assert str(error.value) == message
+    method = re.search(r"p\.(\w+)\(", inspect.getsource(call)).group(1)
+    assert str(error.value) == f"{method}(): " + message.removeprefix(method + ": ")
 
 
 def test_runtime_errors_and_type_errors(plotter):
@@ -112,7 +116,7 @@ def test_runtime_errors_and_type_errors(plotter):
     with pytest.raises(RuntimeError, match="`scatter` cannot be the first plot"):
         plotter.scatter(np.array([1], dtype=np.int32), y)
     with pytest.raises(TypeError, match="dates must be None, a pandas DatetimeIndex"):
-        plotter.line(y, dates=np.arange(10))
+        plotter.line(y, dates={"a": 1})
     with pytest.raises(TypeError, match="label_names must be a sequence of str; item 1 is a int."):
         plotter.set_legend(["a", 1])
     with pytest.raises(ValueError, match="The window width must be between 16 and 16384, not 0."):
@@ -125,7 +129,7 @@ def test_a_message_with_bytes_that_are_not_utf8_arrives_escaped(plotter):
     plotter.line(np.ones(5, dtype=np.float32))
     with pytest.raises(RuntimeError) as error:
         plotter.set_legend(harrier.StringVector(["caf\u00e9"]))
-    assert str(error.value).startswith("The character \\xc3in string caf\u00e9 is not valid.")
+    assert str(error.value).startswith("set_legend(): The character \\xc3in string caf\u00e9 is not valid.")
 
 
 def test_string_options_of_the_constructor_are_checked():
@@ -437,7 +441,7 @@ def test_a_misspelled_keyword_names_itself_and_its_close_matches(plotter):
         (lambda: plotter.line(y, colour=[1, 0, 0]), "line() got an unknown keyword 'colour'; did you mean 'color'?"),
         (lambda: plotter.candlestick_dataframe(pd.DataFrame({"open": y, "high": y, "low": y, "close": y}),
                                                downcolor=[0, 0, 1]),
-         "candlestick() got an unknown keyword 'downcolor'; did you mean 'down_color'?"),
+         "candlestick_dataframe() got an unknown keyword 'downcolor'; did you mean 'down_color'?"),
         (lambda: plotter.bar(y, zzz=1), "bar() got an unknown keyword 'zzz'."),
     ]:
         with pytest.raises(TypeError) as refused:
@@ -480,11 +484,11 @@ def test_colours_take_css_names_hex_strings_and_0_to_255_integers():
 
 def test_messages_name_methods_and_keywords_as_python_spells_them(plotter):
     one, two = np.ones(3, dtype=np.float32), np.ones(4, dtype=np.float32)
-    with pytest.raises(ValueError, match=r"^fill_between: the first and second series are not the same size"):
+    with pytest.raises(ValueError, match=r"^fill_between\(\): the first and second series are not the same size"):
         plotter.fill_between(one, two)
-    with pytest.raises(ValueError, match=r"^link_cells: there is no cell at row 5, column 5\.$"):
+    with pytest.raises(ValueError, match=r"^link_cells\(\): there is no cell at row 5, column 5\.$"):
         plotter.link_cells([(0, 0), (5, 5)])
-    with pytest.raises(ValueError, match=r"^linked_subplot_idx: 4"):
+    with pytest.raises(ValueError, match=r"^line\(\): linked_subplot_idx: 4"):
         plotter.line(one, linked_subplot_idx=4)
     if not os.environ.get("DISPLAY"):
         with pytest.raises(RuntimeError, match="saved with save_png or save_window_png"):
@@ -508,7 +512,7 @@ def test_annotations_take_dates_and_texts_and_draw_where_asked(plotter):
     assert np.array_equal(plotter._grab_frame_buffer(0, 0)[0], before)
     with pytest.raises(ValueError, match="y is needed"):
         plotter.annotate(3, "no value")
-    with pytest.raises(ValueError, match=r"^The annotation's x 2024-03-05 00:00:00[.0]* UTC lies after the last datapoint"):
+    with pytest.raises(ValueError, match=r"^annotate\(\): The annotation's x 2024-03-05 00:00:00[.0]* UTC lies after the last datapoint"):
         plotter.annotate("2024-03-05", "late", y=1.0)
     with pytest.raises(TypeError, match="texts must be a sequence of str; item 1 is a int"):
         plotter.annotations([1, 2], ["a", 2], y=[1.0, 2.0])
@@ -545,7 +549,7 @@ def test_vertical_lines_and_shaded_ranges_take_dates_and_draw_behind(plotter):
     magenta = (after[2::4] > 200) & (after[1::4] < 90) & (after[0::4] > 200)
     blue = (after[2::4] < 60) & (after[1::4] < 60) & (after[0::4] > 200)
     assert magenta.sum() > 1000 and blue.sum() > 50
-    with pytest.raises(ValueError, match=r"^shade_range: the range ends \(datapoint 9\) before it starts"):
+    with pytest.raises(ValueError, match=r"^shade_range\(\): the range ends \(datapoint 9\) before it starts"):
         plotter.shade_range(20, 9)
     with pytest.raises(ValueError, match="width must be a finite number above 0"):
         plotter.add_vertical_line(3, width=-1.0)
@@ -588,8 +592,8 @@ def test_trades_from_a_table_mark_entries_exits_and_join_them_by_profit_or_loss(
     magenta = (pixels[2::4] > 200) & (pixels[1::4] < 90) & (pixels[0::4] > 200)
     lime = (pixels[2::4] < 90) & (pixels[1::4] > 200) & (pixels[0::4] < 90)
     assert magenta.sum() > 30 and lime.sum() > 30
-    with pytest.raises(ValueError, match=r'^trades: the DataFrame has no "exit_price" column'):
+    with pytest.raises(ValueError, match=r'^trades\(\): the DataFrame has no "exit_price" column'):
         plotter.trades(trades.drop(columns="exit_price"))
-    with pytest.raises(ValueError, match=r'^trades: the "side" of row 1 is \'flat\''):
+    with pytest.raises(ValueError, match=r'^trades\(\): the "side" of row 1 is \'flat\''):
         plotter.trades(trades.assign(side=["long", "flat"]))
     assert len(plotter.list_annotations()) == 6

@@ -292,5 +292,5 @@ def test_start_keep_keeps_the_chart_and_a_reset_chart_is_not_saved_blank():
     assert done.returncode == 0, done.stderr
     assert done.stdout.splitlines() == [
         "kept, red pixels: True",
-        "refused: The cell holds no plot: start() returned and the chart was reset",
+        "refused: save_png(): The cell holds no plot: start() returned and the chart was reset",
         "files: ['kept.png']"], done.stdout

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Type-checks two scripts against harrier's stubs with mypy and pyright, as the interpreter
-# given sees the module (installed, or through PYTHONPATH): the misspelled keyword and the
-# scale that names nothing must be reported by both, the correct script pass both. Then the
+# given sees the module (installed, or through PYTHONPATH): every line of the misspelled script
+# marked flagged must be reported by both, the correct script pass both. Then the
 # package's own Python modules, as strictly as pandas' lack of types allows.
 # Usage: check_types.sh PYTHON [PYTHONPATH]
 set -euo pipefail
@@ -18,7 +18,14 @@ expect() {
   local what=$1 wanted=$2 out
   shift 2
   if out=$("$@" 2>&1); then got=pass; else got=fail; fi
-  if [ "$got" != "$wanted" ] || { [ "$wanted" = fail ] && ! { grep -q upcolor <<<"$out" && grep -q logarithmic <<<"$out"; }; }; then
+  local missed=""
+  if [ "$wanted" = fail ]; then
+    for line in $(grep -n "# flagged" misspelled.py | cut -d: -f1); do
+      grep -q "misspelled.py:$line:" <<<"$out" || missed="$missed $line"
+    done
+  fi
+  if [ "$got" != "$wanted" ] || [ -n "$missed" ]; then
+    [ -n "$missed" ] && echo "types: $what: lines not flagged:$missed"
     echo "types: $what: expected $wanted, got $got"
     echo "$out"
     status=1
