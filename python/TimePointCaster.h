@@ -12,6 +12,8 @@
 
 #include <datetime.h>
 
+#include <string_view>
+
 namespace pybind11::detail {
 
 template <>
@@ -29,6 +31,10 @@ struct type_caster<kestrel::TimePoint> {
             return false;
         }
         PyObject* d = source.ptr();
+        // pandas' missing time passes for a datetime but has no date to read.
+        if (std::string_view(Py_TYPE(d)->tp_name) == "NaTType") {
+            throw value_error("NaT (a missing time) is no time point: give a time.");
+        }
         using namespace std::chrono;
         const date::sys_days day = date::year(PyDateTime_GET_YEAR(d)) / PyDateTime_GET_MONTH(d) /
                                    PyDateTime_GET_DAY(d);

@@ -31,12 +31,13 @@ _TAKES: dict[str, Callable[[Any], bool]] = {
 
 
 @functools.lru_cache(maxsize=None)
-def _stub_annotations() -> dict[str, dict[str, str]]:
-    """method -> parameter -> its type, as the core's stub writes it; read at the first refusal."""
+def _stub_annotations(owner: str) -> dict[str, dict[str, str]]:
+    """method -> parameter -> its type, as the core's stub writes it for the class `owner`; read
+    at the first refusal."""
     stub = pathlib.Path(__file__).with_name("_core.pyi")
     found: dict[str, dict[str, str]] = {}
     for node in ast.parse(stub.read_text()).body:
-        if isinstance(node, ast.ClassDef) and node.name == "Plotter":
+        if isinstance(node, ast.ClassDef) and node.name == owner:
             for method in node.body:
                 if isinstance(method, ast.FunctionDef):
                     found[method.name] = {a.arg: ast.unparse(a.annotation) for a in method.args.args if a.annotation}
@@ -71,7 +72,9 @@ def _in_python_words(method: str, refused: BaseException) -> None:
     text = str(refused.args[0]) if refused.args else ""
     for library, python in _PYTHON_WORDS:
         text = re.sub(library, python, text)
-    if not text.startswith(f"{method}()"):
+    if text.startswith("unknown keyword "):
+        text = f"{method}() got an {text}"
+    elif not text.startswith(f"{method}()"):
         text = f"{method}(): {text.removeprefix(f'{method}: ')}"
     refused.args = (text,) + refused.args[1:]
 
@@ -82,10 +85,36 @@ def unknown_keyword(method: str, keyword: str, known: list[str]) -> str:
     return f"{method}() got an unknown keyword {keyword!r}{hint}"
 
 
-def checked(name: str, method: Any) -> Any:
-    parameters = list(inspect.signature(method).parameters.values())[1:]
-    known = [p.name for p in parameters if p.kind != p.VAR_KEYWORD]
-    takes_any_keyword = len(known) != len(parameters)
+def _parameters_of(method: Any, name: str, owner: str) -> tuple[list[str], list[str], bool, bool]:
+    """The positional parameters, every named one, and whether more positional or keyword
+    arguments are taken: from the method's signature, or its stub's where the core gives none."""
+    try:
+        parameters = list(inspect.signature(method).parameters.values())[1:]
+    except ValueError:
+        stub = pathlib.Path(__file__).with_name("_core.pyi")
+        node = next(m for c in ast.parse(stub.read_text()).body if isinstance(c, ast.ClassDef) and c.name == owner
+                    for m in c.body if isinstance(m, ast.FunctionDef) and m.name == name)
+        positional = [a.arg for a in node.args.args[1:]]
+        return (positional, positional + [a.arg for a in node.args.kwonlyargs], node.args.vararg is not None,
+                node.args.kwarg is not None)
+    named = [p.name for p in parameters if p.kind not in (p.VAR_KEYWORD, p.VAR_POSITIONAL)]
+    positional = [p.name for p in parameters if p.kind in (p.POSITIONAL_ONLY, p.POSITIONAL_OR_KEYWORD)]
+    return (positional, named, any(p.kind == p.VAR_POSITIONAL for p in parameters),
+            any(p.kind == p.VAR_KEYWORD for p in parameters))
+
+
+def _required(method: Any, positional: list[str]) -> list[str]:
+    """The positional parameters without a default, as far as the first with one."""
+    try:
+        parameters = inspect.signature(method).parameters
+    except ValueError:
+        return []
+    return [key for key in positional if parameters[key].default is inspect.Parameter.empty]
+
+
+def checked(name: str, method: Any, owner: str = "Plotter") -> Any:
+    positional, known, takes_any_positional, takes_any_keyword = _parameters_of(method, name, owner)
+    required = _required(method, positional)
 
     @functools.wraps(method)
     def call(self: Any, *args: Any, **kwargs: Any) -> Any:
@@ -101,6 +130,9 @@ def checked(name: str, method: Any) -> Any:
             _calls.depth = depth
 
     def checked_call(self: Any, *args: Any, **kwargs: Any) -> Any:
+        if len(args) > len(positional) and not takes_any_positional:
+            raise TypeError(f"{name}() takes {len(positional)} argument{'' if len(positional) == 1 else 's'}, "
+                            f"not {len(args)}.")
         if not takes_any_keyword:
             for keyword in kwargs:
                 if keyword not in known:
@@ -110,10 +142,11 @@ def checked(name: str, method: Any) -> Any:
         except TypeError as refused:
             if "incompatible function arguments" not in str(refused):
                 raise
-            if len(args) > len(known):
-                raise TypeError(f"{name}() takes {len(known)} arguments, not {len(args)}.") from None
-            annotations = _stub_annotations().get(name, {})
-            given = dict(zip(known, args)) | kwargs
+            missing = [key for key in required[len(args):] if key not in kwargs]
+            if missing:
+                raise TypeError(f"{name}() needs {' and '.join(missing)}.") from None
+            annotations = _stub_annotations(owner).get(name, {})
+            given = dict(zip(positional, args)) | kwargs
             # The first argument of a type the method does not take, named with both types.
             wrong = [f"{key} takes {annotations.get(key, 'another type')}, not {type(value).__name__}"
                      for key, value in given.items() if not _fits(value, annotations.get(key, "object"))]

@@ -120,3 +120,7 @@ class Plotter(_core.Plotter):
 for _name, _method in list(vars(_core.Plotter).items()) + list(vars(Plotter).items()):
     if callable(_method) and not _name.startswith("__") and (_name not in vars(Plotter) or _method is vars(Plotter)[_name]):
         setattr(Plotter, _name, _checked.checked(_name, _method))
+# A plot's handle is the core's own class (the core makes them), checked in place.
+for _name, _method in list(vars(_core.Plot).items()):
+    if callable(_method) and not _name.startswith("__"):
+        setattr(_core.Plot, _name, _checked.checked(_name, _method, "Plot"))

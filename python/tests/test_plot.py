@@ -1,6 +1,7 @@
 """harrier.Plot, the handle every plotting call returns (restyle, hide, remove, update, append), and what the
 module tells its user: messages as warnings, refusals that name the argument, the sizes images are saved at."""
 import io
+import re
 import struct
 
 import numpy as np
@@ -190,27 +191,61 @@ def test_values_of_another_kind_are_refused_naming_the_argument_and_dtype(values
     p.close()
 
 
+# A name of the library's C++ (ySize, linkedSubplotIdx, savePng) in a Python message.
+LIBRARY_WORD = re.compile(r"\b[a-z]+[A-Z][A-Za-z]*\b")
+
+
 def test_every_method_names_an_unknown_keyword_or_a_wrong_type_and_never_prints_the_data():
     p = harrier.Plotter()
-    p.line(np.ones(10, dtype=np.float32))
+    plot = p.line(np.ones(10, dtype=np.float32))
     huge = np.arange(100_000, dtype=np.float64)
-    methods = [name for name, value in vars(harrier._core.Plotter).items()
+    methods = [(p, name) for name, value in list(vars(harrier._core.Plotter).items()) + list(vars(harrier.Plotter).items())
                if callable(value) and not name.startswith("_")]
-    assert len(methods) > 60
-    for name in methods:
+    methods += [(plot, name) for name, value in vars(harrier.Plot).items() if callable(value) and not name.startswith("_")]
+    assert len(methods) > 70 and (p, "candlestick_dataframe") in methods and (plot, "update") in methods
+    for owner, name in methods:
         with pytest.raises(TypeError) as refused:
-            getattr(p, name)(zzz=huge)
+            getattr(owner, name)(zzz=huge)
         text = str(refused.value)
-        assert text.startswith(f"{name}() got an unknown keyword 'zzz'") or "unknown keyword 'zzz'" in text, name
+        assert text.startswith(f"{name}() got an unknown keyword 'zzz'"), text
         assert len(text) < 200, name
-        try:
-            getattr(p, name)(object(), object(), huge, huge, huge, huge, huge, huge, huge, huge)
-        except Exception as error:  # whatever it is, it is short and names no argument's repr
-            assert len(str(error)) < 300 and "Invoked with" not in str(error), (name, str(error)[:300])
+        with pytest.raises(Exception) as refused:
+            getattr(owner, name)(object(), object(), huge, huge, huge, huge, huge, huge, huge, huge, huge, huge)
+        text = str(refused.value)
+        assert text.startswith(f"{name}()") and len(text) < 300, text[:300]
+        assert not LIBRARY_WORD.search(text), text
     with pytest.raises(TypeError, match=r"^set_y_limits\(\): min takes float \| np\.floating\[Any\] \| None, not str\.$"):
         p.set_y_limits("low", 2.0)
     with pytest.raises(TypeError, match=r"^save_png\(\) got an unknown keyword 'scal'; did you mean 'scale'\?$"):
         p.save_png("chart.png", scal=2)
+    p.close()
+
+
+# One refusal of each kind of check a method makes on its values, in the caller's words.
+@pytest.mark.parametrize("call, message", [
+    (lambda p, y: p.bar(y[:5]), r"^bar\(\): the series holds 5 datapoints, the plots of the cell 10 \(every series"),
+    (lambda p, y: p.update_series([[y]], size=11), r"^update_series\(\) needs changed_from\.$"),
+    (lambda p, y: p.set_x_limits(pd.NaT, None), r"^set_x_limits\(\): NaT \(a missing time\) is no time point"),
+    (lambda p, y: p.candlestick_dataframe(1, 2, 3, 4), r"^candlestick_dataframe\(\) takes 3 arguments, not 4\.$"),
+    (lambda p, y: p.set_x_view(5, 2), r"^set_x_view\(\): "),
+    (lambda p, y: p.set_time_zone("Mars/Olympus"), r"^set_time_zone\(\): The time zone \"Mars/Olympus\""),
+    (lambda p, y: p.add_timer(-1, lambda: None), r"^add_timer\(\): "),
+    (lambda p, y: p.shade_range(8, 2), r"^shade_range\(\): the range ends"),
+    (lambda p, y: p.candlestick_dataframe(pd.Series(y)), r"^candlestick_dataframe\(\): frame must be a pandas DataFrame"),
+    (lambda p, y: p.candlestick_dataframe(pd.DataFrame({"open": y}), dates=y), r"^candlestick_dataframe\(\) got an unknown "
+                                                                              r"keyword 'dates'"),
+    (lambda p, y: p.trades(pd.DataFrame({"entry_time": [1]})), r"^trades\(\): the DataFrame has no"),
+    (lambda p, y: p.plots()[0].update(y[:3], changed_from=7), r"^update\(\): "),
+    (lambda p, y: p.plots()[0].values_at(99), r"^values_at\(\): "),
+])
+def test_refusals_name_the_python_method_in_python_words(call, message):
+    p = harrier.Plotter()
+    y = np.ones(10, dtype=np.float32)
+    p.line(y)
+    with pytest.raises((ValueError, TypeError, RuntimeError, IndexError)) as refused:
+        call(p, y)
+    assert re.search(message, str(refused.value)), str(refused.value)
+    assert not LIBRARY_WORD.search(str(refused.value)), str(refused.value)
     p.close()
 
 
