@@ -128,6 +128,10 @@ struct PlotterArgs {
     /// stands whole in the first view, after R and at the end of a pan.
     double xPadding = 0.75;
     InitialView initialView;  ///< what the first view shows
+    /// Draw on the library's own thread even when made on the main thread, so that every
+    /// thread may make and use charts beside it; no window can be shown then. Decides for the
+    /// first Plotter of the process' application; later ones join the application that lives.
+    bool libraryThread = false;
 };
 
 /// How fast keys, drags and the wheel move a cell's view, and how its y axis fits the data.

@@ -106,7 +106,7 @@ struct ApplicationHost::CommandLine {
     std::vector<char*> argv{kEmptyArgument, kPlatformFlag, platforms.data(), nullptr};
 };
 
-std::shared_ptr<ApplicationHost> ApplicationHost::acquire() {
+std::shared_ptr<ApplicationHost> ApplicationHost::acquire(bool ownThread) {
     std::unique_lock<std::mutex> lock(hostMutex());
     std::shared_ptr<ApplicationHost> host = currentHost().lock();
     // The last Plotter of an application may be ending it on another thread: the next one
@@ -159,7 +159,7 @@ std::shared_ptr<ApplicationHost> ApplicationHost::acquire() {
         g_madeIn = getpid();
         // In a forked child the calling thread may still hold the parent's GL context as
         // current, which the driver cannot let go of here: a fresh thread holds none.
-        if (onMainThread() && !g_forkedFromLive) {
+        if (onMainThread() && !g_forkedFromLive && !ownThread) {
             host->m_madeHere = std::make_unique<QApplication>(host->m_commandLine->argc,
                                                                host->m_commandLine->argv.data());
             host->m_app = host->m_madeHere.get();

@@ -24,9 +24,10 @@ namespace kestrel {
 class ApplicationHost {
 public:
     // The application for one more Plotter: the one that exists in this process, or a new
-    // one. Throws std::runtime_error when the host's Qt application cannot hold widgets or
-    // lives on a thread other than the caller's.
-    static std::shared_ptr<ApplicationHost> acquire();
+    // one, on the library's own thread when `ownThread` asks for it even on the main thread.
+    // Throws std::runtime_error when the host's Qt application cannot hold widgets or lives on
+    // a thread other than the caller's.
+    static std::shared_ptr<ApplicationHost> acquire(bool ownThread = false);
     ~ApplicationHost();
     ApplicationHost(const ApplicationHost&) = delete;
     ApplicationHost& operator=(const ApplicationHost&) = delete;

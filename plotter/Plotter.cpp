@@ -34,7 +34,7 @@ decltype(auto) Plotter::run(Work&& work) {
 Plotter::Plotter(std::optional<PlotterArgs> args) {
     const PlotterArgs checked = args.value_or(PlotterArgs{});
     utils_checkPlotterArgs(checked);
-    const std::shared_ptr<ApplicationHost> host = ApplicationHost::acquire();
+    const std::shared_ptr<ApplicationHost> host = ApplicationHost::acquire(checked.libraryThread);
     m_impl = host->run([&] { return std::make_unique<Impl>(checked, host); });
 }
 

@@ -165,18 +165,18 @@ void Plotter::Impl::start(bool keep) {
     if (m_running) {
         throw std::runtime_error(kAlreadyRunning);
     }
-    if (m_host->onOwnThread()) {
-        throw std::runtime_error(
-            "No window can be shown here: windows live on the process' main thread, and this process' "
-            "charts are drawn off-screen on the library's own thread (its first Plotter was made on another "
-            "thread, or after fork()); close every Plotter and make one on the main thread to show windows. The "
-            "chart can still be captured and saved.");
-    }
     if (m_headless) {
         throw std::runtime_error(
             "No display is available, so no window can be shown (no X11 or Wayland display, or Qt's "
             "offscreen platform was chosen); the chart can still be captured and saved with savePng or "
             "saveWindowPng.");
+    }
+    if (m_host->onOwnThread()) {
+        throw std::runtime_error(
+            "No window can be shown here: windows live on the process' main thread, and this process' "
+            "charts are drawn off-screen on the library's own thread (its first Plotter was made on another "
+            "thread, after fork(), or asked for that thread); close every Plotter and make one on the main "
+            "thread to show windows. The chart can still be captured and saved.");
     }
     m_mainWindow->hide();
     m_mainWindow->setAttribute(Qt::WA_DontShowOnScreen, false);

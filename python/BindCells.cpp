@@ -49,8 +49,8 @@ void bindCells(PlotterClass& plotter) {
         "the newest datapoint; view: the first view's newest datapoints (150), or \"all\" (a series with fewer "
         "fills the pane either way; images of a chart never shown use it too). Raises ValueError for a value out "
         "of range or an unknown name, RuntimeError when no OpenGL can be had. Any number of Plotters may live at once; made while none lives on "
-        "the main thread (in a worker thread, a web server's handler), they draw off-screen on the library's "
-        "own thread and can be used from any thread.";
+        "the main thread (in a worker thread, a web server's handler), in an IPython kernel or without a display, "
+        "they draw off-screen on the library's own thread and can be used from any thread.";
     auto [init, initArgs] = recordCall(
         Types<>(), std::tuple<>(),
         std::make_tuple(KESTREL_FIELD(PlotterArgs, width), KESTREL_FIELD(PlotterArgs, height),
@@ -73,6 +73,7 @@ void bindCells(PlotterClass& plotter) {
                 }
                 args.initialView = InitialView::last(view.cast<int>());
             }
+            args.libraryThread = py::module_::import("harrier._where").attr("draws_on_library_thread")().cast<bool>();
             return std::make_unique<PyPlotter>(std::move(args));
         });
     std::apply(

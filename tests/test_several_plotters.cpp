@@ -104,7 +104,8 @@ TEST(SeveralPlotters, MadeOnAnotherThreadTheyAnswerEveryThread) {
     });
     worker.join();
     EXPECT_GT(redThere, 100);
-    EXPECT_NE(startRefused.find("windows live on the process' main thread"), std::string::npos) << startRefused;
+    // Without a display that is the first reason; with one, the thread.
+    EXPECT_NE(startRefused.find("o window can be shown"), std::string::npos) << startRefused;
 
     // From here, the main thread: each call runs on the library's thread, its result and
     // its exceptions come back.
@@ -115,6 +116,28 @@ TEST(SeveralPlotters, MadeOnAnotherThreadTheyAnswerEveryThread) {
     blueLine(second);
     EXPECT_GT(pixelsNear(second, kBlue), 100);
     std::thread([&] { plotter.reset(); }).join();
+}
+
+TEST(SeveralPlotters, OneOnTheMainThreadAskingForTheLibrarysThreadAnswersEveryThread) {
+    PlotterArgs args;
+    args.libraryThread = true;
+    auto plotter = std::make_unique<Plotter>(args);
+    EXPECT_TRUE(plotter->runsOnLibraryThread());
+    redLine(*plotter);
+    int redElsewhere = 0;
+    std::thread([&] {
+        Plotter beside;  // joins it, from another thread
+        blueLine(beside);
+        redElsewhere = pixelsNear(*plotter, kRed);
+        EXPECT_GT(pixelsNear(beside, kBlue), 100);
+    }).join();
+    EXPECT_GT(redElsewhere, 100);
+    EXPECT_NE(messageOf<std::runtime_error>([&] { plotter->start(); }).find("o window can be shown"),
+              std::string::npos);
+    plotter.reset();
+    // The next application, made when none lives, is the main thread's again.
+    Plotter next;
+    EXPECT_FALSE(next.runsOnLibraryThread());
 }
 
 TEST(SeveralPlotters, OneOnTheMainThreadIsUsedThereOnly) {

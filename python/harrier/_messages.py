@@ -4,6 +4,7 @@ timer callback that raised) on standard error, and notes and Qt's own remarks no
 a handler takes them all."""
 from __future__ import annotations
 
+import inspect
 import pathlib
 import sys
 import warnings
@@ -34,7 +35,8 @@ _PACKAGE = str(pathlib.Path(__file__).parent)
 def _caller_level() -> int:
     """The stack level of the first frame outside the package: a warning points at the user's
     call that caused it."""
-    frame = sys._getframe(1)
+    frame = inspect.currentframe()
+    frame = frame.f_back if frame is not None else None
     level = 1
     while frame is not None and frame.f_code.co_filename.startswith(_PACKAGE):
         frame = frame.f_back

@@ -6,7 +6,10 @@ import io
 import os
 import pathlib
 import re
+import shutil
 import struct
+import subprocess
+import sys
 
 import numpy as np
 import pytest
@@ -87,35 +90,65 @@ def test_a_notebook_run_headless_makes_shows_and_remakes_charts(tmp_path):
     assert outputs[-1][0].data == {"text/plain": "<harrier.Plotter (closed)>"}
 
 
-def test_show_in_a_kernel_serves_the_chart_inline_and_the_kernel_runs_its_loop():
-    outputs = run_notebook([
-        "import threading, urllib.request\nimport numpy as np\nimport harrier\n"
-        "p = harrier.Plotter(width=300, height=200)\n"
-        "p.line(np.sin(np.arange(100, dtype=np.float32) / 8))\n"
-        "frame = p.show(height=250)",
-        "import ipykernel.eventloops as loops\n"
-        "print(get_ipython().kernel.eventloop is loops.loop_map['harrier'])",
-        # The page is answered while the kernel's loop (here the call it makes) runs.
-        "url = p.serve_stats()['url']\nfetched = {}\n"
-        "t = threading.Thread(target=lambda: fetched.update(page=urllib.request.urlopen(url, timeout=20).read()))\n"
-        "t.start()\n"
-        "while t.is_alive():\n    harrier._process_events(20)\n"
-        "print(b'<canvas id=\"chart\"' in fetched['page'], frame.src == url)",
-    ])
+BROWSER = pathlib.Path(__file__).parents[2] / "tests" / "browser"
+
+
+@pytest.mark.skipif(shutil.which("node") is None or not pathlib.Path("/usr/bin/chromium").exists(),
+                    reason="the page is driven by Chromium through node")
+def test_in_a_kernel_the_inline_chart_answers_while_a_cell_runs_and_a_pool_makes_charts(tmp_path):
+    url_file = tmp_path / "url"
+    browser = subprocess.Popen(["bash", str(BROWSER / "run.sh"), str(BROWSER / "frames_while_busy.mjs"),
+                                sys.executable, str(pathlib.Path(harrier.__file__).parents[1]), str(url_file)],
+                               stdout=subprocess.PIPE, text=True)
+    try:
+        outputs = run_notebook([
+            "import concurrent.futures, pathlib, time\nimport numpy as np\nimport harrier\n"
+            "p = harrier.Plotter(width=300, height=200)\n"
+            "p.line(np.sin(np.arange(100, dtype=np.float32) / 8))\n"
+            "frame = p.show(height=250)",
+            # Charts made and fed on a pool's threads, beside the main thread's.
+            "def make(i):\n    q = harrier.Plotter(width=200, height=100)\n    q.line(np.arange(10.0) * i)\n"
+            "    return q._grab_frame_buffer(0, 0)[0].size > 0\n"
+            "with concurrent.futures.ThreadPoolExecutor(4) as pool:\n    print(all(pool.map(make, range(8))))",
+            # A cell busy in Python (no event loop of any kind runs) while the page drags the chart.
+            f"pathlib.Path({str(url_file)!r}).write_text(p.serve_stats()['url'])\n"
+            f"done, start = pathlib.Path({str(url_file) + '.done'!r}), time.monotonic()\n"
+            "while not done.exists() and time.monotonic() - start < 90:\n    sum(range(10000))\n"
+            "print(done.exists(), frame.src == p.serve_stats()['url'])",
+        ])
+        frames = browser.communicate(timeout=120)[0]
+    finally:
+        browser.kill()
     assert not [o for cell in outputs for o in cell if o.output_type == "error"], outputs
     html = [o.data["text/html"] for o in outputs[0] if "text/html" in o.get("data", {})]
     assert len(html) == 1 and "<iframe" in html[0] and "token=" in html[0] and 'height="250"' in html[0]
     assert outputs[1][0].text.strip() == "True"
     assert outputs[2][0].text.strip() == "True True"
+    assert int(frames.split()[-1]) >= 3, frames
+
+
+SERVE_WITHOUT_A_LOOP = """
+import numpy as np
+import harrier
+with harrier.Plotter(width=300, height=200) as plotter:
+    plotter.line(np.ones(10, dtype=np.float32))
+    for call in [lambda: plotter.serve(), lambda: plotter.serve(encoding="gif", block=True)]:
+        try:
+            call()
+        except (RuntimeError, ValueError) as error:
+            print(type(error).__name__, error)
+"""
 
 
 def test_serve_without_a_loop_says_how_to_get_one():
-    with harrier.Plotter(width=300, height=200) as plotter:
-        plotter.line(np.ones(10, dtype=np.float32))
-        with pytest.raises(RuntimeError, match=r"serve\(block=False\) needs an event loop"):
-            plotter.serve()
-        with pytest.raises(ValueError, match='Invalid frame encoding "gif"'):
-            plotter.serve(encoding="gif", block=True)
+    # Where windows could be shown, charts stay on the main thread, whose loop runs only in
+    # start(), serve(block=True) or a kernel's wait.
+    done = subprocess.run([sys.executable, "-c", SERVE_WITHOUT_A_LOOP], env=dict(os.environ, DISPLAY=":12345"),
+                          capture_output=True, text=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    refused = done.stdout.splitlines()
+    assert re.match(r"RuntimeError serve\(\): serve\(block=False\) needs an event loop", refused[0]), refused
+    assert refused[1].startswith('ValueError serve(): Invalid frame encoding "gif"'), refused
 
 
 def public_methods(plotter_class=harrier._core.Plotter):

@@ -35,14 +35,43 @@ def on_another_thread(call):
     return raised[0]
 
 
-def test_a_main_thread_plotter_is_used_there_and_refuses_other_threads(plotter):
-    y = np.arange(20, dtype=np.float32)
-    for call in [lambda: plotter.line(y), lambda: plotter._grab_frame_buffer(0, 0), harrier.Plotter]:
-        error = on_another_thread(call)
-        assert isinstance(error, RuntimeError)
-        assert "live on the process' main thread" in str(error) or "lives on the process' main thread" in str(error)
-    plotter.line(y)
-    assert plotter._grab_frame_buffer(0, 0)[0].size > 0
+# Where a display could show windows, a chart made on the main thread lives there and other
+# threads are refused; with none, charts of the main thread and of a pool's draw side by side.
+THREADS_BESIDE_SCRIPT = """
+import concurrent.futures
+import numpy as np
+import harrier
+y = np.arange(20, dtype=np.float32)
+plotter = harrier.Plotter(width=300, height=200)
+plotter.line(y)
+def elsewhere():
+    try:
+        other = harrier.Plotter(width=300, height=200)
+        other.line(y, color="red")
+        plotter.line(y)
+        return "made %d" % (other._grab_frame_buffer(0, 0)[0].size > 0)
+    except RuntimeError as error:
+        return "refused: " + str(error)
+with concurrent.futures.ThreadPoolExecutor(2) as pool:
+    print(*sorted(set(pool.map(lambda _: elsewhere(), range(4)))), sep="\\n")
+print("main", plotter._grab_frame_buffer(0, 0)[0].size > 0, len(plotter.plots()))
+"""
+
+
+@pytest.mark.parametrize("display, heard", [
+    # An unreachable display: Qt falls back to drawing off-screen, but the main thread keeps the charts.
+    (":12345", ["refused: A Plotter cannot be made on this thread while Plotters live on the "
+                "process' main thread", "main True 1"]),
+    ("", ["made 1", "main True 5"]),
+])
+def test_main_thread_charts_refuse_other_threads_only_where_windows_could_be_shown(display, heard):
+    environment = dict(os.environ, DISPLAY=display)
+    environment.pop("WAYLAND_DISPLAY", None)
+    done = subprocess.run([sys.executable, "-c", THREADS_BESIDE_SCRIPT], env=environment, capture_output=True,
+                          text=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    lines = done.stdout.splitlines()
+    assert len(lines) == len(heard) and all(line.startswith(want) for line, want in zip(lines, heard)), lines
 
 
 def red_pixels(plotter):
