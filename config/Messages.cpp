@@ -1,5 +1,6 @@
 #include "config/Messages.h"
 
+#include <cxxabi.h>
 #include <iostream>
 #include <mutex>
 #include <utility>
@@ -66,6 +67,8 @@ void utils_report(MessageKind kind, const std::string& text) {
     }
     try {
         current(kind, text);
+    } catch (abi::__forced_unwind&) {
+        throw;  // a thread being ended (pthread_exit) unwinds through here
     } catch (...) {
         // A message is never worth the operation that wrote it.
     }

@@ -40,6 +40,7 @@ public:
         marked.m_replacesAxisDates = true;
         return marked;
     }
+    /// Whether these dates may re-date the cell.
     bool replacesAxisDates() const { return m_replacesAxisDates; }
 
 private:

@@ -28,6 +28,7 @@
 #include <date/tz.h>
 #include <fmt/format.h>
 
+#include <cxxabi.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -113,6 +114,8 @@ void Plotter::Impl::tell(std::function<void(const Event&)>& callback, const Even
     } catch (const std::exception& e) {
         callback = nullptr;
         utils_report(MessageKind::error, std::string("A ") + kind + " callback threw, and it was removed: " + e.what());
+    } catch (abi::__forced_unwind&) {
+        throw;  // a thread being ended (pthread_exit) unwinds through here
     } catch (...) {
         callback = nullptr;
         utils_report(MessageKind::error, std::string("A ") + kind +

@@ -28,6 +28,7 @@
 #include <date/tz.h>
 #include <fmt/format.h>
 
+#include <cxxabi.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -101,6 +102,8 @@ void Plotter::Impl::addTimer(int intervalMs, std::function<void()> callback) {
         } catch (const std::exception& e) {
             timer->stop();
             utils_report(MessageKind::error, std::string("A timer callback threw, and its timer stopped: ") + e.what());
+        } catch (abi::__forced_unwind&) {
+            throw;  // a thread being ended (pthread_exit) unwinds through here
         } catch (...) {
             timer->stop();
             utils_report(MessageKind::error,

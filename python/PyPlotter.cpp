@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <set>
 #include <stdexcept>
 
 using namespace kestrel;
@@ -22,7 +23,29 @@ constexpr int kSignalPollMs = 100;
 
 }  // namespace
 
-PyPlotter::PyPlotter(PlotterArgs args) : m_plotter(std::make_unique<Plotter>(args)) {}
+namespace {
+
+// The Python objects of the charts, open or closed; touched with the interpreter's lock held.
+std::set<PyPlotter*>& everyPlotter() {
+    static std::set<PyPlotter*> plotters;
+    return plotters;
+}
+
+}  // namespace
+
+PyPlotter::PyPlotter(PlotterArgs args) : m_plotter(std::make_unique<Plotter>(args)) { everyPlotter().insert(this); }
+
+PyPlotter::~PyPlotter() { everyPlotter().erase(this); }
+
+void PyPlotter::closeAll() {
+    for (PyPlotter* plotter : std::set<PyPlotter*>(everyPlotter())) {
+        try {
+            plotter->close();
+        } catch (const std::exception&) {
+            // One that cannot end here (a window's loop still runs it) is left to the process' end.
+        }
+    }
+}
 
 Plotter& PyPlotter::plotter() {
     if (!m_plotter) {

@@ -23,6 +23,7 @@
 class PyPlotter {
 public:
     explicit PyPlotter(kestrel::PlotterArgs args);
+    ~PyPlotter();
     PyPlotter(const PyPlotter&) = delete;
     PyPlotter& operator=(const PyPlotter&) = delete;
 
@@ -31,6 +32,9 @@ public:
     // Ends the chart and frees it and what it views; later calls raise RuntimeError.
     void close();
     bool closed() const { return m_plotter == nullptr; }
+    // Closes every chart still open: called as the interpreter exits, while it can still run
+    // their callbacks, so that none fires on the library's thread once it is going.
+    static void closeAll();
     void keep(pybind11::object object) { m_kept.push_back(std::move(object)); }
     // Later calls go to the cell at (row, col) (after the plotter made it active).
     void setActiveCell(int row, int col) { m_activeCell = {row, col}; }

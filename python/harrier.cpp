@@ -171,4 +171,5 @@ but start() works. In IPython and Jupyter a Plotter shows itself as a PNG of its
     binding::bindServe(plotter, m);
     binding::bindLiveDataAndFiles(plotter);
     g_plotterClass = plotter.inc_ref().ptr();
+    py::module_::import("atexit").attr("register")(py::cpp_function([] { PyPlotter::closeAll(); }));
 }
