@@ -16,6 +16,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <stdexcept>
 #include <utility>
 
@@ -69,7 +71,8 @@ void Plotter::closeImpl() {
         return;
     }
     try {
-        host->run([&] { m_impl.reset(); });
+        // glibc keeps freed pages for later allocations; a closed chart's go back to the system.
+        host->run([&] { m_impl.reset(); malloc_trim(0); });
     } catch (const std::exception& e) {
         utils_report(MessageKind::error, std::string("A Plotter could not be closed, and its memory stays: ") + e.what());
         static_cast<void>(m_impl.release());
@@ -98,13 +101,7 @@ void Plotter::serveForever() { run([&](Impl& impl) { return impl.serveForever();
 
 void Plotter::stopServing() { run([&](Impl& impl) { return impl.stopServing(); }); }
 
-ServeStats Plotter::serveStats() {
-    return run([&](Impl& impl) {
-        const ChartServer* server = impl.server();
-        return server == nullptr ? ServeStats{}
-                                 : ServeStats{server->url(), server->clients(), server->framesSent(), server->bytesSent()};
-    });
-}
+ServeStats Plotter::serveStats() { return run([&](Impl& impl) { return impl.serveStats(); }); }
 
 bool Plotter::runsOnLibraryThread() const {
     if (!m_impl) {

@@ -56,6 +56,8 @@ public:
     void serveForever();
     void stopServing();
     const ChartServer* server() const { return m_server.get(); }
+    // The page's address and its traffic; empty while nothing is served.
+    ServeStats serveStats() const;
     void addSubplot(int row, int col, int rowSpan, int colSpan);
     void setActiveSubplot(int row, int col);
     void addLinkedSubplot(double heightAsProportion);

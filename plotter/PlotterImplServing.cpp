@@ -91,6 +91,12 @@ void Plotter::Impl::stopServing() {
     m_remoteInput.reset();
 }
 
+ServeStats Plotter::Impl::serveStats() const {
+    return m_server == nullptr
+               ? ServeStats{}
+               : ServeStats{m_server->url(), m_server->clients(), m_server->framesSent(), m_server->bytesSent()};
+}
+
 void Plotter::Impl::addTimer(int intervalMs, std::function<void()> callback) {
     utils_checkRange("intervalMs", intervalMs, 1, 3'600'000);
     // The window owns the timer: it runs while start() shows it.
