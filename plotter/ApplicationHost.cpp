@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <future>
 #include <cstdlib>
 #include <mutex>
 #include <stdexcept>
@@ -60,13 +61,17 @@ bool onMainThread() { return syscall(SYS_gettid) == getpid(); }
 // Qt takes the first thread it meets as the process' main thread and gives it the objects
 // that live as long as the process (its plugins' instances). Met first on the library's own
 // thread, that thread's data would be gone when those objects end at exit, and the exit
-// would fail; so Qt meets the main thread as the library loads there.
+// would fail; so Qt meets the main thread as the library loads there. Loaded on another
+// thread, the library cannot reach the main one: the first of its own threads then meets Qt
+// first, and stays (idle) until the process ends.
 const bool g_mainThreadMet = [] {
     if (onMainThread()) {
         QThread::currentThread();
     }
-    return true;
+    return onMainThread();
 }();
+// The own thread Qt took for the main thread has been started.
+std::atomic<bool> g_qtsThreadStarted{false};
 
 std::mutex& hostMutex() {
     static std::mutex mutex;
@@ -95,6 +100,11 @@ ApplicationHost::WaitHook& waitHook() {
 
 struct ApplicationHost::OwnThread {
     std::thread thread;
+    // Set when its application has ended; the thread then returns, or stays if it is Qt's.
+    // Shared: a thread ended from its own callback outlives this record.
+    std::shared_ptr<std::promise<void>> ended = std::make_shared<std::promise<void>>();
+    std::future<void> endedSeen = ended->get_future();
+    bool staysForQt = false;
 };
 
 // Qt keeps pointers into its command line for as long as the application lives.
@@ -180,7 +190,9 @@ void ApplicationHost::startOwnThread() {
     std::condition_variable madeIt;
     QApplication* made = nullptr;
     m_thread = std::make_unique<OwnThread>();
-    m_thread->thread = std::thread([&mutex, &madeIt, &made, commandLine = m_commandLine] {
+    m_thread->staysForQt = !g_mainThreadMet && !g_qtsThreadStarted.exchange(true);
+    m_thread->thread = std::thread([&mutex, &madeIt, &made, commandLine = m_commandLine, ended = m_thread->ended,
+                                    stays = m_thread->staysForQt] {
         // A forked child's GLib main context is still owned by the parent's main thread:
         // Qt's own event dispatcher needs none.
         const bool glibWasOff = qEnvironmentVariableIsSet("QT_NO_GLIB");
@@ -200,6 +212,11 @@ void ApplicationHost::startOwnThread() {
         QApplication::exec();
         app.reset();
         g_madeApp = nullptr;
+        ended->set_value();
+        if (stays) {
+            // Qt's data of its main thread, which its objects that end at exit still use.
+            std::promise<void>().get_future().wait();
+        }
     });
     std::unique_lock<std::mutex> lock(mutex);
     madeIt.wait(lock, [&] { return made != nullptr; });
@@ -228,7 +245,12 @@ ApplicationHost::~ApplicationHost() {
         return;
     }
     const std::function<void()> retake = waitHook() ? waitHook()() : std::function<void()>();
-    m_thread->thread.join();
+    m_thread->endedSeen.wait();
+    if (m_thread->staysForQt) {
+        m_thread->thread.detach();
+    } else {
+        m_thread->thread.join();
+    }
     if (retake) {
         retake();
     }

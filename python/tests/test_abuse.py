@@ -2,6 +2,10 @@
 years 1 to 9999 refused, messages that keep every byte, file objects that take part of a PNG,
 and conveniences that add all or nothing."""
 import io
+import os
+import pathlib
+import subprocess
+import sys
 
 import numpy as np
 import pandas as pd
@@ -142,3 +146,48 @@ def test_wider_floats_beyond_float32_are_refused_not_turned_into_gaps(plotter, v
     assert plot_count(plotter, 0) == 0
     plotter.line(np.array([1.0, 3e38, -1.5e-45, 0.0, np.nan, np.inf]))  # all of them float32 values or gaps
     assert plot_count(plotter, 0) == 1
+
+
+# Each in a fresh interpreter, whose exit status tells: where the module is first imported,
+# and what is left open when the script ends.
+EXIT_SCRIPTS = {
+    "imported in a pool's worker": """
+import concurrent.futures, numpy as np
+def make():
+    import harrier
+    q = harrier.Plotter()
+    q.line(np.ones(10))
+    return q
+with concurrent.futures.ThreadPoolExecutor(2) as pool:
+    charts = [pool.submit(make).result() for _ in range(3)]
+""",
+    "imported in a worker, used on the main thread": """
+import threading, numpy as np
+threading.Thread(target=lambda: __import__("harrier")).start()
+import harrier
+q = harrier.Plotter()
+q.line(np.ones(10))
+q.close()
+""",
+    "timers still running at exit": """
+import concurrent.futures, numpy as np, harrier
+def make():
+    q = harrier.Plotter()
+    q.line(np.ones(5))
+    q.add_timer(1, lambda: None)
+    return q
+with concurrent.futures.ThreadPoolExecutor(2) as pool:
+    kept = [pool.submit(make).result() for _ in range(3)]
+import time
+time.sleep(0.2)
+""",
+}
+
+
+@pytest.mark.parametrize("display", ["", ":12345"])
+@pytest.mark.parametrize("name", sorted(EXIT_SCRIPTS))
+def test_the_process_exits_cleanly_wherever_the_module_was_loaded(name, display):
+    environment = dict(os.environ, DISPLAY=display, PYTHONPATH=str(pathlib.Path(harrier.__file__).parents[1]))
+    done = subprocess.run([sys.executable, "-c", EXIT_SCRIPTS[name] + "\nprint('end')\n"], env=environment,
+                          capture_output=True, text=True, timeout=120)
+    assert (done.returncode, done.stdout) == (0, "end\n"), done.stderr[-2000:]
