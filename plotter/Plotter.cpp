@@ -16,70 +16,10 @@
 #include <QThread>
 #include <QTimer>
 
-#include <malloc.h>
-
 #include <stdexcept>
 #include <utility>
 
 namespace kestrel {
-
-
-template <class Work>
-decltype(auto) Plotter::run(Work&& work) {
-    if (!m_impl) {
-        throw std::runtime_error("This Plotter is closed: make a new one.");
-    }
-    Impl& impl = *m_impl;
-    return impl.host().run([&] { return work(impl); });
-}
-
-Plotter::Plotter(std::optional<PlotterArgs> args) {
-    const PlotterArgs checked = args.value_or(PlotterArgs{});
-    utils_checkPlotterArgs(checked);
-    const std::shared_ptr<ApplicationHost> host = ApplicationHost::acquire(checked.libraryThread);
-    m_impl = host->run([&] { return std::make_unique<Impl>(checked, host); });
-}
-
-Plotter::~Plotter() {
-    if (!m_impl) {
-        return;
-    }
-    if (m_impl->running()) {
-        utils_report(MessageKind::error, "A Plotter was destroyed while start() showed its window; it is left as it is.");
-        static_cast<void>(m_impl.release());
-        return;
-    }
-    closeImpl();
-}
-
-void Plotter::close() {
-    if (m_impl && run([](Impl& impl) { return impl.running(); })) {
-        throw std::runtime_error("close() was called while start() shows the window: stop() ends it first.");
-    }
-    closeImpl();
-}
-
-void Plotter::closeImpl() {
-    if (!m_impl) {
-        return;
-    }
-    // Held here, the application outlives the chart even when it was the last one.
-    const std::shared_ptr<ApplicationHost> host = m_impl->sharedHost();
-    if (host->inherited()) {
-        // The parent process' chart: its windows and contexts are not this process' to end.
-        static_cast<void>(m_impl.release());
-        return;
-    }
-    try {
-        // glibc keeps freed pages for later allocations; a closed chart's go back to the system.
-        host->run([&] { m_impl.reset(); malloc_trim(0); });
-    } catch (const std::exception& e) {
-        utils_report(MessageKind::error, std::string("A Plotter could not be closed, and its memory stays: ") + e.what());
-        static_cast<void>(m_impl.release());
-    }
-}
-
-bool Plotter::closed() const { return m_impl == nullptr; }
 
 void Plotter::setWaitHook(std::function<std::function<void()>()> release) {
     ApplicationHost::setWaitHook(std::move(release));
@@ -103,12 +43,7 @@ void Plotter::stopServing() { run([&](Impl& impl) { return impl.stopServing(); }
 
 ServeStats Plotter::serveStats() { return run([&](Impl& impl) { return impl.serveStats(); }); }
 
-bool Plotter::runsOnLibraryThread() const {
-    if (!m_impl) {
-        throw std::runtime_error("This Plotter is closed: make a new one.");
-    }
-    return m_impl->host().onOwnThread();
-}
+bool Plotter::runsOnLibraryThread() const { return liveHost()->onOwnThread(); }
 
 void Plotter::processEvents(int milliseconds) {
     utils_checkRange("milliseconds", milliseconds, 0, 60'000);

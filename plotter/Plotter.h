@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace kestrel {
+
+class ApplicationHost;
 
 /// A window of chart cells filled with plots: the library's entry point.
 ///
@@ -408,9 +411,15 @@ private:
     /// Runs `work(impl)` on the thread of the chart's application.
     template <class Work>
     decltype(auto) run(Work&& work);
-    void closeImpl();
+    /// Ends the chart on its thread; while it is in use (start() or its own callback runs),
+    /// refused with std::runtime_error, or left as it is.
+    void closeImpl(bool refuseWhileInUse);
+    /// The chart's application; std::runtime_error once the chart is closed.
+    std::shared_ptr<ApplicationHost> liveHost() const;
 
     std::unique_ptr<Impl> m_impl;
+    mutable std::mutex m_hostMutex;
+    std::shared_ptr<ApplicationHost> m_host;  ///< null once closed
 };
 
 }  // namespace kestrel

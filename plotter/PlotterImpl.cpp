@@ -109,6 +109,7 @@ void Plotter::Impl::tell(std::function<void(const Event&)>& callback, const Even
     }
     // A copy runs: the callback may replace itself, or be removed below.
     const std::function<void(const Event&)> call = callback;
+    const CallScope inCallback(*this);
     try {
         call(event);
     } catch (const std::exception& e) {

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -160,6 +161,19 @@ public:
     ApplicationHost& host() const { return *m_host; }
     std::shared_ptr<ApplicationHost> sharedHost() const { return m_host; }
     bool running() const { return m_running; }
+    // A call of the host's, or a callback to it, in progress on the chart's thread: while one
+    // runs, what it uses may not be destroyed.
+    class CallScope {
+    public:
+        explicit CallScope(Impl& impl) : m_impl(impl) { ++m_impl.m_callsInProgress; }
+        ~CallScope() { --m_impl.m_callsInProgress; }
+        CallScope(const CallScope&) = delete;
+        CallScope& operator=(const CallScope&) = delete;
+
+    private:
+        Impl& m_impl;
+    };
+    int callsInProgress() const { return m_callsInProgress; }
     QWidget* mainWindow() const { return m_mainWindow.data(); }
     QGridLayout* gridLayout() const { return m_gridLayout; }
     SubKey activeSubKey() const { return m_activeSubKey; }
@@ -204,6 +218,7 @@ private:
 
     std::shared_ptr<ApplicationHost> m_host;
     bool m_running = false;  // start() runs the event loop
+    int m_callsInProgress = 0;
     QEventLoop* m_loop = nullptr;
     // No window system with OpenGL: every cell draws through an off-screen context.
     bool m_headless;
@@ -237,5 +252,20 @@ private:
     // The x view of `cell`, taken by its linked cells.
     void followView(SubKey cell, double from, double to);
 };
+
+inline constexpr const char* kPlotterClosed = "This Plotter is closed: make a new one.";
+
+// The chart is looked at on its application's thread, where it is closed too: a call from
+// another thread that arrives after close() finds it gone, never half gone.
+template <class Work>
+decltype(auto) Plotter::run(Work&& work) {
+    return liveHost()->run([&] {
+        if (!m_impl) {
+            throw std::runtime_error(kPlotterClosed);
+        }
+        const Impl::CallScope call(*m_impl);
+        return work(*m_impl);
+    });
+}
 
 }  // namespace kestrel

@@ -7,6 +7,12 @@
 
 namespace kestrel {
 
+namespace {
+
+constexpr int kFrameMs = 16;
+
+}  // namespace
+
 void CellEventReporter::viewShown(const XView& view) {
     const std::pair<double, double> edges{view.from, view.to};
     const bool changed = m_toldView && *m_toldView != edges;
@@ -15,20 +21,34 @@ void CellEventReporter::viewShown(const XView& view) {
         // A frame in progress cannot take the host's changes to the chart.
         const bool queued = m_pendingView.has_value();
         m_pendingView = ViewEvent{0, 0, view};
-        if (!queued) {
+        if (!queued && !m_tellingView) {
             QTimer::singleShot(0, &m_cell, [this] { tellPendingView(); });
         }
     }
 }
 
 void CellEventReporter::tellPendingView() {
-    if (!m_pendingView) {
+    // Within the view callback (a capture it makes), the view waits for the callback's end.
+    if (!m_pendingView || m_tellingView) {
         return;
     }
     const ViewEvent event = *m_pendingView;
     m_pendingView.reset();
-    if (m_callbacks != nullptr && m_callbacks->viewChange) {
+    if (m_callbacks == nullptr || !m_callbacks->viewChange) {
+        return;
+    }
+    m_tellingView = true;
+    {
+        const struct Told {
+            bool& telling;
+            ~Told() { telling = false; }
+        } told{m_tellingView};
         m_callbacks->viewChange(m_cell, event);
+    }
+    // Views the callback made are told a frame later: a callback that moves the view each
+    // time it is told never starves the loop.
+    if (m_pendingView) {
+        QTimer::singleShot(kFrameMs, &m_cell, [this] { tellPendingView(); });
     }
 }
 

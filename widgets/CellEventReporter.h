@@ -41,6 +41,7 @@ private:
     const ChartCallbacks* m_callbacks = nullptr;
     std::optional<std::pair<double, double>> m_toldView;
     std::optional<ViewEvent> m_pendingView;
+    bool m_tellingView = false;  // the view callback runs
     std::optional<std::tuple<int, int, double>> m_toldCrosshair;  // subplot, datapoint, value
 };
 

@@ -191,3 +191,47 @@ def test_the_process_exits_cleanly_wherever_the_module_was_loaded(name, display)
     done = subprocess.run([sys.executable, "-c", EXIT_SCRIPTS[name] + "\nprint('end')\n"], env=environment,
                           capture_output=True, text=True, timeout=120)
     assert (done.returncode, done.stdout) == (0, "end\n"), done.stderr[-2000:]
+
+
+def test_a_close_from_a_view_callback_during_a_capture_is_refused_and_the_chart_saves(tmp_path, capfd):
+    p = harrier.Plotter()
+    p.line(np.arange(100.0))
+    p._grab_frame_buffer(0, 0)
+    told = []
+
+    def close_now(event):
+        told.append(event["first"])
+        p.close()
+
+    p.on_view_change(close_now)
+    p.set_x_view(10, 40)
+    p.save_png(tmp_path / "kept.png")
+    assert told == [10] and not p.closed
+    assert "The chart cannot be closed from its own callback" in capfd.readouterr().err
+    assert (tmp_path / "kept.png").read_bytes()[:4] == b"\x89PNG"
+    p.close()
+
+
+def test_a_capture_inside_a_view_callback_never_reenters_it():
+    p = harrier.Plotter()
+    p.line(np.arange(100.0))
+    p._grab_frame_buffer(0, 0)
+    depth, deepest, told = [0], [0], [0]
+
+    def follow(event):
+        told[0] += 1
+        depth[0] += 1
+        deepest[0] = max(deepest[0], depth[0])
+        p.set_x_view(5 + told[0] % 7, 50)
+        p._grab_frame_buffer(0, 0)
+        depth[0] -= 1
+
+    p.on_view_change(follow)
+    p.set_x_view(10, 40)
+    p._grab_frame_buffer(0, 0)
+    for _ in range(10):
+        harrier._process_events(20)
+        p._grab_frame_buffer(0, 0)
+    p.on_view_change(None)
+    assert deepest[0] == 1 and 1 <= told[0] < 200
+    p.close()
