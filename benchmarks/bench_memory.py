@@ -1,12 +1,13 @@
 """Resident memory of live charts: 50 Plotters of 1,000 candles each (800 x 600, each drawn
 once), in a fresh interpreter, off-screen (no DISPLAY) and on the display given (Xvfb under
-bench.sh); then after every one is closed. Megabytes of VmRSS."""
+bench.sh): just drawn, after a second idle, and after every one is closed. Megabytes of
+VmRSS."""
 import os
 import subprocess
 import sys
 
 ONE_PROCESS = """
-import numpy as np, harrier
+import time, numpy as np, harrier
 def rss():
     with open("/proc/self/status") as status:
         return next(int(line.split()[1]) for line in status if line.startswith("VmRSS")) / 1024
@@ -18,15 +19,20 @@ for _ in range(50):
     p.candlestick(closes, closes + 1, closes - 1, closes)
     p._grab_frame_buffer(0, 0)
     charts.append(p)
+drawn = rss()
+# Idle a moment, as charts in a notebook are between captures.
+harrier._process_events(1000)  # the main thread's loop, where charts live there
+time.sleep(1)
 alive = rss()
 for p in charts:
     p.close()
-print(before, alive, (alive - before) / 50, rss())
+print(before, drawn, alive, (alive - before) / 50, rss())
 """
 
 
 def main():
-    print(f"{'50 charts of 1e3 candles, MB':<30}{'interpreter':>12}{'50 alive':>10}{'a chart':>9}{'closed':>8}")
+    print(f"{'50 charts of 1e3 candles, MB':<30}{'interpreter':>12}{'just drawn':>11}{'50 idle':>9}{'a chart':>9}"
+          f"{'closed':>8}")
     headless = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
     conditions = [("off-screen (no display)", headless)]
     if os.environ.get("DISPLAY"):
@@ -34,8 +40,8 @@ def main():
     for name, environment in conditions:
         done = subprocess.run([sys.executable, "-c", ONE_PROCESS], env=environment, capture_output=True, text=True,
                               check=True)
-        before, alive, each, closed = (float(v) for v in done.stdout.split())
-        print(f"{name:<30}{before:>12.0f}{alive:>10.0f}{each:>9.1f}{closed:>8.0f}")
+        before, drawn, alive, each, closed = (float(v) for v in done.stdout.split())
+        print(f"{name:<30}{before:>12.0f}{drawn:>11.0f}{alive:>9.0f}{each:>9.1f}{closed:>8.0f}")
 
 
 if __name__ == "__main__":

@@ -162,14 +162,19 @@ std::shared_ptr<ApplicationHost> ApplicationHost::acquire(bool ownThread) {
         host->m_app = widgets;
         host->m_threadId = std::this_thread::get_id();
     } else {
-        // A forked child shares the parent's display connection and GL driver state: its
-        // charts are drawn off-screen, afresh.
-        host->m_commandLine = std::make_shared<CommandLine>(
-            g_forkedFromLive ? std::string("offscreen") : platformChoice(), g_forkedFromLive);
-        g_madeIn = getpid();
         // In a forked child the calling thread may still hold the parent's GL context as
         // current, which the driver cannot let go of here: a fresh thread holds none.
-        if (onMainThread() && !g_forkedFromLive && !ownThread) {
+        const bool here = onMainThread() && !g_forkedFromLive && !ownThread;
+        // A forked child shares the parent's display connection and GL driver state: its
+        // charts are drawn off-screen, afresh. So are those of the library's own thread, which
+        // shows no window: one off-screen context draws them all.
+        host->m_commandLine = std::make_shared<CommandLine>(here ? platformChoice() : std::string("offscreen"),
+                                                            g_forkedFromLive);
+        // The windows' contexts share their programs and textures, as off-screen cells do: a
+        // chart compiles nothing another chart of the process compiled.
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        g_madeIn = getpid();
+        if (here) {
             host->m_madeHere = std::make_unique<QApplication>(host->m_commandLine->argc,
                                                                host->m_commandLine->argv.data());
             host->m_app = host->m_madeHere.get();

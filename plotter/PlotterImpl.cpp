@@ -65,7 +65,7 @@ Plotter::Impl::Impl(PlotterArgs args, std::shared_ptr<ApplicationHost> host)
     if (m_headless) {
         // Fails here, naming what is missing, rather than at the first plotting call; held,
         // it keeps the off-screen display open while cells come and go.
-        m_offscreenProbe = std::make_unique<EglContext>();
+        m_offscreenProbe = EglContext::shared();
     }
     m_cells.max_load_factor(1.0f);
     // The widgets say what happened; the cell's place is filled in here.

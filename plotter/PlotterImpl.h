@@ -222,7 +222,7 @@ private:
     QEventLoop* m_loop = nullptr;
     // No window system with OpenGL: every cell draws through an off-screen context.
     bool m_headless;
-    std::unique_ptr<EglContext> m_offscreenProbe;
+    std::shared_ptr<EglContext> m_offscreenProbe;
     Configs m_configs;
     SubKey m_activeSubKey;
     std::unordered_map<SubKey, PlotWrapperWidget*, SubKeyHash> m_cells;

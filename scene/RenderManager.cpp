@@ -11,8 +11,8 @@ int qInitResources_resources();
 
 namespace kestrel {
 
-RenderManager::RenderManager(const QWidget& widget, Configs& configs)
-    : m_configs(configs), m_viewport(configs, widget) {
+RenderManager::RenderManager(const QWidget& widget, Configs& configs, std::shared_ptr<ContextResources> resources)
+    : m_configs(configs), m_resources(std::move(resources)), m_viewport(configs, widget) {
     qInitResources_resources();
     m_linkedSubplots.push_back(std::make_unique<LinkedSubplot>(shared(), configs.cameraSettings, configs.xAxisSettings,
                                                                configs.yAxisSettings, BandProportions{0.0, 1.0}));

@@ -21,8 +21,9 @@ class Configs;
 
 class RenderManager {
 public:
-    // `widget` is the cell's GL surface; its context is current.
-    RenderManager(const QWidget& widget, Configs& configs);
+    // `widget` is the cell's GL surface; its context, of the share group `resources` serve,
+    // is current.
+    RenderManager(const QWidget& widget, Configs& configs, std::shared_ptr<ContextResources> resources);
     RenderManager(const RenderManager&) = delete;
     RenderManager& operator=(const RenderManager&) = delete;
 
@@ -47,20 +48,20 @@ public:
     const LinkedSubplot& linkedSubplot(std::size_t index) const { return *m_linkedSubplots.at(index); }
     const std::vector<std::unique_ptr<LinkedSubplot>>& linkedSubplots() const { return m_linkedSubplots; }
     const WindowViewportObject& viewport() const { return m_viewport; }
-    ContextResources& resources() { return m_resources; }
+    ContextResources& resources() { return *m_resources; }
     SharedXData& xData() { return m_sharedXData; }
     const SharedXData& xData() const { return m_sharedXData; }
     CellView& view() { return m_view; }
     const CellView& view() const { return m_view; }
 
 private:
-    LinkedSubplot::Shared shared() { return {m_configs, m_resources, m_view, m_viewport, m_sharedXData}; }
+    LinkedSubplot::Shared shared() { return {m_configs, *m_resources, m_view, m_viewport, m_sharedXData}; }
     void recomputeBottoms();
     void setRenderScale(int scale, int width, int height);
 
     Configs& m_configs;
     // Before the subplots: their renderers refer to these and go first.
-    ContextResources m_resources;
+    std::shared_ptr<ContextResources> m_resources;
     CellView m_view;
     WindowViewportObject m_viewport;
     SharedXData m_sharedXData;

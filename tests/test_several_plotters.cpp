@@ -3,6 +3,9 @@
 #include "ThrownMessage.h"
 #include "GlTestSupport.h"
 
+#include "scene/RenderManager.h"
+#include "widgets/CentralOpenGlWidget.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -139,6 +142,26 @@ TEST(SeveralPlotters, OneOnTheMainThreadAskingForTheLibrarysThreadAnswersEveryTh
     Plotter next;
     EXPECT_FALSE(next.runsOnLibraryThread());
 }
+
+#ifdef KESTREL_TEST_HEADLESS
+// Without a window system, every cell of every chart draws with one off-screen context and
+// its shader programs; an idle cell gives its frame's memory back and draws the same again.
+TEST(SeveralPlotters, OffScreenChartsShareOneContextAndAnIdleChartDrawsTheSameAgain) {
+    Plotter first;
+    Plotter second;
+    redLine(first);
+    blueLine(second);
+    const auto [before, width, height] = first._grabFrameBuffer(0, 0);
+    EXPECT_EQ(&glWidgetAt(first, 0, 0).renderManager()->resources(),
+              &glWidgetAt(second, 0, 0).renderManager()->resources());
+    EXPECT_GT(pixelsNear(second, kBlue), 100);
+    EXPECT_EQ(pixelsNear(second, kRed), 0);
+    Plotter::processEvents(800);  // past the idle time: the frame targets go
+    const auto [after, widthAfter, heightAfter] = first._grabFrameBuffer(0, 0);
+    EXPECT_EQ(std::make_pair(widthAfter, heightAfter), std::make_pair(width, height));
+    EXPECT_EQ(after, before);
+}
+#endif
 
 TEST(SeveralPlotters, OneOnTheMainThreadIsUsedThereOnly) {
     Plotter plotter;

@@ -110,7 +110,8 @@ void CentralOpenGlWidget::setDrawLineSettings(DrawLineSettings settings) {
 bool CentralOpenGlWidget::anyKeyHeld() const { return m_input && m_input->anyKeyHeld(); }
 
 void CentralOpenGlWidget::initializeFrames() {
-    m_renderManager = std::make_unique<RenderManager>(*this, m_configs);
+    m_renderManager = std::make_unique<RenderManager>(*this, m_configs,
+                                                      ContextResources::ofShareGroup(m_surface->shareGroup()));
     m_input = std::make_unique<InputController>(*m_renderManager, m_configs.inputBindings);
     m_readout.attach(*m_renderManager);
     m_lineDrawing.attach(*m_renderManager);

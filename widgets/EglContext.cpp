@@ -173,6 +173,19 @@ EglContext::~EglContext() {
     }
 }
 
+std::shared_ptr<EglContext> EglContext::shared() {
+    // The GUI thread's alone; a fork()ed child's parent's context is not the child's.
+    static std::weak_ptr<EglContext> held;
+    static pid_t heldIn = 0;
+    std::shared_ptr<EglContext> context = heldIn == getpid() ? held.lock() : nullptr;
+    if (!context) {
+        context = std::make_shared<EglContext>();
+        held = context;
+        heldIn = getpid();
+    }
+    return context;
+}
+
 void EglContext::makeCurrent() const {
     // Making the current context current again would flush its queued work for nothing.
     if (isCurrent()) {

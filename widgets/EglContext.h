@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <memory>
+
 #include <string>
 
 namespace kestrel {
@@ -19,6 +21,11 @@ public:
     ~EglContext();
     EglContext(const EglContext&) = delete;
     EglContext& operator=(const EglContext&) = delete;
+
+    // The process' context that every off-screen cell draws with, each into its own target:
+    // one context's driver state (compiled shader variants above all) serves every chart.
+    // Made when none lives; it ends with its last holder.
+    static std::shared_ptr<EglContext> shared();
 
     void makeCurrent() const;
     void doneCurrent() const;

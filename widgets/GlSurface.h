@@ -35,6 +35,9 @@ public:
     virtual void requestFrame() = 0;
     // Samples per pixel of its frames, for off-screen targets that should match them.
     virtual int samples() const = 0;
+    // What names the objects its context shares with other contexts (programs, textures,
+    // buffers); with its context current.
+    virtual const void* shareGroup() const = 0;
 };
 
 }  // namespace kestrel

@@ -9,6 +9,8 @@
 #include "widgets/EglContext.h"
 #include "widgets/GlSurface.h"
 
+#include <QTimer>
+
 #include <memory>
 #include <optional>
 
@@ -29,6 +31,7 @@ public:
     void bindFrameTarget() override;
     void requestFrame() override {}
     int samples() const override { return m_samples; }
+    const void* shareGroup() const override { return m_context.get(); }
 
 private:
     // (Re)makes the target when the widget's size in device pixels has changed.
@@ -37,8 +40,14 @@ private:
     const QWidget& m_widget;
     Hooks m_hooks;
     int m_samples;
-    std::unique_ptr<EglContext> m_context;
+    // The process' off-screen context, which every headless cell draws with: "current" is
+    // the context current with this cell's target the one to draw into.
+    std::shared_ptr<EglContext> m_context;
+    bool m_initialized = false;
     std::optional<FramebufferObject> m_target;
+    // A chart nobody captures for a while gives its target's memory back; the next capture
+    // makes it again (every frame is drawn whole).
+    QTimer m_idle;
 };
 
 }  // namespace kestrel

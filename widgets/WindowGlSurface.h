@@ -6,6 +6,7 @@
 
 #include "widgets/GlSurface.h"
 
+#include <QOpenGLContext>
 #include <QOpenGLWidget>
 
 namespace kestrel {
@@ -23,6 +24,7 @@ public:
     void bindFrameTarget() override;
     void requestFrame() override { update(); }
     int samples() const override { return format().samples(); }
+    const void* shareGroup() const override { return context()->shareGroup(); }
 
 protected:
     void initializeGL() override;

@@ -16,6 +16,7 @@
 #pragma GCC diagnostic pop
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -56,6 +57,21 @@ void loadMarker(const Texture& texture, const std::string& path) {
 }
 
 }  // namespace
+
+std::shared_ptr<ContextResources> ContextResources::ofShareGroup(const void* group) {
+    // The GUI thread's alone: every context lives there.
+    static std::map<const void*, std::weak_ptr<ContextResources>> groups;
+    for (auto it = groups.begin(); it != groups.end();) {
+        it = it->second.expired() ? groups.erase(it) : std::next(it);
+    }
+    std::weak_ptr<ContextResources>& held = groups[group];
+    std::shared_ptr<ContextResources> resources = held.lock();
+    if (!resources) {
+        resources = std::make_shared<ContextResources>();
+        held = resources;
+    }
+    return resources;
+}
 
 const Texture& ContextResources::markerTexture(ScatterShape shape) {
     utils_scatterShapeEnumToStr(shape);

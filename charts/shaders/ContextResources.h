@@ -1,6 +1,8 @@
-// What the renderers of one GL context share, each made the first time it is asked for
-// (with the context current) and kept while the context lives: the shader programs, the
-// marker images, one glyph atlas per font and pixel size, and constant vertex buffers.
+// What the renderers of the GL contexts of one share group share, each made the first time
+// it is asked for (with a context of the group current) and kept while a cell of the group
+// holds it: the shader programs, the marker images, one glyph atlas per font and pixel size,
+// and constant vertex buffers. Charts of one process share them: a new chart compiles
+// nothing its neighbours compiled.
 #pragma once
 
 #include "charts/shaders/BufferObject.h"
@@ -12,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -22,6 +25,10 @@ public:
     ContextResources() = default;
     ContextResources(const ContextResources&) = delete;
     ContextResources& operator=(const ContextResources&) = delete;
+
+    // Those of the share group named `group` (a context of it current), made when none lives;
+    // they end with the last holder, a context of the group current then.
+    static std::shared_ptr<ContextResources> ofShareGroup(const void* group);
 
     ShaderPrograms& programs() { return m_programs; }
     // Throws std::runtime_error when the image is missing or cannot be decoded.
