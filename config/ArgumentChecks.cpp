@@ -32,6 +32,12 @@ void utils_checkPositive(const char* name, double value) {
     }
 }
 
+void utils_checkLineWidth(const char* name, double value) {
+    if (!(value > 0.0 && value <= 100.0)) {
+        throw std::invalid_argument(fmt::format("{} must be above 0 and at most 100 pixels, not {}.", name, value));
+    }
+}
+
 void utils_checkNonNegative(const char* name, double value) {
     if (!(value >= 0.0 && std::isfinite(value))) {
         throw std::invalid_argument(fmt::format("{} must be a finite number of 0 or more, not {}.", name, value));

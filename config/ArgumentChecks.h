@@ -13,6 +13,8 @@ namespace kestrel {
 void utils_checkRange(const char* name, double value, double lowest, double highest);
 // A finite number above 0.
 void utils_checkPositive(const char* name, double value);
+// A line's width in pixels: above 0, at most 100 (wider would cover the pane, or draw nothing).
+void utils_checkLineWidth(const char* name, double value);
 // A finite number of 0 or more (a width or a gap of 0 draws nothing there).
 void utils_checkNonNegative(const char* name, double value);
 // A text size in points, 1 to 200.

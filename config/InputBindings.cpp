@@ -83,6 +83,27 @@ void InputBindings::set(InputAction action, const InputBinding& binding) {
         throw std::invalid_argument("setKeyBinding: modifiers " + std::to_string(binding.modifiers) +
                                     " are not shift, control and alt (1, 2 and 4) or-ed together.");
     }
+    // Drags take a button, zooms by notches the wheel, the others a key: another trigger
+    // would never set the action off.
+    const InputTrigger takes = action == InputAction::dragPan || action == InputAction::dragZoom ||
+                                       action == InputAction::dragScaleY
+                                   ? InputTrigger::leftButton
+                               : action == InputAction::wheelZoomX || action == InputAction::wheelZoomY
+                                   ? InputTrigger::wheel
+                                   : InputTrigger::key;
+    const bool fits = binding.trigger == InputTrigger::none || binding.trigger == takes ||
+                      (takes == InputTrigger::leftButton && binding.trigger == InputTrigger::rightButton);
+    if (!fits) {
+        const char* wanted = takes == InputTrigger::key       ? "a key"
+                             : takes == InputTrigger::wheel ? "the wheel"
+                                                            : "a mouse button";
+        throw std::invalid_argument(std::string("setKeyBinding: this action is set off by ") + wanted +
+                                    ", never by " +
+                                    (binding.trigger == InputTrigger::key       ? "a key"
+                                     : binding.trigger == InputTrigger::wheel ? "the wheel"
+                                                                               : "a mouse button") +
+                                    ".");
+    }
     // The mouse and the wheel take no key.
     m_bindings[index(action)] = binding.trigger == InputTrigger::key ? binding : InputBinding{binding.trigger, 0, binding.modifiers};
 }

@@ -80,6 +80,10 @@ void utils_writeFileAtomically(const std::string& path, const void* data, std::s
     if (::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
         fail(EISDIR);
     }
+    // A device, FIFO or socket would be replaced by a file: what the caller named is not one.
+    if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+        throw std::runtime_error("not a regular file (a device, FIFO or socket): give the path of a file");
+    }
     TemporaryFile file(folderOf(path));
     const auto* bytes = static_cast<const char*>(data);
     for (std::size_t written = 0; written < size;) {

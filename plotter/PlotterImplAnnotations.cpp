@@ -61,7 +61,7 @@ void Plotter::Impl::addPriceLine(double price, const PriceLineSettings& settings
         style.color = utils_rgbaFromVector(*settings.color, ColorMessages::expansion);
     }
     if (settings.width) {
-        utils_checkPositive("width", *settings.width);
+        utils_checkLineWidth("width", *settings.width);
         style.options.linewidth = *settings.width;
     }
     LinkedSubplot& subplot = targetSubplot(linkedSubplotIdx);
@@ -162,7 +162,7 @@ void Plotter::Impl::addVerticalLine(const XLimit& x, const std::string& label, c
         throw std::runtime_error("addVerticalLine: the cell has no plot to mark yet, or x names no datapoint.");
     }
     checkStringIsValid(label);
-    utils_checkPositive("width", settings.width);
+    utils_checkLineWidth("width", settings.width);
     VerticalMark mark;
     mark.from = mark.to = limitIndex(x, first, 0, "The vertical line's x");
     mark.label = label;
@@ -177,8 +177,11 @@ void Plotter::Impl::addVerticalLine(const XLimit& x, const std::string& label, c
 void Plotter::Impl::shadeRange(const XLimit& start, const XLimit& end, const std::optional<std::vector<float>>& color,
                                const std::string& label, int linkedSubplotIdx) {
     const LinkedSubplot& first = activeRenderManager().linkedSubplot(0);
-    if (!first.hasPlots() || !start || !end) {
-        throw std::runtime_error("shadeRange: the cell has no plot to shade yet, or an end names no datapoint.");
+    if (!first.hasPlots()) {
+        throw std::runtime_error("shadeRange: the cell has no plot to shade yet.");
+    }
+    if (!start || !end) {
+        throw std::invalid_argument("shadeRange: both ends must name a datapoint (an index, a label or a time).");
     }
     checkStringIsValid(label);
     VerticalMark mark;
@@ -193,7 +196,11 @@ void Plotter::Impl::shadeRange(const XLimit& start, const XLimit& end, const std
     } else if (const auto* text = std::get_if<std::string>(&*end); text && x.times() && !x.indexOf(*text)) {
         endTime = SharedXData::parseIsoTime(*text);
     }
-    if (endTime && mark.to > 0 && (*x.times())[static_cast<std::size_t>(mark.to)] > *endTime) {
+    if (endTime && (*x.times())[static_cast<std::size_t>(mark.to)] > *endTime) {
+        if (mark.to == 0) {
+            throw std::invalid_argument("shadeRange: the range ends " + date::format("%F %T", *endTime) +
+                                        " UTC, before the first datapoint of the x axis.");
+        }
         --mark.to;
     }
     if (mark.to < mark.from) {
@@ -217,13 +224,17 @@ void Plotter::Impl::clearAnnotations(std::optional<int> linkedSubplotIdx) {
 void Plotter::Impl::addSegment(const XLimit& start, double startY, const XLimit& end, double endY,
                                const std::optional<std::vector<float>>& color, double width, int linkedSubplotIdx) {
     const LinkedSubplot& first = activeRenderManager().linkedSubplot(0);
-    if (!first.hasPlots() || !start || !end) {
-        throw std::runtime_error("addSegment: the cell has no plot to draw on yet, or an end names no datapoint.");
+    if (!first.hasPlots()) {
+        throw std::runtime_error("addSegment: the cell has no plot to draw on yet.");
     }
-    const double lowest = std::numeric_limits<double>::lowest();
-    utils_checkRange("startY", startY, lowest, std::numeric_limits<double>::max());
-    utils_checkRange("endY", endY, lowest, std::numeric_limits<double>::max());
-    utils_checkPositive("width", width);
+    if (!start || !end) {
+        throw std::invalid_argument("addSegment: both ends must name a datapoint (an index, a label or a time).");
+    }
+    // Drawn as floats: a value beyond their range would be drawn nowhere.
+    const double highest = std::numeric_limits<float>::max();
+    utils_checkRange("startY", startY, -highest, highest);
+    utils_checkRange("endY", endY, -highest, highest);
+    utils_checkLineWidth("width", width);
     AnnotationSegment segment;
     segment.from = limitIndex(start, first, 0, "The segment's start");
     segment.to = limitIndex(end, first, 0, "The segment's end");

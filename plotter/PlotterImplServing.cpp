@@ -43,6 +43,11 @@ std::string Plotter::Impl::serve(const ServeSettings& settings) {
         return m_server->url();
     }
     utils_checkRange("port", settings.port, 0, 65535);
+    // Qt reads an address up to its first NUL: the rest would go unseen into the URL.
+    if (settings.host.find('\0') != std::string::npos) {
+        throw std::invalid_argument("serve: the host " + utils_quoted(settings.host) +
+                                    " is not an IP address (127.0.0.1, ::1, 0.0.0.0 or one of this machine's).");
+    }
     utils_checkRange("jpegQuality", settings.jpegQuality, 1, 100);
     if (settings.encoding != FrameEncoding::png && settings.encoding != FrameEncoding::jpeg) {
         throw std::invalid_argument("serve: the frame encoding is neither png nor jpeg.");

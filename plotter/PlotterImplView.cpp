@@ -215,7 +215,8 @@ void Plotter::Impl::setXView(const XLimit& from, const XLimit& to) {
     if (!first.hasPlots()) {
         throw std::runtime_error("Cannot set the x view before a plot is added: the x axis has no datapoints yet.");
     }
-    const int low = viewIndex(from, first, 0);
+    // It may end past the newest datapoint, but a view that starts there would show nothing.
+    const int low = limitIndex(from, first, 0, "The x view's first");
     const int high = viewIndex(to, first, first.numDatapoints() - 1);
     if (low > high) {
         throw std::invalid_argument("The x view must be in order: its first datapoint (" + std::to_string(low) +

@@ -46,8 +46,11 @@ void bindAnnotations(PlotterClass& plotter) {
             if (y.is_none() && settings.position == AnnotationPosition::atValue) {
                 throw py::value_error("annotate: y is needed at position \"at_value\".");
             }
-            const std::optional<double> value =
-                y.is_none() ? std::nullopt : std::optional<double>(py::cast<double>(py::float_(y)));
+            // A number as it is: py::float_ would read a str ("100") as one.
+            const std::optional<double> value = y.is_none() ? std::nullopt : py_number(y);
+            if (!y.is_none() && (!value || py::isinstance<py::bool_>(y))) {
+                throw py::type_error("y must be a number or None, not a " + py_typeName(y) + ".");
+            }
             p.plotter().annotate(x, text, value, settings, idx);
         });
     recordMethod(
@@ -80,7 +83,7 @@ void bindAnnotations(PlotterClass& plotter) {
                 p.plotter().annotations(xValues.cast<const DatetimeVector&>(), strings, values, settings, idx);
                 return;
             }
-            const IntArray indices = IntArray::ensure(x);
+            const IntArray indices = py_indices(x, "x");
             if (!indices || indices.ndim() != 1 || py::isinstance<StringVector>(xValues)) {
                 throw py::type_error("x must be datapoint indices or dates such as dates= takes.");
             }

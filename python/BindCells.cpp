@@ -67,11 +67,20 @@ void bindCells(PlotterClass& plotter) {
                 }
                 args.initialView = InitialView::all();
             } else if (!view.is_none()) {
-                if (!py::isinstance<py::int_>(view) || py::isinstance<py::bool_>(view)) {
+                const bool integer = py::isinstance<py::int_>(view) ||
+                                     py::isinstance(view, py::module_::import("numpy").attr("integer"));
+                if (!integer || py::isinstance<py::bool_>(view)) {
                     throw py::type_error("view must be \"all\", a number of datapoints or None, not a " +
                                          py_typeName(view) + ".");
                 }
-                args.initialView = InitialView::last(view.cast<int>());
+                const py::int_ count(view);
+                int overflow = 0;
+                const long long n = PyLong_AsLongLongAndOverflow(count.ptr(), &overflow);
+                if (overflow != 0 || n < 1 || n > 2147483647LL) {
+                    throw py::value_error("view must be a number of datapoints from 1 to 2147483647, not " +
+                                          py::repr(view).cast<std::string>() + ".");
+                }
+                args.initialView = InitialView::last(static_cast<int>(n));
             }
             args.libraryThread = py::module_::import("harrier._where").attr("draws_on_library_thread")().cast<bool>();
             return std::make_unique<PyPlotter>(std::move(args));

@@ -155,7 +155,7 @@ void bindPlots(PlotterClass& plotter) {
                 return handleOf(p, p.plotter().scatter(xValues.cast<const DatetimeVector&>(), ys, settings, idx));
             }
             {
-                const IntArray converted = IntArray::ensure(x);
+                const IntArray converted = py_indices(x, "x");
                 if (!converted || converted.ndim() != 1) {
                     throw py::type_error("x must be datapoint indices or x values such as dates= takes.");
                 }

@@ -323,6 +323,39 @@ py::object py_xValues(const py::handle& values) {
     return xValuesOfSequence(py::reinterpret_borrow<py::sequence>(values));
 }
 
+py::array_t<int, py::array::c_style | py::array::forcecast> py_indices(const py::handle& x, const std::string& name) {
+    using Indices = py::array_t<int, py::array::c_style | py::array::forcecast>;
+    py::array raw;
+    try {
+        raw = py::module_::import("numpy").attr("asarray")(x);
+    } catch (const py::error_already_set&) {
+        return Indices();
+    }
+    const char kind = raw.dtype().kind();
+    if (raw.ndim() != 1 || (kind != 'i' && kind != 'u' && kind != 'f')) {
+        return Indices();
+    }
+    if (raw.shape(0) > 0) {
+        const py::object np = py::module_::import("numpy");
+        if (kind == 'f') {
+            const py::array whole = np.attr("isfinite")(raw).attr("__and__")(np.attr("equal")(raw, np.attr("floor")(raw)));
+            if (!whole.attr("all")().cast<bool>()) {
+                const py::object first = raw.attr("__getitem__")(np.attr("argmin")(whole));
+                throw py::value_error(name + " must be datapoint indices (whole numbers), not " +
+                                      std::string(py::str(first)) + ".");
+            }
+        }
+        const double lowest = raw.attr("min")().cast<double>();
+        const double highest = raw.attr("max")().cast<double>();
+        if (lowest < -2147483648.0 || highest > 2147483647.0) {
+            throw py::value_error(name + " holds the datapoint index " +
+                                  std::string(py::str(raw.attr(highest > 2147483647.0 ? "max" : "min")())) +
+                                  ", beyond the 2147483647 datapoints a chart holds.");
+        }
+    }
+    return Indices::ensure(raw);
+}
+
 py::object py_epochDates(const py::object& dates, const py::object& unit) {
     if (unit.is_none() || dates.is_none()) {
         return dates;

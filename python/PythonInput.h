@@ -57,6 +57,12 @@ pybind11::object py_xValues(const pybind11::handle& values);
 // unit given with dates that are not integers.
 pybind11::object py_epochDates(const pybind11::object& dates, const pybind11::object& unit);
 
+// Datapoint indices as int32 (NumPy integer or whole float arrays, sequences of int); null
+// when `x` holds no numbers. ValueError naming `name` for an index beyond int's range or a
+// number that is not whole (a cast would wrap or cut it).
+pybind11::array_t<int, pybind11::array::c_style | pybind11::array::forcecast> py_indices(const pybind11::handle& x,
+                                                                                       const std::string& name);
+
 // A numpy.datetime64 scalar as a time point (ValueError for NaT or one outside years 1 to
 // 9999); nothing for any other value.
 std::optional<kestrel::TimePoint> py_datetime64(const pybind11::handle& value);

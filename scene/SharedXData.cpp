@@ -333,7 +333,35 @@ std::optional<int> SharedXData::firstAtOrAfter(const TimePoint& time) const {
     return static_cast<int>(at - t->begin());
 }
 
+namespace {
+
+// A zone offset at the end of a time ("+05:30", "-0800", "+02"), as ISO 8601 writes it: hours
+// 00 to 23 and minutes 00 to 59. The parser takes any digits, and would move the time by them.
+bool offsetInRange(const std::string& text) {
+    const std::size_t time = text.find_first_of("T ");
+    const std::size_t sign = time == std::string::npos ? std::string::npos : text.find_last_of("+-");
+    if (sign == std::string::npos || sign < time) {
+        return true;
+    }
+    std::string digits;
+    for (std::size_t i = sign + 1; i < text.size(); ++i) {
+        if (text[i] != ':') {
+            digits += text[i];
+        }
+    }
+    if ((digits.size() != 2 && digits.size() != 4) ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return true;  // not an offset: the forms decide
+    }
+    return std::stoi(digits.substr(0, 2)) <= 23 && (digits.size() == 2 || std::stoi(digits.substr(2)) <= 59);
+}
+
+}  // namespace
+
 std::optional<TimePoint> SharedXData::parseIsoTime(const std::string& text) {
+    if (!offsetInRange(text)) {
+        return std::nullopt;
+    }
     static const char* const kForms[] = {"%FT%T%Ez", "%FT%TZ", "%FT%T", "%F %T%Ez", "%F %TZ", "%F %T", "%FT%R%Ez",
                                          "%FT%RZ",   "%FT%R",  "%F %R%Ez", "%F %RZ", "%F %R", "%F"};
     for (const char* form : kForms) {

@@ -70,7 +70,12 @@ TEST(SharedXData, TimePointsMapToIndices) {
     EXPECT_EQ(SharedXData::parseIsoTime("2024-02-29T22:00:00-05:00"), t[3]);
     EXPECT_EQ(SharedXData::parseIsoTime("2024-03-01 01:00:00Z"), t[1]);
     EXPECT_EQ(SharedXData::parseIsoTime("2024-03-01 01:00:00.5"), t[1] + microseconds(500000));
-    for (const char* bad : {"", "yesterday", "2024-13-01", "2024-03-01x", "2024-03-01T25:00"}) {
+    EXPECT_EQ(SharedXData::parseIsoTime("2024-03-01T06:31+05:30"), t[1] + minutes(1));
+    EXPECT_EQ(SharedXData::parseIsoTime("2024-03-01T09:00+08:00"), t[1]);
+    // Offsets beyond 23:59 would move the time by what they say; ISO 8601 has none.
+    for (const char* bad : {"", "yesterday", "2024-13-01", "2024-03-01x", "2024-03-01T25:00", "2024-03-01T09:30+25:00",
+                            "2024-03-01T09:30+05:99", "2024-03-01T09:30+99", "2024-03-01T09:30+24:00",
+                            "2024-03-01 09:30-2400"}) {
         EXPECT_FALSE(SharedXData::parseIsoTime(bad)) << bad;
     }
     EXPECT_THROW(x.convertDateToIndex(std::vector<std::string>{"a"}), std::logic_error);

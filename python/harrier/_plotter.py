@@ -88,8 +88,8 @@ class Plotter(_core.Plotter):
         signed number; long without it) and label: an arrow at each entry (up for long, down for
         short) with its label or side, a circle at each exit with the profit or loss in price, and a
         segment joining them, in profit_color or loss_color; background_color: a box behind the texts
-        (none unless given). Raises ValueError naming a missing column or a bad side or price before
-        adding anything. Colours are lists of 1 to 4 numbers from 0 to 1 (RGBA, filled from the
+        (none unless given). Raises ValueError naming a missing column, a bad side, price, time or
+        colour; a refused call leaves the chart as it was. Colours are lists of 1 to 4 numbers from 0 to 1 (RGBA, filled from the
         left), integers from 0 to 255 ([255, 153, 0]), CSS names ("orange") or hex strings
         ("#ff9900")."""
         table = _trades.TradeTable.read(frame)
@@ -105,15 +105,31 @@ class Plotter(_core.Plotter):
              "darkorange" if short_color is None else short_color),
             (profits, table.exit_time, exit_prices, "circle", profit_colour),
             (losses, table.exit_time, exit_prices, "circle", loss_colour)]
-        for marks, times, prices, shape, colour in marked:
-            if marks.rows:
-                rows = np.asarray(marks.rows, dtype=np.int64)
-                self.annotations(times.iloc[rows], marks.texts, y=prices[rows], shape=shape, color=colour,
-                                 background_color=background_color, linked_subplot_idx=linked_subplot_idx)
-        for row in range(len(table.entry)):
-            self.add_segment(table.entry_time.iloc[row], table.entry[row], table.exit_time.iloc[row],
-                             table.exit[row], color=profit_colour if table.gain(row) >= 0.0 else loss_colour,
-                             linked_subplot_idx=linked_subplot_idx)
+        # All or nothing: a time or a colour the chart refuses takes back what was added (the
+        # list holds the annotations, then the vertical marks, then the segments, each in order).
+        def kinds() -> tuple[int, int]:
+            listed = [item["kind"] for item in self.list_annotations(linked_subplot_idx)]
+            return listed.count("annotation"), listed.count("segment")
+
+        texts_before, segments_before = kinds()
+        try:
+            for marks, times, prices, shape, colour in marked:
+                if marks.rows:
+                    rows = np.asarray(marks.rows, dtype=np.int64)
+                    self.annotations(times.iloc[rows], marks.texts, y=prices[rows], shape=shape, color=colour,
+                                     background_color=background_color, linked_subplot_idx=linked_subplot_idx)
+            for row in range(len(table.entry)):
+                self.add_segment(table.entry_time.iloc[row], table.entry[row], table.exit_time.iloc[row],
+                                 table.exit[row], color=profit_colour if table.gain(row) >= 0.0 else loss_colour,
+                                 linked_subplot_idx=linked_subplot_idx)
+        except (ValueError, TypeError, RuntimeError):
+            texts, segments = kinds()
+            everything = len(self.list_annotations(linked_subplot_idx))
+            for index in range(everything - 1, everything - 1 - (segments - segments_before), -1):
+                self.remove_annotation(index, linked_subplot_idx)
+            for index in range(texts - 1, texts_before - 1, -1):
+                self.remove_annotation(index, linked_subplot_idx)
+            raise
 
 
 # The core's methods, each checked before pybind11 sees its arguments, and this layer's own.

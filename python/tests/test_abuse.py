@@ -235,3 +235,61 @@ def test_a_capture_inside_a_view_callback_never_reenters_it():
     p.on_view_change(None)
     assert deepest[0] == 1 and 1 <= told[0] < 200
     p.close()
+
+
+@pytest.mark.parametrize("call, error, message", [
+    (lambda p: p.scatter(np.array([2**32 + 3, 2**63 - 1]), [1.0, 2.0]), ValueError,
+     r"^scatter\(\): x holds the datapoint index 9223372036854775807, beyond the 2147483647"),
+    (lambda p: p.annotations([5.5], ["t"], y=[1.0]), ValueError,
+     r"^annotations\(\): x must be datapoint indices \(whole numbers\), not 5\.5\.$"),
+    (lambda p: p.annotate(5, "t", y="100"), TypeError, r"^annotate\(\): y must be a number or None, not a str\.$"),
+    (lambda p: p.annotate(5, "t", y=True), TypeError, r"^annotate\(\): y must be a number or None, not a bool\.$"),
+    (lambda p: p.serve(host="127.0.0.1\x00evil"), ValueError, r'^serve\(\): the host "127\.0\.0\.1\\0evil" is not an IP address'),
+    (lambda p: p.set_key_binding("show_all", "wheel"), ValueError,
+     r"^set_key_binding\(\): this action is set off by a key, never by the wheel\.$"),
+    (lambda p: p.set_x_view("2024-01-03T09:30+25:00", None), ValueError, r"is not a date or time"),
+])
+def test_values_once_taken_and_drawn_wrong_are_refused(call, error, message):
+    p = harrier.Plotter()
+    p.line(np.arange(40.0), dates=pd.date_range("2024-01-01", periods=40))
+    with pytest.raises(error, match=message):
+        call(p)
+    assert p.list_annotations() == [] and len(p.plots()) == 1
+    p.close()
+
+
+def test_numpy_integers_and_whole_floats_are_counts_and_indices():
+    p, q = harrier.Plotter(view=np.int64(20)), harrier.Plotter(view=20)
+    p.line(np.arange(40.0))
+    q.line(np.arange(40.0))
+    assert p.x_view() == q.x_view() and p.x_view()["first"] > 10
+    q.close()
+    p.scatter(np.array([3.0, 7.0]), [1.0, 2.0])
+    assert len(p.plots()) == 2
+    with pytest.raises(ValueError, match=r"view must be a number of datapoints from 1 to 2147483647, not 1000000000000"):
+        harrier.Plotter(view=10**12)
+    p.close()
+
+
+def test_trades_are_all_or_nothing():
+    days = pd.date_range("2024-01-01", periods=30)
+    p = harrier.Plotter()
+    closes = np.linspace(100, 110, 30)
+    p.candlestick(closes, closes + 1, closes - 1, closes, dates=days)
+    p.annotate(3, "mine", y=100.0)
+    p.add_vertical_line(4)
+    p.add_segment(1, 100.0, 2, 101.0)
+    before = p.list_annotations()
+    good = {"entry_time": [days[1], days[5]], "entry_price": [100.0, 102.0], "exit_time": [days[3], days[8]],
+            "exit_price": [101.0, 101.5]}
+    for frame, keywords in [
+            (pd.DataFrame(dict(good, exit_time=[days[3], pd.NaT])), {}),
+            (pd.DataFrame(dict(good, exit_time=[days[3], pd.Timestamp("2030-01-01")])), {}),
+            (pd.DataFrame(dict(good, side=["long", np.nan])), {}),
+            (pd.DataFrame(good), {"loss_color": "no such colour"})]:
+        with pytest.raises(ValueError, match=r"^trades\(\): "):
+            p.trades(frame, **keywords)
+        assert p.list_annotations() == before
+    p.trades(pd.DataFrame(good))
+    assert len(p.list_annotations()) == len(before) + 6
+    p.close()
