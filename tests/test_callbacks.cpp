@@ -87,7 +87,7 @@ TEST_F(Callbacks, SetXViewMovesTheViewToTimesBetweenDatapointsAndXViewReadsIt) {
     EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.setXView(120, 110); }),
               "The x view must be in order: its first datapoint (120) must not come after its last (110).");
     EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.setXView(400, std::nullopt); }),
-              "The x limit 400 is outside the datapoints of the plot (0 to 399).");
+              "The x view's first 400 is outside the datapoints of the plot (0 to 399).");
 }
 
 TEST_F(Callbacks, SetCrosshairDrawsTheCrosshairAndPopupAtTheDatapointInACapture) {

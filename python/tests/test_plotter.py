@@ -532,7 +532,7 @@ def test_price_lines_carry_labels_through_files_and_the_newest_close_is_tagged(p
     plotter.clear_drawn_lines()
     plotter.load_drawn_lines(tmp_path / "lines.json")
     assert plotter.drawn_lines()[0]["label"] == "Resistance"
-    with pytest.raises(ValueError, match="width must be a finite number above 0"):
+    with pytest.raises(ValueError, match="width must be above 0 and at most 100 pixels"):
         plotter.add_price_line(100.0, width=0.0)
     with harrier.Plotter(width=500, height=400) as untagged:
         untagged.candlestick(close - 0.2, close + 0.5, close - 0.5, close, last_price_tag=False)
@@ -551,7 +551,7 @@ def test_vertical_lines_and_shaded_ranges_take_dates_and_draw_behind(plotter):
     assert magenta.sum() > 1000 and blue.sum() > 50
     with pytest.raises(ValueError, match=r"^shade_range\(\): the range ends \(datapoint 9\) before it starts"):
         plotter.shade_range(20, 9)
-    with pytest.raises(ValueError, match="width must be a finite number above 0"):
+    with pytest.raises(ValueError, match="width must be above 0 and at most 100 pixels"):
         plotter.add_vertical_line(3, width=-1.0)
     plotter.clear_annotations()
     assert np.array_equal(plotter._grab_frame_buffer(0, 0)[0], before)
