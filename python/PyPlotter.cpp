@@ -132,14 +132,35 @@ void PyPlotter::runLoop(const std::function<void(Plotter&)>& loop) {
     m_running = false;
 }
 
+std::shared_ptr<py::object> PyPlotter::held(const py::object& callable) {
+    // The last copy releases it with the interpreter lock; the garbage collector sees it
+    // through the plotter (a callback that names its own plotter is a cycle it can end).
+    auto object = std::shared_ptr<py::object>(new py::object(callable), [](py::object* dropped) {
+        py::gil_scoped_acquire gil;
+        delete dropped;
+    });
+    m_held.erase(std::remove_if(m_held.begin(), m_held.end(), [](const auto& w) { return w.expired(); }),
+                 m_held.end());
+    m_held.push_back(object);
+    return object;
+}
+
+int PyPlotter::traverse(visitproc visit, void* arg) const {
+    for (const std::weak_ptr<py::object>& weak : m_held) {
+        if (const std::shared_ptr<py::object> object = weak.lock()) {
+            Py_VISIT(object->ptr());
+        }
+    }
+    return 0;
+}
+
 void PyPlotter::addTimer(int intervalMs, py::function callback) {
-    // pybind11's std::function takes the interpreter lock to call and to release the callable.
-    std::function<void()> call = py::cast<std::function<void()>>(callback);
-    plotter().addTimer(intervalMs, [this, call = std::move(call)] {
+    const std::shared_ptr<py::object> call = held(callback);
+    plotter().addTimer(intervalMs, [this, call] {
+        py::gil_scoped_acquire gil;
         try {
-            call();
+            (*call)();
         } catch (py::error_already_set& error) {
-            py::gil_scoped_acquire gil;
             // Leaving the program is for start() to report, not for the timer to swallow.
             if (!error.matches(PyExc_KeyboardInterrupt) && !error.matches(PyExc_SystemExit)) {
                 throw;
@@ -180,15 +201,10 @@ std::function<void(const Event&)> PyPlotter::pythonCallback(const py::object& ca
     if (!PyCallable_Check(callback.ptr())) {
         throw py::type_error("The callback must be callable or None, not a " + py_typeName(callback) + ".");
     }
-    // Held in a shared pointer, so that the last copy releases it with the interpreter lock.
-    auto held = std::shared_ptr<py::object>(new py::object(callback), [](py::object* object) {
-        py::gil_scoped_acquire gil;
-        delete object;
-    });
-    return [this, held](const Event& event) {
+    return [this, call = held(callback)](const Event& event) {
         py::gil_scoped_acquire gil;
         try {
-            (*held)(eventDict(event));
+            (*call)(eventDict(event));
         } catch (py::error_already_set& error) {
             // Leaving the program is for start() to report, not for the callback to swallow.
             if (!error.matches(PyExc_KeyboardInterrupt) && !error.matches(PyExc_SystemExit)) {

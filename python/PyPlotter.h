@@ -35,6 +35,8 @@ public:
     // Closes every chart still open: called as the interpreter exits, while it can still run
     // their callbacks, so that none fires on the library's thread once it is going.
     static void closeAll();
+    // Visits the Python callables its callbacks and timers hold, for the garbage collector.
+    int traverse(visitproc visit, void* arg) const;
     void keep(pybind11::object object) { m_kept.push_back(std::move(object)); }
     // Later calls go to the cell at (row, col) (after the plotter made it active).
     void setActiveCell(int row, int col) { m_activeCell = {row, col}; }
@@ -85,6 +87,9 @@ public:
     void onViewChange(const pybind11::object& callback);
 
 private:
+    // `callable`, held for a callback or a timer of the chart and seen by traverse().
+    std::shared_ptr<pybind11::object> held(const pybind11::object& callable);
+    std::vector<std::weak_ptr<pybind11::object>> m_held;
     // Runs `loop` (start or serveForever) with other Python threads running, Ctrl-C
     // polled; a KeyboardInterrupt is left in m_interrupt.
     void runLoop(const std::function<void(kestrel::Plotter&)>& loop);

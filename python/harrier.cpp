@@ -136,14 +136,39 @@ PYBIND11_MODULE(_core, m) {
     py::register_exception_translator(translateExceptions);
     binding::bindDatesAndToyData(m);
     binding::bindPlotClass(m);
-    py::class_<PyPlotter> plotter(m, "Plotter", R"(A window of chart cells filled with plots.
+    // A callback that names its own plotter is a cycle through C++: the garbage collector
+    // sees it, and ends it by closing the chart.
+    const py::custom_type_setup collected([](PyHeapTypeObject* heapType) {
+        PyTypeObject* type = &heapType->ht_type;
+        type->tp_flags |= Py_TPFLAGS_HAVE_GC;
+        type->tp_traverse = [](PyObject* self, visitproc visit, void* arg) {
+            Py_VISIT(Py_TYPE(self));
+            auto* instance = reinterpret_cast<py::detail::instance*>(self);
+            if (!instance->get_value_and_holder().holder_constructed()) {
+                return 0;
+            }
+            return py::cast<const PyPlotter&>(py::handle(self)).traverse(visit, arg);
+        };
+        type->tp_clear = [](PyObject* self) {
+            auto* instance = reinterpret_cast<py::detail::instance*>(self);
+            if (instance->get_value_and_holder().holder_constructed()) {
+                try {
+                    py::cast<PyPlotter&>(py::handle(self)).close();
+                } catch (const std::exception&) {
+                    // A chart whose window start() shows stays; the cycle with it.
+                }
+            }
+            return 0;
+        };
+    });
+    py::class_<PyPlotter> plotter(m, "Plotter", collected, R"(A window of chart cells filled with plots.
 
 Made off-screen with one active cell (0, 0); charts can be captured and saved at once and
 shown with start(). Several may live at once; close() (or a with block) frees one at once.
-Made on the main thread, Plotters live there; made on another thread while none lives on
-the main thread (or in a fork()ed child), they draw off-screen on the library's own thread
-and may be used from any thread. Without a display server it draws off-screen: everything
-but start() works. In IPython and Jupyter a Plotter shows itself as a PNG of its window.
+Made on the main thread where a display could show windows, Plotters live there; made on
+another thread while none lives on the main thread, in an IPython kernel, without a display
+or in a fork()ed child, they draw off-screen on the library's own thread and may be used
+from any thread. In IPython and Jupyter a Plotter shows itself as a PNG of its window.
 )");
     // A call waiting for the library's thread lets other Python threads (and the callbacks
     // that thread calls) take the interpreter lock.

@@ -293,3 +293,26 @@ def test_trades_are_all_or_nothing():
     p.trades(pd.DataFrame(good))
     assert len(p.list_annotations()) == len(before) + 6
     p.close()
+
+
+def test_a_dropped_chart_whose_callbacks_name_it_is_collected():
+    import gc
+    import weakref
+
+    dropped = []
+    for _ in range(3):
+        p = harrier.Plotter()
+        p.line(np.arange(1000.0))
+        p.on_view_change(lambda event, p=p: p.x_view())
+        p.on_click(lambda event, p=p: p.close())
+        p.add_timer(1000, lambda p=p: p.x_view())
+        dropped.append(weakref.ref(p))
+        del p
+    gc.collect()
+    assert [ref() for ref in dropped] == [None, None, None]
+    kept = harrier.Plotter()  # one still named lives on, its callbacks too
+    kept.line(np.arange(10.0))
+    kept.on_view_change(lambda event: kept.x_view())
+    gc.collect()
+    assert not kept.closed and len(kept.plots()) == 1
+    kept.close()
