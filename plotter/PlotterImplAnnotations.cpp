@@ -117,6 +117,11 @@ void Plotter::Impl::annotate(const XLimit& x, std::string text, std::optional<do
         throw std::invalid_argument("annotate: y is needed at the position atValue.");
     }
     const int index = limitIndex(x, first, 0, "The annotation's x");
+    // Held as a float: beyond its range the marker would stand nowhere.
+    const double highest = std::numeric_limits<float>::max();
+    if (y && !(*y >= -highest && *y <= highest)) {
+        throw std::invalid_argument(fmt::format("annotate: y must be a finite number within float range, not {}.", *y));
+    }
     annotations(std::vector<int>{index}, {std::move(text)}, std::vector<float>{static_cast<float>(y.value_or(0.0))},
                 std::move(settings), linkedSubplotIdx);
 }
@@ -145,7 +150,8 @@ void Plotter::Impl::annotations(const std::variant<std::vector<int>, std::vector
         if (atValue) {
             entries[i].value = ys[i];
             if (!std::isfinite(ys[i])) {
-                throw std::invalid_argument(fmt::format("annotations: the y value of annotation {} is not a number.", i));
+                throw std::invalid_argument(fmt::format(
+                    "annotations: the y value of annotation {} is not a finite number within float range.", i));
             }
         }
         checkStringIsValid(texts[i]);

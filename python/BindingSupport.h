@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -120,7 +121,13 @@ struct PyForm<std::vector<std::vector<float>>> {
     static std::vector<std::vector<float>> in(const pybind11::object& value) {
         std::vector<std::vector<float>> colours;
         for (const pybind11::handle colour : py_sequence(value, "palette", "a sequence of colours")) {
-            colours.push_back(py_colour(colour));
+            try {
+                colours.push_back(py_colour(colour));
+            } catch (const pybind11::value_error& e) {
+                throw pybind11::value_error("entry " + std::to_string(colours.size()) + ": " + e.what());
+            } catch (const pybind11::type_error& e) {
+                throw pybind11::type_error("entry " + std::to_string(colours.size()) + ": " + e.what());
+            }
         }
         return colours;
     }
@@ -184,7 +191,20 @@ struct Field {
     const char* keyword;
     Member Record::*member;
 
-    void assign(Record& record, const Py& value) const { record.*member = PyForm<Member>::in(value); }
+    // A colour refused is named by its keyword ("color: Unknown colour 'x'..."); the named
+    // options' refusals name what they are already.
+    void assign(Record& record, const Py& value) const {
+        constexpr bool colour = std::is_same_v<Member, std::vector<float>> ||
+                                std::is_same_v<Member, std::optional<std::vector<float>>> ||
+                                std::is_same_v<Member, std::vector<std::vector<float>>>;
+        try {
+            record.*member = PyForm<Member>::in(value);
+        } catch (const pybind11::value_error& e) {
+            throw pybind11::value_error(colour ? std::string(keyword) + ": " + e.what() : std::string(e.what()));
+        } catch (const pybind11::type_error& e) {
+            throw pybind11::type_error(colour ? std::string(keyword) + ": " + e.what() : std::string(e.what()));
+        }
+    }
     pybind11::arg_v argument(const Record& defaults) const {
         return pybind11::arg(keyword) = PyForm<Member>::out(defaults.*member);
     }

@@ -5,6 +5,7 @@ Every refusal names the method the caller called, in the words of Python's argum
 from __future__ import annotations
 
 import ast
+import datetime
 import difflib
 import functools
 import inspect
@@ -27,7 +28,25 @@ _TAKES: dict[str, Callable[[Any], bool]] = {
     "np.floating[Any]": lambda v: _number(v, numbers.Real),
     "bool": lambda v: isinstance(v, bool),
     "str": lambda v: isinstance(v, str),
+    "datetime.datetime": lambda v: isinstance(v, datetime.datetime),
+    "datetime.date": lambda v: isinstance(v, datetime.date),
+    "np.datetime64": lambda v: type(v).__name__ == "datetime64",
 }
+
+
+@functools.lru_cache(maxsize=None)
+def _stub_aliases() -> dict[str, str]:
+    """The stub's names for unions of types (XLimit, Series, ...), as written there."""
+    stub = pathlib.Path(__file__).with_name("_core.pyi")
+    return {node.targets[0].id: ast.unparse(node.value) for node in ast.parse(stub.read_text()).body
+            if isinstance(node, ast.Assign) and len(node.targets) == 1 and isinstance(node.targets[0], ast.Name)}
+
+
+def _expanded(annotation: str) -> str:
+    """The annotation with the stub's aliases written out."""
+    for name, meaning in _stub_aliases().items():
+        annotation = re.sub(rf"\b{name}\b", meaning, annotation)
+    return annotation
 
 
 @functools.lru_cache(maxsize=None)
@@ -145,12 +164,15 @@ def checked(name: str, method: Any, owner: str = "Plotter") -> Any:
             missing = [key for key in required[len(args):] if key not in kwargs]
             if missing:
                 raise TypeError(f"{name}() needs {' and '.join(missing)}.") from None
-            annotations = _stub_annotations(owner).get(name, {})
+            annotations = {key: _expanded(value) for key, value in _stub_annotations(owner).get(name, {}).items()}
             given = dict(zip(positional, args)) | kwargs
             # The first argument of a type the method does not take, named with both types.
             wrong = [f"{key} takes {annotations.get(key, 'another type')}, not {type(value).__name__}"
                      for key, value in given.items() if not _fits(value, annotations.get(key, "object"))]
-            what = wrong[0] if wrong else "its arguments are of other types than " + ", ".join(
+            # An integer of the right type the core cannot hold (a negative index, a port of 2**40).
+            beyond = [f"{key} cannot be {value}" for key, value in given.items()
+                      if _number(value, numbers.Integral) and "int" in annotations.get(key, "")]
+            what = wrong[0] if wrong else beyond[0] if beyond else "its arguments are of other types than " + ", ".join(
                 f"{key}: {annotations.get(key, 'object')}" for key in given)
             raise TypeError(f"{name}(): {what}.") from None
 

@@ -4,6 +4,7 @@ and conveniences that add all or nothing."""
 import io
 import os
 import pathlib
+import re
 import subprocess
 import sys
 
@@ -316,3 +317,29 @@ def test_a_dropped_chart_whose_callbacks_name_it_is_collected():
     gc.collect()
     assert not kept.closed and len(kept.plots()) == 1
     kept.close()
+
+
+# Refusals in the caller's words: the call and the argument, never pybind11's generic text.
+@pytest.mark.parametrize("call, message", [
+    (lambda p: p.remove_annotation(-1), r"^remove_annotation\(\): index cannot be -1\.$"),
+    (lambda p: p.annotate(5.5, "t", y=1.0), r"^annotate\(\): x takes int \| np\.integer\[Any\] \| str \|.*, not float\.$"),
+    (lambda p: p.set_x_view(float("nan"), None), r"^set_x_view\(\): first takes int .*, not float\.$"),
+    (lambda p: p.serve(port=2**40), r"^serve\(\): port cannot be 1099511627776\.$"),
+    (lambda p: p.add_vertical_line(3, dashed="no"), r"^add_vertical_line\(\): dashed takes bool, not str\.$"),
+    (lambda p: p.annotate(3, "t", y=float("nan")), r"^annotate\(\): y must be a finite number within float range"),
+    (lambda p: p.annotate(3, "t", y=1e300), r"^annotate\(\): y must be a finite number within float range, not 1e\+300"),
+    (lambda p: p.annotations([1], ["t"], y=[1.0], color="nocolour"), r"^annotations\(\): color: Unknown colour"),
+    (lambda p: p.annotate(3, "t", y=1.0, background_color="zz"), r"^annotate\(\): background_color: Unknown colour"),
+    (lambda p: p.bar(np.ones(40), palette=[[0, 0, 0], "nope"], color_index=np.zeros(40, dtype=np.uint8)),
+     r"^bar\(\): palette: entry 1: Unknown colour 'nope'"),
+    (lambda p: p.shade_range(None, 3), r"^shade_range\(\): both ends must name a datapoint"),
+    (lambda p: p.add_segment(1, float("nan"), 3, 2.0), r"^add_segment\(\): start_y must be between"),
+])
+def test_refusals_name_the_call_and_the_argument(call, message):
+    p = harrier.Plotter()
+    p.line(np.arange(40.0))
+    with pytest.raises((TypeError, ValueError)) as refused:
+        call(p)
+    assert re.search(message, str(refused.value)), str(refused.value)
+    assert "incompatible function arguments" not in str(refused.value)
+    p.close()
