@@ -157,8 +157,8 @@ TEST(Annotations, RefusalsNameTheirCauseAndChangeNothing) {
     plotter.candlestick(c.open, c.high, c.low, c.close);
     EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.annotate(kCandles, "x", 1.0); }),
               "The annotation's x 40 is outside the datapoints of the plot (0 to 39).");
-    EXPECT_NE(messageOf<std::invalid_argument>([&] { plotter.annotate(3, "x", std::nan("")); }).find("not a number"),
-              std::string::npos);
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.annotate(3, "x", std::nan("")); }),
+              "annotate: y must be a finite number within float range, not nan.");
     EXPECT_NE(messageOf<std::invalid_argument>([&] {
                   plotter.annotations(std::vector<int>{1, 2}, {"only one"}, {1.0f, 2.0f});
               }).find("2 x values, 2 y values and 1 texts"),
