@@ -100,14 +100,24 @@ void Plotter::Impl::loadDrawnLines(const std::string& path) {
     limits.datapoints = static_cast<std::size_t>(std::max(0, subplots.front()->numDatapoints()));
     limits.indexOf = [&xData](TimePoint t) { return xData.indexOf(t); };
     DrawnLinesFile::Contents contents = DrawnLinesFile::load(path, limits);
-    // Every style resolved and checked before anything changes.
+    // Every style resolved and every text checked (as the calls that add them check theirs)
+    // before anything changes.
     for (SavedSubplot& saved : contents) {
-        for (AnnotationGroup& group : saved.annotations) {
-            try {
-                group.settings = m_configs.convertBackendAnnotationSettings(group.settings.options);
-            } catch (const std::invalid_argument& e) {
-                throw std::runtime_error("Cannot read drawn lines from " + utils_quoted(path) + ": " + e.what());
+        try {
+            for (const StyledLine& styled : saved.lines) {
+                checkStringIsValid(styled.line.label);
             }
+            for (AnnotationGroup& group : saved.annotations) {
+                group.settings = m_configs.convertBackendAnnotationSettings(group.settings.options);
+                for (const AnnotationEntry& entry : group.entries) {
+                    checkStringIsValid(entry.text);
+                }
+            }
+            for (const VerticalMark& mark : saved.marks) {
+                checkStringIsValid(mark.label);
+            }
+        } catch (const std::exception& e) {
+            throw std::runtime_error("Cannot read drawn lines from " + utils_quoted(path) + ": " + e.what());
         }
     }
     const BackendDrawLineSettings defaults = activeCell().glWidget()->drawLineSettings();

@@ -343,3 +343,17 @@ def test_refusals_name_the_call_and_the_argument(call, message):
     assert re.search(message, str(refused.value)), str(refused.value)
     assert "incompatible function arguments" not in str(refused.value)
     p.close()
+
+
+def test_a_drawn_lines_file_with_text_annotate_refuses_is_refused_whole(tmp_path):
+    p = harrier.Plotter()
+    p.line(np.arange(40.0))
+    p.annotate(3, "kept", y=1.0)
+    p.save_drawn_lines(tmp_path / "lines.json")
+    saved = (tmp_path / "lines.json").read_text()
+    hostile = tmp_path / "hostile.json"
+    hostile.write_text(saved.replace('"kept"', '"caf\\u00e9 \\u65e5\\u672c"'))
+    with pytest.raises(RuntimeError, match=r"^load_drawn_lines\(\): Cannot read drawn lines from .*: The character"):
+        p.load_drawn_lines(hostile)
+    assert [item["text"] for item in p.list_annotations()] == ["kept"]
+    p.close()
