@@ -203,6 +203,7 @@ void bindLiveDataAndFiles(PlotterClass& plotter) {
             writePng(
                 path, [&](const std::string& file) { p.plotter().savePng(file, row, col, scale); },
                 [&] { return p.plotter().pngBytes(row, col, scale); });
+            p.raisePendingInterrupt();
         },
         py::arg("path"), py::arg("row") = 0, py::arg("col") = 0, py::arg("scale") = 1);
     method(
@@ -213,6 +214,7 @@ void bindLiveDataAndFiles(PlotterClass& plotter) {
             writePng(
                 path, [&](const std::string& file) { p.plotter().saveWindowPng(file, scale); },
                 [&] { return p.plotter().windowPngBytes(scale); });
+            p.raisePendingInterrupt();
         },
         py::arg("path"), py::arg("scale") = 1);
     method(
@@ -220,6 +222,7 @@ void bindLiveDataAndFiles(PlotterClass& plotter) {
         "Renders the cell at (row, col) and returns (pixels, width, height): B, G, R, A bytes, rows top to bottom.",
         [](PyPlotter& p, int row, int col) {
             auto [bytes, width, height] = p.plotter()._grabFrameBuffer(row, col);
+            p.raisePendingInterrupt();  // a view callback the capture told may have ended the program
             py::array_t<std::uint8_t> pixels(static_cast<py::ssize_t>(bytes.size()), bytes.data());
             return py::make_tuple(pixels, width, height);
         },

@@ -89,16 +89,16 @@ void PyPlotter::start(bool keep) {
         m_converted.clear();
         m_convertedTimes.clear();
     }
-    if (m_interrupt) {
-        py::error_already_set error = std::move(*m_interrupt);
-        m_interrupt.reset();
-        throw error;
-    }
+    raisePendingInterrupt();
 }
 
 void PyPlotter::serveForever() {
     runLoop([](Plotter& p) { p.serveForever(); });
-    if (m_interrupt) {
+    raisePendingInterrupt();
+}
+
+void PyPlotter::raisePendingInterrupt() {
+    if (m_interrupt && !m_running) {
         py::error_already_set error = std::move(*m_interrupt);
         m_interrupt.reset();
         throw error;
@@ -315,5 +315,7 @@ void PyPlotter::interrupt(py::error_already_set error) {
     if (!m_interrupt) {
         m_interrupt = std::move(error);
     }
-    m_plotter->stop();
+    if (m_running) {
+        m_plotter->stop();
+    }
 }

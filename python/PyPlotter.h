@@ -35,6 +35,9 @@ public:
     // Closes every chart still open: called as the interpreter exits, while it can still run
     // their callbacks, so that none fires on the library's thread once it is going.
     static void closeAll();
+    // A KeyboardInterrupt or SystemExit a callback raised during a call (a capture that told
+    // a view, say), raised now that the call returns; start() raises its own.
+    void raisePendingInterrupt();
     // Visits the Python callables its callbacks and timers hold, for the garbage collector.
     int traverse(visitproc visit, void* arg) const;
     void keep(pybind11::object object) { m_kept.push_back(std::move(object)); }

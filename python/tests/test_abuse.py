@@ -357,3 +357,20 @@ def test_a_drawn_lines_file_with_text_annotate_refuses_is_refused_whole(tmp_path
         p.load_drawn_lines(hostile)
     assert [item["text"] for item in p.list_annotations()] == ["kept"]
     p.close()
+
+
+@pytest.mark.parametrize("leaving", [KeyboardInterrupt, SystemExit])
+def test_leaving_the_program_from_a_view_callback_during_a_capture_is_raised_there(leaving, tmp_path):
+    p = harrier.Plotter()
+    p.line(np.arange(40.0))
+    p._grab_frame_buffer(0, 0)
+
+    def leave(event):
+        raise leaving()
+
+    p.on_view_change(leave)
+    p.set_x_view(5, 20)
+    with pytest.raises(leaving):
+        p.save_png(tmp_path / "chart.png")
+    p._grab_frame_buffer(0, 0)  # raised once: the chart goes on
+    p.close()
