@@ -110,3 +110,16 @@ def marks_of(table: TradeTable) -> tuple[Marks, Marks, Marks, Marks]:
         gain = table.gain(row)
         (profits if gain >= 0.0 else losses).add(row, f"{gain:+.{decimals}f}")
     return long_entries, short_entries, profits, losses
+
+
+def name_the_row(plotter: Any, column: str, times: Any, rows: list[int], refused: ValueError,
+                 linked_subplot_idx: int) -> None:
+    """Raises the refusal of a trade's time naming its column and row, when one row's time is
+    what the chart refused (the marks tried here are taken back with the rest)."""
+    for row in rows:
+        try:
+            plotter.annotate(times.iloc[row], "", y=0.0, linked_subplot_idx=linked_subplot_idx)
+        except ValueError as alone:
+            reason = str(alone).removeprefix("annotate(): ")
+            raise ValueError(f"trades: the {column} of row {row} ({times.iloc[row]}) names no datapoint of the "
+                             f"chart: {reason}") from refused

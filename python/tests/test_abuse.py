@@ -283,12 +283,14 @@ def test_trades_are_all_or_nothing():
     before = p.list_annotations()
     good = {"entry_time": [days[1], days[5]], "entry_price": [100.0, 102.0], "exit_time": [days[3], days[8]],
             "exit_price": [101.0, 101.5]}
-    for frame, keywords in [
-            (pd.DataFrame(dict(good, exit_time=[days[3], pd.NaT])), {}),
-            (pd.DataFrame(dict(good, exit_time=[days[3], pd.Timestamp("2030-01-01")])), {}),
-            (pd.DataFrame(dict(good, side=["long", np.nan])), {}),
-            (pd.DataFrame(good), {"loss_color": "no such colour"})]:
-        with pytest.raises(ValueError, match=r"^trades\(\): "):
+    for frame, keywords, message in [
+            (pd.DataFrame(dict(good, exit_time=[days[3], pd.NaT])), {}, r"the exit_time of row 1 \(NaT\)"),
+            (pd.DataFrame(dict(good, exit_time=[days[3], pd.Timestamp("2030-01-01")])), {},
+             r"the exit_time of row 1 \(2030-01-01 00:00:00\) names no datapoint of the chart"),
+            (pd.DataFrame(dict(good, entry_time=[-4, days[5]])), {}, r"the entry_time of row 0 \(-4\)"),
+            (pd.DataFrame(dict(good, side=["long", np.nan])), {}, r'the "side" of row 1 is nan'),
+            (pd.DataFrame(good), {"loss_color": "no such colour"}, r"color: Unknown colour 'no such colour'")]:
+        with pytest.raises(ValueError, match=r"^trades\(\): .*" + message):
             p.trades(frame, **keywords)
         assert p.list_annotations() == before
     p.trades(pd.DataFrame(good))
