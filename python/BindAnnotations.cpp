@@ -85,7 +85,10 @@ void bindAnnotations(PlotterClass& plotter) {
             }
             const IntArray indices = py_indices(x, "x");
             if (!indices || indices.ndim() != 1 || py::isinstance<StringVector>(xValues)) {
-                throw py::type_error("x must be datapoint indices or dates such as dates= takes.");
+                throw py::type_error(py::isinstance<StringVector>(xValues)
+                                         ? "x must be datapoint indices or time points: labels name one datapoint "
+                                           "each with annotate(label, ...)."
+                                         : "x must be datapoint indices or dates such as dates= takes.");
             }
             p.plotter().annotations(std::vector<int>(indices.data(), indices.data() + indices.shape(0)), strings,
                                     values, settings, idx);
