@@ -323,3 +323,32 @@ def test_start_keep_keeps_the_chart_and_a_reset_chart_is_not_saved_blank():
         "kept, red pixels: True",
         "refused: save_png(): The cell holds no plot: start() returned and the chart was reset",
         "files: ['kept.png']"], done.stdout
+
+
+VIEWS_FROM_A_TIMER_SCRIPT = """
+import numpy as np, harrier
+p = harrier.Plotter()
+p.line(np.arange(100.0))
+told = []
+p.on_view_change(lambda e: told.append((e["first"], e["last"])))
+steps = [0]
+def tick():
+    steps[0] += 1
+    if steps[0] == 3:
+        p.set_x_view(10, 40)
+    if steps[0] == 8:
+        p.set_x_view(20, 60)
+    if steps[0] == 14:
+        p.stop()
+p.add_timer(50, tick)
+p.start()
+print(told)
+"""
+
+
+@pytest.mark.skipif(shutil.which("xvfb-run") is None, reason="start() needs a display: xvfb-run is not installed")
+def test_views_a_timer_sets_while_the_window_shows_are_told():
+    done = subprocess.run(["xvfb-run", "-a", sys.executable, "-c", VIEWS_FROM_A_TIMER_SCRIPT],
+                          env=dict(os.environ), capture_output=True, text=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.strip() == "[(10, 40), (20, 60)]"
