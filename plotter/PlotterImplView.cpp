@@ -130,8 +130,14 @@ void Plotter::Impl::followView(SubKey cell, double from, double to) {
             }
             if (held) {
                 widget.followXView(held->first, held->second);
-            } else {
-                widget.followXView(target.xAt(source.timeAt(from)), target.xAt(source.timeAt(to)));
+                continue;
+            }
+            const double start = target.xAt(source.timeAt(from));
+            const double end = target.xAt(source.timeAt(to));
+            // A span this cell holds no datapoint of would show an empty pane: it stays.
+            const int count = widget.renderManager()->linkedSubplot(0).numDatapoints();
+            if (end >= -0.5 && start <= count - 0.5) {
+                widget.followXView(start, end);
             }
         } else {
             widget.followXView(from, to);

@@ -146,6 +146,22 @@ TEST_F(LinkedCells, AZoomInOneMovesTheOtherToTheSameSpanOfTime) {
     EXPECT_DOUBLE_EQ(first(0, 1).camera().getViewWidth(), Camera::kMinViewDatapoints) << "a day's minutes: 4 days";
 }
 
+// A span the other cell holds no datapoint of (days 20 to 29, its minutes being of days 10 to
+// 12) would show an empty pane there: it keeps its view, and follows again where it has data.
+TEST_F(LinkedCells, ASpanTheOtherCellHoldsNoDatapointOfLeavesItsViewAsItWas) {
+    const double from = first(0, 0).camera().xMin();
+    const double to = first(0, 0).camera().xMax();
+    plotter.setActiveSubplot(0, 1);
+    plotter.setXView(20, 29);
+    capture();
+    EXPECT_DOUBLE_EQ(first(0, 0).camera().xMin(), from);
+    EXPECT_DOUBLE_EQ(first(0, 0).camera().xMax(), to);
+    plotter.setXView(10, 12);
+    capture();
+    EXPECT_NEAR(first(0, 0).camera().xMin(), -0.5, 1e-9);
+    EXPECT_NEAR(first(0, 0).camera().xMax(), 3 * 390 - 0.5, 1e-9);
+}
+
 // A daily candle is a period, not an instant: days 10 to 12 whole in the daily cell show the
 // minute cell from day 10's first bar to day 12's last.
 TEST_F(LinkedCells, ACoarseCellsWholeCandlesShowTheBarsTheyHold) {
