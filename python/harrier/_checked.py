@@ -63,12 +63,24 @@ def _stub_annotations(owner: str) -> dict[str, dict[str, str]]:
     return found
 
 
+def _take(option: str) -> Callable[[Any], bool] | None:
+    """What passes for one option of an annotation; None when the option is not known here."""
+    if option in _TAKES:
+        return _TAKES[option]
+    if option.startswith("Sequence["):
+        return lambda v: hasattr(v, "__iter__") and not isinstance(v, (str, bytes))
+    if option.startswith("Literal["):
+        names = ast.literal_eval("[" + option[len("Literal["):-1] + "]")
+        return lambda v: isinstance(v, str) and v in names
+    return None
+
+
 def _fits(value: Any, annotation: str) -> bool:
     """Whether the value is of a type the annotation names; unknown types are taken as fitting."""
-    options = [option.strip() for option in annotation.split("|")]
+    options = [option.strip() for option in re.split(r"\|(?![^\[]*\])", annotation)]
     if "None" in options and value is None:
         return True
-    checks = [_TAKES[option] for option in options if option in _TAKES]
+    checks = [check for check in map(_take, options) if check is not None]
     return len(checks) < len([o for o in options if o != "None"]) or any(check(value) for check in checks)
 
 
@@ -171,9 +183,12 @@ def checked(name: str, method: Any, owner: str = "Plotter") -> Any:
                      for key, value in given.items() if not _fits(value, annotations.get(key, "object"))]
             # An integer of the right type the core cannot hold (a negative index, a port of 2**40).
             beyond = [f"{key} cannot be {value}" for key, value in given.items()
-                      if _number(value, numbers.Integral) and "int" in annotations.get(key, "")]
-            what = wrong[0] if wrong else beyond[0] if beyond else "its arguments are of other types than " + ", ".join(
-                f"{key}: {annotations.get(key, 'object')}" for key in given)
+                      if _number(value, numbers.Integral) and "int" in re.split(r"\s*\|\s*", annotations.get(key, ""))]
+            # A sequence whose items do not fit.
+            items = [f"{key} takes {annotations[key]}: an item of it does not fit" for key, value in given.items()
+                     if annotations.get(key, "").startswith("Sequence[") and not isinstance(value, (str, bytes))]
+            what = next(iter(wrong + beyond + items), "its arguments are of other types than " + ", ".join(
+                f"{key}: {annotations.get(key, 'object')}" for key in given))
             raise TypeError(f"{name}(): {what}.") from None
 
     return call

@@ -336,6 +336,10 @@ def test_a_dropped_chart_whose_callbacks_name_it_is_collected():
      r"^bar\(\): palette: entry 1: Unknown colour 'nope'"),
     (lambda p: p.shade_range(None, 3), r"^shade_range\(\): both ends must name a datapoint"),
     (lambda p: p.add_segment(1, float("nan"), 3, 2.0), r"^add_segment\(\): start_y must be between"),
+    (lambda p: p.link_cells([(0, 0, 0)]), r"^link_cells\(\): cells takes Sequence\[tuple\[int, int\]\]: an item of it "
+                                          r"does not fit\.$"),
+    (lambda p: p.link_cells(5), r"^link_cells\(\): cells takes Sequence\[tuple\[int, int\]\], not int\.$"),
+    (lambda p: p.set_y_scale(None), r"^set_y_scale\(\): scale takes Literal\['linear', 'log'\], not NoneType\.$"),
 ])
 def test_refusals_name_the_call_and_the_argument(call, message):
     p = harrier.Plotter()
