@@ -325,9 +325,9 @@ public:
     /// What the chart tells the host, in every cell, on the window's thread: a left click on a
     /// plot (not a drag), the crosshair on another datapoint, subplot or value, the x view
     /// changed (by keys, mouse, R or code: at most once a frame, from the event loop, so while
-    /// start() runs or the host processes Qt's events). An empty function removes one. A
-    /// callback may call any operation; one that throws is removed and its message reported
-    /// as an error.
+    /// start() runs or the host processes Qt's events; views the view callback sets itself are
+    /// not told back to it). An empty function removes one. A callback may call any operation
+    /// but close(); one that throws is removed and its message reported as an error.
     ///@{
     void onClick(std::function<void(const ChartEvent&)> callback);
     void onCrosshairMove(std::function<void(const ChartEvent&)> callback);

@@ -88,6 +88,13 @@ Plotter::Impl::Impl(PlotterArgs args, std::shared_ptr<ApplicationHost> host)
         event.row = cell.row;
         event.col = cell.col;
         followView(cell, event.view.from, event.view.to);
+        // Views the callback sets are its own answer, not news to tell it: linked cells whose
+        // callbacks set each other's views settle.
+        m_inViewCallback = true;
+        const struct Told {
+            bool& telling;
+            ~Told() { telling = false; }
+        } told{m_inViewCallback};
         tell(m_onViewChange, event, "view");
     };
     setupWindow();

@@ -219,6 +219,7 @@ private:
     std::shared_ptr<ApplicationHost> m_host;
     bool m_running = false;  // start() runs the event loop
     int m_callsInProgress = 0;
+    bool m_inViewCallback = false;  // the view callback runs
     QEventLoop* m_loop = nullptr;
     // No window system with OpenGL: every cell draws through an off-screen context.
     bool m_headless;

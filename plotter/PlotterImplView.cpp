@@ -233,8 +233,13 @@ void Plotter::Impl::setXView(const XLimit& from, const XLimit& to) {
         std::pair{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()});
     const double lo = std::max(static_cast<double>(low) - 0.5, limits.first - 0.5);
     const double hi = std::min(static_cast<double>(high) + 0.5, limits.second + 0.5);
-    for (const auto& subplot : renderManager.linkedSubplots()) {
-        subplot->setXView(lo, std::max(hi, lo + 1.0));
+    if (m_inViewCallback) {
+        // Set by the view callback: shown, but not told back to it.
+        activeCell().glWidget()->followXView(lo, std::max(hi, lo + 1.0));
+    } else {
+        for (const auto& subplot : renderManager.linkedSubplots()) {
+            subplot->setXView(lo, std::max(hi, lo + 1.0));
+        }
     }
     followView(m_activeSubKey, lo, std::max(hi, lo + 1.0));
     activeCell().glWidget()->update();

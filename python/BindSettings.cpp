@@ -345,7 +345,8 @@ void bindSettings(PlotterClass& plotter) {
     method(
         plotter, "on_view_change",
         "Calls callback(event) when a cell's x view changed (keys, mouse, R or code; at most once a frame, from "
-        "the event loop): event is a dict of row, col, first, last, from, to, first_time and last_time.",
+        "the event loop; views the callback sets are not told back to it): event is a dict of row, col, first, "
+        "last, from, to, first_time and last_time.",
         [](PyPlotter& p, const py::object& callback) { p.onViewChange(callback); }, py::arg("callback"));
     method(
         plotter, "link_y_axes", "Whether the linked subplots of the active cell share one y view.",

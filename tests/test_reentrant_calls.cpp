@@ -76,9 +76,9 @@ TEST(ReentrantCalls, ACaptureInsideTheViewCallbackIsToldLaterNeverWithinIt) {
         Plotter::processEvents(10);
     }
     EXPECT_EQ(deepest, 1);
-    // Told again and again, a frame apart at most, as the callback keeps moving the view.
-    EXPECT_GT(told, 2);
-    EXPECT_LT(told, 100);
+    // The views the callback sets are its own: not told back, so it settles.
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(plotter.xView().first, 6);
 }
 
 TEST(ReentrantCalls, CallsFromOtherThreadsRacingCloseSucceedOrSayItIsClosed) {

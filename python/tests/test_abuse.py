@@ -234,7 +234,7 @@ def test_a_capture_inside_a_view_callback_never_reenters_it():
         harrier._process_events(20)
         p._grab_frame_buffer(0, 0)
     p.on_view_change(None)
-    assert deepest[0] == 1 and 1 <= told[0] < 200
+    assert deepest[0] == 1 and told[0] == 1  # its own views are not told back to it
     p.close()
 
 
