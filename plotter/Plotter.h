@@ -304,8 +304,9 @@ public:
     /// minimum above the maximum.
     void setXLimits(XLimit min, XLimit max);
     /// Moves the active cell's view to datapoints first..last (indices, x labels, or any time
-    /// points: the first datapoint at or after each; missing: the data's first or last);
-    /// navigation stays free, within x limits if there are any. Throws as setXLimits does.
+    /// points: the first datapoint at or after each, a last one past the data ending at the
+    /// newest; missing: the data's first or last); navigation stays free, within x limits if
+    /// there are any. Throws as setXLimits does, for a first one after the data too.
     void setXView(XLimit first, XLimit last);
     /// The active cell's view: the datapoints whole in it and their time points.
     XView xView();
