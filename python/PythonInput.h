@@ -24,6 +24,8 @@ PYBIND11_MAKE_OPAQUE(DatetimeVector)
 
 // The name of a value's type, for messages.
 std::string py_typeName(const pybind11::handle& value);
+// A value of pandas' (a Series, an Index, a DataFrame).
+bool py_fromPandas(const pybind11::handle& values);
 
 // A one-dimensional float32 series named `name` in messages: a float32 array is viewed, other
 // numbers are converted; pandas' missing values (pd.NA, NaT) become NaN gaps. Throws
