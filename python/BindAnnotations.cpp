@@ -115,11 +115,7 @@ void bindAnnotations(PlotterClass& plotter) {
             kColourDoc,
         [](PyPlotter& p, const Plotter::XLimit& start, const Plotter::XLimit& end, const py::object& color,
            const std::string& label, int idx) {
-            std::optional<std::vector<float>> colour;
-            if (!color.is_none()) {
-                colour = py_colour(color);
-            }
-            p.plotter().shadeRange(start, end, colour, label, idx);
+            p.plotter().shadeRange(start, end, py_optionalColour(color, "color"), label, idx);
         },
         py::arg("start"), py::arg("end"), py::arg("color") = py::none(), py::arg("label") = "",
         py::arg("linked_subplot_idx") = 0);
@@ -131,11 +127,7 @@ void bindAnnotations(PlotterClass& plotter) {
             kColourDoc,
         [](PyPlotter& p, const Plotter::XLimit& start, double startY, const Plotter::XLimit& end, double endY,
            const py::object& color, double width, int idx) {
-            std::optional<std::vector<float>> colour;
-            if (!color.is_none()) {
-                colour = py_colour(color);
-            }
-            p.plotter().addSegment(start, startY, end, endY, colour, width, idx);
+            p.plotter().addSegment(start, startY, end, endY, py_optionalColour(color, "color"), width, idx);
         },
         py::arg("start"), py::arg("start_y"), py::arg("end"), py::arg("end_y"), py::arg("color") = py::none(),
         py::arg("width") = 1.5, py::arg("linked_subplot_idx") = 0);

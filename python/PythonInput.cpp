@@ -143,6 +143,19 @@ std::vector<float> py_colour(const py::handle& value) {
     return rgba;
 }
 
+std::optional<std::vector<float>> py_optionalColour(const py::handle& value, const std::string& name) {
+    if (value.is_none()) {
+        return std::nullopt;
+    }
+    try {
+        return py_colour(value);
+    } catch (const py::value_error& e) {
+        throw py::value_error(name + ": " + e.what());
+    } catch (const py::type_error& e) {
+        throw py::type_error(name + ": " + e.what());
+    }
+}
+
 ByteArray py_byteSeries(const py::handle& values, const std::string& name) {
     if (py::isinstance<py::str>(values) || py::isinstance<py::bytes>(values) ||
         !(py::isinstance<py::array>(values) || py::hasattr(values, "__array__") ||

@@ -47,6 +47,8 @@ std::optional<ByteArray> py_colorIndex(const pybind11::handle& values, const std
 // "#ff990080"). Throws ValueError for an unknown name or a malformed hex string, TypeError
 // for what is none of these.
 std::vector<float> py_colour(const pybind11::handle& value);
+// The same, None as nothing, a refusal naming the argument `name` ("color: Unknown colour ...").
+std::optional<std::vector<float>> py_optionalColour(const pybind11::handle& value, const std::string& name);
 
 // x values of datapoints as a StringVector or DatetimeVector object, for `dates=`: the vector
 // classes themselves, or a pandas DatetimeIndex or datetime Series, a datetime64 array of any

@@ -340,6 +340,10 @@ def test_a_dropped_chart_whose_callbacks_name_it_is_collected():
                                           r"does not fit\.$"),
     (lambda p: p.link_cells(5), r"^link_cells\(\): cells takes Sequence\[tuple\[int, int\]\], not int\.$"),
     (lambda p: p.set_y_scale(None), r"^set_y_scale\(\): scale takes Literal\['linear', 'log'\], not NoneType\.$"),
+    (lambda p: p.shade_range(2, 5, color="zz"), r"^shade_range\(\): color: Unknown colour 'zz'"),
+    (lambda p: p.add_segment(2, 1.0, 5, 2.0, color="zz"), r"^add_segment\(\): color: Unknown colour 'zz'"),
+    (lambda p: p.annotations(["a"], ["t"], y=[1.0]), r"^annotations\(\): x must be datapoint indices or time points: "
+                                                     r"labels name one datapoint each with annotate"),
 ])
 def test_refusals_name_the_call_and_the_argument(call, message):
     p = harrier.Plotter()
