@@ -4,13 +4,17 @@
 #include "widgets/CentralOpenGlWidget.h"
 #include "config/Messages.h"
 
-#include <QBuffer>
 #include <QPainter>
 #include <QWidget>
 
 #include <fmt/format.h>
+#include <spng.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace kestrel {
 
@@ -72,13 +76,34 @@ void utils_writePng(const QImage& image, const std::string& path) {
 }
 
 std::vector<unsigned char> utils_encodePng(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) {
-        throw std::runtime_error("The image could not be encoded as PNG.");
+    // PNG keeps its pixels as RGBA rows. A chart's rows mostly repeat the row above: the up
+    // filter and deflate's fastest level encode them in a fraction of zlib's default time.
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    const std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> encoder(spng_ctx_new(SPNG_CTX_ENCODER), &spng_ctx_free);
+    if (!encoder) {
+        throw std::runtime_error("The image could not be encoded as PNG: no memory for the encoder.");
     }
-    return {bytes.begin(), bytes.end()};
+    spng_ihdr header{};
+    header.width = static_cast<std::uint32_t>(rgba.width());
+    header.height = static_cast<std::uint32_t>(rgba.height());
+    header.bit_depth = 8;
+    header.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    int error = spng_set_option(encoder.get(), SPNG_ENCODE_TO_BUFFER, 1);
+    error = error != 0 ? error : spng_set_option(encoder.get(), SPNG_IMG_COMPRESSION_LEVEL, 1);
+    error = error != 0 ? error : spng_set_option(encoder.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_UP);
+    error = error != 0 ? error : spng_set_ihdr(encoder.get(), &header);
+    // Rows of RGBA8888 are four bytes a pixel with no padding: the image is one buffer.
+    error = error != 0 ? error
+                       : spng_encode_image(encoder.get(), rgba.constBits(), static_cast<std::size_t>(rgba.sizeInBytes()),
+                                           SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
+    std::size_t size = 0;
+    void* const encoded = error != 0 ? nullptr : spng_get_png_buffer(encoder.get(), &size, &error);
+    if (encoded == nullptr) {
+        throw std::runtime_error(std::string("The image could not be encoded as PNG: ") + spng_strerror(error) + ".");
+    }
+    const std::unique_ptr<void, decltype(&std::free)> owned(encoded, &std::free);
+    const auto* bytes = static_cast<const unsigned char*>(encoded);
+    return {bytes, bytes + size};
 }
 
 }  // namespace kestrel

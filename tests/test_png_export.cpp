@@ -1,6 +1,7 @@
 // Cells and windows saved as PNG files: what a user sees (Qt's labels and the GL frame), at
 // a scale, and nothing left behind by a refused or failed write.
 #include "GlTestSupport.h"
+#include "PlotterTestAccess.h"
 #include "ThrownMessage.h"
 
 #include "widgets/CentralOpenGlWidget.h"
@@ -136,6 +137,15 @@ TEST_F(PngExport, ACellHoldsItsLabelsAndItsFrameAndScaleTwoDoublesIt) {
     const QImage drawn = twice.copy(QRect(labels.topLeft() * 2, labels.size() * 2));
     EXPECT_LT(blurredShare(drawn), 0.85 * blurredShare(resampled));
     EXPECT_EQ(filesLeft(), (QStringList{"cell.png", "cell@2.png"}));
+}
+
+// The encoder keeps every pixel: the file decodes to the very image the cell rendered.
+TEST_F(PngExport, TheFileDecodesToTheRenderedImagePixelForPixel) {
+    const QImage rendered = implOf(plotter).renderCell(0, 0, 1).convertToFormat(QImage::Format_ARGB32);
+    const std::vector<unsigned char> bytes = plotter.pngBytes();
+    QImage decoded;
+    ASSERT_TRUE(decoded.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "PNG"));
+    EXPECT_EQ(decoded.convertToFormat(QImage::Format_ARGB32), rendered);
 }
 
 TEST_F(PngExport, AWindowHoldsEveryCell) {
