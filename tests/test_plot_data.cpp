@@ -404,6 +404,36 @@ TEST(AggregateLevels, KeptUpToDateInPlaceTheyEqualLevelsBuiltAfresh) {
     }
 }
 
+// A long level is made in chunks on several cores at once: every stored aggregate of 1e7
+// datapoints is the run of datapoints it stands for, first, last and sum (exact: the sums of
+// whole numbers below 2^24), at the chunks' seams too.
+TEST(AggregateLevels, LevelsMadeInChunksAtOnceAreTheRunsTheyStandFor) {
+    std::mt19937 rng(11);
+    std::vector<float> values = randomDigits(rng, 10'000'000);
+    for (std::size_t i = 0; i < values.size(); i += 97) {
+        values[i] = 0.0f;  // keeps every run's sum below 2^24 for runs of up to 4^9
+    }
+    AggregateLevels<SumRun> levels(1);
+    levels.build(values.size(), values.size(), SumRuns{values});
+    std::vector<double> prefix(values.size() + 1, 0.0);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        prefix[i + 1] = prefix[i] + values[i];
+    }
+    std::size_t span = 1;
+    for (std::size_t level = 0; level < levels.layout().levels(); ++level, span *= DetailLevels::kFanOut) {
+        if (!levels.layout().stored(level) || span > 262'144) {
+            continue;
+        }
+        for (std::size_t j = 0; j < levels.layout().size(level); ++j) {
+            const std::size_t begin = j * span;
+            const std::size_t end = std::min(values.size(), begin + span);
+            const SumRun got = levels.aggregate(level, j, SumRuns{values});
+            const SumRun wanted{static_cast<float>(prefix[end] - prefix[begin]), values[begin], values[end - 1]};
+            ASSERT_TRUE(got == wanted) << "level " << level << ", aggregate " << j;
+        }
+    }
+}
+
 // Levels kept elsewhere (a GPU buffer) are brought up to date through reads and writes: they
 // equal levels built afresh, and each update reads fewer than four neighbours a level.
 TEST(AggregateLevels, KeptElsewhereTheyEqualLevelsBuiltAfresh) {

@@ -106,7 +106,7 @@ public:
     // The series now holds `count` datapoints (at most the capacity), those from `from` on
     // new or changed: their aggregates at each level are made again, in O(changed + levels).
     // `changed(first, count)` is told each run of stored entries rewritten. A source is only
-    // read, so a long level is made in two halves at once, one on each core.
+    // read, so a long level is made in chunks at once, one on each core.
     template <class Source, class Changed>
     void refresh(std::size_t count, std::size_t from, const Source& source, Changed changed) {
         m_layout.resize(count);
@@ -121,11 +121,19 @@ public:
                     out[j] = level == 0 ? source.datapoint(j) : mergeChildren(level, j, source);
                 }
             };
-            if (size - from >= kParallelEntries) {
-                const std::size_t middle = from + (size - from) / 2;
-                std::thread firstHalf(make, from, middle);
-                make(middle, size);
-                firstHalf.join();
+            // A long level in one chunk a core, each made on its own thread.
+            const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+            const std::size_t chunks = std::min(cores, (size - from) / kParallelEntries);
+            if (chunks > 1) {
+                const std::size_t step = (size - from + chunks - 1) / chunks;
+                std::vector<std::thread> others;
+                for (std::size_t c = 1; c < chunks; ++c) {
+                    others.emplace_back(make, from + c * step, std::min(size, from + (c + 1) * step));
+                }
+                make(from, from + step);
+                for (std::thread& other : others) {
+                    other.join();
+                }
             } else {
                 make(from, size);
             }
