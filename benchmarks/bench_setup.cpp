@@ -16,6 +16,8 @@
 #include <fstream>
 #include <string>
 #include <chrono>
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 using namespace kestrel;
@@ -46,6 +48,36 @@ void BM_AddCandlestickPlot(benchmark::State& state) {
         ++subplot;
         state.ResumeTiming();
         plotter.candlestick(open, high, low, close, {}, std::nullopt, subplot);
+    }
+}
+
+// A new chart's first call with 1e7 candles: the checks and the levels of detail (a long
+// level made in one chunk a core). The chart is made and ended outside the timing.
+void BM_CandlestickOfANewChart(benchmark::State& state) {
+    const std::size_t n = static_cast<std::size_t>(state.range(0));
+    const std::vector<float> low = ramp(n, 10.0f);
+    const std::vector<float> open = ramp(n, 11.0f);
+    const std::vector<float> close = ramp(n, 12.0f);
+    const std::vector<float> high = ramp(n, 13.0f);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto plotter = std::make_unique<Plotter>();
+        state.ResumeTiming();
+        plotter->candlestick(open, high, low, close);
+        state.PauseTiming();
+        plotter.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The floor of the row above: one pass over the four series into fresh pages.
+void BM_OnePassIntoFreshPages(benchmark::State& state) {
+    const std::size_t n = static_cast<std::size_t>(state.range(0));
+    const std::vector<float> source = ramp(4 * n, 10.0f);
+    for (auto _ : state) {
+        std::vector<float> fresh(source.size());
+        std::copy(source.begin(), source.end(), fresh.begin());
+        benchmark::DoNotOptimize(fresh.data());
     }
 }
 
@@ -189,6 +221,8 @@ void BM_FirstLiveUpdate(benchmark::State& state) {
 
 BENCHMARK(BM_ReadCsv)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddCandlestickPlot)->Arg(1'000)->Iterations(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CandlestickOfANewChart)->Arg(10'000'000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OnePassIntoFreshPages)->Arg(10'000'000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryPerSubplotPlot)
     ->Arg(line)
     ->Arg(candles)
