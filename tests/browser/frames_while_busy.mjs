@@ -6,6 +6,10 @@ import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { launchBrowser, until } from "./chart_page.mjs";
 
 const urlFile = process.argv[2];
+if (!urlFile) {
+  console.error("usage: node frames_while_busy.mjs URL_FILE");
+  process.exit(2);
+}
 const done = () => writeFileSync(urlFile + ".done", "done");
 try {
   for (let waited = 0; !existsSync(urlFile) && waited < 60000; waited += 100) {
