@@ -61,6 +61,9 @@ void Plotter::closeImpl(bool refuseWhileInUse) {
     }
     // Checked and ended in one step on the chart's thread, so that no call comes between.
     const auto end = [&] {
+        if (!m_impl) {
+            return;  // closed meanwhile, from another thread
+        }
         const bool running = m_impl->running();
         if ((running || m_impl->callsInProgress() > 0) && refuseWhileInUse) {
             throw std::runtime_error(running ? "close() was called while start() shows the window: stop() ends it "
