@@ -162,10 +162,11 @@ void Plotter::Impl::setTimeZone(const std::string& zone) {
     const date::time_zone* found = nullptr;
     try {
         found = date::locate_zone(zone);
-    } catch (const std::exception& e) {
-        // The database's own words stop at a NUL in the name: they are escaped too.
-        throw std::invalid_argument("The time zone " + utils_quoted(zone) + " is not in the time zone database (" +
-                                    utils_escaped(e.what()) + ").");
+    } catch (const std::exception&) {
+        // The database's own words would only repeat the name.
+        throw std::invalid_argument("The time zone " + utils_quoted(zone) +
+                                    " is not in the time zone database (IANA names such as \"America/New_York\", "
+                                    "or \"UTC\").");
     }
     activeRenderManager().xData().setTimeZone(zone == "UTC" ? nullptr : found);
 }

@@ -98,11 +98,19 @@ _REFUSALS = (ValueError, TypeError, RuntimeError, IndexError, KeyError, Overflow
 _calls = threading.local()
 
 
+def _shortened(quoted: re.Match[str]) -> str:
+    """A long text quoted back, its start and its end kept."""
+    mark, text = ('"', quoted[1]) if quoted[1] is not None else ("'", quoted[2])
+    return f"{mark}{text[:60]}…{text[-15:]}{mark}"
+
+
 def _in_python_words(method: str, refused: BaseException) -> None:
     """Renames the refusal after the method called, its library terms in Python's."""
     text = str(refused.args[0]) if refused.args else ""
     for library, python in _PYTHON_WORDS:
         text = re.sub(library, python, text)
+    # A text given that is quoted back is shortened: no message repeats an argument whole.
+    text = re.sub(r"\"([^\"\n]{81,})\"|(?<![A-Za-z])'([^'\n]{81,})'(?![A-Za-z])", _shortened, text)
     if text.startswith("unknown keyword "):
         text = f"{method}() got an {text}"
     elif not text.startswith(f"{method}()"):

@@ -221,6 +221,21 @@ def test_every_method_names_an_unknown_keyword_or_a_wrong_type_and_never_prints_
     p.close()
 
 
+def test_a_long_text_quoted_back_is_shortened():
+    p = harrier.Plotter()
+    p.line(np.ones(10, dtype=np.float32))
+    for call in [lambda: p.set_x_view("x" * 500, None), lambda: p.set_time_zone("Z" * 300),
+                 lambda: p.set_background_color("q" * 300), lambda: p.save_png("/nonexistent/" + "d" * 200 + ".png")]:
+        with pytest.raises((ValueError, RuntimeError)) as refused:
+            call()
+        text = str(refused.value)
+        assert len(text) < 300 and "…" in text, text
+        assert not re.search(r"[xZqd]{81}", text), text
+    with pytest.raises(RuntimeError, match=r'"/nonexistent/d{47}…d{11}\.png"'):
+        p.save_png("/nonexistent/" + "d" * 200 + ".png")
+    p.close()
+
+
 # One refusal of each kind of check a method makes on its values, in the caller's words.
 @pytest.mark.parametrize("call, message", [
     (lambda p, y: p.bar(y[:5]), r"^bar\(\): the series holds 5 datapoints, the plots of the cell 10 \(every series"),
