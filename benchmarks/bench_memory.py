@@ -2,9 +2,7 @@
 once), in a fresh interpreter, off-screen (no DISPLAY) and on the display given (Xvfb under
 bench.sh): just drawn, after a second idle, and after every one is closed. Megabytes of
 VmRSS."""
-import os
-import subprocess
-import sys
+from bench_conditions import conditions, numbers_of
 
 ONE_PROCESS = """
 import time, numpy as np, harrier
@@ -33,14 +31,8 @@ print(before, drawn, alive, (alive - before) / 50, rss())
 def main():
     print(f"{'50 charts of 1e3 candles, MB':<30}{'interpreter':>12}{'just drawn':>11}{'50 idle':>9}{'a chart':>9}"
           f"{'closed':>8}")
-    headless = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-    conditions = [("off-screen (no display)", headless)]
-    if os.environ.get("DISPLAY"):
-        conditions.append((f"display {os.environ['DISPLAY']}", dict(os.environ)))
-    for name, environment in conditions:
-        done = subprocess.run([sys.executable, "-c", ONE_PROCESS], env=environment, capture_output=True, text=True,
-                              check=True)
-        before, drawn, alive, each, closed = (float(v) for v in done.stdout.split())
+    for name, environment in conditions():
+        before, drawn, alive, each, closed = numbers_of(ONE_PROCESS, environment)
         print(f"{name:<30}{before:>12.0f}{drawn:>11.0f}{alive:>9.0f}{each:>9.1f}{closed:>8.0f}")
 
 

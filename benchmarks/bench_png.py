@@ -1,9 +1,7 @@
 """Times save_png of a 1200 x 800 chart of 300 candles into memory (rendering, encoding and
 all) against drawing its frame alone (_grab_frame_buffer), off-screen (no DISPLAY) and on the
 display given (Xvfb under bench.sh): medians of 15, warm."""
-import os
-import subprocess
-import sys
+from bench_conditions import conditions, numbers_of
 
 ONE_PROCESS = """
 import io, time, numpy as np, harrier
@@ -28,14 +26,8 @@ print(saved, frame, len(out.getvalue()))
 
 def main():
     print(f"{'save_png, 1200 x 800':<30}{'save_png ms':>12}{'frame ms':>10}{'ratio':>7}{'bytes':>9}")
-    headless = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-    conditions = [("off-screen (no display)", headless)]
-    if os.environ.get("DISPLAY"):
-        conditions.append((f"display {os.environ['DISPLAY']}", dict(os.environ)))
-    for name, environment in conditions:
-        done = subprocess.run([sys.executable, "-c", ONE_PROCESS], env=environment, capture_output=True, text=True,
-                              check=True)
-        saved, frame, size = (float(v) for v in done.stdout.split())
+    for name, environment in conditions():
+        saved, frame, size = numbers_of(ONE_PROCESS, environment)
         print(f"{name:<30}{saved:>12.1f}{frame:>10.1f}{saved / frame:>7.1f}{size:>9.0f}")
 
 

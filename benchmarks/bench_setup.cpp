@@ -32,14 +32,17 @@ std::vector<float> ramp(std::size_t n, float from) {
     return v;
 }
 
+// Candles of `n` datapoints whose series ramp from their low to their high.
+struct RampCandles {
+    explicit RampCandles(std::size_t n)
+        : low(ramp(n, 10.0f)), open(ramp(n, 11.0f)), close(ramp(n, 12.0f)), high(ramp(n, 13.0f)) {}
+    std::vector<float> low, open, close, high;
+};
+
 // Each iteration adds a 1e3-candle plot to a linked subplot of its own (made outside the
 // timing), so every add takes the first-plot path a host's first call takes.
 void BM_AddCandlestickPlot(benchmark::State& state) {
-    const std::size_t n = static_cast<std::size_t>(state.range(0));
-    const std::vector<float> low = ramp(n, 10.0f);
-    const std::vector<float> open = ramp(n, 11.0f);
-    const std::vector<float> close = ramp(n, 12.0f);
-    const std::vector<float> high = ramp(n, 13.0f);
+    const RampCandles candles(static_cast<std::size_t>(state.range(0)));
     Plotter plotter;
     int subplot = 0;
     for (auto _ : state) {
@@ -47,23 +50,19 @@ void BM_AddCandlestickPlot(benchmark::State& state) {
         plotter.addLinkedSubplot(0.001);
         ++subplot;
         state.ResumeTiming();
-        plotter.candlestick(open, high, low, close, {}, std::nullopt, subplot);
+        plotter.candlestick(candles.open, candles.high, candles.low, candles.close, {}, std::nullopt, subplot);
     }
 }
 
 // A new chart's first call with 1e7 candles: the checks and the levels of detail (a long
 // level made in one chunk a core). The chart is made and ended outside the timing.
 void BM_CandlestickOfANewChart(benchmark::State& state) {
-    const std::size_t n = static_cast<std::size_t>(state.range(0));
-    const std::vector<float> low = ramp(n, 10.0f);
-    const std::vector<float> open = ramp(n, 11.0f);
-    const std::vector<float> close = ramp(n, 12.0f);
-    const std::vector<float> high = ramp(n, 13.0f);
+    const RampCandles candles(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         auto plotter = std::make_unique<Plotter>();
         state.ResumeTiming();
-        plotter->candlestick(open, high, low, close);
+        plotter->candlestick(candles.open, candles.high, candles.low, candles.close);
         state.PauseTiming();
         plotter.reset();
         state.ResumeTiming();

@@ -1,0 +1,22 @@
+"""What the Python benchmarks share: the conditions they run in (off-screen with no DISPLAY,
+and the display given, Xvfb under bench.sh) and a measuring script run in a fresh
+interpreter, its printed numbers read back."""
+import os
+import subprocess
+import sys
+
+
+def conditions():
+    """(name, environment) of each condition."""
+    headless = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+    found = [("off-screen (no display)", headless)]
+    if os.environ.get("DISPLAY"):
+        found.append((f"display {os.environ['DISPLAY']}", dict(os.environ)))
+    return found
+
+
+def numbers_of(script, environment):
+    """The numbers `script` prints, run in a fresh interpreter in `environment`."""
+    done = subprocess.run([sys.executable, "-c", script], env=environment, capture_output=True, text=True,
+                          check=True)
+    return [float(v) for v in done.stdout.split()]
