@@ -98,13 +98,13 @@ class Plotter(_core.Plotter):
         loss_colour = "crimson" if loss_color is None else loss_color
         entry_prices = np.asarray(table.entry, dtype=np.float64)
         exit_prices = np.asarray(table.exit, dtype=np.float64)
-        marked: list[tuple[Any, str, Any, AnnotationShape, Colour]] = [
+        marked: list[tuple[Any, str, Any, AnnotationShape, Colour, str]] = [
             (long_entries, "entry_time", entry_prices, "arrow_up",
-             "royalblue" if long_color is None else long_color),
+             "royalblue" if long_color is None else long_color, "long_color"),
             (short_entries, "entry_time", entry_prices, "arrow_down",
-             "darkorange" if short_color is None else short_color),
-            (profits, "exit_time", exit_prices, "circle", profit_colour),
-            (losses, "exit_time", exit_prices, "circle", loss_colour)]
+             "darkorange" if short_color is None else short_color, "short_color"),
+            (profits, "exit_time", exit_prices, "circle", profit_colour, "profit_color"),
+            (losses, "exit_time", exit_prices, "circle", loss_colour, "loss_color")]
         # All or nothing: a time or a colour the chart refuses takes back what was added (the
         # list holds the annotations, then the vertical marks, then the segments, each in order).
         def kinds() -> tuple[int, int]:
@@ -113,14 +113,15 @@ class Plotter(_core.Plotter):
 
         texts_before, segments_before = kinds()
         try:
-            for marks, column, prices, shape, colour in marked:
+            for marks, column, prices, shape, colour, keyword in marked:
                 if marks.rows:
                     times = getattr(table, column)
                     rows = np.asarray(marks.rows, dtype=np.int64)
                     try:
                         self.annotations(times.iloc[rows], marks.texts, y=prices[rows], shape=shape, color=colour,
                                          background_color=background_color, linked_subplot_idx=linked_subplot_idx)
-                    except ValueError as refused:
+                    except (ValueError, TypeError) as refused:
+                        _trades.name_the_colour(refused, keyword)
                         _trades.name_the_row(self, column, times, marks.rows, refused, linked_subplot_idx)
                         raise
             for row in range(len(table.entry)):

@@ -112,7 +112,7 @@ def marks_of(table: TradeTable) -> tuple[Marks, Marks, Marks, Marks]:
     return long_entries, short_entries, profits, losses
 
 
-def name_the_row(plotter: Any, column: str, times: Any, rows: list[int], refused: ValueError,
+def name_the_row(plotter: Any, column: str, times: Any, rows: list[int], refused: Exception,
                  linked_subplot_idx: int) -> None:
     """Raises the refusal of a trade's time naming its column and row, when one row's time is
     what the chart refused (the marks tried here are taken back with the rest)."""
@@ -123,3 +123,14 @@ def name_the_row(plotter: Any, column: str, times: Any, rows: list[int], refused
             reason = str(alone).removeprefix("annotate(): ")
             raise ValueError(f"trades: the {column} of row {row} ({times.iloc[row]}) names no datapoint of the "
                              f"chart: {reason}") from refused
+
+
+def name_the_colour(refused: Exception, keyword: str) -> None:
+    """Raises a colour's refusal by the keyword trades() took it as (the call it went to
+    names it color)."""
+    text = str(refused)
+    for given in ("color", "background_color"):
+        prefix = f"annotations(): {given}: "
+        if text.startswith(prefix) or text.startswith(f"{given}: "):
+            named = keyword if given == "color" else given
+            raise type(refused)(f"trades: {named}: {text.removeprefix(prefix).removeprefix(f'{given}: ')}") from None

@@ -289,7 +289,7 @@ def test_trades_are_all_or_nothing():
              r"the exit_time of row 1 \(2030-01-01 00:00:00\) names no datapoint of the chart"),
             (pd.DataFrame(dict(good, entry_time=[-4, days[5]])), {}, r"the entry_time of row 0 \(-4\)"),
             (pd.DataFrame(dict(good, side=["long", np.nan])), {}, r'the "side" of row 1 is nan'),
-            (pd.DataFrame(good), {"loss_color": "no such colour"}, r"color: Unknown colour 'no such colour'")]:
+            (pd.DataFrame(good), {"loss_color": "no such colour"}, r"loss_color: Unknown colour 'no such colour'")]:
         with pytest.raises(ValueError, match=r"^trades\(\): .*" + message):
             p.trades(frame, **keywords)
         assert p.list_annotations() == before
