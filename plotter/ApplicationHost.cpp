@@ -1,11 +1,13 @@
 #include "plotter/ApplicationHost.h"
 
 #include "config/Messages.h"
+#include "widgets/KeptGlResources.h"
 
 #include <QApplication>
 #include <QMetaObject>
 #include <QThread>
 
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -84,11 +86,29 @@ std::weak_ptr<ApplicationHost>& currentHost() {
     return host;
 }
 
+// The application the library made, kept past its last Plotter so that the next chart starts
+// at once; ended at exit, or when a chart needs it on another thread.
+std::shared_ptr<ApplicationHost>& keptHost() {
+    static std::shared_ptr<ApplicationHost> host;
+    return host;
+}
+
+// exit() has begun: what the process holds is freed with it, and Qt's objects that end at exit
+// may already be gone, so the kept application is only stopped, not ended.
+std::atomic<bool> g_processEnding{false};
+
+// The application ends inside fork()'s preparation, whose thread must keep its locks.
+thread_local bool g_inForkPrepare = false;
+
+// A fork()ed child's copy of the parent's host names threads and an application that are not
+// in this process: never ended here.
+void abandon(std::shared_ptr<ApplicationHost>&& host) { new std::shared_ptr<ApplicationHost>(std::move(host)); }
+
 // The application the library made, and in which process: after fork() the child sees the
 // parent's as Qt's instance, and makes its own past it. Cleared once the application is gone.
 std::atomic<QApplication*> g_madeApp{nullptr};
 std::atomic<pid_t> g_madeIn{0};
-// This process was fork()ed from one with an application, whose state it still holds.
+// This process was fork()ed from one that made an application, whose state it still holds.
 bool g_forkedFromLive = false;
 
 ApplicationHost::WaitHook& waitHook() {
@@ -104,6 +124,9 @@ struct ApplicationHost::OwnThread {
     // Shared: a thread ended from its own callback outlives this record.
     std::shared_ptr<std::promise<void>> ended = std::make_shared<std::promise<void>>();
     std::future<void> endedSeen = ended->get_future();
+    // Set when its loop has returned at exit, its application left as it is.
+    std::shared_ptr<std::promise<void>> stopped = std::make_shared<std::promise<void>>();
+    std::future<void> stoppedSeen = stopped->get_future();
     bool staysForQt = false;
 };
 
@@ -128,6 +151,22 @@ std::shared_ptr<ApplicationHost> ApplicationHost::acquire(bool ownThread) {
         host = currentHost().lock();
     }
     if (host && !host->inherited()) {
+        // Only the keeping holds it besides this call: no Plotter lives.
+        const bool idle = host == keptHost() && host.use_count() == 2;
+        if (idle && !host->suits(ownThread)) {
+            if (!host->onItsThread() && !host->onOwnThread()) {
+                throw std::runtime_error(
+                    "A Plotter cannot be made on this thread: Qt's application, which the earlier Plotters made on "
+                    "the process' main thread, is kept there for the next chart. Make Plotters on the main thread, "
+                    "or call Plotter::releaseApplication() there first (Plotters made while none lives on the main "
+                    "thread are drawn on the library's own thread and can be used from any thread).");
+            }
+            // Ended here, it makes way for one on the thread this chart needs.
+            keptHost().reset();
+            lock.unlock();
+            host.reset();
+            return acquire(ownThread);
+        }
         if (!host->onItsThread() && !host->onOwnThread()) {
             throw std::runtime_error(
                 "A Plotter cannot be made on this thread while Plotters live on the process' main thread, where "
@@ -139,14 +178,20 @@ std::shared_ptr<ApplicationHost> ApplicationHost::acquire(bool ownThread) {
     if (host) {
         // The parent's application and its threads are not in this process: left untouched
         // for ever, whoever still holds them.
-        new std::shared_ptr<ApplicationHost>(std::move(host));
+        abandon(std::move(host));
+    }
+    if (keptHost()) {
+        abandon(std::move(keptHost()));
     }
     qInstallMessageHandler(routeQtMessage);
     host.reset(new ApplicationHost());
     host->m_pid = getpid();
     QCoreApplication* existing = QCoreApplication::instance();
     const bool forkedAway = existing != nullptr && existing == g_madeApp.load() && g_madeIn.load() != getpid();
-    g_forkedFromLive = g_forkedFromLive || forkedAway;
+    // Ended before the fork or not, an application leaves the display connection and GL
+    // driver state it used in the process.
+    const bool forkedFromOneThatDrew = g_madeIn.load() != 0 && g_madeIn.load() != getpid();
+    g_forkedFromLive = g_forkedFromLive || forkedAway || forkedFromOneThatDrew;
     if (existing != nullptr && !forkedAway) {
         auto* widgets = qobject_cast<QApplication*>(existing);
         if (widgets == nullptr) {
@@ -185,9 +230,74 @@ std::shared_ptr<ApplicationHost> ApplicationHost::acquire(bool ownThread) {
         }
         // Each start() ends with its own window, whatever other windows the process has.
         QGuiApplication::setQuitOnLastWindowClosed(false);
+        keptHost() = host;
+        // Registered once the application is made, this runs before Qt's own objects end.
+        static const bool endsAtExit =
+            std::atexit(stopKeptAtExit) == 0 && pthread_atfork(releaseKeptBeforeFork, nullptr, nullptr) == 0;
+        static_cast<void>(endsAtExit);
     }
     currentHost() = host;
     return host;
+}
+
+bool ApplicationHost::suits(bool ownThread) const {
+    if (m_thread) {
+        // A main thread that may show windows has an application of its own.
+        return !(onMainThread() && !g_forkedFromLive && !ownThread);
+    }
+    return !m_madeHere || (onItsThread() && !ownThread);
+}
+
+void ApplicationHost::releaseKept() {
+    std::shared_ptr<ApplicationHost> kept;
+    {
+        const std::lock_guard<std::mutex> lock(hostMutex());
+        kept = std::move(keptHost());
+        if (kept && kept->m_madeHere && !kept->onItsThread() && !kept->inherited()) {
+            // An application of the main thread ends there only.
+            keptHost() = std::move(kept);
+            return;
+        }
+    }
+    if (kept && kept->inherited()) {
+        abandon(std::move(kept));
+    }
+    // Ends it unless a Plotter still holds it; the last one's close then does.
+}
+
+void ApplicationHost::releaseKeptBeforeFork() {
+    // A child would inherit the kept application's GL driver, whose threads it does not have
+    // and which its exit() would wait for: with no chart alive, it ends first. A fork() made
+    // while the library holds its lock, or from the application's own thread, leaves it.
+    std::unique_lock<std::mutex> lock(hostMutex(), std::try_to_lock);
+    std::shared_ptr<ApplicationHost>& kept = keptHost();
+    if (!lock.owns_lock() || !kept || kept.use_count() != 1 || kept->inherited() ||
+        kept->onItsThread() == (kept->m_thread != nullptr)) {
+        return;
+    }
+    std::shared_ptr<ApplicationHost> ending = std::move(kept);
+    lock.unlock();
+    // The forking thread's locks stay as they are (an interpreter's: its fork relies on it).
+    g_inForkPrepare = true;
+    ending.reset();
+    g_inForkPrepare = false;
+}
+
+void ApplicationHost::stopKeptAtExit() {
+    std::shared_ptr<ApplicationHost> kept;
+    {
+        const std::lock_guard<std::mutex> lock(hostMutex());
+        g_processEnding = true;
+        kept = std::move(keptHost());
+    }
+    if (kept && kept.use_count() == 1 && !kept->inherited() && kept->m_thread && !kept->onItsThread()) {
+        // Its loop must not run on while the process' objects end.
+        QMetaObject::invokeMethod(kept->m_app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        kept->m_thread->stoppedSeen.wait();
+    }
+    if (kept) {
+        abandon(std::move(kept));
+    }
 }
 
 void ApplicationHost::startOwnThread() {
@@ -197,7 +307,7 @@ void ApplicationHost::startOwnThread() {
     m_thread = std::make_unique<OwnThread>();
     m_thread->staysForQt = !g_mainThreadMet && !g_qtsThreadStarted.exchange(true);
     m_thread->thread = std::thread([&mutex, &madeIt, &made, commandLine = m_commandLine, ended = m_thread->ended,
-                                    stays = m_thread->staysForQt] {
+                                    stopped = m_thread->stopped, stays = m_thread->staysForQt] {
         // A forked child's GLib main context is still owned by the parent's main thread:
         // Qt's own event dispatcher needs none.
         const bool glibWasOff = qEnvironmentVariableIsSet("QT_NO_GLIB");
@@ -215,6 +325,12 @@ void ApplicationHost::startOwnThread() {
         }
         madeIt.notify_one();
         QApplication::exec();
+        if (g_processEnding) {
+            static_cast<void>(app.release());
+            stopped->set_value();
+            std::promise<void>().get_future().wait();
+        }
+        KeptGlResources::release();
         app.reset();
         g_madeApp = nullptr;
         ended->set_value();
@@ -234,6 +350,9 @@ ApplicationHost::~ApplicationHost() {
         return;
     }
     if (!m_thread) {
+        if (onItsThread()) {
+            KeptGlResources::release();
+        }
         if (m_madeHere) {
             // Input the window system queued for this application names devices that end
             // with it: drained now, it cannot reach the next application's.
@@ -249,7 +368,8 @@ ApplicationHost::~ApplicationHost() {
         m_thread->thread.detach();
         return;
     }
-    const std::function<void()> retake = waitHook() ? waitHook()() : std::function<void()>();
+    const std::function<void()> retake =
+        waitHook() && !g_inForkPrepare ? waitHook()() : std::function<void()>();
     m_thread->endedSeen.wait();
     if (m_thread->staysForQt) {
         m_thread->thread.detach();

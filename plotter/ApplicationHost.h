@@ -1,5 +1,5 @@
-// The process' Qt application, shared by every Plotter: made by the first, ended with the
-// last, or the host's own when one exists. It lives on the thread that made it: the
+// The process' Qt application, shared by every Plotter: made by the first and kept past the
+// last (so that the next chart starts at once) until exit, or the host's own when one exists. It lives on the thread that made it: the
 // process' main thread (windows can be shown), or the library's own thread when the first
 // Plotter was made on another thread or after fork() (charts are drawn off-screen there).
 // Calls made on other threads are run on the application's thread and wait for it.
@@ -38,6 +38,10 @@ public:
     using WaitHook = std::function<std::function<void()>()>;
     static void setWaitHook(WaitHook release);
 
+    // Ends the application kept for the next chart once no Plotter holds it (at once when
+    // none does); an application of the main thread is ended only there.
+    static void releaseKept();
+
     // Runs `work` on the application's thread, returning its result or throwing what it
     // threw. Throws std::runtime_error when that thread cannot be reached from this one.
     template <class Work>
@@ -54,6 +58,13 @@ private:
     ApplicationHost() = default;
     void startOwnThread();
     bool onItsThread() const;
+    // A new Plotter of a caller on this thread, which asked for the library's own thread or
+    // not, may join this application.
+    bool suits(bool ownThread) const;
+    // At exit: the kept application's own loop is stopped, the rest left to the process' end.
+    static void stopKeptAtExit();
+    // Before fork(): the kept application of no chart ends, so that the child inherits none.
+    static void releaseKeptBeforeFork();
     // Throws std::runtime_error unless this thread may hand work to the application's.
     void checkReachable() const;
     // Runs `work` on the application's thread and waits for it.

@@ -45,6 +45,8 @@ ServeStats Plotter::serveStats() { return run([&](Impl& impl) { return impl.serv
 
 bool Plotter::runsOnLibraryThread() const { return liveHost()->onOwnThread(); }
 
+void Plotter::releaseApplication() { ApplicationHost::releaseKept(); }
+
 void Plotter::processEvents(int milliseconds) {
     utils_checkRange("milliseconds", milliseconds, 0, 60'000);
     QCoreApplication* app = QCoreApplication::instance();

@@ -63,6 +63,11 @@ public:
     /// lock) lets it go while a call waits for the library's thread: `release` runs before
     /// the wait and returns what takes the lock back (or an empty function).
     static void setWaitHook(std::function<std::function<void()>()> release);
+    /// The Qt application (and the GL programs and atlases) the library made outlives the last
+    /// Plotter, so that a chart made later starts at once; it ends at exit. This ends it now
+    /// when no Plotter lives (on the main thread if it lives there): for a host that unloads
+    /// the library or ends its interpreter first.
+    static void releaseApplication();
 
     /// Where the messages of every Plotter of the process go: `handler(kind, text)` is called
     /// for each (on the thread that writes it) instead of the standard streams; an empty

@@ -45,6 +45,8 @@ void PyPlotter::closeAll() {
             // One that cannot end here (a window's loop still runs it) is left to the process' end.
         }
     }
+    // Ended while the interpreter lives: its thread's wait lets the interpreter's lock go.
+    Plotter::releaseApplication();
 }
 
 Plotter& PyPlotter::plotter() {

@@ -197,4 +197,9 @@ from any thread. In IPython and Jupyter a Plotter shows itself as a PNG of its w
     binding::bindLiveDataAndFiles(plotter);
     g_plotterClass = plotter.inc_ref().ptr();
     py::module_::import("atexit").attr("register")(py::cpp_function([] { PyPlotter::closeAll(); }));
+    // A child of os.fork() inherits no kept application of closed charts (nor its GL driver's
+    // threads, which its exit would wait for).
+    py::module_::import("os").attr("register_at_fork")(py::arg("before") = py::cpp_function([] {
+        Plotter::releaseApplication();
+    }));
 }

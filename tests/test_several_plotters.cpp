@@ -172,6 +172,57 @@ TEST(SeveralPlotters, OneOnTheMainThreadIsUsedThereOnly) {
     EXPECT_GT(pixelsNear(plotter, kRed), 100);
 }
 
+// The application and what the charts' contexts share outlive the last chart: the next one
+// joins them, with the marker images the first one made.
+TEST(SeveralPlotters, AChartMadeAfterTheLastClosedJoinsWhatItLeft) {
+    const std::vector<int> markerX{2, 5};
+    const std::vector<float> markerY{3, 6};
+    QCoreApplication* application = nullptr;
+    {
+        Plotter first;
+        redLine(first);
+        first.scatter(markerX, markerY);
+        first._grabFrameBuffer(0, 0);
+        application = QCoreApplication::instance();
+        ASSERT_EQ(glWidgetAt(first, 0, 0).renderManager()->resources().markerTextureCount(), 1);
+    }
+    Plotter next;
+    blueLine(next);
+    EXPECT_GT(pixelsNear(next, kBlue), 100);
+    EXPECT_EQ(QCoreApplication::instance(), application);
+    EXPECT_EQ(glWidgetAt(next, 0, 0).renderManager()->resources().markerTextureCount(), 1);
+    next.close();
+
+    // Released, the next chart starts afresh.
+    Plotter::releaseApplication();
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
+    Plotter afresh;
+    blueLine(afresh);
+    EXPECT_GT(pixelsNear(afresh, kBlue), 100);
+    EXPECT_EQ(glWidgetAt(afresh, 0, 0).renderManager()->resources().markerTextureCount(), 0);
+}
+
+// The main thread's application, kept with no chart, cannot serve another thread: refused
+// there until the main thread releases it.
+TEST(SeveralPlotters, TheMainThreadsKeptApplicationIsReleasedThereForAnotherThread) {
+    { Plotter onMain; }
+    std::string refused;
+    std::thread([&] { refused = messageOf<std::runtime_error>([] { Plotter elsewhere; }); }).join();
+    EXPECT_NE(refused.find("Plotter::releaseApplication()"), std::string::npos) << refused;
+    std::thread([] { Plotter::releaseApplication(); }).join();  // not there: nothing happens
+    EXPECT_NE(QCoreApplication::instance(), nullptr);
+
+    Plotter::releaseApplication();
+    bool redThere = false;
+    std::thread([&] {
+        Plotter elsewhere;
+        redLine(elsewhere);
+        redThere = pixelsNear(elsewhere, kRed) > 100;
+        EXPECT_TRUE(elsewhere.runsOnLibraryThread());
+    }).join();
+    EXPECT_TRUE(redThere);
+}
+
 // A child fork()ed while the parent's chart lives starts afresh; the parent's chart is not
 // the child's to use.
 TEST(SeveralPlotters, AForkedChildMakesChartsOfItsOwn) {
@@ -199,6 +250,33 @@ TEST(SeveralPlotters, AForkedChildMakesChartsOfItsOwn) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the inherited chart answered, 2: not refused as inherited, 4: no chart";
     EXPECT_GT(pixelsNear(parent, kBlue), 100);
+}
+
+// Forked with only the kept application of closed charts, a child makes its own and ends
+// through exit(), which stops the application it kept.
+TEST(SeveralPlotters, AChildForkedAfterTheLastChartClosedMakesItsOwnAndExits) {
+    {
+        Plotter closedBeforeFork;
+        blueLine(closedBeforeFork);
+        ASSERT_GT(pixelsNear(closedBeforeFork, kBlue), 100);
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        int status = 0;
+        for (int round = 0; round < 2; ++round) {
+            Plotter own;
+            redLine(own);
+            status |= pixelsNear(own, kRed) > 100 ? 0 : 1;
+        }
+        std::exit(status);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    Plotter parentAgain;
+    blueLine(parentAgain);
+    EXPECT_GT(pixelsNear(parentAgain, kBlue), 100);
 }
 
 }  // namespace

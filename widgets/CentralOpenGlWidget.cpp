@@ -4,6 +4,7 @@
 
 #include "config/Configs.h"
 #include "widgets/HeadlessGlSurface.h"
+#include "widgets/KeptGlResources.h"
 #include "widgets/WindowGlSurface.h"
 
 #include <QCoreApplication>
@@ -83,6 +84,10 @@ CentralOpenGlWidget::~CentralOpenGlWidget() {
     // The renderers free their GL names, so the context must be current while they go.
     m_surface->makeCurrent();
     m_glTasks.clear();
+    if (const auto groupCurrent = m_surface->groupCurrentLater()) {
+        KeptGlResources::keep(m_surface->shareGroup(), ContextResources::ofShareGroup(m_surface->shareGroup()),
+                              groupCurrent);
+    }
     m_renderManager.reset();
     m_surface->doneCurrent();
 }

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <functional>
+#include <memory>
 
 class QPainter;
 
@@ -38,6 +39,9 @@ public:
     // What names the objects its context shares with other contexts (programs, textures,
     // buffers); with its context current.
     virtual const void* shareGroup() const = 0;
+    // What makes a context of its share group current once this surface is gone, for as long
+    // as what it returns is held; empty when the group ends with its surfaces.
+    virtual std::function<std::shared_ptr<void>()> groupCurrentLater() const = 0;
 };
 
 }  // namespace kestrel

@@ -78,6 +78,17 @@ void HeadlessGlSurface::doneCurrent() {
     }
 }
 
+std::function<std::shared_ptr<void>()> HeadlessGlSurface::groupCurrentLater() const {
+    if (!m_context) {
+        return {};
+    }
+    // The process' off-screen context is the group: held, it lives on.
+    return [context = m_context] {
+        context->makeCurrent();
+        return std::shared_ptr<void>(nullptr, [context](void*) { context->doneCurrent(); });
+    };
+}
+
 bool HeadlessGlSurface::isCurrent() const { return g_current == this && m_context && m_context->isCurrent(); }
 
 QImage HeadlessGlSurface::grabFrame() {

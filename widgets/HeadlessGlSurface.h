@@ -32,6 +32,7 @@ public:
     void requestFrame() override {}
     int samples() const override { return m_samples; }
     const void* shareGroup() const override { return m_context.get(); }
+    std::function<std::shared_ptr<void>()> groupCurrentLater() const override;
 
 private:
     // (Re)makes the target when the widget's size in device pixels has changed.

@@ -25,6 +25,7 @@ public:
     void requestFrame() override { update(); }
     int samples() const override { return format().samples(); }
     const void* shareGroup() const override { return context()->shareGroup(); }
+    std::function<std::shared_ptr<void>()> groupCurrentLater() const override;
 
 protected:
     void initializeGL() override;

@@ -141,6 +141,38 @@ def test_workers_threads_and_forked_or_spawned_children_each_save_a_chart(tmp_pa
     assert len(list(tmp_path.glob("*.png"))) == 16
 
 
+# In a process of its own: charts closed, then os.fork(); the child makes its own and ends
+# through a normal exit, which must not wait for what the parent's closed charts left.
+FORK_AFTER_CLOSE_SCRIPT = """
+import os, sys
+import numpy as np
+import harrier
+
+def red(p):
+    p.line(np.arange(40, dtype=np.float32), color="red", width=4)
+    pixels, _, _ = p._grab_frame_buffer(0, 0)
+    return int(((pixels[2::4] > 200) & (pixels[1::4] < 60) & (pixels[0::4] < 60)).sum()) > 100
+
+with harrier.Plotter(width=300, height=200) as p:
+    first = red(p)
+pid = os.fork()
+if pid == 0:
+    with harrier.Plotter(width=300, height=200) as p:
+        sys.exit(0 if red(p) else 3)
+_, status = os.waitpid(pid, 0)
+with harrier.Plotter(width=300, height=200) as p:
+    print(first, os.waitstatus_to_exitcode(status), red(p))
+"""
+
+
+def test_a_child_forked_after_the_charts_closed_exits_normally():
+    environment = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+    done = subprocess.run([sys.executable, "-c", FORK_AFTER_CLOSE_SCRIPT], env=environment, capture_output=True,
+                          text=True, timeout=60)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.split() == ["True", "0", "True"], done.stdout + done.stderr
+
+
 SCRIPT = """
     import os, signal, threading, time
     import numpy as np

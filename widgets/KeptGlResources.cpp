@@ -1,0 +1,59 @@
+#include "widgets/KeptGlResources.h"
+
+#include <unistd.h>
+
+#include <map>
+#include <utility>
+
+namespace kestrel {
+
+namespace {
+
+struct Kept {
+    std::shared_ptr<ContextResources> resources;
+    KeptGlResources::GroupCurrent current;
+};
+
+struct KeptGroups {
+    pid_t pid = getpid();
+    std::map<const void*, Kept> groups;
+};
+
+// The GUI thread's alone. Never destroyed with the process' statics: GL names can only go
+// with a context current, which release() makes.
+KeptGroups*& keptGroups() {
+    static KeptGroups* groups = nullptr;
+    if (groups != nullptr && groups->pid != getpid()) {
+        // A fork()ed child holds a copy of the parent's: nothing of it is this process' to free.
+        groups = nullptr;
+    }
+    if (groups == nullptr) {
+        groups = new KeptGroups();
+    }
+    return groups;
+}
+
+}  // namespace
+
+void KeptGlResources::keep(const void* group, std::shared_ptr<ContextResources> resources, GroupCurrent current) {
+    Kept& kept = keptGroups()->groups[group];
+    if (kept.resources == resources) {
+        return;
+    }
+    if (kept.resources) {
+        const std::shared_ptr<void> keptCurrent = kept.current();
+        kept.resources.reset();
+    }
+    kept = Kept{std::move(resources), std::move(current)};
+}
+
+void KeptGlResources::release() {
+    std::map<const void*, Kept> groups = std::move(keptGroups()->groups);
+    keptGroups()->groups.clear();
+    for (auto& [group, kept] : groups) {
+        const std::shared_ptr<void> current = kept.current();
+        kept.resources.reset();
+    }
+}
+
+}  // namespace kestrel
