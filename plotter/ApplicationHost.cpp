@@ -108,7 +108,9 @@ void abandon(std::shared_ptr<ApplicationHost>&& host) { new std::shared_ptr<Appl
 // parent's as Qt's instance, and makes its own past it. Cleared once the application is gone.
 std::atomic<QApplication*> g_madeApp{nullptr};
 std::atomic<pid_t> g_madeIn{0};
-// This process was fork()ed from one that made an application, whose state it still holds.
+// The process that made an application of a window system.
+std::atomic<pid_t> g_showedWindowsIn{0};
+// This process was fork()ed from one with an application, whose state it still holds.
 bool g_forkedFromLive = false;
 
 ApplicationHost::WaitHook& waitHook() {
@@ -188,10 +190,10 @@ std::shared_ptr<ApplicationHost> ApplicationHost::acquire(bool ownThread) {
     host->m_pid = getpid();
     QCoreApplication* existing = QCoreApplication::instance();
     const bool forkedAway = existing != nullptr && existing == g_madeApp.load() && g_madeIn.load() != getpid();
-    // Ended before the fork or not, an application leaves the display connection and GL
-    // driver state it used in the process.
-    const bool forkedFromOneThatDrew = g_madeIn.load() != 0 && g_madeIn.load() != getpid();
-    g_forkedFromLive = g_forkedFromLive || forkedAway || forkedFromOneThatDrew;
+    // Ended before the fork or not, an application of a window system leaves its display
+    // connection and GL driver state in the process.
+    const bool forkedFromOneThatShowedWindows = g_showedWindowsIn.load() != 0 && g_showedWindowsIn.load() != getpid();
+    g_forkedFromLive = g_forkedFromLive || forkedAway || forkedFromOneThatShowedWindows;
     if (existing != nullptr && !forkedAway) {
         auto* widgets = qobject_cast<QApplication*>(existing);
         if (widgets == nullptr) {
@@ -225,6 +227,9 @@ std::shared_ptr<ApplicationHost> ApplicationHost::acquire(bool ownThread) {
             host->m_app = host->m_madeHere.get();
             host->m_threadId = std::this_thread::get_id();
             g_madeApp = host->m_app;
+            if (QGuiApplication::platformName() != QStringLiteral("offscreen")) {
+                g_showedWindowsIn = getpid();
+            }
         } else {
             host->startOwnThread();
         }

@@ -253,7 +253,7 @@ TEST(SeveralPlotters, AForkedChildMakesChartsOfItsOwn) {
 }
 
 // Forked with only the kept application of closed charts, a child makes its own and ends
-// through exit(), which stops the application it kept.
+// through exit(), which must not wait for the driver threads of the parent's.
 TEST(SeveralPlotters, AChildForkedAfterTheLastChartClosedMakesItsOwnAndExits) {
     {
         Plotter closedBeforeFork;
