@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <execution>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -53,7 +54,8 @@ void utils_checkDates(const DatesRef& dates, std::size_t size, std::size_t chang
     // The ones before changedFrom were checked when they came.
     const std::vector<TimePoint>& times = *given;
     const auto from = times.begin() + static_cast<std::ptrdiff_t>(changedFrom == 0 ? 0 : changedFrom - 1);
-    const auto back = std::is_sorted_until(from, times.end());
+    // A long axis is read in chunks at once on the task pool's threads.
+    const auto back = std::is_sorted_until(std::execution::par_unseq, from, times.end());
     if (back != times.end()) {
         const auto i = static_cast<std::size_t>(back - times.begin());
         throw std::invalid_argument(fmt::format("Time points must not go backwards: datapoint {} ({}) comes before "

@@ -5,6 +5,8 @@
 #include "config/Messages.h"
 
 #include <date/tz.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_reduce.h>
 
 #include <algorithm>
 #include <sstream>
@@ -15,6 +17,9 @@
 namespace kestrel {
 
 namespace {
+
+// Time points worth another thread.
+constexpr std::size_t kParallelTimes = 1 << 16;
 
 date::year_month_day civil(CalendarTicks::LocalTime t) {
     return date::year_month_day{date::floor<date::days>(t)};
@@ -111,11 +116,30 @@ void SharedXData::noteTimes(std::size_t from) {
     // Daily data allows for a clock change: 23 hours apart is still a day.
     constexpr microseconds kDaily = hours(23);
     const std::vector<TimePoint>& t = *times();
-    for (std::size_t i = from; i < t.size(); ++i) {
-        m_intraday = m_intraday || (i > 0 && t[i] - t[i - 1] < kDaily && t[i] > t[i - 1]);
-        m_seconds = m_seconds || t[i].time_since_epoch() % minutes(1) != microseconds(0);
-        m_calendarDays = m_calendarDays && t[i].time_since_epoch() % hours(24) == microseconds(0);
-    }
+    struct Seen {
+        bool intraday = false;
+        bool seconds = false;
+        bool calendarDays = true;
+    };
+    const auto join = [](Seen a, Seen b) {
+        return Seen{a.intraday || b.intraday, a.seconds || b.seconds, a.calendarDays && b.calendarDays};
+    };
+    // Chunks of a long axis are read at once on the task pool's threads.
+    const Seen seen = tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(from, t.size(), kParallelTimes), Seen{},
+        [&](const tbb::blocked_range<std::size_t>& chunk, Seen part) {
+            for (std::size_t i = chunk.begin(); i < chunk.end(); ++i) {
+                part.intraday = part.intraday || (i > 0 && t[i] - t[i - 1] < kDaily && t[i] > t[i - 1]);
+                part.seconds = part.seconds || t[i].time_since_epoch() % minutes(1) != microseconds(0);
+                part.calendarDays = part.calendarDays && t[i].time_since_epoch() % hours(24) == microseconds(0);
+            }
+            return part;
+        },
+        join);
+    const Seen all = join(Seen{m_intraday, m_seconds, m_calendarDays}, seen);
+    m_intraday = all.intraday;
+    m_seconds = all.seconds;
+    m_calendarDays = all.calendarDays;
 }
 
 bool SharedXData::holds(const DatesRef& dates) const {
@@ -125,7 +149,9 @@ bool SharedXData::holds(const DatesRef& dates) const {
     return std::visit(
         [&](const auto& held) {
             using Values = std::decay_t<decltype(held.get())>;
-            return held.get() == std::get<std::reference_wrapper<const Values>>(dates).get();
+            const Values& given = std::get<std::reference_wrapper<const Values>>(dates).get();
+            // The axis reads the host's own: the same object holds the same values.
+            return &held.get() == &given || held.get() == given;
         },
         *m_xData);
 }

@@ -12,7 +12,7 @@ packages=(
   python3-pip python3-venv python3-setuptools python3-ipython python3-nbconvert python3-ipykernel mypy
   python3-fonttools fonts-liberation fontconfig
   xvfb xauth libgl1-mesa-dri
-  doxygen libspng-dev
+  doxygen libspng-dev libtbb-dev
 )
 
 # Node.js with npm runs the type checker pyright (tests/typing); Debian's, unless one is there.

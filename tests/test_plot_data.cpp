@@ -7,6 +7,7 @@
 #include "scene/JointPlotData.h"
 
 #include <gtest/gtest.h>
+#include <tbb/task_arena.h>
 
 #include <cmath>
 #include <limits>
@@ -406,7 +407,7 @@ TEST(AggregateLevels, KeptUpToDateInPlaceTheyEqualLevelsBuiltAfresh) {
 
 // A long level is made in chunks on several cores at once: every stored aggregate of 1e7
 // datapoints is the run of datapoints it stands for, first, last and sum (exact: the sums of
-// whole numbers below 2^24), at the chunks' seams too.
+// whole numbers below 2^24), at the chunks' seams too, and equals the one made on one thread.
 TEST(AggregateLevels, LevelsMadeInChunksAtOnceAreTheRunsTheyStandFor) {
     std::mt19937 rng(11);
     std::vector<float> values = randomDigits(rng, 10'000'000);
@@ -415,6 +416,9 @@ TEST(AggregateLevels, LevelsMadeInChunksAtOnceAreTheRunsTheyStandFor) {
     }
     AggregateLevels<SumRun> levels(1);
     levels.build(values.size(), values.size(), SumRuns{values});
+    AggregateLevels<SumRun> serial(1);
+    tbb::task_arena oneThread(1);
+    oneThread.execute([&] { serial.build(values.size(), values.size(), SumRuns{values}); });
     std::vector<double> prefix(values.size() + 1, 0.0);
     for (std::size_t i = 0; i < values.size(); ++i) {
         prefix[i + 1] = prefix[i] + values[i];
@@ -430,6 +434,7 @@ TEST(AggregateLevels, LevelsMadeInChunksAtOnceAreTheRunsTheyStandFor) {
             const SumRun got = levels.aggregate(level, j, SumRuns{values});
             const SumRun wanted{static_cast<float>(prefix[end] - prefix[begin]), values[begin], values[end - 1]};
             ASSERT_TRUE(got == wanted) << "level " << level << ", aggregate " << j;
+            ASSERT_TRUE(got == serial.aggregate(level, j, SumRuns{values})) << "level " << level << ", aggregate " << j;
         }
     }
 }

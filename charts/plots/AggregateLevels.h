@@ -9,11 +9,13 @@
 
 #include "charts/plots/DetailLevels.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace kestrel {
@@ -116,27 +118,13 @@ public:
                 continue;
             }
             T* out = m_storage + m_layout.start(level);
-            const auto make = [&](std::size_t begin, std::size_t end) {
-                for (std::size_t j = begin; j < end; ++j) {
-                    out[j] = level == 0 ? source.datapoint(j) : mergeChildren(level, j, source);
-                }
-            };
-            // A long level in one chunk a core, each made on its own thread.
-            const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-            const std::size_t chunks = std::min(cores, (size - from) / kParallelEntries);
-            if (chunks > 1) {
-                const std::size_t step = (size - from + chunks - 1) / chunks;
-                std::vector<std::thread> others;
-                for (std::size_t c = 1; c < chunks; ++c) {
-                    others.emplace_back(make, from + c * step, std::min(size, from + (c + 1) * step));
-                }
-                make(from, from + step);
-                for (std::thread& other : others) {
-                    other.join();
-                }
-            } else {
-                make(from, size);
-            }
+            // A long level in chunks made at once on the task pool's threads (one a core).
+            tbb::parallel_for(tbb::blocked_range<std::size_t>(from, size, grainOf(level)),
+                              [&](const tbb::blocked_range<std::size_t>& chunk) {
+                                  for (std::size_t j = chunk.begin(); j < chunk.end(); ++j) {
+                                      out[j] = level == 0 ? source.datapoint(j) : mergeChildren(level, j, source);
+                                  }
+                              });
             changed(m_layout.start(level) + from, size - from);
         }
     }
@@ -181,8 +169,21 @@ public:
     }
 
 private:
-    // Entries of a level worth a second thread: below this, starting one costs more than it saves.
-    static constexpr std::size_t kParallelEntries = 1 << 16;
+    // Reads worth another thread: below this, handing work over costs more than it saves.
+    static constexpr std::size_t kParallelReads = 1 << 16;
+
+    // Entries of a level worth another thread: the first stored level merges every datapoint
+    // under an entry, those above it their kFanOut children.
+    std::size_t grainOf(std::size_t level) const {
+        std::size_t readsPerEntry = kFanOut;
+        if (level <= m_layout.firstStored()) {
+            readsPerEntry = 1;
+            for (std::size_t l = 0; l < level; ++l) {
+                readsPerEntry *= kFanOut;
+            }
+        }
+        return std::max<std::size_t>(1, kParallelReads / readsPerEntry);
+    }
 
     template <class Source>
     T mergeChildren(std::size_t level, std::size_t j, const Source& source) const {

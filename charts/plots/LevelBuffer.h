@@ -18,7 +18,9 @@ public:
     // never copied whole: the entries of a lower level a frame draws (a view at most a few
     // pixels per entry wide) are copied into a small window buffer, three views wide so that
     // panning seldom refills it.
-    explicit LevelBuffer(std::size_t firstStored = 1) : m_levels(firstStored) {}
+    // Levels 0 and 1 come from the series as drawn: a buffer a sixteenth of the series, written
+    // at once (the driver clears a new buffer page by page, on one core).
+    explicit LevelBuffer(std::size_t firstStored = 2) : m_levels(firstStored) {}
 
     const DetailLevels& layout() const { return m_levels.layout(); }
     // The stored levels, one after another.
