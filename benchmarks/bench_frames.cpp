@@ -134,10 +134,11 @@ void BM_CandleFrame(benchmark::State& state) {
     state.counters["bytes_per_candle"] = static_cast<double>(after - before) / static_cast<double>(n);
 }
 
-enum Filled { area = 0, fillBetween = 1, indexedVolume = 2 };
+enum Filled { candles = 0, area = 1, baseline = 2, fillBetween = 3, indexedVolume = 4 };
 
-// Whole-series frames of the fills and of colours per datapoint, to hold against the candle
-// row's: an area through the closes, the fill between the highs and the lows, or candles with
+// Whole-series frames of the fills and of colours per datapoint, and what adding each costs
+// (add_ms, levels and buffers included), to hold against candles alone in the same run: an area
+// or a baseline through the closes, the fill between the highs and the lows, or candles with
 // their volume bars coloured by the candle's direction.
 void BM_FillFrame(benchmark::State& state) {
     const std::size_t n = static_cast<std::size_t>(state.range(0));
@@ -147,9 +148,18 @@ void BM_FillFrame(benchmark::State& state) {
         direction[i] = series.close[i] > series.open[i] ? 0 : 1;
     }
     Plotter plotter;
+    BaselineSettings aroundTheMiddle;
+    aroundTheMiddle.base = series.close[n / 2];
+    const auto began = std::chrono::steady_clock::now();
     switch (state.range(1)) {
+        case candles:
+            plotter.candlestick(series.open, series.high, series.low, series.close);
+            break;
         case area:
             plotter.area(series.close);
+            break;
+        case baseline:
+            plotter.baseline(series.close, {}, aroundTheMiddle);
             break;
         case fillBetween:
             plotter.fillBetween(series.high, series.low);
@@ -162,6 +172,7 @@ void BM_FillFrame(benchmark::State& state) {
             plotter.bar({series.volume.data(), n}, {}, bars, 1, {direction.data(), n});
         }
     }
+    state.counters["add_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
     for (auto& subplot : implOf(plotter).activeRenderManager().linkedSubplots()) {
         subplot->camera().resetXAxis();
     }
@@ -229,9 +240,10 @@ void BM_FirstFrame(benchmark::State& state) {
 }
 
 // From arrays in memory to the first frame: a new Plotter, candles and a volume band, with
-// one-minute time points (range(1) = 1) or without, one frame captured (wall time, cold).
-// Beside it, measured in the same run, the memory floor: the four price arrays (16 bytes a
-// candle) copied into pages the process never touched. bytes_per_candle is the resident
+// one-minute time points (range(1) = 1) or without, one frame captured (wall time, the
+// application already started by an earlier chart). Beside it, measured in the same run, the
+// floor: one pass over the same arrays (the prices and the volume, 20 bytes a candle, and the
+// time points, 8 more) into pages the process never touched. bytes_per_candle is the resident
 // growth from the empty plotter to the first frame, the host's arrays excluded.
 void BM_LoadToFirstFrame(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
@@ -245,17 +257,24 @@ void BM_LoadToFirstFrame(benchmark::State& state) {
     const auto seconds = [](auto since) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
     };
+    {
+        Plotter started;  // the process' application, kept for the charts timed below
+    }
     for (auto _ : state) {
         malloc_trim(0);
         auto began = std::chrono::steady_clock::now();
         {
             // Allocations this large are fresh mappings: every page faults in as it is written.
-            const std::unique_ptr<float[]> copy(new float[4 * n]);
+            const std::unique_ptr<float[]> copy(new float[5 * n]);
             std::memcpy(copy.get(), series.open.data(), n * sizeof(float));
             std::memcpy(copy.get() + n, series.high.data(), n * sizeof(float));
             std::memcpy(copy.get() + 2 * n, series.low.data(), n * sizeof(float));
             std::memcpy(copy.get() + 3 * n, series.close.data(), n * sizeof(float));
+            std::memcpy(copy.get() + 4 * n, series.volume.data(), n * sizeof(float));
             benchmark::DoNotOptimize(copy.get());
+            const std::unique_ptr<TimePoint[]> timesCopy(new TimePoint[times.size()]);
+            std::copy(times.begin(), times.end(), timesCopy.get());
+            benchmark::DoNotOptimize(timesCopy.get());
         }
         const double floor = seconds(began);
         malloc_trim(0);
@@ -372,7 +391,7 @@ BENCHMARK(BM_CandleFrame)
     ->Iterations(200)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillFrame)
-    ->ArgsProduct({{1'000'000, 10'000'000}, {area, fillBetween, indexedVolume}})
+    ->ArgsProduct({{1'000'000, 10'000'000}, {candles, area, baseline, fillBetween, indexedVolume}})
     ->ArgNames({"datapoints", "kind"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnnotationFrame)

@@ -123,20 +123,21 @@ FillPlot::FillPlot(ShaderPrograms& programs, PlotSettings record, Look look, Fil
       m_look(std::move(look)),
       m_data(std::move(data)),
       m_cornerBuffer(kCorners, sizeof(kCorners), GL_STATIC_DRAW) {
-    writeVertices(0);
-    const int stride = floatsPerDatapoint() * static_cast<int>(sizeof(float));
-    m_segmentsVao.setInstanceAttributes({{0, floatsPerDatapoint(), stride, 0}, {1, floatsPerDatapoint(), stride, stride}});
-    m_columns.build(m_data.m_numDatapoints, Columns{m_data});
-    m_columnsVao.setInstanceAttributes({{0, 4, sizeof(Column), 0}});
-    m_cornerBuffer.bind();
-    m_columnsVao.setVertexAttribute(1, 2);
     if (m_look.line) {
         LineSettings line;
         line.width = m_look.lineWidth;
         line.color = {m_look.aboveLineColor.r, m_look.aboveLineColor.g, m_look.aboveLineColor.b,
                       m_look.aboveLineColor.a};
         m_line = std::make_unique<LinePlot>(programs, line, m_data.first());
+    } else {
+        writeVertices(0);
     }
+    const int stride = floatsPerDatapoint() * static_cast<int>(sizeof(float));
+    m_segmentsVao.setInstanceAttributes({{0, floatsPerDatapoint(), stride, 0}, {1, floatsPerDatapoint(), stride, stride}});
+    m_columns.build(m_data.m_numDatapoints, Columns{m_data});
+    m_columnsVao.setInstanceAttributes({{0, 4, sizeof(Column), 0}});
+    m_cornerBuffer.bind();
+    m_columnsVao.setVertexAttribute(1, 2);
     // Compiled with the plot so the first frame does not wait for them.
     m_programs.get<FillProgram>(false);
     m_programs.get<FillProgram>(true);
@@ -170,16 +171,11 @@ FillPlot::Column FillPlot::Columns::merge(const Column* run, std::size_t count) 
 
 void FillPlot::writeVertices(std::size_t from) {
     const std::size_t count = static_cast<std::size_t>(m_data.m_numDatapoints);
-    const auto per = static_cast<std::size_t>(floatsPerDatapoint());
     // Room to grow, so that appending datapoints rewrites only them.
     if (count > m_vertexCapacity) {
         m_vertexCapacity = m_vertexCapacity == 0 ? count : count + count / 2;
-        m_vertexBuffer.upload(nullptr, m_vertexCapacity * per * sizeof(float), GL_DYNAMIC_DRAW);
+        m_vertexBuffer.upload(nullptr, m_vertexCapacity * 2 * sizeof(float), GL_DYNAMIC_DRAW);
         from = 0;
-    }
-    if (per == 1) {
-        m_vertexBuffer.uploadRange(from * sizeof(float), m_data.first().data + from, (count - from) * sizeof(float));
-        return;
     }
     // Both edges of a datapoint side by side, written in pieces so no copy of the series is made.
     constexpr std::size_t kPiece = 1 << 16;
@@ -199,11 +195,12 @@ void FillPlot::updateSeries(const std::vector<const float*>& arrays, std::size_t
     const StdPtrVector<float> first{arrays[0], count};
     m_data.setSeries(first, m_data.edge() == FillEdge::series ? StdPtrVector<float>{arrays[1], count}
                                                               : StdPtrVector<float>{});
-    writeVertices(from);
-    m_columns.update(count, from, Columns{m_data});
     if (m_line) {
         m_line->updateSeries({arrays[0]}, count, from);
+    } else {
+        writeVertices(from);
     }
+    m_columns.update(count, from, Columns{m_data});
 }
 
 FillProgram::EdgeKind FillPlot::edgeKind() const {
@@ -234,7 +231,7 @@ void FillPlot::draw(const FrameContext& frame) {
                 program.setView(frame.projection, frame.xOrigin, frame.yOrigin, frame.logY);
                 program.setPlacement({frame.relativeX(static_cast<double>(range.first)), 1.0f, 0});
                 program.setFill(m_look.colors, edgeKind(), m_data.base(), paneBottom);
-                m_segmentsVao.drawInstances(m_vertexBuffer, GL_TRIANGLES, 6, range.first, segments);
+                m_segmentsVao.drawInstances(segmentVertices(), GL_TRIANGLES, 6, range.first, segments);
             }
         } else {
             const DetailLevels::Placement columns = m_columns.layout().place(frame, level, 1);
@@ -246,7 +243,9 @@ void FillPlot::draw(const FrameContext& frame) {
                 program.setView(frame.projection, frame.xOrigin, frame.yOrigin, frame.logY);
                 program.setPlacement({columns.firstX, columns.spacing, 0});
                 program.setFill(m_look.colors, edgeKind(), m_data.base(), paneBottom);
-                for (int part = 0; part < 2; ++part) {
+                // An area has no side below its edge.
+                const int parts = m_data.edge() == FillEdge::paneBottom ? 1 : 2;
+                for (int part = 0; part < parts; ++part) {
                     program.setPart(part);
                     m_columnsVao.drawInstances(slice.buffer, GL_TRIANGLE_STRIP, 4, slice.at(columns.range.first),
                                                count);

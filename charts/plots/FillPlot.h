@@ -105,8 +105,10 @@ private:
         Column datapoint(std::size_t i) const;
         static Column merge(const Column* run, std::size_t count);
     };
-    // The datapoints' edges from `from` on into the vertex buffer, grown when they outgrow it.
+    // Both edges of the datapoints from `from` on into the vertex buffer, grown when they
+    // outgrow it (a fill of one series draws its segments from its line's).
     void writeVertices(std::size_t from);
+    const BufferObject& segmentVertices() const { return m_line ? m_line->vertices() : m_vertexBuffer; }
     int floatsPerDatapoint() const { return m_data.edge() == FillEdge::series ? 2 : 1; }
     FillProgram::EdgeKind edgeKind() const;
 
@@ -114,7 +116,7 @@ private:
     PlotSettings m_record;
     Look m_look;
     FillData m_data;
-    BufferObject m_vertexBuffer;  // the edges of each datapoint, for segments
+    BufferObject m_vertexBuffer;  // both edges of each datapoint of a fill between two series
     std::size_t m_vertexCapacity = 0;
     LevelBuffer<Column> m_columns{2};
     BufferObject m_cornerBuffer;

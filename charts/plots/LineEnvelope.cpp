@@ -34,10 +34,10 @@ LineEnvelope::Run LineEnvelope::Runs::merge(const Run* runs, std::size_t count) 
     if (!first) {
         return runs[0];
     }
-    Run run{{*first, *low, *high, *last}};
-    std::stable_sort(run.points.begin(), run.points.end(),
-                     [](const Point& a, const Point& b) { return a.index < b.index; });
-    return run;
+    // In x order: the first and last bound the others; the lowest and highest in theirs, the
+    // lowest first when they are one point.
+    const bool highFirst = high->index < low->index;
+    return {{*first, highFirst ? *high : *low, highFirst ? *low : *high, *last}};
 }
 
 LineEnvelope::Span LineEnvelope::spanFor(const FrameContext& frame) const {

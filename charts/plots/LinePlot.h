@@ -42,6 +42,9 @@ public:
     void updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) override;
     const OneValueData& getPlotData() const override { return m_data; }
     glm::vec4 getPlotColor() const override { return m_settings.color; }
+    // The line's values as the GPU reads them, one float a datapoint (a fill through the line
+    // draws its segments from them too).
+    const BufferObject& vertices() const { return m_vertexBuffer; }
 
 private:
     BackendLineSettings m_settings;
