@@ -20,3 +20,14 @@ def numbers_of(script, environment):
     done = subprocess.run([sys.executable, "-c", script], env=environment, capture_output=True, text=True,
                           check=True)
     return [float(v) for v in done.stdout.split()]
+
+
+def print_table(title, columns, script):
+    """A table of the numbers `script` prints in each condition, under `title`: `columns` gives
+    each number's (heading, width, format)."""
+    width = max(len(title), *(len(name) for name, _ in conditions())) + 2
+    print(f"{title:<{width}}" + "".join(f"{heading:>{w}}" for heading, w, _ in columns))
+    for name, environment in conditions():
+        numbers = numbers_of(script, environment)
+        print(f"{name:<{width}}" + "".join(f"{v:>{w}{form}}" for v, (_, w, form) in zip(numbers, columns)))
+

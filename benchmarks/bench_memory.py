@@ -2,7 +2,7 @@
 once), in a fresh interpreter, off-screen (no DISPLAY) and on the display given (Xvfb under
 bench.sh): just drawn, after a second idle, and after every one is closed. Megabytes of
 VmRSS."""
-from bench_conditions import conditions, numbers_of
+from bench_conditions import print_table
 
 ONE_PROCESS = """
 import time, numpy as np, harrier
@@ -29,11 +29,9 @@ print(before, drawn, alive, (alive - before) / 50, rss())
 
 
 def main():
-    print(f"{'50 charts of 1e3 candles, MB':<30}{'interpreter':>12}{'just drawn':>11}{'50 idle':>9}{'a chart':>9}"
-          f"{'closed':>8}")
-    for name, environment in conditions():
-        before, drawn, alive, each, closed = numbers_of(ONE_PROCESS, environment)
-        print(f"{name:<30}{before:>12.0f}{drawn:>11.0f}{alive:>9.0f}{each:>9.1f}{closed:>8.0f}")
+    print_table("50 charts of 1e3 candles, MB", [("interpreter", 12, ".0f"), ("just drawn", 11, ".0f"),
+                                                 ("50 idle", 9, ".0f"), ("a chart", 9, ".1f"), ("closed", 8, ".0f")],
+                ONE_PROCESS)
 
 
 if __name__ == "__main__":

@@ -2,7 +2,7 @@
 subplot below, saved as a 1200 x 800 PNG and closed (none lives between them): milliseconds a
 chart in all and in its parts, medians of the 20 after one warm-up chart, off-screen (no
 DISPLAY) and on the display given (Xvfb under bench.sh)."""
-from bench_conditions import conditions, numbers_of
+from bench_conditions import print_table
 
 ONE_PROCESS = """
 import io, time, numpy as np, harrier
@@ -35,11 +35,9 @@ print(*[sorted(column)[len(column) // 2] for column in zip(*parts)])
 
 
 def main():
-    print(f"{'20 charts of 1e5 candles + volume':<34}{'chart ms':>10}{'Plotter()':>11}{'plot calls':>12}"
-          f"{'save_png':>10}{'close':>7}")
-    for name, environment in conditions():
-        chart, made, plotted, saved, closed = numbers_of(ONE_PROCESS, environment)
-        print(f"{name:<34}{chart:>10.1f}{made:>11.1f}{plotted:>12.1f}{saved:>10.1f}{closed:>7.1f}")
+    print_table("20 charts of 1e5 candles + volume", [("chart ms", 10, ".1f"), ("Plotter()", 11, ".1f"),
+                                                      ("plot calls", 12, ".1f"), ("save_png", 10, ".1f"),
+                                                      ("close", 7, ".1f")], ONE_PROCESS)
 
 
 if __name__ == "__main__":
