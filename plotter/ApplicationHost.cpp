@@ -100,9 +100,13 @@ std::atomic<bool> g_processEnding{false};
 // The application ends inside fork()'s preparation, whose thread must keep its locks.
 thread_local bool g_inForkPrepare = false;
 
-// A fork()ed child's copy of the parent's host names threads and an application that are not
-// in this process: never ended here.
-void abandon(std::shared_ptr<ApplicationHost>&& host) { new std::shared_ptr<ApplicationHost>(std::move(host)); }
+// A host never ended here: a fork()ed child's copy of the parent's (its threads and
+// application are not in this process), or the kept one at exit (the process' end frees it).
+// Held where the process can still reach it, never destroyed.
+void abandon(std::shared_ptr<ApplicationHost>&& host) {
+    static auto* const abandoned = new std::vector<std::shared_ptr<ApplicationHost>>();
+    abandoned->push_back(std::move(host));
+}
 
 // The application the library made, and in which process: after fork() the child sees the
 // parent's as Qt's instance, and makes its own past it. Cleared once the application is gone.

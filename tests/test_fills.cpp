@@ -159,6 +159,67 @@ TEST_P(FillBetween, EachColourStandsOnlyWhereItsSeriesIsOnTop) {
 
 INSTANTIATE_TEST_SUITE_P(Lengths, FillBetween, ::testing::Values(std::size_t{200}, std::size_t{10'000'000}));
 
+// Zoomed out over 1e6 datapoints, an area and a baseline span what their datapoints reach in
+// each pixel column: values between 1 and 2 in the first half, between -2 and -1 in the second;
+// the baseline's base is 0. Above 2.3 and below -2.3 nothing is filled but the area's reach to
+// the pane's bottom; between the base and the values only the side the values are on.
+TEST(Fills, ZoomedOutAnAreaAndABaselineSpanTheirValuesInEachColumn) {
+    constexpr std::size_t n = 1'000'000;
+    std::vector<float> y(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const float wiggle = static_cast<float>(i * 7919 % 1000) / 1000.0f;
+        y[i] = i < n / 2 ? 1.0f + wiggle : -1.0f - wiggle;
+    }
+    const auto columnsOf = [&](Plotter& plotter, const std::function<void(int column, bool firstHalf,
+                                                                          const Frame&, const PixelMap&)>& check) {
+        utils_withoutValueLine(plotter);
+        withoutGridlines(plotter);
+        plotter.setXLimits(0, static_cast<int>(n) - 1);
+        plotter.setYLimits(-3.0, 3.0);
+        const Frame f = frame(plotter);
+        const PixelMap map(plotter, subplot(plotter));
+        const int middle = map.column(static_cast<double>(n) / 2.0);
+        int checked = 0;
+        for (int column = map.column(0.0) + 2; column < map.column(static_cast<double>(n) - 1.0) - 1; ++column) {
+            if (std::abs(column - middle) > 2) {
+                check(column, column < middle, f, map);
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, map.band.width / 2);
+    };
+    const glm::vec4 background(1.0f);
+    Plotter areaPlotter;
+    AreaSettings area;
+    area.topColor = area.bottomColor = rgba(kRed);
+    area.lineColor = rgba(kGreen);
+    areaPlotter.area(y, area);
+    columnsOf(areaPlotter, [&](int column, bool firstHalf, const Frame& f, const PixelMap& map) {
+        const int bottom = map.row(-2.7);
+        EXPECT_TRUE(near(f.atGl(column, bottom), toBytes(kRed), 4)) << "column " << column << " at the bottom";
+        EXPECT_TRUE(near(f.atGl(column, map.row(2.3)), toBytes(background), 2)) << "column " << column << " at 2.3";
+        // Below the first half's values, above the second's.
+        EXPECT_EQ(near(f.atGl(column, map.row(0.5)), toBytes(kRed), 4), firstHalf) << "column " << column;
+    });
+    Plotter baselinePlotter;
+    BaselineSettings baseline;
+    baseline.base = 0.0;
+    baseline.aboveFillColor = rgba(kRed);
+    baseline.belowFillColor = rgba(kBlue);
+    baseline.aboveLineColor = baseline.belowLineColor = rgba(kGreen);
+    baselinePlotter.baseline(y, baseline);
+    columnsOf(baselinePlotter, [&](int column, bool firstHalf, const Frame& f, const PixelMap& map) {
+        const glm::vec4 side = firstHalf ? kRed : kBlue;
+        EXPECT_TRUE(near(f.atGl(column, map.row(firstHalf ? 0.5 : -0.5)), toBytes(side), 4)) << "column " << column;
+        EXPECT_TRUE(near(f.atGl(column, map.row(firstHalf ? -0.5 : 0.5)), toBytes(background), 2))
+            << "column " << column << " on the other side of the base";
+        for (const double outside : {2.3, -2.3}) {
+            EXPECT_TRUE(near(f.atGl(column, map.row(outside)), toBytes(background), 2))
+                << "column " << column << " at " << outside;
+        }
+    });
+}
+
 TEST(Fills, ReadOutBothSeriesCountForTheFitAndFollowLiveData) {
     Plotter plotter;
     std::vector<float> upper{3.0f, 4.0f, 5.0f, 4.0f};

@@ -17,18 +17,18 @@ struct Kept {
 struct KeptGroups {
     pid_t pid = getpid();
     std::map<const void*, Kept> groups;
+    // In a fork()ed child, the copy of the parent's: nothing of it is this process' to free.
+    const KeptGroups* parents = nullptr;
 };
 
 // The GUI thread's alone. Never destroyed with the process' statics: GL names can only go
 // with a context current, which release() makes.
 KeptGroups*& keptGroups() {
-    static KeptGroups* groups = nullptr;
-    if (groups != nullptr && groups->pid != getpid()) {
-        // A fork()ed child holds a copy of the parent's: nothing of it is this process' to free.
-        groups = nullptr;
-    }
-    if (groups == nullptr) {
-        groups = new KeptGroups();
+    static KeptGroups* groups = new KeptGroups();
+    if (groups->pid != getpid()) {
+        auto* own = new KeptGroups();
+        own->parents = groups;
+        groups = own;
     }
     return groups;
 }

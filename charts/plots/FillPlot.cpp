@@ -6,7 +6,9 @@
 #include "config/ColorUtils.h"
 #include "config/PlotKindNames.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace kestrel {
 
@@ -134,13 +136,26 @@ FillPlot::FillPlot(ShaderPrograms& programs, PlotSettings record, Look look, Fil
     }
     const int stride = floatsPerDatapoint() * static_cast<int>(sizeof(float));
     m_segmentsVao.setInstanceAttributes({{0, floatsPerDatapoint(), stride, 0}, {1, floatsPerDatapoint(), stride, stride}});
-    m_columns.build(m_data.m_numDatapoints, Columns{m_data});
-    m_columnsVao.setInstanceAttributes({{0, 4, sizeof(Column), 0}});
-    m_cornerBuffer.bind();
-    m_columnsVao.setVertexAttribute(1, 2);
+    if (m_line) {
+        // A run's four values, each after its point's index.
+        constexpr int kRun = sizeof(LineEnvelope::Run);
+        constexpr int kPoint = sizeof(LineEnvelope::Point);
+        constexpr int kValue = offsetof(LineEnvelope::Point, value);
+        m_runsVao.setInstanceAttributes({{0, 1, kRun, kValue},
+                                         {2, 1, kRun, kPoint + kValue},
+                                         {3, 1, kRun, 2 * kPoint + kValue},
+                                         {4, 1, kRun, 3 * kPoint + kValue}});
+        m_cornerBuffer.bind();
+        m_runsVao.setVertexAttribute(1, 2);
+    } else {
+        m_columns.build(m_data.m_numDatapoints, Columns{m_data});
+        m_columnsVao.setInstanceAttributes({{0, 4, sizeof(Column), 0}});
+        m_cornerBuffer.bind();
+        m_columnsVao.setVertexAttribute(1, 2);
+    }
     // Compiled with the plot so the first frame does not wait for them.
     m_programs.get<FillProgram>(false);
-    m_programs.get<FillProgram>(true);
+    m_programs.get<FillProgram>(true, m_line != nullptr);
 }
 
 FillPlot::Column FillPlot::columnOf(float first, float second) {
@@ -199,8 +214,8 @@ void FillPlot::updateSeries(const std::vector<const float*>& arrays, std::size_t
         m_line->updateSeries({arrays[0]}, count, from);
     } else {
         writeVertices(from);
+        m_columns.update(count, from, Columns{m_data});
     }
-    m_columns.update(count, from, Columns{m_data});
 }
 
 FillProgram::EdgeKind FillPlot::edgeKind() const {
@@ -221,7 +236,17 @@ void FillPlot::draw(const FrameContext& frame) {
         const ScopedEnable blend(GL_BLEND);
         // A little below the view, so that no row of the pane stays unfilled.
         const auto paneBottom = static_cast<float>(frame.yMin - frame.yOrigin - (frame.yMax - frame.yMin));
-        const std::size_t level = m_columns.layout().levelFor(frame);
+        std::size_t level = 0;
+        if (m_line) {
+            // Runs of 4 have no envelope: their segments are drawn as they are.
+            const DetailLevels& runs = m_line->envelope().layout();
+            const std::size_t wanted = runs.levelFor(frame);
+            level = wanted < LineEnvelope::kFirstLevel || runs.levels() <= LineEnvelope::kFirstLevel
+                        ? 0
+                        : std::min(wanted, runs.levels() - 1);
+        } else {
+            level = m_columns.layout().levelFor(frame);
+        }
         if (level == 0) {
             const IndexRange range = frame.visibleRange(static_cast<std::size_t>(m_data.m_numDatapoints), 2);
             const long long segments = range.count() - 1;
@@ -233,24 +258,10 @@ void FillPlot::draw(const FrameContext& frame) {
                 program.setFill(m_look.colors, edgeKind(), m_data.base(), paneBottom);
                 m_segmentsVao.drawInstances(segmentVertices(), GL_TRIANGLES, 6, range.first, segments);
             }
+        } else if (m_line) {
+            drawRuns(frame, level, paneBottom);
         } else {
-            const DetailLevels::Placement columns = m_columns.layout().place(frame, level, 1);
-            const long long count = columns.range.count();
-            if (count > 0) {
-                const auto slice = m_columns.slice(level, columns.range, Columns{m_data});
-                const FillProgram& program = m_programs.get<FillProgram>(true);
-                program.bind();
-                program.setView(frame.projection, frame.xOrigin, frame.yOrigin, frame.logY);
-                program.setPlacement({columns.firstX, columns.spacing, 0});
-                program.setFill(m_look.colors, edgeKind(), m_data.base(), paneBottom);
-                // An area has no side below its edge.
-                const int parts = m_data.edge() == FillEdge::paneBottom ? 1 : 2;
-                for (int part = 0; part < parts; ++part) {
-                    program.setPart(part);
-                    m_columnsVao.drawInstances(slice.buffer, GL_TRIANGLE_STRIP, 4, slice.at(columns.range.first),
-                                               count);
-                }
-            }
+            drawColumns(frame, level, paneBottom);
         }
     }
     if (!m_line) {
@@ -265,6 +276,43 @@ void FillPlot::draw(const FrameContext& frame) {
     const float base = below ? -1.0e30f : frame.relativeY(FrameContext::toAxis(m_data.base(), frame.logY));
     m_line->drawSide(frame, m_look.aboveLineColor, 1, base);
     m_line->drawSide(frame, m_look.belowLineColor, -1, base);
+}
+
+void FillPlot::drawColumns(const FrameContext& frame, std::size_t level, float paneBottom) {
+    const DetailLevels::Placement columns = m_columns.layout().place(frame, level, 1);
+    const long long count = columns.range.count();
+    if (count <= 0) {
+        return;
+    }
+    const auto slice = m_columns.slice(level, columns.range, Columns{m_data});
+    const FillProgram& program = m_programs.get<FillProgram>(true);
+    program.bind();
+    program.setView(frame.projection, frame.xOrigin, frame.yOrigin, frame.logY);
+    program.setPlacement({columns.firstX, columns.spacing, 0});
+    program.setFill(m_look.colors, edgeKind(), m_data.base(), paneBottom);
+    for (int part = 0; part < parts(); ++part) {
+        program.setPart(part);
+        m_columnsVao.drawInstances(slice.buffer, GL_TRIANGLE_STRIP, 4, slice.at(columns.range.first), count);
+    }
+}
+
+void FillPlot::drawRuns(const FrameContext& frame, std::size_t level, float paneBottom) {
+    const DetailLevels& layout = m_line->envelope().layout();
+    const DetailLevels::Placement runs = layout.place(frame, level, 1);
+    const long long count = runs.range.count();
+    if (count <= 0) {
+        return;
+    }
+    const FillProgram& program = m_programs.get<FillProgram>(true, true);
+    program.bind();
+    program.setView(frame.projection, frame.xOrigin, frame.yOrigin, frame.logY);
+    program.setPlacement({runs.firstX, runs.spacing, 0});
+    program.setFill(m_look.colors, edgeKind(), m_data.base(), paneBottom);
+    for (int part = 0; part < parts(); ++part) {
+        program.setPart(part);
+        m_runsVao.drawInstances(m_line->envelope().buffer(), GL_TRIANGLE_STRIP, 4,
+                                static_cast<long long>(layout.start(level)) + runs.range.first, count);
+    }
 }
 
 std::pair<glm::vec4, glm::vec4> FillPlot::legendColors() const {

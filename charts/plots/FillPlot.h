@@ -109,6 +109,12 @@ private:
     // outgrow it (a fill of one series draws its segments from its line's).
     void writeVertices(std::size_t from);
     const BufferObject& segmentVertices() const { return m_line ? m_line->vertices() : m_vertexBuffer; }
+    // Many datapoints to a pixel column: each side's spans as columns, `paneBottom` where an
+    // area's reach down to.
+    void drawColumns(const FrameContext& frame, std::size_t level, float paneBottom);
+    void drawRuns(const FrameContext& frame, std::size_t level, float paneBottom);
+    // A fill of one series has no side below its edge when it reaches the pane's bottom.
+    int parts() const { return m_data.edge() == FillEdge::paneBottom ? 1 : 2; }
     int floatsPerDatapoint() const { return m_data.edge() == FillEdge::series ? 2 : 1; }
     FillProgram::EdgeKind edgeKind() const;
 
@@ -118,10 +124,13 @@ private:
     FillData m_data;
     BufferObject m_vertexBuffer;  // both edges of each datapoint of a fill between two series
     std::size_t m_vertexCapacity = 0;
+    // A fill of two series aggregates its columns; one of a single series spans the runs of
+    // its line's envelope instead.
     LevelBuffer<Column> m_columns{2};
     BufferObject m_cornerBuffer;
     VertexArrayObject m_segmentsVao;
     VertexArrayObject m_columnsVao;
+    VertexArrayObject m_runsVao;
     std::unique_ptr<LinePlot> m_line;
 };
 

@@ -34,6 +34,7 @@ public:
     // The line now is `y`, its values from `from` on new or changed.
     void update(StdPtrVector<float> y, std::size_t from) { m_levels.update(y.size, from, Runs{y.data}); }
     const BufferObject& buffer() const { return m_levels.buffer(); }
+    const DetailLevels& layout() const { return m_levels.layout(); }
 
     struct Span {
         long long firstPoint;       // the first point to draw, counted from the level's start

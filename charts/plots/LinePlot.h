@@ -45,6 +45,8 @@ public:
     // The line's values as the GPU reads them, one float a datapoint (a fill through the line
     // draws its segments from them too).
     const BufferObject& vertices() const { return m_vertexBuffer; }
+    // Its runs of many points, whose extremes a fill through the line spans.
+    const LineEnvelope& envelope() const { return m_envelope; }
 
 private:
     BackendLineSettings m_settings;

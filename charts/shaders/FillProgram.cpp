@@ -2,8 +2,9 @@
 
 namespace kestrel {
 
-FillProgram::FillProgram(bool columns)
-    : SeriesProgram(columns ? "fill_column_vertex.shader" : "fill_vertex.shader", "fill_fragment.shader"),
+FillProgram::FillProgram(bool columns, bool fromRuns)
+    : SeriesProgram(!columns ? "fill_vertex.shader" : fromRuns ? "fill_run_vertex.shader" : "fill_column_vertex.shader",
+                    "fill_fragment.shader"),
       m_aboveTop(uniformLocation("aboveTop")),
       m_aboveBottom(uniformLocation("aboveBottom")),
       m_belowTop(uniformLocation("belowTop")),

@@ -1,5 +1,6 @@
 // The fills' program: one segment of a fill per instance between its two edges, split where
-// they cross, or (`columns`) one aggregate's spans per instance, each side in its colours.
+// they cross, or (`columns`) one aggregate's spans per instance, each side in its colours:
+// spans aggregated for the fill, or (`fromRuns`) those of its line's envelope runs.
 #pragma once
 
 #include "charts/shaders/SeriesProgram.h"
@@ -20,7 +21,7 @@ public:
     // Where a fill's second edge is: the pane's bottom, a base value, a second series.
     enum EdgeKind { paneBottom = 0, base = 1, series = 2 };
 
-    explicit FillProgram(bool columns);
+    explicit FillProgram(bool columns, bool fromRuns = false);
 
     // `paneBottom`: the band's bottom edge in axis units relative to the origin.
     void setFill(const FillColors& colors, EdgeKind edge, float base, float paneBottom) const;

@@ -5,6 +5,7 @@
 
 #include <regex>
 #include <stdexcept>
+#include <string>
 
 namespace kestrel {
 
@@ -20,15 +21,19 @@ std::string readResource(const std::string& fileName) {
     return QTextStream(&file).readAll().toUtf8().toStdString();
 }
 
-// GLSL has no includes of its own: a line `#include "file"` is replaced by that file, so
-// stages share their helpers.
-std::string withIncludes(const std::string& source) {
+// GLSL has no includes of its own: a line `#include "file"` is replaced by that file (its own
+// includes too, a few deep), so stages share their helpers.
+std::string withIncludes(const std::string& source, int depth = 0) {
+    constexpr int kDeepest = 4;
+    if (depth > kDeepest) {
+        throw std::runtime_error("A shader's includes nest deeper than " + std::to_string(kDeepest) + ".");
+    }
     static const std::regex include(R"re(^#include "([A-Za-z0-9_.]+)"[ \t]*$)re", std::regex::multiline);
     std::string result;
     auto last = source.cbegin();
     for (std::sregex_iterator it(source.begin(), source.end(), include), end; it != end; ++it) {
         result.append(last, (*it)[0].first);
-        result += readResource((*it)[1].str());
+        result += withIncludes(readResource((*it)[1].str()), depth + 1);
         last = (*it)[0].second;
     }
     result.append(last, source.cend());
