@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 namespace kestrel {
 
@@ -131,8 +132,6 @@ FillPlot::FillPlot(ShaderPrograms& programs, PlotSettings record, Look look, Fil
         line.color = {m_look.aboveLineColor.r, m_look.aboveLineColor.g, m_look.aboveLineColor.b,
                       m_look.aboveLineColor.a};
         m_line = std::make_unique<LinePlot>(programs, line, m_data.first());
-    } else {
-        writeVertices(0);
     }
     const int stride = floatsPerDatapoint() * static_cast<int>(sizeof(float));
     m_segmentsVao.setInstanceAttributes({{0, floatsPerDatapoint(), stride, 0}, {1, floatsPerDatapoint(), stride, stride}});
@@ -184,26 +183,20 @@ FillPlot::Column FillPlot::Columns::merge(const Column* run, std::size_t count) 
     return merged;
 }
 
-void FillPlot::writeVertices(std::size_t from) {
-    const std::size_t count = static_cast<std::size_t>(m_data.m_numDatapoints);
-    // Room to grow, so that appending datapoints rewrites only them.
-    if (count > m_vertexCapacity) {
-        m_vertexCapacity = m_vertexCapacity == 0 ? count : count + count / 2;
-        m_vertexBuffer.upload(nullptr, m_vertexCapacity * 2 * sizeof(float), GL_DYNAMIC_DRAW);
-        from = 0;
+LinePlot::Values FillPlot::segmentValues(IndexRange range) {
+    if (m_line) {
+        return m_line->valuesFor(range);
     }
-    // Both edges of a datapoint side by side, written in pieces so no copy of the series is made.
-    constexpr std::size_t kPiece = 1 << 16;
-    std::vector<float> pairs;
-    for (std::size_t start = from; start < count; start += kPiece) {
-        const std::size_t end = std::min(start + kPiece, count);
-        pairs.resize(2 * (end - start));
-        for (std::size_t i = start; i < end; ++i) {
-            pairs[2 * (i - start)] = m_data.first().data[i];
-            pairs[2 * (i - start) + 1] = m_data.second().data[i];
+    if (!m_pairs.holds(0, range)) {
+        const IndexRange wide = SeriesWindow<EdgePair>::widened(range, static_cast<std::size_t>(m_data.m_numDatapoints));
+        std::vector<EdgePair> pairs(static_cast<std::size_t>(wide.count()));
+        for (long long i = wide.first; i < wide.end; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            pairs[static_cast<std::size_t>(i - wide.first)] = {m_data.first().data[at], m_data.second().data[at]};
         }
-        m_vertexBuffer.uploadRange(2 * start * sizeof(float), pairs.data(), pairs.size() * sizeof(float));
+        m_pairs.fill(0, wide, pairs.data());
     }
+    return {m_pairs.buffer(), m_pairs.range().first};
 }
 
 void FillPlot::updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) {
@@ -213,7 +206,9 @@ void FillPlot::updateSeries(const std::vector<const float*>& arrays, std::size_t
     if (m_line) {
         m_line->updateSeries({arrays[0]}, count, from);
     } else {
-        writeVertices(from);
+        if (m_pairs.reaches(from)) {
+            m_pairs.clear();
+        }
         m_columns.update(count, from, Columns{m_data});
     }
 }
@@ -256,7 +251,8 @@ void FillPlot::draw(const FrameContext& frame) {
                 program.setView(frame.projection, frame.xOrigin, frame.yOrigin, frame.logY);
                 program.setPlacement({frame.relativeX(static_cast<double>(range.first)), 1.0f, 0});
                 program.setFill(m_look.colors, edgeKind(), m_data.base(), paneBottom);
-                m_segmentsVao.drawInstances(segmentVertices(), GL_TRIANGLES, 6, range.first, segments);
+                const LinePlot::Values values = segmentValues(range);
+                m_segmentsVao.drawInstances(values.buffer, GL_TRIANGLES, 6, range.first - values.base, segments);
             }
         } else if (m_line) {
             drawRuns(frame, level, paneBottom);

@@ -8,6 +8,7 @@
 #include "charts/plots/FillData.h"
 #include "charts/plots/LevelBuffer.h"
 #include "charts/plots/LinePlot.h"
+#include "charts/plots/SeriesWindow.h"
 #include "charts/shaders/BufferObject.h"
 #include "charts/shaders/FillProgram.h"
 #include "charts/shaders/ShaderPrograms.h"
@@ -105,10 +106,9 @@ private:
         Column datapoint(std::size_t i) const;
         static Column merge(const Column* run, std::size_t count);
     };
-    // Both edges of the datapoints from `from` on into the vertex buffer, grown when they
-    // outgrow it (a fill of one series draws its segments from its line's).
-    void writeVertices(std::size_t from);
-    const BufferObject& segmentVertices() const { return m_line ? m_line->vertices() : m_vertexBuffer; }
+    // The edges of the datapoints `range` as the GPU reads them, datapoint i at entry i - base:
+    // a fill of one series takes its line's values, one of two series both side by side.
+    LinePlot::Values segmentValues(IndexRange range);
     // Many datapoints to a pixel column: each side's spans as columns, `paneBottom` where an
     // area's reach down to.
     void drawColumns(const FrameContext& frame, std::size_t level, float paneBottom);
@@ -122,8 +122,12 @@ private:
     PlotSettings m_record;
     Look m_look;
     FillData m_data;
-    BufferObject m_vertexBuffer;  // both edges of each datapoint of a fill between two series
-    std::size_t m_vertexCapacity = 0;
+    // Both edges of each datapoint a fill between two series drew last.
+    struct EdgePair {
+        float first;
+        float second;
+    };
+    SeriesWindow<EdgePair> m_pairs;
     // A fill of two series aggregates its columns; one of a single series spans the runs of
     // its line's envelope instead.
     LevelBuffer<Column> m_columns{2};

@@ -3,6 +3,7 @@
 
 #include "charts/FrameContext.h"
 #include "charts/plots/AggregateLevels.h"
+#include "charts/plots/SeriesWindow.h"
 #include "charts/shaders/BufferObject.h"
 
 #include <algorithm>
@@ -93,52 +94,23 @@ public:
                     static_cast<long long>(layout.size(level))};
         }
         if (!m_window.holds(level, range)) {
-            const long long width = range.count();
-            const IndexRange wide{std::max(range.first - width, 0LL),
-                                  std::min(range.end + width, static_cast<long long>(layout.size(level)))};
+            const IndexRange wide = SeriesWindow<T>::widened(range, layout.size(level));
             std::vector<T> values(static_cast<std::size_t>(wide.count()));
             for (long long j = wide.first; j < wide.end; ++j) {
                 values[static_cast<std::size_t>(j - wide.first)] =
                     m_levels.aggregate(level, static_cast<std::size_t>(j), source);
             }
-            m_window.fill(level, wide, values);
+            m_window.fill(level, wide, values.data());
         }
-        return {m_window.buffer, 0, m_window.range.first, m_window.range.count()};
+        return {m_window.buffer(), 0, m_window.range().first, m_window.range().count()};
     }
 
 private:
     static constexpr std::size_t kMaxRoomyBytes = 2'147'483'647;
 
-    // Entries of one level below the stored ones, as the last frames drew them.
-    struct Window {
-        BufferObject buffer;
-        std::size_t level = 0;
-        IndexRange range;  // the level's entries it holds; empty when it holds nothing
-
-        bool holds(std::size_t l, IndexRange wanted) const {
-            return !range.empty() && l == level && range.first <= wanted.first && wanted.end <= range.end;
-        }
-        // Whether it holds anything made from datapoints at or after `datapoint`.
-        bool reaches(std::size_t datapoint) const {
-            std::size_t perEntry = 1;
-            for (std::size_t l = 0; l < level; ++l) {
-                perEntry *= DetailLevels::kFanOut;
-            }
-            return !range.empty() && static_cast<std::size_t>(range.end) * perEntry > datapoint;
-        }
-        void clear() { range = {}; }
-        // New storage each time: rewriting storage an earlier frame still draws from would
-        // make the driver wait for that frame.
-        void fill(std::size_t l, IndexRange entries, const std::vector<T>& values) {
-            buffer.upload(values.data(), values.size() * sizeof(T), GL_STREAM_DRAW);
-            level = l;
-            range = entries;
-        }
-    };
-
     BufferObject m_buffer;
     AggregateLevels<T> m_levels;
-    Window m_window;
+    SeriesWindow<T> m_window;
 };
 
 }  // namespace kestrel

@@ -21,11 +21,7 @@ LinePlot::LinePlot(ShaderPrograms& programs, const LineSettings& settings,
     : m_settings(settings),
       m_programs(programs),
       m_data(y),
-      m_vertexCapacity(y.size),
       m_envelope(y) {
-    m_vao.bind();
-    m_vertexBuffer.upload(y.data, y.size * sizeof(float), GL_STATIC_DRAW);
-    m_vao.setVertexAttribute(0, 1);
     // Compiled with the plot so the first frame does not wait for it.
     m_programs.get<LineProgram>(!m_settings.options.basicLine, false);
 }
@@ -38,13 +34,9 @@ std::unique_ptr<BasePlot> LinePlot::restyled(ContextResources& resources, const 
 void LinePlot::updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) {
     const StdPtrVector<float> y{arrays[0], count};
     m_data.setSeries(y);
-    // Room to grow, so that appending datapoints rewrites only them.
-    if (count > m_vertexCapacity) {
-        m_vertexCapacity = count + count / 2;
-        m_vertexBuffer.upload(nullptr, m_vertexCapacity * sizeof(float), GL_DYNAMIC_DRAW);
-        from = 0;
+    if (m_window.reaches(from)) {
+        m_window.clear();
     }
-    m_vertexBuffer.uploadRange(from * sizeof(float), y.data + from, (count - from) * sizeof(float));
     m_envelope.update(y, from);
 }
 
@@ -67,17 +59,36 @@ void LinePlot::drawLine(const FrameContext& frame, const Look& look) {
         m_envelope.buffer().bind();
         m_envelopeVao.setIntVertexAttribute(0, 1, kStride, envelope.levelStartBytes);
         m_envelopeVao.setVertexAttribute(1, 1, kStride, envelope.levelStartBytes + sizeof(std::int32_t));
-        drawVertices(m_programs.get<LineProgram>(mitred, true), frame, look, envelope.firstPoint,
-                     envelope.pointCount, envelope.levelPoints);
+        const LineProgram& program = m_programs.get<LineProgram>(mitred, true);
+        program.bind();
+        program.setIndexBase(0);
+        drawVertices(program, frame, look, envelope.firstPoint, envelope.pointCount, envelope.levelPoints);
         return;
     }
     // Only the datapoints in view (and their neighbours, for the joints at the edges) are
     // submitted; the shaders take each vertex's index from gl_VertexID, so positions match
     // a draw of the whole series.
     const IndexRange range = frame.visibleRange(m_data.getYData().size, 2);
+    if (range.empty()) {
+        return;
+    }
+    const Values values = valuesFor(range);
     m_vao.bind();
-    drawVertices(m_programs.get<LineProgram>(mitred, false), frame, look, range.first, range.count(),
-                 m_data.m_numDatapoints);
+    values.buffer.bind();
+    m_vao.setVertexAttribute(0, 1);
+    const LineProgram& program = m_programs.get<LineProgram>(mitred, false);
+    program.bind();
+    program.setIndexBase(static_cast<int>(values.base));
+    drawVertices(program, frame, look, range.first - values.base, range.count(), m_data.m_numDatapoints);
+}
+
+LinePlot::Values LinePlot::valuesFor(IndexRange range) {
+    if (!m_window.holds(0, range)) {
+        const StdPtrVector<float>& y = m_data.getYData();
+        const IndexRange wide = SeriesWindow<float>::widened(range, y.size);
+        m_window.fill(0, wide, y.data + wide.first);
+    }
+    return {m_window.buffer(), m_window.range().first};
 }
 
 void LinePlot::drawVertices(const LineProgram& program, const FrameContext& frame, const Look& look,

@@ -4,6 +4,7 @@
 #include "charts/plots/BasePlot.h"
 #include "charts/plots/LineData.h"
 #include "charts/plots/LineEnvelope.h"
+#include "charts/plots/SeriesWindow.h"
 #include "charts/shaders/BufferObject.h"
 #include "charts/shaders/ShaderPrograms.h"
 #include "charts/shaders/VertexArrayObject.h"
@@ -42,9 +43,14 @@ public:
     void updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) override;
     const OneValueData& getPlotData() const override { return m_data; }
     glm::vec4 getPlotColor() const override { return m_settings.color; }
-    // The line's values as the GPU reads them, one float a datapoint (a fill through the line
-    // draws its segments from them too).
-    const BufferObject& vertices() const { return m_vertexBuffer; }
+    // The line's values of the datapoints `range` (within the series) as the GPU reads them,
+    // one float a datapoint, datapoint i at entry i - base (a fill through the line draws its
+    // segments from them too). Never the whole series: the window of the last frames.
+    struct Values {
+        const BufferObject& buffer;
+        long long base;
+    };
+    Values valuesFor(IndexRange range);
     // Its runs of many points, whose extremes a fill through the line spans.
     const LineEnvelope& envelope() const { return m_envelope; }
 
@@ -64,8 +70,7 @@ private:
     ShaderPrograms& m_programs;
     LineData m_data;
     VertexArrayObject m_vao;
-    BufferObject m_vertexBuffer;
-    std::size_t m_vertexCapacity;
+    SeriesWindow<float> m_window;
     LineEnvelope m_envelope;
     VertexArrayObject m_envelopeVao;
 };

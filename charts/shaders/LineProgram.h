@@ -14,7 +14,8 @@ public:
                         mitred ? "line_geometry.shader" : ""),
           m_color(uniformLocation("color")),
           m_clipSide(uniformLocation("clipSide")),
-          m_clipValue(uniformLocation("clipValue")) {}
+          m_clipValue(uniformLocation("clipValue")),
+          m_indexBase(uniformLocation("indexBase")) {}
 
     void setColor(const glm::vec4& color) const { set(m_color, color); }
     // With GL_CLIP_DISTANCE0 on, only the part above (`side` 1) or below (-1) `value` (axis
@@ -24,10 +25,14 @@ public:
         set(m_clipValue, value);
     }
 
+    // The values are those of datapoints from `base` on (a window of the series).
+    void setIndexBase(int base) const { set(m_indexBase, base); }
+
 private:
     int m_color;
     int m_clipSide;
     int m_clipValue;
+    int m_indexBase;
 };
 
 }  // namespace kestrel

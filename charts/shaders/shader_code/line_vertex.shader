@@ -1,8 +1,10 @@
 #version 330 core
 layout (location = 0) in float data;
 
-// Datapoint i stands at x = i; the GPU sees it relative to the frame's origin.
+// Datapoint i stands at x = i; the GPU sees it relative to the frame's origin. The values
+// are those of datapoints from indexBase on.
 uniform int xOrigin;
+uniform int indexBase;
 uniform float yOrigin;
 uniform mat4 NDCMatrix;
 #include "axis_value.shader"
@@ -12,8 +14,9 @@ uniform vec4 color;
 flat out int vIndex;
 out vec4 Color;
 void main() {
-    gl_Position = NDCMatrix * vec4(float(gl_VertexID - xOrigin), axisValue(data) - yOrigin, 0.0, 1.0);
-    vIndex = gl_VertexID;
+    int index = gl_VertexID + indexBase;
+    gl_Position = NDCMatrix * vec4(float(index - xOrigin), axisValue(data) - yOrigin, 0.0, 1.0);
+    vIndex = index;
     Color = color;
     gl_ClipDistance[0] = clipDistance(gl_Position);
 }
