@@ -4,12 +4,18 @@
 #include "ThrownMessage.h"
 
 #include "charts/plots/AggregateLevels.h"
+#include "charts/plots/BarPlot.h"
+#include "charts/plots/CandlestickPlot.h"
+#include "charts/plots/LineEnvelope.h"
 #include "scene/JointPlotData.h"
+#include "widgets/EglContext.h"
 
 #include <gtest/gtest.h>
 #include <tbb/task_arena.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -349,6 +355,17 @@ struct SumRuns {
     }
 };
 
+// The same runs, each made from its datapoints at once.
+struct SumRunsAtOnce : SumRuns {
+    SumRun run(std::size_t first, std::size_t count) const {
+        SumRun r{0.0f, values[first], values[first + count - 1]};
+        for (std::size_t i = first; i < first + count; ++i) {
+            r.sum += values[i];
+        }
+        return r;
+    }
+};
+
 std::vector<float> randomDigits(std::mt19937& rng, std::size_t n) {
     std::uniform_int_distribution<int> digit(0, 9);
     std::vector<float> values(n);
@@ -437,6 +454,94 @@ TEST(AggregateLevels, LevelsMadeInChunksAtOnceAreTheRunsTheyStandFor) {
             ASSERT_TRUE(got == serial.aggregate(level, j, SumRuns{values})) << "level " << level << ", aggregate " << j;
         }
     }
+}
+
+// A source that makes a run of datapoints at once gives the levels merging them one level at
+// a time gives, whatever the first stored level, to the series' ragged end, and kept up to
+// date as it grows.
+TEST(AggregateLevels, RunsMadeAtOnceEqualRunsMergedLevelByLevel) {
+    std::mt19937 rng(17);
+    std::vector<float> values = randomDigits(rng, 100'003);
+    for (const std::size_t firstStored : {1u, 2u, 3u}) {
+        AggregateLevels<SumRun> merged(firstStored);
+        AggregateLevels<SumRun> atOnce(firstStored);
+        const std::size_t grown = values.size() + 1'000;
+        merged.build(values.size() - 1'000, grown, SumRuns{values});
+        atOnce.build(values.size() - 1'000, grown, SumRunsAtOnce{{values}});
+        merged.refresh(values.size(), values.size() - 1'500, SumRuns{values}, [](std::size_t, std::size_t) {});
+        atOnce.refresh(values.size(), values.size() - 1'500, SumRunsAtOnce{{values}}, [](std::size_t, std::size_t) {});
+        for (std::size_t level = 0; level < merged.layout().levels(); ++level) {
+            for (std::size_t j = 0; j < merged.layout().size(level); ++j) {
+                ASSERT_TRUE(atOnce.aggregate(level, j, SumRunsAtOnce{{values}}) ==
+                            merged.aggregate(level, j, SumRuns{values}))
+                    << "first stored " << firstStored << ", level " << level << ", aggregate " << j;
+            }
+        }
+    }
+}
+
+// What a kind's source makes through `run` alone, hidden: its levels merged level by level.
+template <class Source>
+struct LevelByLevel {
+    const Source& source;
+    auto datapoint(std::size_t i) const { return source.datapoint(i); }
+    template <class T>
+    T merge(const T* run, std::size_t count) const {
+        return source.merge(run, count);
+    }
+};
+
+// Every aggregate of `source`'s levels (runs of 16 and longer stored) made with its runs at
+// once is, byte for byte, the one merged level by level.
+template <class T, class Source>
+void expectRunsAtOnceAsMerged(const Source& source, std::size_t n, const char* kind) {
+    AggregateLevels<T> atOnce(2);
+    AggregateLevels<T> merged(2);
+    atOnce.build(n, n, source);
+    merged.build(n, n, LevelByLevel<Source>{source});
+    for (std::size_t level = 0; level < atOnce.layout().levels(); ++level) {
+        for (std::size_t j = 0; j < atOnce.layout().size(level); ++j) {
+            const T got = atOnce.aggregate(level, j, source);
+            const T wanted = merged.aggregate(level, j, LevelByLevel<Source>{source});
+            ASSERT_EQ(std::memcmp(&got, &wanted, sizeof(T)), 0) << kind << ", level " << level << ", aggregate " << j;
+        }
+    }
+}
+
+// Candles, coloured ones, bars and a line's envelope over a series with gaps (single NaN
+// values and whole runs of them), ties of extremes and a ragged end.
+TEST(AggregateLevels, EachKindsRunsMadeAtOnceAreItsRunsMergedLevelByLevel) {
+    constexpr std::size_t n = 100'003;
+    std::mt19937 rng(23);
+    std::vector<float> open = randomDigits(rng, n);
+    std::vector<float> close = randomDigits(rng, n);
+    std::vector<float> low(n);
+    std::vector<float> high(n);
+    std::vector<std::uint8_t> colour(n);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (std::size_t i = 0; i < n; ++i) {
+        low[i] = std::min(open[i], close[i]) - static_cast<float>(i % 3);
+        high[i] = std::max(open[i], close[i]) + static_cast<float>(i % 2);
+        colour[i] = static_cast<std::uint8_t>(i % 5);
+        if (i % 37 == 0 || (i >= 5'000 && i < 5'300)) {
+            open[i] = close[i] = low[i] = high[i] = nan;
+        }
+    }
+    const CandlestickData data(OhlcSeries{{open.data(), n}, {high.data(), n}, {low.data(), n}, {close.data(), n}});
+    // A palette in use holds its colours in a texture: a context current for it.
+    const std::shared_ptr<EglContext> context = EglContext::shared();
+    context->makeCurrent();
+    const ColorPalette plain({}, {});
+    const ColorPalette coloured(std::vector<glm::vec4>(5, glm::vec4(1.0f)), {colour.data(), n});
+    using Candle = CandlestickPlot::Candle;
+    using ColoredCandle = CandlestickPlot::ColoredCandle;
+    expectRunsAtOnceAsMerged<Candle>(CandlestickPlot::Candles<Candle>{data, plain}, n, "candles");
+    expectRunsAtOnceAsMerged<ColoredCandle>(CandlestickPlot::Candles<ColoredCandle>{data, coloured}, n,
+                                           "coloured candles");
+    expectRunsAtOnceAsMerged<float>(BarPlot::Bars<float>{close.data(), 4.0f, plain}, n, "bars");
+    expectRunsAtOnceAsMerged<BarPlot::Bar>(BarPlot::Bars<BarPlot::Bar>{close.data(), 4.0f, coloured}, n,
+                                           "coloured bars");
+    expectRunsAtOnceAsMerged<LineEnvelope::Run>(LineEnvelope::Runs{close.data()}, n, "line envelope");
 }
 
 // Levels kept elsewhere (a GPU buffer) are brought up to date through reads and writes: they

@@ -4,7 +4,10 @@
 // and value ranges (lowest and highest) all use it.
 //
 // A `Source` gives `T datapoint(std::size_t i) const` and `T merge(const T* run,
-// std::size_t count) const`, which makes one aggregate of a run of consecutive ones.
+// std::size_t count) const`, which makes one aggregate of a run of consecutive ones. It may
+// also give `T run(std::size_t first, std::size_t count) const`, the aggregate of that many
+// datapoints from `first` on made at once, equal to merging them level by level and cheaper:
+// the levels below the stored ones are then never made one by one.
 #pragma once
 
 #include "charts/plots/DetailLevels.h"
@@ -16,6 +19,8 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace kestrel {
@@ -185,8 +190,25 @@ private:
         return std::max<std::size_t>(1, kParallelReads / readsPerEntry);
     }
 
+    template <class S, class = void>
+    struct MakesRuns : std::false_type {};
+    template <class S>
+    struct MakesRuns<S, std::void_t<decltype(std::declval<const S&>().run(std::size_t{}, std::size_t{}))>>
+        : std::true_type {};
+
     template <class Source>
     T mergeChildren(std::size_t level, std::size_t j, const Source& source) const {
+        if constexpr (MakesRuns<Source>::value) {
+            if (!m_layout.stored(level - 1)) {
+                // Nothing is stored below: the run of datapoints the aggregate stands for.
+                std::size_t span = 1;
+                for (std::size_t l = 0; l < level; ++l) {
+                    span *= kFanOut;
+                }
+                const std::size_t begin = j * span;
+                return source.run(begin, std::min(span, m_layout.size(0) - begin));
+            }
+        }
         const std::size_t first = j * kFanOut;
         const std::size_t count = std::min(kFanOut, m_layout.size(level - 1) - first);
         std::array<T, kFanOut> run{};

@@ -70,6 +70,20 @@ Entry BarPlot::Bars<Entry>::merge(const Entry* run, std::size_t count) const {
     return best;
 }
 
+template <class Entry>
+Entry BarPlot::Bars<Entry>::run(std::size_t first, std::size_t count) const {
+    std::size_t best = first;
+    bool found = false;
+    for (std::size_t i = first; i < first + count; ++i) {
+        const float value = y[i];
+        if (!std::isnan(value) && (!found || std::abs(value - base) > std::abs(y[best] - base))) {
+            best = i;
+            found = true;
+        }
+    }
+    return datapoint(best);  // a run of nothing but NaN: a gap, as its first
+}
+
 void BarPlot::updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) {
     m_data.setSeries({arrays[0], count});
     if (m_palette.active()) {
@@ -110,5 +124,9 @@ void BarPlot::drawBars(const FrameContext& frame, LevelBuffer<Entry>& levels) {
     m_program.setDrawMode(BarProgram::leftEdges);
     m_linesVao.drawInstances(slice.buffer, GL_LINES, 2, first, count);
 }
+
+// Every member of both entry kinds, for the tests that compare their runs too.
+template struct BarPlot::Bars<float>;
+template struct BarPlot::Bars<BarPlot::Bar>;
 
 }  // namespace kestrel

@@ -58,6 +58,8 @@ public:
 private:
     BackendBarSettings m_settings;
     const BarProgram& m_program;
+public:
+    // The tests compare the runs of these made at once with those merged level by level.
     // One instance: a bar's value, or (colours per bar) its value and its colour's index.
     struct Bar {
         float value;
@@ -81,7 +83,10 @@ private:
             }
         }
         Entry merge(const Entry* run, std::size_t count) const;
+        // As merging the bars [first, first + count), in one pass over their values.
+        Entry run(std::size_t first, std::size_t count) const;
     };
+private:
     template <class Entry>
     Bars<Entry> bars() const {
         return {m_data.m_y.data, m_data.m_minValue, m_palette};

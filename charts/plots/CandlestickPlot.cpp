@@ -18,9 +18,19 @@ namespace kestrel {
 // it closes with); NaN values are skipped, so only a run of nothing but NaN gives NaN (and
 // draws nothing).
 template <class Entry>
-Entry CandlestickPlot::Candles<Entry>::merge(const Entry* run, std::size_t count) {
+Entry CandlestickPlot::Candles<Entry>::none() {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     Entry merged{};
+    if constexpr (std::is_same_v<Entry, ColoredCandle>) {
+        merged.candle = {nan, nan, nan, nan};
+    } else {
+        merged = {nan, nan, nan, nan};
+    }
+    return merged;
+}
+
+template <class Entry>
+void CandlestickPlot::Candles<Entry>::absorb(Entry& merged, const Entry& next) {
     const auto candleOf = [](auto& entry) -> auto& {
         if constexpr (std::is_same_v<Entry, ColoredCandle>) {
             return entry.candle;
@@ -29,21 +39,35 @@ Entry CandlestickPlot::Candles<Entry>::merge(const Entry* run, std::size_t count
         }
     };
     Candle& c = candleOf(merged);
-    c = {nan, nan, nan, nan};
+    const Candle& r = candleOf(next);
+    if (std::isnan(c.open)) {
+        c.open = r.open;
+    }
+    if (!std::isnan(r.close)) {
+        c.close = r.close;
+        if constexpr (std::is_same_v<Entry, ColoredCandle>) {
+            merged.color = next.color;
+        }
+    }
+    // As fmin and fmax, without their library calls (this runs for every candle).
+    c.low = r.low < c.low || std::isnan(c.low) ? r.low : c.low;
+    c.high = r.high > c.high || std::isnan(c.high) ? r.high : c.high;
+}
+
+template <class Entry>
+Entry CandlestickPlot::Candles<Entry>::merge(const Entry* run, std::size_t count) {
+    Entry merged = none();
     for (std::size_t i = 0; i < count; ++i) {
-        const Candle& r = candleOf(run[i]);
-        if (std::isnan(c.open)) {
-            c.open = r.open;
-        }
-        if (!std::isnan(r.close)) {
-            c.close = r.close;
-            if constexpr (std::is_same_v<Entry, ColoredCandle>) {
-                merged.color = run[i].color;
-            }
-        }
-        // As fmin and fmax, without their library calls (this runs for every candle).
-        c.low = r.low < c.low || std::isnan(c.low) ? r.low : c.low;
-        c.high = r.high > c.high || std::isnan(c.high) ? r.high : c.high;
+        absorb(merged, run[i]);
+    }
+    return merged;
+}
+
+template <class Entry>
+Entry CandlestickPlot::Candles<Entry>::run(std::size_t first, std::size_t count) const {
+    Entry merged = none();
+    for (std::size_t i = first; i < first + count; ++i) {
+        absorb(merged, datapoint(i));
     }
     return merged;
 }
@@ -261,5 +285,9 @@ void CandlestickPlot::cycleMode() {
             break;
     }
 }
+
+// Every member of both entry kinds, for the tests that compare their runs too.
+template struct CandlestickPlot::Candles<CandlestickPlot::Candle>;
+template struct CandlestickPlot::Candles<CandlestickPlot::ColoredCandle>;
 
 }  // namespace kestrel

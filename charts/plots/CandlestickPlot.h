@@ -73,7 +73,7 @@ public:
     const FourValueData& getPlotData() const override { return m_data; }
     std::pair<glm::vec4, glm::vec4> getPlotColor() const override { return {m_settings.upColor, m_settings.downColor}; }
 
-private:
+    // The tests compare the runs of these made at once with those merged level by level.
     // One instance: what the vertex stage reads of a candle or of an aggregate of candles, and
     // (colours per candle) its colour's index in the palette.
     struct Candle {
@@ -101,7 +101,13 @@ private:
             }
         }
         static Entry merge(const Entry* run, std::size_t count);
+        // As merging the candles [first, first + count), in one pass over them.
+        Entry run(std::size_t first, std::size_t count) const;
+        // What a merge starts from, and one more candle of the run taken into it.
+        static Entry none();
+        static void absorb(Entry& merged, const Entry& next);
     };
+private:
     template <class Entry>
     Candles<Entry> candles() const {
         return {m_data, m_palette};

@@ -40,6 +40,32 @@ LineEnvelope::Run LineEnvelope::Runs::merge(const Run* runs, std::size_t count) 
     return {{*first, highFirst ? *high : *low, highFirst ? *low : *high, *last}};
 }
 
+// As merging the points one by one, in one pass over the values.
+LineEnvelope::Run LineEnvelope::Runs::run(std::size_t first, std::size_t count) const {
+    std::size_t firstValue = count;
+    std::size_t lastValue = 0;
+    std::size_t low = 0;
+    std::size_t high = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const float v = y[first + k];
+        if (std::isnan(v)) {
+            continue;
+        }
+        if (firstValue == count) {
+            firstValue = low = high = k;
+        }
+        lastValue = k;
+        low = v < y[first + low] ? k : low;
+        high = v > y[first + high] ? k : high;
+    }
+    const auto point = [&](std::size_t k) { return Point{static_cast<std::int32_t>(first + k), y[first + k]}; };
+    if (firstValue == count) {
+        return datapoint(first);
+    }
+    const bool highFirst = high < low;
+    return {{point(firstValue), point(highFirst ? high : low), point(highFirst ? low : high), point(lastValue)}};
+}
+
 LineEnvelope::Span LineEnvelope::spanFor(const FrameContext& frame) const {
     const DetailLevels& layout = m_levels.layout();
     if (!(DetailLevels::perPixel(frame) > kPointsPerRun) || layout.levels() <= kFirstLevel) {

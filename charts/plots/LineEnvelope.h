@@ -46,13 +46,16 @@ public:
     // nothing (point count 0) while the line itself is cheaper to draw.
     Span spanFor(const FrameContext& frame) const;
 
-private:
+    // The runs of a line's points (public for the tests that compare the runs made at once
+    // with those merged level by level).
     struct Runs {
         const float* y;
         Run datapoint(std::size_t i) const;
         static Run merge(const Run* runs, std::size_t count);
+        Run run(std::size_t first, std::size_t count) const;
     };
 
+private:
     LevelBuffer<Run> m_levels;
 };
 
