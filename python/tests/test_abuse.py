@@ -384,3 +384,39 @@ def test_leaving_the_program_from_a_view_callback_during_a_capture_is_raised_the
         p.save_png(tmp_path / "chart.png")
     p._grab_frame_buffer(0, 0)  # raised once: the chart goes on
     p.close()
+
+
+def test_linked_cells_whose_view_callbacks_set_each_others_view_settle():
+    p = harrier.Plotter(width=600, height=400)
+    y = np.arange(500, dtype=np.float32)
+    for col in (0, 1):
+        p.add_subplot(0, col, 1, 1)
+        p.line(y)
+    p.link_cells([(0, 0), (0, 1)])
+    p._grab_frame_buffer(0, 0)
+    p._grab_frame_buffer(0, 1)
+    told = []
+
+    def moving(other):
+        def callback(event):
+            told.append((event["first"], event["last"]))
+            p.add_subplot(0, other, 1, 1)
+            p.set_x_view(event["first"] + 1, event["last"] + 1)
+        return callback
+
+    for col in (0, 1):
+        p.add_subplot(0, col, 1, 1)
+        p.on_view_change(moving(1 - col))
+    p.add_subplot(0, 0, 1, 1)
+    p.set_x_view(10, 60)
+    for _ in range(200):
+        p._grab_frame_buffer(0, 0)
+        p._grab_frame_buffer(0, 1)
+    # Told once; what its callback set is not told back, and the cells agree.
+    assert told == [(10, 60)]
+    views = []
+    for col in (0, 1):
+        p.add_subplot(0, col, 1, 1)
+        views.append(p.x_view()["from"])
+    assert views[0] == views[1] == 10.5
+    p.close()
