@@ -270,8 +270,7 @@ void FillPlot::draw(const FrameContext& frame) {
     // A baseline's line changes colour where it crosses the base.
     const bool below = frame.logY && m_data.base() <= 0.0f;
     const float base = below ? -1.0e30f : frame.relativeY(FrameContext::toAxis(m_data.base(), frame.logY));
-    m_line->drawSide(frame, m_look.aboveLineColor, 1, base);
-    m_line->drawSide(frame, m_look.belowLineColor, -1, base);
+    m_line->drawSplit(frame, m_look.aboveLineColor, m_look.belowLineColor, base);
 }
 
 void FillPlot::drawColumns(const FrameContext& frame, std::size_t level, float paneBottom) {

@@ -42,9 +42,8 @@ void LinePlot::updateSeries(const std::vector<const float*>& arrays, std::size_t
 
 void LinePlot::draw(const FrameContext& frame) { drawLine(frame, {m_settings.color}); }
 
-void LinePlot::drawSide(const FrameContext& frame, const glm::vec4& color, int side, float value) {
-    const ScopedEnable clip(GL_CLIP_DISTANCE0);
-    drawLine(frame, {color, side, value});
+void LinePlot::drawSplit(const FrameContext& frame, const glm::vec4& above, const glm::vec4& below, float value) {
+    drawLine(frame, {above, true, below, value});
 }
 
 void LinePlot::drawLine(const FrameContext& frame, const Look& look) {
@@ -99,7 +98,7 @@ void LinePlot::drawVertices(const LineProgram& program, const FrameContext& fram
     program.bind();
     program.setView(frame.projection, frame.xOrigin, frame.yOrigin, frame.logY);
     program.setColor(look.color);
-    program.setClip(look.clipSide, look.clipValue);
+    program.setSplit(look.split, look.splitValue, look.belowColor);
     GLenum primitive = GL_LINE_STRIP;
     if (!m_settings.options.basicLine) {
         program.setMitredLine({static_cast<float>(m_settings.options.width / 100.0),

@@ -29,8 +29,8 @@ public:
              StdPtrVector<float> y);
 
     void draw(const FrameContext& frame) override;
-    // The line in `color`, only where it lies above (`side` 1) or below (-1) `value`.
-    void drawSide(const FrameContext& frame, const glm::vec4& color, int side, float value);
+    // The line in `above` where it lies above `value`, in `below` where it lies below, in one draw.
+    void drawSplit(const FrameContext& frame, const glm::vec4& above, const glm::vec4& below, float value);
 
     const char* kindName() const override { return "Line"; }
     PlotKind kind() const override { return PlotKind::line; }
@@ -56,11 +56,12 @@ public:
 
 private:
     BackendLineSettings m_settings;
-    // The clip and colour a draw of the line uses.
+    // The colours a draw of the line uses.
     struct Look {
         glm::vec4 color;
-        int clipSide = 0;
-        float clipValue = 0.0f;
+        bool split = false;
+        glm::vec4 belowColor{};
+        float splitValue = 0.0f;
     };
     void drawLine(const FrameContext& frame, const Look& look);
     // Draws `count` vertices from `first` with the program bound and the vertex array set.

@@ -13,25 +13,27 @@ public:
         : SeriesProgram(envelope ? "line_envelope_vertex.shader" : "line_vertex.shader", "line_fragment.shader",
                         mitred ? "line_geometry.shader" : ""),
           m_color(uniformLocation("color")),
-          m_clipSide(uniformLocation("clipSide")),
-          m_clipValue(uniformLocation("clipValue")),
+          m_belowColor(uniformLocation("belowColor")),
+          m_split(uniformLocation("split")),
+          m_splitValue(uniformLocation("splitValue")),
           m_indexBase(uniformLocation("indexBase")) {}
 
     void setColor(const glm::vec4& color) const { set(m_color, color); }
-    // With GL_CLIP_DISTANCE0 on, only the part above (`side` 1) or below (-1) `value` (axis
-    // units relative to the origin) is drawn; 0 draws all.
-    void setClip(int side, float value) const {
-        set(m_clipSide, side);
-        set(m_clipValue, value);
+    // Where the line lies below `value` (axis units relative to the origin) it takes
+    // `belowColor` when `split`, its colour elsewhere.
+    void setSplit(bool split, float value, const glm::vec4& belowColor) const {
+        set(m_split, split ? 1 : 0);
+        set(m_splitValue, value);
+        set(m_belowColor, belowColor);
     }
-
     // The values are those of datapoints from `base` on (a window of the series).
     void setIndexBase(int base) const { set(m_indexBase, base); }
 
 private:
     int m_color;
-    int m_clipSide;
-    int m_clipValue;
+    int m_belowColor;
+    int m_split;
+    int m_splitValue;
     int m_indexBase;
 };
 

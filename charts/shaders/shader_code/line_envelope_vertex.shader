@@ -8,13 +8,14 @@ uniform float yOrigin;
 uniform mat4 NDCMatrix;
 #include "axis_value.shader"
 uniform vec4 color;
-#include "line_clip.shader"
+#include "line_sides.shader"
 
 flat out int vIndex;
 out vec4 Color;
+out float fragSide;
 void main() {
     gl_Position = NDCMatrix * vec4(float(index - xOrigin), axisValue(value) - yOrigin, 0.0, 1.0);
     vIndex = gl_VertexID;
     Color = color;
-    gl_ClipDistance[0] = clipDistance(gl_Position);
+    fragSide = sideOf(gl_Position);
 }

@@ -9,6 +9,7 @@ layout (triangle_strip, max_vertices = 12) out;
 in vec4 Color[];
 flat in int vIndex[];
 out vec4 gColor;
+out float fragSide;
 
 uniform float width;
 uniform mat4 NDCMatrix;
@@ -18,7 +19,7 @@ uniform float aspectRatio;
 uniform float yHeightProportion;
 uniform float subplotHeightProportion;
 uniform int numVertices;
-#include "line_clip.shader"
+#include "line_sides.shader"
 
 const float cosineLimit = 1.0;
 const float smallestDivisor = 0.000000001;
@@ -47,7 +48,7 @@ vec2 jointOffset(vec2 nOther, vec2 nS) {
 
 void emitVertex(vec2 p, vec4 c) {
     gl_Position = vec4(p, 0.0, 1.0);
-    gl_ClipDistance[0] = clipDistance(gl_Position);
+    fragSide = sideOf(gl_Position);
     if (useColor == 1) {
         gColor = c;
     }
