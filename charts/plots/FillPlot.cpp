@@ -254,10 +254,8 @@ void FillPlot::draw(const FrameContext& frame) {
                 const LinePlot::Values values = segmentValues(range);
                 m_segmentsVao.drawInstances(values.buffer, GL_TRIANGLES, 6, range.first - values.base, segments);
             }
-        } else if (m_line) {
-            drawRuns(frame, level, paneBottom);
         } else {
-            drawColumns(frame, level, paneBottom);
+            drawSpans(frame, level, paneBottom);
         }
     }
     if (!m_line) {
@@ -273,40 +271,29 @@ void FillPlot::draw(const FrameContext& frame) {
     m_line->drawSplit(frame, m_look.aboveLineColor, m_look.belowLineColor, base);
 }
 
-void FillPlot::drawColumns(const FrameContext& frame, std::size_t level, float paneBottom) {
-    const DetailLevels::Placement columns = m_columns.layout().place(frame, level, 1);
-    const long long count = columns.range.count();
+void FillPlot::drawSpans(const FrameContext& frame, std::size_t level, float paneBottom) {
+    const DetailLevels& layout = m_line ? m_line->envelope().layout() : m_columns.layout();
+    const DetailLevels::Placement placed = layout.place(frame, level, 1);
+    const long long count = placed.range.count();
     if (count <= 0) {
         return;
     }
-    const auto slice = m_columns.slice(level, columns.range, Columns{m_data});
-    const FillProgram& program = m_programs.get<FillProgram>(true);
+    const FillProgram& program = m_programs.get<FillProgram>(true, m_line != nullptr);
     program.bind();
     program.setView(frame.projection, frame.xOrigin, frame.yOrigin, frame.logY);
-    program.setPlacement({columns.firstX, columns.spacing, 0});
+    program.setPlacement({placed.firstX, placed.spacing, 0});
     program.setFill(m_look.colors, edgeKind(), m_data.base(), paneBottom);
-    for (int part = 0; part < parts(); ++part) {
-        program.setPart(part);
-        m_columnsVao.drawInstances(slice.buffer, GL_TRIANGLE_STRIP, 4, slice.at(columns.range.first), count);
-    }
-}
-
-void FillPlot::drawRuns(const FrameContext& frame, std::size_t level, float paneBottom) {
-    const DetailLevels& layout = m_line->envelope().layout();
-    const DetailLevels::Placement runs = layout.place(frame, level, 1);
-    const long long count = runs.range.count();
-    if (count <= 0) {
-        return;
-    }
-    const FillProgram& program = m_programs.get<FillProgram>(true, true);
-    program.bind();
-    program.setView(frame.projection, frame.xOrigin, frame.yOrigin, frame.logY);
-    program.setPlacement({runs.firstX, runs.spacing, 0});
-    program.setFill(m_look.colors, edgeKind(), m_data.base(), paneBottom);
-    for (int part = 0; part < parts(); ++part) {
-        program.setPart(part);
-        m_runsVao.drawInstances(m_line->envelope().buffer(), GL_TRIANGLE_STRIP, 4,
-                                static_cast<long long>(layout.start(level)) + runs.range.first, count);
+    const auto draw = [&](VertexArrayObject& vao, const BufferObject& buffer, long long first) {
+        for (int part = 0; part < parts(); ++part) {
+            program.setPart(part);
+            vao.drawInstances(buffer, GL_TRIANGLE_STRIP, 4, first, count);
+        }
+    };
+    if (m_line) {
+        draw(m_runsVao, m_line->envelope().buffer(), static_cast<long long>(layout.start(level)) + placed.range.first);
+    } else {
+        const auto slice = m_columns.slice(level, placed.range, Columns{m_data});
+        draw(m_columnsVao, slice.buffer, slice.at(placed.range.first));
     }
 }
 

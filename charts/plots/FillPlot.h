@@ -109,10 +109,9 @@ private:
     // The edges of the datapoints `range` as the GPU reads them, datapoint i at entry i - base:
     // a fill of one series takes its line's values, one of two series both side by side.
     LinePlot::Values segmentValues(IndexRange range);
-    // Many datapoints to a pixel column: each side's spans as columns, `paneBottom` where an
-    // area's reach down to.
-    void drawColumns(const FrameContext& frame, std::size_t level, float paneBottom);
-    void drawRuns(const FrameContext& frame, std::size_t level, float paneBottom);
+    // Many datapoints to a pixel column: each side's spans as columns (of its aggregates, or
+    // of its line's envelope runs), `paneBottom` where an area's reach down to.
+    void drawSpans(const FrameContext& frame, std::size_t level, float paneBottom);
     // A fill of one series has no side below its edge when it reaches the pane's bottom.
     int parts() const { return m_data.edge() == FillEdge::paneBottom ? 1 : 2; }
     int floatsPerDatapoint() const { return m_data.edge() == FillEdge::series ? 2 : 1; }
