@@ -344,6 +344,11 @@ def test_a_dropped_chart_whose_callbacks_name_it_is_collected():
     (lambda p: p.add_segment(2, 1.0, 5, 2.0, color="zz"), r"^add_segment\(\): color: Unknown colour 'zz'"),
     (lambda p: p.annotations(["a"], ["t"], y=[1.0]), r"^annotations\(\): x must be datapoint indices or time points: "
                                                      r"labels name one datapoint each with annotate"),
+    (lambda p: p.annotate(3, "t", y=1.0, text_color="zz"), r"^annotate\(\): text_color: Unknown colour 'zz'"),
+    (lambda p: p.add_drawn_line(1, "a", 3, 4), r"^add_drawn_line\(\): y0 takes float \| np\.floating\[Any\], not str\.$"),
+    # The design's fixed text, after the Python method and in its argument's Python name.
+    (lambda p: p.line(np.arange(40.0), linked_subplot_idx=5),
+     r"^line\(\): linked_subplot_idx: 5is larger than the number of plots: 1$"),
 ])
 def test_refusals_name_the_call_and_the_argument(call, message):
     p = harrier.Plotter()
