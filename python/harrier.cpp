@@ -17,6 +17,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <utility>
 #include <exception>
 #include <string>
 #include <unordered_map>
@@ -73,8 +74,15 @@ for name, value in vars(Plotter).items():
     return spellings;
 }
 
-// `text` with the library's names of methods and keywords as Python spells them.
-std::string inPythonWords(const std::string& text) {
+// `library` with the library's names of methods and keywords as Python spells them; a C++
+// call it names is the module's.
+std::string inPythonWords(const std::string& library) {
+    std::string text = library;
+    for (const auto& [cpp, python] : {std::pair{"Plotter::releaseApplication()", "harrier.release_application()"}}) {
+        for (std::size_t at = text.find(cpp); at != std::string::npos; at = text.find(cpp, at)) {
+            text.replace(at, std::strlen(cpp), python);
+        }
+    }
     std::string out;
     std::size_t i = 0;
     while (i < text.size()) {
@@ -195,6 +203,15 @@ from any thread. In IPython and Jupyter a Plotter shows itself as a PNG of its w
     binding::bindAnnotations(plotter);
     binding::bindServe(plotter, m);
     binding::bindLiveDataAndFiles(plotter);
+    m.def("release_application", [] { kestrel::Plotter::releaseApplication(); },
+          binding::documented(
+              "release_application", false,
+              "Ends the Qt application (and the GL programs and atlases) the module keeps after the last Plotter "
+              "closed, so that a chart made later starts at once; it ends as the interpreter exits. Nothing "
+              "happens while a Plotter lives, or on a thread other than the main one when the application lives "
+              "there. A Plotter to be made on another thread after the main thread's charts closed needs this "
+              "first.")
+              .c_str());
     g_plotterClass = plotter.inc_ref().ptr();
     py::module_::import("atexit").attr("register")(py::cpp_function([] { PyPlotter::closeAll(); }));
     // A child of os.fork() inherits no kept application of closed charts (nor its GL driver's

@@ -10,6 +10,7 @@ from harrier._core import XValues as XValues
 from harrier._core import __version__ as __version__
 from harrier._core import _process_events as _process_events
 from harrier._core import get_toy_candlestick_data as get_toy_candlestick_data
+from harrier._core import release_application as release_application
 from harrier._messages import HarrierWarning as HarrierWarning
 from harrier._messages import set_message_handler as set_message_handler
 from harrier._plotter import Plotter as Plotter

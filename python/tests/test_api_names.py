@@ -20,7 +20,7 @@ CPP_ONLY = {
     "runsOnLibraryThread": "Python always calls from the library's thread or through it",
     "setMessageHandler": "harrier.set_message_handler, for the whole module; warnings by default",
     "setWaitHook": "the module releases the GIL through it",
-    "releaseApplication": "the module ends the application as the interpreter exits",
+    "releaseApplication": "harrier.release_application, for the whole module",
 }
 # Python methods with no C++ function of that name.
 PYTHON_ONLY = {

@@ -384,3 +384,30 @@ def test_views_a_timer_sets_while_the_window_shows_are_told():
                           env=dict(os.environ), capture_output=True, text=True, timeout=120)
     assert done.returncode == 0, done.stderr
     assert done.stdout.strip() == "[(10, 40), (20, 60)]"
+
+
+# In a process of its own, on a display: the main thread's application is kept after its
+# charts closed, and a worker's chart needs it released there first.
+RELEASE_SCRIPT = """
+import concurrent.futures, numpy as np, harrier
+with harrier.Plotter(width=300, height=200) as p:
+    p.line(np.arange(10, dtype=np.float32))
+def elsewhere():
+    with harrier.Plotter(width=300, height=200) as q:
+        q.line(np.arange(10, dtype=np.float32))
+        return q._grab_frame_buffer(0, 0)[1]
+with concurrent.futures.ThreadPoolExecutor(1) as pool:
+    try:
+        pool.submit(elsewhere).result()
+    except RuntimeError as refused:
+        print("refused:", "harrier.release_application()" in str(refused))
+    harrier.release_application()
+    print("drawn there:", pool.submit(elsewhere).result() > 0)
+"""
+
+
+def test_a_worker_chart_after_the_main_threads_closed_needs_the_application_released():
+    done = subprocess.run(["xvfb-run", "-a", sys.executable, "-c", RELEASE_SCRIPT], env=dict(os.environ),
+                          capture_output=True, text=True, timeout=60)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.splitlines() == ["refused: True", "drawn there: True"], done.stdout + done.stderr
