@@ -58,15 +58,13 @@ void LinePlot::drawLine(const FrameContext& frame, const Look& look) {
         m_envelope.buffer().bind();
         m_envelopeVao.setIntVertexAttribute(0, 1, kStride, envelope.levelStartBytes);
         m_envelopeVao.setVertexAttribute(1, 1, kStride, envelope.levelStartBytes + sizeof(std::int32_t));
-        const LineProgram& program = m_programs.get<LineProgram>(mitred, true);
-        program.bind();
-        program.setIndexBase(0);
-        drawVertices(program, frame, look, envelope.firstPoint, envelope.pointCount, envelope.levelPoints);
+        drawVertices(m_programs.get<LineProgram>(mitred, true), frame, look, envelope.firstPoint,
+                     envelope.pointCount, envelope.levelPoints);
         return;
     }
     // Only the datapoints in view (and their neighbours, for the joints at the edges) are
-    // submitted; the shaders take each vertex's index from gl_VertexID, so positions match
-    // a draw of the whole series.
+    // submitted, from the window that holds them; the shaders take each vertex's index from
+    // gl_VertexID and the window's first datapoint, so positions match a draw of the whole series.
     const IndexRange range = frame.visibleRange(m_data.getYData().size, 2);
     if (range.empty()) {
         return;
