@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 
+#include <algorithm>
+#include <cmath>
 #include <regex>
 #include <stdexcept>
 
@@ -96,6 +98,63 @@ TEST_F(AxesFrames, TickLabelsSitInTheRightAndBottomMargins) {
     for (const AxisTick& tick : subplot(plotter).axes().yTicks()) {
         EXPECT_EQ(tick.label, std::to_string(static_cast<int>(tick.position)));
     }
+}
+
+// A minus is a glyph one pixel thin: wherever a negative y label's tick falls between pixel
+// rows, its glyphs stand on whole rows, so the minus is drawn as dark as the digits, never
+// blurred over two rows or lost (window heights that put the ticks at many fractions).
+TEST(AxesText, TheMinusOfEveryNegativeYLabelIsDrawnWhole) {
+    std::vector<float> sine(200);
+    for (std::size_t i = 0; i < sine.size(); ++i) {
+        sine[i] = std::sin(static_cast<float>(i) / 20.0f);
+    }
+    int checked = 0;
+    for (const int height : {337, 350, 351, 362, 375, 388}) {
+        PlotterArgs args;
+        args.width = 500;
+        args.height = height;
+        Plotter plotter(args);
+        plotter.line(sine);
+        const Frame f = Frame::from(plotter._grabFrameBuffer(0, 0));
+        const PixelMap map(plotter, subplot(plotter));
+        const glm::vec4 background = implOf(plotter).configs().backgroundColor;
+        const ViewportLayout l = viewportOf(plotter).layout();
+        const auto darkness = [&](int x, int y) {
+            const glm::ivec4 c = f.atGl(x, y);
+            return 255.0 * 3 - (c.r + c.g + c.b);
+        };
+        for (const AxisTick& tick : subplot(plotter).axes().yTicks()) {
+            if (tick.label.empty() || tick.label.front() != '-') {
+                continue;
+            }
+            const int row = map.row(tick.position);
+            // The label's leftmost ink is its minus; its digits follow.
+            int minusColumn = -1;
+            double darkestDigit = 0.0;
+            for (int x = map.band.x + map.band.width + 3; x < l.windowWidth && minusColumn < 0; ++x) {
+                for (int y = row - 8; y <= row + 8; ++y) {
+                    if (darkness(x, y) > 60.0) {
+                        minusColumn = x;
+                    }
+                }
+            }
+            ASSERT_GE(minusColumn, 0) << tick.label << " at height " << height;
+            for (int x = minusColumn + 6; x < std::min(l.windowWidth, minusColumn + 30); ++x) {
+                for (int y = row - 8; y <= row + 8; ++y) {
+                    darkestDigit = std::max(darkestDigit, darkness(x, y));
+                }
+            }
+            double darkestMinus = 0.0;
+            for (int x = minusColumn; x < minusColumn + 3; ++x) {
+                for (int y = row - 8; y <= row + 8; ++y) {
+                    darkestMinus = std::max(darkestMinus, darkness(x, y));
+                }
+            }
+            EXPECT_GT(darkestMinus, 0.8 * darkestDigit) << tick.label << " at height " << height;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 12);
 }
 
 TEST_F(AxesFrames, GridlinesCrossThePlotAreaAndSwitchOff) {

@@ -127,6 +127,11 @@ void AxisTickLabels::draw(const FrameContext& frame, const glm::mat4& transform,
     m_program.setTransform(transform);
     m_program.setPlacement(placement);
     m_program.setText(pixelProjection, color, placement.isX ? 1.0f : static_cast<float>(frame.heightProportion));
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    // A y label is centred on its tick: its edges lie half a pixel off when a digit's height is odd.
+    const bool halfOff = !placement.isX && m_atlas->metrics().digitHeight % 2 != 0;
+    m_program.setPixelGrid({static_cast<float>(viewport[2]), static_cast<float>(viewport[3])}, halfOff ? 0.5f : 0.0f);
     buffer.vao.bind();
     glDrawArrays(GL_TRIANGLES, 0, 6 * numChars);
     glBindVertexArray(0);

@@ -6,6 +6,7 @@
 #include "charts/shaders/GlObject.h"
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include <string>
@@ -28,6 +29,7 @@ protected:
     // The program must be bound.
     void set(int location, int value) const { glUniform1i(location, value); }
     void set(int location, float value) const { glUniform1f(location, value); }
+    void set(int location, const glm::vec2& value) const { glUniform2f(location, value.x, value.y); }
     void set(int location, const glm::vec4& value) const;
     void set(int location, const glm::mat4& value) const;
 

@@ -14,7 +14,9 @@ public:
         : TickPlacedProgram("font_vertex.shader", "font_fragment.shader"),
           m_pixelProjection(uniformLocation("projection")),
           m_fontColor(uniformLocation("fontColor")),
-          m_heightProportion(uniformLocation("yHeightProportion")) {
+          m_heightProportion(uniformLocation("yHeightProportion")),
+          m_viewportPixels(uniformLocation("viewportPixels")),
+          m_edgeFraction(uniformLocation("edgeFraction")) {
         set(uniformLocation("text"), kTextureUnit);
     }
 
@@ -25,10 +27,21 @@ public:
         set(m_heightProportion, heightProportion);
     }
 
+    // Each label moves by less than a pixel across its line of text so that its glyphs' edges
+    // fall on whole pixels of the viewport (`pixels` wide and high): a glyph a pixel thin,
+    // a minus say, then stays whole. `edgeFraction`: how far past a whole pixel the edges lie
+    // from the label's anchor.
+    void setPixelGrid(const glm::vec2& pixels, float edgeFraction) const {
+        set(m_viewportPixels, pixels);
+        set(m_edgeFraction, edgeFraction);
+    }
+
 private:
     int m_pixelProjection;
     int m_fontColor;
     int m_heightProportion;
+    int m_viewportPixels;
+    int m_edgeFraction;
 };
 
 }  // namespace kestrel
