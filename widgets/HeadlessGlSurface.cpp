@@ -85,7 +85,7 @@ std::function<std::shared_ptr<void>()> HeadlessGlSurface::groupCurrentLater() co
     // The process' off-screen context is the group: held, it lives on.
     return [context = m_context] {
         context->makeCurrent();
-        return std::shared_ptr<void>(nullptr, [context](void*) { context->doneCurrent(); });
+        return std::shared_ptr<void>(context.get(), [context](void*) { context->doneCurrent(); });
     };
 }
 

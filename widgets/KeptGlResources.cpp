@@ -33,6 +33,17 @@ KeptGroups*& keptGroups() {
     return groups;
 }
 
+// Frees what `kept` holds with a context of its group current; when none can be had, its GL
+// names stay (freed without a context, they would end the process).
+void freeInItsGroup(Kept& kept) {
+    const std::shared_ptr<void> current = kept.current();
+    if (current == nullptr) {
+        new std::shared_ptr<ContextResources>(std::move(kept.resources));
+        return;
+    }
+    kept.resources.reset();
+}
+
 }  // namespace
 
 void KeptGlResources::keep(const void* group, std::shared_ptr<ContextResources> resources, GroupCurrent current) {
@@ -41,8 +52,7 @@ void KeptGlResources::keep(const void* group, std::shared_ptr<ContextResources> 
         return;
     }
     if (kept.resources) {
-        const std::shared_ptr<void> keptCurrent = kept.current();
-        kept.resources.reset();
+        freeInItsGroup(kept);
     }
     kept = Kept{std::move(resources), std::move(current)};
 }
@@ -51,8 +61,7 @@ void KeptGlResources::release() {
     std::map<const void*, Kept> groups = std::move(keptGroups()->groups);
     keptGroups()->groups.clear();
     for (auto& [group, kept] : groups) {
-        const std::shared_ptr<void> current = kept.current();
-        kept.resources.reset();
+        freeInItsGroup(kept);
     }
 }
 

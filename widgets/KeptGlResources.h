@@ -14,7 +14,7 @@ namespace kestrel {
 class KeptGlResources {
 public:
     // Makes a context of the group current for as long as what it returns is held (and
-    // keeps alive what that needs, an off-screen context say).
+    // keeps alive what that needs, an off-screen context say); null when it cannot.
     using GroupCurrent = std::function<std::shared_ptr<void>()>;
 
     // Keeps `resources` of the group named `group`; on the GUI thread.
