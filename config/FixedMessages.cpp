@@ -42,9 +42,8 @@ std::string missingCell(int row, int col) {
            ", it does not exist.";
 }
 
-std::string nonAsciiText(char character, const std::string& text) {
-    return std::string("The character ") + character + "in string " + text +
-           " is not valid. Only basic ASCII characters (0\u2013127) are supported.";
+std::string invalidUtf8(std::size_t byteOffset) {
+    return "Text is not valid UTF-8 at byte " + std::to_string(byteOffset);
 }
 
 }  // namespace fixed_messages

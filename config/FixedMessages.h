@@ -20,7 +20,7 @@
 // | "The number of labels in the legend being set must equal the number ..." | invalid_argument |
 // | "Cannot activate subplot at row: " r ", col: " c ", it does not exist."   | runtime_error    |
 // | "Invalid font."                                                           | invalid_argument |
-// | "The character " c "in string " s " is not valid. Only basic ASCII ..."   | runtime_error    |
+// | "Text is not valid UTF-8 at byte " offset                                 | invalid_argument |
 #pragma once
 
 #include <cstddef>
@@ -51,7 +51,7 @@ std::string maxNumTicks(int most);
 std::string legendLabelCount(std::size_t labels, std::size_t plots);
 std::string missingCell(int row, int col);
 inline constexpr const char* kInvalidFont = "Invalid font.";
-std::string nonAsciiText(char character, const std::string& text);
+std::string invalidUtf8(std::size_t byteOffset);
 
 }  // namespace fixed_messages
 

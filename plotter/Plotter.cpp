@@ -1,6 +1,7 @@
 #include "plotter/Plotter.h"
 
 #include "config/ArgumentChecks.h"
+#include "config/Utf8Text.h"
 #include "plotter/ApplicationHost.h"
 #include "plotter/CandleCsvReader.h"
 #include "plotter/PlotMakers.h"
@@ -138,28 +139,31 @@ std::vector<Plot> Plotter::plots(int linkedSubplotIdx) {
 }
 
 void Plotter::setTitle(std::string text, std::optional<TitleLabelSettings> settings) {
+    utils_checkUtf8(text);
     run([&](Impl& impl) { return impl.setTitle(std::move(text), std::move(settings)); });
 }
 
 void Plotter::setXLabel(std::string text, std::optional<AxisLabelSettings> settings) {
+    utils_checkUtf8(text);
     run([&](Impl& impl) { return impl.setXLabel(std::move(text), std::move(settings)); });
 }
 
 void Plotter::setYLabel(std::string text, std::optional<AxisLabelSettings> settings) {
+    utils_checkUtf8(text);
     run([&](Impl& impl) { return impl.setYLabel(std::move(text), std::move(settings)); });
 }
 
 void Plotter::setLegend(std::vector<std::string> labelNames, std::optional<LegendSettings> settings,
                         int linkedSubplotIdx) {
     for (const std::string& label : labelNames) {
-        checkStringIsValid(label);
+        utils_checkUtf8(label);
     }
     run([&](Impl& impl) { return impl.setLegend(std::move(labelNames), linkedSubplotIdx, settings.value_or(LegendSettings{})); });
 }
 
 void Plotter::setLegend(std::vector<LegendItem> items, std::optional<LegendSettings> settings, int linkedSubplotIdx) {
     for (const LegendItem& item : items) {
-        checkStringIsValid(item.label);
+        utils_checkUtf8(item.label);
     }
     run([&](Impl& impl) { return impl.setLegend(std::move(items), linkedSubplotIdx, settings.value_or(LegendSettings{})); });
 }

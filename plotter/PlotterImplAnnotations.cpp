@@ -3,6 +3,7 @@
 #include "plotter/PlotterImpl.h"
 
 #include "config/ColorUtils.h"
+#include "config/Utf8Text.h"
 #include "config/ArgumentChecks.h"
 #include "plotter/SeriesChecks.h"
 #include "plotter/SettingsChecks.h"
@@ -55,7 +56,6 @@ void Plotter::Impl::addDrawnLine(const DrawnLine& line, int linkedSubplotIdx) {
 void Plotter::Impl::addPriceLine(double price, const PriceLineSettings& settings, int linkedSubplotIdx) {
     const DrawnLine line{DrawnLineKind::price, 0.0, price, 0.0, 0.0, settings.label};
     utils_checkDrawnLine(line);
-    checkStringIsValid(settings.label);
     BackendDrawLineSettings style = activeCell().glWidget()->drawLineSettings();
     if (settings.color) {
         style.color = utils_rgbaFromVector(*settings.color, ColorMessages::expansion);
@@ -154,7 +154,7 @@ void Plotter::Impl::annotations(const std::variant<std::vector<int>, std::vector
                     "annotations: the y value of annotation {} is not a finite number within float range.", i));
             }
         }
-        checkStringIsValid(texts[i]);
+        utils_checkUtf8(texts[i]);
         entries[i].text = texts[i];
     }
     activeCell();  // the context current for the layer's GL names
@@ -167,7 +167,7 @@ void Plotter::Impl::addVerticalLine(const XLimit& x, const std::string& label, c
     if (!first.hasPlots() || !x) {
         throw std::runtime_error("addVerticalLine: the cell has no plot to mark yet, or x names no datapoint.");
     }
-    checkStringIsValid(label);
+    utils_checkUtf8(label);
     utils_checkLineWidth("width", settings.width);
     VerticalMark mark;
     mark.from = mark.to = limitIndex(x, first, 0, "The vertical line's x");
@@ -189,7 +189,7 @@ void Plotter::Impl::shadeRange(const XLimit& start, const XLimit& end, const std
     if (!start || !end) {
         throw std::invalid_argument("shadeRange: both ends must name a datapoint (an index, a label or a time).");
     }
-    checkStringIsValid(label);
+    utils_checkUtf8(label);
     VerticalMark mark;
     mark.range = true;
     mark.from = limitIndex(start, first, 0, "The range's start");

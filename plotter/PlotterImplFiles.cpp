@@ -2,6 +2,7 @@
 #include "plotter/PlotterImpl.h"
 
 #include "config/ColorUtils.h"
+#include "config/Utf8Text.h"
 #include "config/ArgumentChecks.h"
 #include "plotter/SeriesChecks.h"
 #include "plotter/SettingsChecks.h"
@@ -105,16 +106,16 @@ void Plotter::Impl::loadDrawnLines(const std::string& path) {
     for (SavedSubplot& saved : contents) {
         try {
             for (const StyledLine& styled : saved.lines) {
-                checkStringIsValid(styled.line.label);
+                utils_checkUtf8(styled.line.label);
             }
             for (AnnotationGroup& group : saved.annotations) {
                 group.settings = m_configs.convertBackendAnnotationSettings(group.settings.options);
                 for (const AnnotationEntry& entry : group.entries) {
-                    checkStringIsValid(entry.text);
+                    utils_checkUtf8(entry.text);
                 }
             }
             for (const VerticalMark& mark : saved.marks) {
-                checkStringIsValid(mark.label);
+                utils_checkUtf8(mark.label);
             }
         } catch (const std::exception& e) {
             throw std::runtime_error("Cannot read drawn lines from " + utils_quoted(path) + ": " + e.what());

@@ -5,6 +5,7 @@
 #include "scene/RenderManager.h"
 #include "config/FixedMessages.h"
 #include "config/Messages.h"
+#include "config/Utf8Text.h"
 
 #include <date/date.h>
 #include <fmt/format.h>
@@ -46,6 +47,14 @@ void utils_checkDates(const DatesRef& dates, std::size_t size, std::size_t chang
     const std::size_t numDates = std::visit([](const auto& ref) { return ref.get().size(); }, dates);
     if (numDates != size) {
         throw std::invalid_argument(fixed_messages::datesSize(numDates, size));
+    }
+    if (const std::vector<std::string>* labels = utils_labelsOf(dates)) {
+        for (std::size_t i = changedFrom; i < labels->size(); ++i) {
+            if (const std::optional<std::size_t> at = utils_invalidUtf8At((*labels)[i])) {
+                throw std::invalid_argument("The label of datapoint " + std::to_string(i) + ": " +
+                                            fixed_messages::invalidUtf8(*at));
+            }
+        }
     }
     const std::vector<TimePoint>* given = utils_timePointsOf(dates);
     if (given == nullptr) {

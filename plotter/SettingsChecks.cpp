@@ -1,6 +1,7 @@
 #include "plotter/SettingsChecks.h"
 
 #include "charts/axes/AxesObject.h"
+#include "config/Utf8Text.h"
 #include "config/ArgumentChecks.h"
 #include "config/FixedMessages.h"
 
@@ -139,6 +140,7 @@ void utils_checkDrawnLine(const DrawnLine& line) {
                 fmt::format("A drawn line's {} must lie within ±1e100, not {}.", name, value));
         }
     }
+    utils_checkUtf8(line.label);
 }
 
 }  // namespace kestrel

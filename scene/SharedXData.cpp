@@ -267,14 +267,6 @@ std::vector<int> SharedXData::convertDateToIndex(const std::vector<TimePoint>& d
     return indicesOf(dates, "scatter: ");
 }
 
-void checkStringIsValid(const std::string& text) {
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 128) {
-            throw std::runtime_error(fixed_messages::nonAsciiText(c, text));
-        }
-    }
-}
-
 double SharedXData::meanSpacing() const {
     const std::vector<TimePoint>* t = times();
     if (t == nullptr || t->size() < 2) {

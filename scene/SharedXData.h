@@ -126,7 +126,4 @@ private:
     CalendarTicks m_calendarTicks;
 };
 
-// Throws std::runtime_error when the text holds a byte outside 7-bit ASCII.
-void checkStringIsValid(const std::string& text);
-
 }  // namespace kestrel

@@ -13,6 +13,7 @@ packages=(
   python3-fonttools fonts-liberation fontconfig
   xvfb xauth libgl1-mesa-dri
   doxygen libspng-dev libtbb-dev
+  libharfbuzz-dev libfribidi-dev libfontconfig-dev fonts-noto-core fonts-noto-cjk fonts-symbola
 )
 
 # Node.js with npm runs the type checker pyright (tests/typing); Debian's, unless one is there.

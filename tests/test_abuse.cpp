@@ -222,6 +222,39 @@ Refusal crosshair(const char* name, std::function<void(CrosshairSettings&)> chan
 Refusal hover(const char* name, std::function<void(HoverValueSettings&)> change, const char* message) {
     return {name, [change](Plotter& p) { p.setHoverValueSettings(with<HoverValueSettings>(change)); }, message};
 }
+// Every text the library draws is UTF-8: bytes that are not are refused at their offset,
+// whichever call brings them.
+const std::string kNotUtf8 = "ab\xe2\x82";  // a euro sign cut short
+
+INSTANTIATE_TEST_SUITE_P(
+    TextNotUtf8, RefusedCalls,
+    ::testing::Values(
+        Refusal{"title", [](Plotter& p) { p.setTitle(kNotUtf8); }, "Text is not valid UTF-8 at byte 2"},
+        Refusal{"x_label", [](Plotter& p) { p.setXLabel("\xff"); }, "Text is not valid UTF-8 at byte 0"},
+        Refusal{"y_label", [](Plotter& p) { p.setYLabel("\xc0\xaf"); }, "Text is not valid UTF-8 at byte 0"},
+        Refusal{"legend", [](Plotter& p) { p.setLegend(std::vector<std::string>{kNotUtf8}); },
+                "Text is not valid UTF-8 at byte 2"},
+        Refusal{"annotation",
+                [](Plotter& p) { p.annotations(std::vector<int>{1, 2}, {"ok", kNotUtf8}, std::vector<float>{1, 2}); },
+                "Text is not valid UTF-8 at byte 2"},
+        Refusal{"vertical_line", [](Plotter& p) { p.addVerticalLine(2, "\xed\xa0\x80"); },
+                "Text is not valid UTF-8 at byte 0"},
+        Refusal{"range", [](Plotter& p) { p.shadeRange(1, 3, std::nullopt, "x\xf4\x90\x80\x80"); },
+                "Text is not valid UTF-8 at byte 1"},
+        Refusal{"price_line", [](Plotter& p) { p.addPriceLine(5.0, PriceLineSettings{kNotUtf8}); },
+                "Text is not valid UTF-8 at byte 2"},
+        Refusal{"drawn_line",
+                [](Plotter& p) { p.addDrawnLine({DrawnLineKind::trend, 1, 2, 5, 6, "\x80"}); },
+                "Text is not valid UTF-8 at byte 0"},
+        Refusal{"x_labels",
+                [](Plotter& p) {
+                    static std::vector<std::string> labels(10, "\xe6\xa0\xaa");
+                    labels[7] = "\xe6\xa0";
+                    static const std::vector<float> y(10, 1.0f);
+                    p.line(y, labels, std::nullopt, 0);
+                },
+                "The label of datapoint 7: Text is not valid UTF-8 at byte 0"}));
+
 Refusal camera(const char* name, std::function<void(CameraSettings&)> change, const char* message) {
     return {name, [change](Plotter& p) { p.setCameraSettings(with<CameraSettings>(change)); }, message};
 }
@@ -540,8 +573,6 @@ TimePoint dayOfYear(int year, int day) {
         date::sys_days(date::year{year} / 1 / 1) + date::days{day});
 }
 
-const std::string invalidUtf8WithNul("a\xff\xfe\0b\xc3", 6);
-
 INSTANTIATE_TEST_SUITE_P(
     Abuse, AcceptedCalls,
     ::testing::Values(
@@ -600,17 +631,15 @@ INSTANTIATE_TEST_SUITE_P(
                      p.setLegend(std::vector<std::string>{std::string(10000, 'l')});
                  },
                  false},
-        // Titles and axis labels are Qt's text (invalid UTF-8 becomes a replacement
-        // character); x labels and legend labels take ASCII, NUL included, and refuse the
-        // rest with a message of their own (see the axis text tests).
-        Accepted{"invalid_utf8_and_nul",
+        // NUL is a character like any other, and so is text in every script.
+        Accepted{"nul_and_every_script",
                  [](Plotter& p) {
                      const std::string withNul("a\0b", 3);
-                     p.line(hundred(), kept(std::vector<std::string>(100, withNul)), red());
-                     p.setTitle(invalidUtf8WithNul);
-                     p.setXLabel(invalidUtf8WithNul);
-                     p.setYLabel(invalidUtf8WithNul);
-                     p.setLegend(std::vector<std::string>{withNul});
+                     p.line(hundred(), kept(std::vector<std::string>(100, withNul + "\xe6\xa0\xaa")), red());
+                     p.setTitle(withNul);
+                     p.setXLabel("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d");
+                     p.setYLabel("Prix \xe2\x82\xac");
+                     p.setLegend(std::vector<std::string>{withNul + "\xf0\x9f\x9a\x80"});
                  },
                  true},
         Accepted{"legend_1000_labels",

@@ -122,12 +122,8 @@ TEST(Annotations, OverlappingTextsGiveWayAndTheSameStayWhilePanning) {
     // Shown texts stand at least a text's width apart, at the pixels per datapoint.
     const PixelMap map(plotter, subplot(plotter));
     const double perDatapoint = (map.column(1000) - map.column(0)) / 1000.0;
-    const GlyphMetrics metrics =
-        implOf(plotter).activeRenderManager().resources().glyphAtlas(Font::arial, 12).metrics();
-    double textWidth = 0.0;
-    for (char ch : std::string("Note 1000")) {
-        textWidth += metrics.find(ch)->advance >> 6;
-    }
+    const double textWidth =
+        implOf(plotter).activeRenderManager().resources().glyphAtlas(Font::arial, 12).shape("Note 1000").advance;
     for (std::size_t i = 1; i < whole.size(); ++i) {
         EXPECT_GE((whole[i] - whole[i - 1]) * perDatapoint, textWidth) << whole[i];
     }

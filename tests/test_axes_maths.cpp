@@ -166,64 +166,82 @@ TEST(ValueTicks, LogScaleTicksAreOneTwoFivePerDecadeOrRoundWithinADecade) {
               (std::vector<std::string>{"80", "90", "100", "110", "120", "130", "140", "150", "160"}));
 }
 
-// Glyphs of 7 pixels width with an advance of 8 for the digits, nothing else.
-struct FakeFont {
+// Glyphs of 7 pixels width with an advance of 8 for the digits, a few more, and a mark ('^')
+// the shaper raises 5 pixels over the glyph before it without advancing; other bytes have none.
+struct FakeFont final : GlyphSource {
     FakeFont() {
         for (char c = '0'; c <= '9'; ++c) {
-            characters[c] = Character{1, {7, 10}, {1, 10}, 8 << 6, (c - '0') * 7};
+            glyphs[c] = {Glyph{{7, 10}, {1, 10}, {(c - '0') * 7, 0}}, 8};
         }
-        characters['.'] = Character{1, {2, 2}, {1, 2}, 4 << 6, 70};
-        characters['g'] = Character{1, {6, 12}, {0, 8}, 7 << 6, 72};  // descender
+        glyphs['.'] = {Glyph{{2, 2}, {1, 2}, {70, 0}}, 4};
+        glyphs['g'] = {Glyph{{6, 12}, {0, 8}, {72, 0}}, 7};  // descender
+        glyphs['^'] = {Glyph{{3, 3}, {0, 12}, {80, 0}}, 0};
     }
-    GlyphMetrics metrics() const { return {characters, 78, 12, 10}; }
-    std::map<char, Character> characters;
+    ShapedText shape(const std::string& text) override {
+        ShapedText shaped;
+        int pen = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto it = glyphs.find(text[i]);
+            if (it == glyphs.end()) {
+                continue;
+            }
+            const bool mark = text[i] == '^';
+            shaped.glyphs.push_back({&it->second.first, mark ? pen - 8 : pen, mark ? 5 : 0});
+            shaped.clusterStarts.push_back(i);
+            pen += it->second.second;
+        }
+        shaped.advance = pen;
+        return shaped;
+    }
+    int digitHeight() const override { return 10; }
+    std::map<char, std::pair<Glyph, int>> glyphs;  // and advances
 };
 
 // Corner (left, bottom) of the n-th glyph quad.
 std::pair<float, float> corner(const std::vector<float>& v, int n) { return {v[n * 30], v[n * 30 + 1]}; }
 
 TEST(TickLabelLayout, XLabelsAreCentredUnderTheirTickAndHangBelowTheAnchor) {
-    const FakeFont font;
+    FakeFont font;
     int written = 0;
-    const std::vector<float> v = AxisTickLabels::layoutLabels({"12"}, font.metrics(), true, true, written);
+    const std::vector<float> v = AxisTickLabels::layoutLabels({"12"}, font, true, true, written);
     ASSERT_EQ(written, 2);
     ASSERT_EQ(v.size(), 60u);
-    // Width 7 + 7 = 14; first quad at 0 + bearing 1 - 7, second at 8 + 1 - 7.
-    EXPECT_FLOAT_EQ(corner(v, 0).first, -6.0f);
-    EXPECT_FLOAT_EQ(corner(v, 1).first, 2.0f);
+    // Ink from 1 to 8 + 1 + 7 = 16: its middle (8, to a whole pixel) under the tick.
+    EXPECT_FLOAT_EQ(corner(v, 0).first, -7.0f);
+    EXPECT_FLOAT_EQ(corner(v, 1).first, 1.0f);
     // Baseline one digit height below the anchor: a digit's top touches it.
     EXPECT_FLOAT_EQ(corner(v, 0).second, 10.0f - (10.0f + 10.0f));
     EXPECT_FLOAT_EQ(corner(v, 0).second + 10.0f, 0.0f);
-    // Quads carry their label index and the glyph's place in the atlas.
+    // Quads carry their label index and the glyph's place in the atlas, in texels.
     EXPECT_FLOAT_EQ(v[2], 0.0f);
-    EXPECT_FLOAT_EQ(v[3], (7.0f + 0.5f) / 78.0f);
-    EXPECT_FLOAT_EQ(v[4], 10.0f / 12.0f);
+    EXPECT_FLOAT_EQ(v[3], 7.0f + 0.5f);
+    EXPECT_FLOAT_EQ(v[4], 10.0f);
 }
 
-TEST(TickLabelLayout, YLabelsEndOrStartAtTheAnchorAndAreCentredOnTheTick) {
-    const FakeFont font;
+TEST(TickLabelLayout, YLabelsEndOrStartTheirInkAtTheAnchorAndAreCentredOnTheTick) {
+    FakeFont font;
     int written = 0;
-    const std::vector<float> left = AxisTickLabels::layoutLabels({"", "1.5"}, font.metrics(), false, false, written);
+    const std::vector<float> left = AxisTickLabels::layoutLabels({"", "1.5"}, font, false, false, written);
     ASSERT_EQ(written, 3);
-    // Label 1 is 7 + 2 + 7 = 16 wide; on a left-hand axis it ends at the anchor.
-    EXPECT_FLOAT_EQ(corner(left, 0).first, 1.0f - 16.0f);
+    // Label 1's ink ends at 12 + 1 + 7 = 20; on a left-hand axis that is the anchor.
+    EXPECT_FLOAT_EQ(corner(left, 0).first, 1.0f - 20.0f);
     EXPECT_FLOAT_EQ(left[2], 1.0f);  // the empty label 0 wrote nothing
-    // Pens advance by the glyph advances while the width sums bitmap widths: '5' at 12 + 1 - 16.
-    EXPECT_FLOAT_EQ(corner(left, 2).first, -3.0f);
+    EXPECT_FLOAT_EQ(corner(left, 2).first, -7.0f);
     // Digits centred on the tick: baseline half a digit height below it.
     EXPECT_FLOAT_EQ(corner(left, 0).second, -5.0f);
 
-    const std::vector<float> right = AxisTickLabels::layoutLabels({"1.5"}, font.metrics(), false, true, written);
+    const std::vector<float> right = AxisTickLabels::layoutLabels({"1.5"}, font, false, true, written);
     EXPECT_FLOAT_EQ(corner(right, 0).first, 1.0f);
 }
 
-TEST(TickLabelLayout, BytesWithoutAGlyphAreSkippedAndNotCounted) {
-    const FakeFont font;
+TEST(TickLabelLayout, GlyphsStandWhereTheShaperPlacesThem) {
+    FakeFont font;
     int written = 0;
-    const std::vector<float> v =
-        AxisTickLabels::layoutLabels({"1\xc3\xa9" "2", "\xff"}, font.metrics(), true, true, written);
-    EXPECT_EQ(written, 2);
-    EXPECT_EQ(v.size(), 2u * 30u);
+    // The mark over the 2 is raised by the shaper: 5 above the baseline plus its bearing.
+    const std::vector<float> v = AxisTickLabels::layoutLabels({"12^"}, font, false, true, written);
+    ASSERT_EQ(written, 3);
+    EXPECT_FLOAT_EQ(corner(v, 2).first, 8.0f);
+    EXPECT_FLOAT_EQ(corner(v, 2).second - corner(v, 1).second, 5.0f + (12.0f - 3.0f));
 }
 
 TEST(LegendLayout, BoxSizeFromTheWidestLabelAndTheTallestGlyph) {
@@ -232,10 +250,10 @@ TEST(LegendLayout, BoxSizeFromTheWidestLabelAndTheTallestGlyph) {
     EXPECT_FLOAT_EQ(Legend::boxSize(defaults, 40.0f, 12.0f, 2).y, 5.0f + 4.0f + 24.0f);
     EXPECT_FLOAT_EQ(Legend::boxSize(defaults, 40.0f, 12.0f, 1).y, 4.0f + 12.0f);
 
-    const FakeFont font;
+    FakeFont font;
     int written = 0;
     glm::vec2 extent;
-    const std::vector<float> v = Legend::layoutLabels({"12", "1g", "\xe2"}, font.metrics(), written, extent);
+    const std::vector<float> v = Legend::layoutLabels({"12", "1g", "\xe2"}, font, written, extent);
     EXPECT_EQ(written, 4);
     EXPECT_FLOAT_EQ(extent.x, 16.0f);  // sum of advances of the widest label
     EXPECT_FLOAT_EQ(extent.y, 12.0f);  // the descender glyph is the tallest

@@ -265,7 +265,7 @@ TEST(AxesTextLimits, LongAndNonAsciiLabelsAreDrawnWithinTheirBuffers) {
     // more than a hundred glyphs, and the buffer has grown to hold them.
     int written = 0;
     const AxesObject::XTickLabels fitting = s.axes().fittingXTickLabels(s.frameContext());
-    const std::vector<float> drawn = AxisTickLabels::layoutLabels(fitting.labels, s.tickLabels().atlas().metrics(),
+    const std::vector<float> drawn = AxisTickLabels::layoutLabels(fitting.labels, s.tickLabels().atlas(),
                                                                   true, true, written, fitting.shifts);
     EXPECT_GT(written, 100);
     EXPECT_GE(s.tickLabels().bufferCapacityFloats(true), static_cast<int>(drawn.size()));
@@ -392,10 +392,10 @@ TEST(LegendChecks, RefuseBadCallsBeforeAnythingChanges) {
               "but 3 plots.");
     EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.setLegend(std::vector<std::string>{"A"}, {}, 2); }),
               "The `linkedSubplotIdx`: 2 is larger than the number of plots: 2");
-    EXPECT_EQ(messageOf<std::runtime_error>([&] {
-                  plotter.setLegend(std::vector<std::string>{"A", "B\xc3\xa9", "C"}, std::nullopt, 5);
-              }).rfind("The character ", 0),
-              0u);
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] {
+                  plotter.setLegend(std::vector<std::string>{"A", "B\xc3", "C"}, std::nullopt, 5);
+              }),
+              "Text is not valid UTF-8 at byte 1");
     const std::vector<LegendItem> badRight{{"A", {1.0f}, {}}, {"B", {1.0f}, {1.0f}}, {"C", {1.0f}, {1.0f}}};
     EXPECT_EQ(messageOf<std::invalid_argument>([&] { plotter.setLegend(badRight, std::nullopt, 0); }),
               "Color must be an array of length 1-4 (RGBA)");
@@ -435,41 +435,6 @@ TEST(LabelOperations, DefaultsAndColourChecks) {
               "Color RGBA entries must be a value between 0 and 1.");
     EXPECT_EQ(cell.titleLabel()->text(), "Prices");
     EXPECT_EQ(cell.yLabel()->text(), "Value");
-}
-
-TEST(GlyphAtlas, HoldsCodes0To127SideBySide) {
-    Plotter plotter;
-    glWidgetAt(plotter, 0, 0).makeGlCurrent();
-    const CharTextureAtlas atlas(Font::consola, 20);
-    const auto& chars = atlas.characters();
-    ASSERT_EQ(chars.size(), 128u);
-    EXPECT_EQ(chars.begin()->first, 0);
-    EXPECT_EQ(chars.rbegin()->first, 127);
-    int offset = 0;
-    int tallest = 0;
-    for (const auto& [code, g] : chars) {
-        EXPECT_EQ(g.atlasOffsetX, offset) << static_cast<int>(code);
-        EXPECT_EQ(g.textureId, atlas.textureId());
-        offset += g.size.x;
-        tallest = std::max(tallest, g.size.y);
-    }
-    EXPECT_EQ(static_cast<unsigned int>(offset), atlas.atlasWidth());
-    EXPECT_EQ(static_cast<unsigned int>(tallest), atlas.atlasHeight());
-    EXPECT_EQ(atlas.digitHeight(), chars.at('1').size.y);
-    EXPECT_EQ(chars.at(' ').size.x, 0);
-    EXPECT_GT(chars.at(' ').advance, 0);
-    // Consola is monospaced: every printable glyph advances the same.
-    EXPECT_EQ(chars.at('i').advance, chars.at('W').advance);
-
-    int alignment = 0;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    EXPECT_EQ(alignment, 4);
-    EXPECT_THROW(CharTextureAtlas(static_cast<Font>(2), 12), std::invalid_argument);
-
-    ::testing::internal::CaptureStderr();
-    const Character missing = atlas.getCharacter(static_cast<char>(0xc3));
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Cannot find the character '"), std::string::npos);
-    EXPECT_EQ(missing.advance, 0);
 }
 
 TEST(GlyphAtlas, TickLabelsRenderAtTheDevicePixelSize) {

@@ -484,21 +484,15 @@ protected:
         plotter.setLegend(std::vector<std::string>{"x"});
         frame(plotter);
     }
-    GlyphMetrics glyphs() { return subplot(plotter).legend()->atlas().metrics(); }
+    CharTextureAtlas& glyphs() { return subplot(plotter).legend()->atlas(); }
 
     const std::vector<float> y = std::vector<float>(10, 1.0f);  // before the plotter that views it
     Plotter plotter;
 };
 
 TEST_F(LegendText, NamesAreCutWithAnEllipsisToTheirWidth) {
-    const GlyphMetrics metrics = glyphs();
-    const auto width = [&](const std::string& text) {
-        double pen = 0.0;
-        for (char c : text) {
-            pen += metrics.find(c)->advance >> 6;
-        }
-        return pen;
-    };
+    CharTextureAtlas& metrics = glyphs();
+    const auto width = [&](const std::string& text) { return static_cast<double>(metrics.shape(text).advance); };
     const std::string name = "Moving average";
     EXPECT_EQ(Legend::cutToWidth(name, metrics, width(name)), name);
     EXPECT_EQ(Legend::cutToWidth(name, metrics, width("Moving a...")), "Moving a...");
@@ -508,8 +502,8 @@ TEST_F(LegendText, NamesAreCutWithAnEllipsisToTheirWidth) {
 
 // In a pane too small for the names, each keeps enough to be told from the others.
 TEST_F(LegendText, CutNamesStayDistinguishable) {
-    const GlyphMetrics metrics = glyphs();
-    const double narrow = (metrics.find('M')->advance >> 6) * 2.5;  // room for "M..."
+    CharTextureAtlas& metrics = glyphs();
+    const double narrow = metrics.shape("M").advance * 2.5;  // room for "M..."
     const std::vector<std::string> names{"Price", "MA 20", "MA 50", "MACD"};
     const std::vector<std::string> cuts = Legend::distinctCuts(names, metrics, narrow);
     EXPECT_EQ(std::set<std::string>(cuts.begin(), cuts.end()).size(), names.size()) << "no two alike";

@@ -156,17 +156,4 @@ TEST(SharedXData, NewDatesReplaceTheLabelsOfTheSameKind) {
     EXPECT_EQ(x.convertDateToIndex(std::vector<std::string>{"y"}), (std::vector<int>{1}));
 }
 
-TEST(CheckStringIsValid, AcceptsSevenBitTextAndNamesTheFirstOtherByte) {
-    EXPECT_NO_THROW(checkStringIsValid(""));
-    EXPECT_NO_THROW(checkStringIsValid("Close (USD) ~ 100%"));
-    try {
-        checkStringIsValid("ab\xc3\xa9z");
-        FAIL() << "accepted a byte above 127";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "The character \xc3in string ab\xc3\xa9z is not valid. Only basic ASCII characters (0\xe2\x80\x93"
-                  "127) are supported.");
-    }
-}
-
 }  // namespace

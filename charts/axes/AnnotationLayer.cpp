@@ -31,28 +31,22 @@ void utils_appendAnchoredQuad(std::vector<AnnotationVertex>& out, float ax, floa
 }
 
 float utils_appendAnchoredText(std::vector<AnnotationVertex>& out, const std::string& text,
-                               const GlyphMetrics& metrics, float ax, float ay, float left, float top,
+                               GlyphSource& glyphs, float ax, float ay, float left, float top,
                                const glm::vec4& color) {
     int written = 0;
     glm::vec2 extent{};
     // Quads of (x, y, line, u, v) with the text's top-left at (0, 0), y up.
-    const std::vector<float> glyphs = Legend::layoutLabels({text}, metrics, written, extent);
+    const std::vector<float> quads = Legend::layoutLabels({text}, glyphs, written, extent);
     const auto kind = static_cast<float>(AnnotationVertexKind::glyph);
-    for (std::size_t i = 0; i + 4 < glyphs.size(); i += 5) {
-        out.push_back({ax, ay, left + glyphs[i], top + glyphs[i + 1], glyphs[i + 3], glyphs[i + 4], color.r, color.g,
+    for (std::size_t i = 0; i + 4 < quads.size(); i += 5) {
+        out.push_back({ax, ay, left + quads[i], top + quads[i + 1], quads[i + 3], quads[i + 4], color.r, color.g,
                        color.b, color.a, kind});
     }
     return extent.x;
 }
 
-float utils_textWidth(const std::string& text, const GlyphMetrics& metrics) {
-    float width = 0.0f;
-    for (char c : text) {
-        if (const Character* g = metrics.find(c)) {
-            width += static_cast<float>(g->advance >> 6);
-        }
-    }
-    return width;
+float utils_textWidth(const std::string& text, GlyphSource& glyphs) {
+    return static_cast<float>(glyphs.shape(text).advance);
 }
 
 AnnotationLayer::AnnotationLayer(ContextResources& resources)
@@ -65,10 +59,10 @@ AnnotationLayer::AnnotationLayer(ContextResources& resources)
 void AnnotationLayer::add(std::vector<AnnotationEntry> entries, const BackendAnnotationSettings& settings) {
     const auto group = static_cast<std::uint32_t>(m_groups.size());
     m_groups.push_back(settings);
-    const GlyphMetrics metrics = m_resources.glyphAtlas(settings.options.font, settings.options.fontSize).metrics();
+    CharTextureAtlas& atlas = m_resources.glyphAtlas(settings.options.font, settings.options.fontSize);
     Lane& lane = m_lanes[static_cast<int>(settings.options.position)];
     for (AnnotationEntry& entry : entries) {
-        const float width = utils_textWidth(entry.text, metrics);
+        const float width = utils_textWidth(entry.text, atlas);
         const auto id = static_cast<std::uint32_t>(m_entries.size());
         if (!lane.order.empty() && m_entries[lane.order.back()].index > entry.index) {
             lane.sorted = false;
@@ -190,10 +184,9 @@ std::optional<AnnotationLayer::Placement> AnnotationLayer::placementOf(const Fra
     }
     // The text's near edge; above the marker the text stands on it.
     const float textEdge = p.markerCentre + sign * (0.5f * marker + static_cast<float>(kTextGap) * r);
-    const GlyphMetrics metrics =
-        m_resources.glyphAtlas(s.options.font, static_cast<int>(std::lround(s.options.fontSize * pixelRatio))).metrics();
-    p.textWidth = utils_textWidth(entry.text, metrics);
-    p.textHeight = static_cast<float>(metrics.digitHeight);
+    CharTextureAtlas& atlas = m_resources.glyphAtlas(s.options.font, static_cast<int>(std::lround(s.options.fontSize * pixelRatio)));
+    p.textWidth = utils_textWidth(entry.text, atlas);
+    p.textHeight = static_cast<float>(atlas.digitHeight());
     p.textLeft = -0.5f * p.textWidth;
     p.textTop = below ? textEdge : textEdge + p.textHeight;
     return p;
@@ -246,9 +239,8 @@ void AnnotationLayer::appendAnnotation(std::vector<AnnotationVertex>& out, const
         quad(p->textLeft - pad, p->textTop - p->textHeight - pad, p->textLeft + p->textWidth + pad, p->textTop + pad,
              *s.backgroundColor, solid);
     }
-    const GlyphMetrics metrics =
-        m_resources.glyphAtlas(s.options.font, static_cast<int>(std::lround(s.options.fontSize * pixelRatio))).metrics();
-    utils_appendAnchoredText(out, entry.text, metrics, ax, ay, p->textLeft, p->textTop, s.textColor);
+    CharTextureAtlas& atlas = m_resources.glyphAtlas(s.options.font, static_cast<int>(std::lround(s.options.fontSize * pixelRatio)));
+    utils_appendAnchoredText(out, entry.text, atlas, ax, ay, p->textLeft, p->textTop, s.textColor);
 }
 
 std::optional<std::uint32_t> AnnotationLayer::entryAt(const FrameContext& frame, double pixelRatio, double x, double y,
@@ -391,8 +383,7 @@ void AnnotationLayer::drawVertices(const FrameContext& frame, double pixelRatio,
 }
 
 std::vector<bool> AnnotationLayer::labelsShown(const FrameContext& frame, double pixelRatio) const {
-    const GlyphMetrics metrics =
-        m_resources.glyphAtlas(Font::arial, static_cast<int>(std::lround(kMarkFontSize * pixelRatio))).metrics();
+    CharTextureAtlas& atlas = m_resources.glyphAtlas(Font::arial, static_cast<int>(std::lround(kMarkFontSize * pixelRatio)));
     const double pad = kBoxPad * pixelRatio;
     // From the first mark of the series on, in pixels from datapoint 0: which show depends on
     // the zoom alone, so panning never makes them flicker.
@@ -412,7 +403,7 @@ std::vector<bool> AnnotationLayer::labelsShown(const FrameContext& frame, double
         const double start = left(m) * pixelsPerDatapoint + pad;
         if (start > end) {
             shown[m] = true;
-            end = start + utils_textWidth(mark.label, metrics) + 2.0 * pad;
+            end = start + utils_textWidth(mark.label, atlas) + 2.0 * pad;
         }
     }
     return shown;
@@ -424,9 +415,8 @@ void AnnotationLayer::drawBehind(const FrameContext& frame, double pixelRatio) {
     }
     m_vertices.clear();
     const auto r = static_cast<float>(pixelRatio);
-    const CharTextureAtlas& atlas =
+    CharTextureAtlas& atlas =
         m_resources.glyphAtlas(Font::arial, static_cast<int>(std::lround(kMarkFontSize * pixelRatio)));
-    const GlyphMetrics metrics = atlas.metrics();
     const float top = frame.relativeY(frame.yMax);
     const auto height = static_cast<float>(frame.bandHeight);
     const float pad = static_cast<float>(kBoxPad) * r;
@@ -463,8 +453,8 @@ void AnnotationLayer::drawBehind(const FrameContext& frame, double pixelRatio) {
             // Ranges name themselves on the first line, lines on the second: a line in a
             // range keeps both readable.
             const glm::vec4 text{c.r, c.g, c.b, 1.0f};
-            const float line = mark.range ? 0.0f : static_cast<float>(metrics.digitHeight) + 2.0f * pad;
-            utils_appendAnchoredText(m_vertices, mark.label, metrics, x0, top, pad, -pad - line, text);
+            const float line = mark.range ? 0.0f : static_cast<float>(atlas.digitHeight()) + 2.0f * pad;
+            utils_appendAnchoredText(m_vertices, mark.label, atlas, x0, top, pad, -pad - line, text);
         }
     }
     drawVertices(frame, pixelRatio, {{0, Font::arial, kMarkFontSize}});

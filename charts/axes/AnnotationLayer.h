@@ -30,10 +30,10 @@ void utils_appendAnchoredQuad(std::vector<AnnotationVertex>& out, float ax, floa
 // The glyphs of `text` about an anchor, its top-left corner at (left, top) device pixels (y
 // up); codes the atlas lacks are left out. Returns the text's width in device pixels.
 float utils_appendAnchoredText(std::vector<AnnotationVertex>& out, const std::string& text,
-                               const GlyphMetrics& metrics, float ax, float ay, float left, float top,
+                               GlyphSource& glyphs, float ax, float ay, float left, float top,
                                const glm::vec4& color);
 // The width of `text` in the atlas' pixels.
-float utils_textWidth(const std::string& text, const GlyphMetrics& metrics);
+float utils_textWidth(const std::string& text, GlyphSource& glyphs);
 
 class AnnotationLayer {
 public:

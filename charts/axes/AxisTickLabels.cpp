@@ -30,64 +30,45 @@ AxisTickLabels::AxisTickLabels(ContextResources& resources, Font font, int fontP
     setFontPixelSize(fontPixelSize);
 }
 
-double AxisTickLabels::digitAdvance() const {
-    const Character* digit = m_atlas->metrics().find('0');
-    return digit != nullptr ? digit->advance >> 6 : 0.0;
-}
+double AxisTickLabels::digitAdvance() const { return m_atlas->shape("0").advance; }
 
 void AxisTickLabels::setFontPixelSize(int fontPixelSize) {
     m_atlas = &m_resources.glyphAtlas(m_font, fontPixelSize);
 }
 
-std::vector<float> AxisTickLabels::layoutLabels(const std::vector<std::string>& labels, const GlyphMetrics& metrics,
+std::vector<float> AxisTickLabels::layoutLabels(const std::vector<std::string>& labels, GlyphSource& glyphs,
                                                 bool isX, bool axisRight, int& written,
                                                 const std::vector<float>& shifts) {
     std::vector<float> vertices;
     written = 0;
-    const int digitHeight = metrics.digitHeight;
+    const int digitHeight = glyphs.digitHeight();
     for (std::size_t j = 0; j < labels.size(); ++j) {
-        int labelWidth = 0;
-        for (char c : labels[j]) {
-            if (const Character* g = metrics.find(c)) {
-                labelWidth += g->size.x;
-            }
+        const ShapedText shaped = glyphs.shape(labels[j]);
+        const InkSpan ink = utils_inkSpan(shaped);
+        // x labels centre their ink under the tick (to a whole pixel: glyphs stay sharp); y labels
+        // on the left end their ink at the axis.
+        float offset = 0.0f;
+        if (isX) {
+            offset = (j < shifts.size() ? shifts[j] : 0.0f) - static_cast<float>((ink.left + ink.right) / 2);
+        } else if (!axisRight) {
+            offset = -static_cast<float>(ink.right);
         }
-        int pen = 0;
-        for (char c : labels[j]) {
-            const Character* g = metrics.find(c);
-            if (g == nullptr) {
-                continue;  // bytes of UTF-8 sequences have no glyph
-            }
-            float left = static_cast<float>(pen + g->bearing.x);
-            float bottom;
-            if (isX) {
-                left += (j < shifts.size() ? shifts[j] : 0.0f) - labelWidth * 0.5f;
-                bottom = static_cast<float>(g->bearing.y - (digitHeight + g->size.y));
-            } else {
-                left -= axisRight ? 0.0f : static_cast<float>(labelWidth);
-                bottom = -0.5f * digitHeight - static_cast<float>(g->size.y - g->bearing.y);
-            }
-            utils_appendGlyphQuad(vertices, left, bottom, static_cast<float>(j), *g, metrics);
+        for (const PlacedGlyph& placed : shaped.glyphs) {
+            const Glyph& g = *placed.glyph;
+            const float left = offset + static_cast<float>(placed.x + g.bearing.x);
+            const int rise = placed.y + g.bearing.y - g.size.y;  // the glyph's bottom above the baseline
+            const float bottom = isX ? static_cast<float>(rise - digitHeight) : static_cast<float>(rise) - 0.5f * digitHeight;
+            utils_appendGlyphQuad(vertices, left, bottom, static_cast<float>(j), g);
             ++written;
-            pen += g->advance >> 6;
         }
     }
     return vertices;
 }
 
 double AxisTickLabels::widestLabel(const std::vector<std::string>& labels) const {
-    const GlyphMetrics metrics = m_atlas->metrics();
     double widest = 0.0;
     for (const std::string& label : labels) {
-        int pen = 0;
-        int extent = 0;
-        for (char c : label) {
-            if (const Character* g = metrics.find(c)) {
-                extent = std::max(extent, pen + g->bearing.x + g->size.x);
-                pen += g->advance >> 6;
-            }
-        }
-        widest = std::max(widest, static_cast<double>(extent));
+        widest = std::max(widest, static_cast<double>(utils_inkSpan(m_atlas->shape(label)).right));
     }
     return widest;
 }
@@ -95,7 +76,7 @@ double AxisTickLabels::widestLabel(const std::vector<std::string>& labels) const
 int AxisTickLabels::write(TextBuffer& buffer, const std::vector<std::string>& labels, bool isX,
                           const std::vector<float>& shifts) {
     int written = 0;
-    const std::vector<float> vertices = layoutLabels(labels, m_atlas->metrics(), isX, m_axisRight, written, shifts);
+    const std::vector<float> vertices = layoutLabels(labels, *m_atlas, isX, m_axisRight, written, shifts);
     const int needed = static_cast<int>(vertices.size());
     if (needed > buffer.capacity) {
         // More text than the buffer holds: grow it (with room for labels a little longer
@@ -130,7 +111,7 @@ void AxisTickLabels::draw(const FrameContext& frame, const glm::mat4& transform,
     GLint viewport[4] = {0, 0, 1, 1};
     glGetIntegerv(GL_VIEWPORT, viewport);
     // A y label is centred on its tick: its edges lie half a pixel off when a digit's height is odd.
-    const bool halfOff = !placement.isX && m_atlas->metrics().digitHeight % 2 != 0;
+    const bool halfOff = !placement.isX && m_atlas->digitHeight() % 2 != 0;
     m_program.setPixelGrid({static_cast<float>(viewport[2]), static_cast<float>(viewport[3])}, halfOff ? 0.5f : 0.0f);
     buffer.vao.bind();
     glDrawArrays(GL_TRIANGLES, 0, 6 * numChars);

@@ -32,7 +32,7 @@ public:
     // Vertices (x, y, label index, u, v) of every glyph, in pixels from each label's anchor:
     // x labels centred under their tick, y labels ending (axis on the left) or starting
     // (axis on the right) at the anchor. `written` receives the number of glyph quads.
-    static std::vector<float> layoutLabels(const std::vector<std::string>& labels, const GlyphMetrics& metrics,
+    static std::vector<float> layoutLabels(const std::vector<std::string>& labels, GlyphSource& glyphs,
                                            bool isX, bool axisRight, int& written,
                                            const std::vector<float>& shifts = {});
 
@@ -45,7 +45,7 @@ public:
     void setFontPixelSize(int fontPixelSize);
 
     int bufferCapacityFloats(bool isX) const { return (isX ? m_x : m_y).capacity; }
-    const CharTextureAtlas& atlas() const { return *m_atlas; }
+    CharTextureAtlas& atlas() const { return *m_atlas; }
 
 private:
     struct TextBuffer {
@@ -55,13 +55,13 @@ private:
         int capacity;  // floats; made and grown when a frame's labels need more
     };
 
-    // Returns the number of glyph quads written (codes the atlas lacks are skipped).
+    // Returns the number of glyph quads written.
     int write(TextBuffer& buffer, const std::vector<std::string>& labels, bool isX, const std::vector<float>& shifts);
     const TickLabelProgram& m_program;
     bool m_axisRight;
     Font m_font;
     ContextResources& m_resources;
-    const CharTextureAtlas* m_atlas = nullptr;
+    CharTextureAtlas* m_atlas = nullptr;
     TextBuffer m_x;
     TextBuffer m_y;
 };

@@ -44,65 +44,70 @@ glm::vec2 Legend::boxSize(const LegendSettings& s, float labelWidth, float label
     return {width, height};
 }
 
-std::vector<float> Legend::layoutLabels(const std::vector<std::string>& labels, const GlyphMetrics& metrics,
-                                        int& written, glm::vec2& extent) {
+std::vector<float> Legend::layoutLabels(const std::vector<std::string>& labels, GlyphSource& glyphs, int& written,
+                                        glm::vec2& extent) {
     std::vector<float> vertices;
     written = 0;
     extent = {0.0f, 0.0f};
     for (std::size_t j = 0; j < labels.size(); ++j) {
-        int pen = 0;
-        for (char c : labels[j]) {
-            const Character* g = metrics.find(c);
-            if (g == nullptr) {
-                continue;
-            }
-            const float left = static_cast<float>(pen + g->bearing.x);
-            const float bottom = static_cast<float>(-(g->size.y - g->bearing.y) - metrics.digitHeight);
-            utils_appendGlyphQuad(vertices, left, bottom, static_cast<float>(j), *g, metrics);
+        const ShapedText shaped = glyphs.shape(labels[j]);
+        for (const PlacedGlyph& placed : shaped.glyphs) {
+            const Glyph& g = *placed.glyph;
+            const auto left = static_cast<float>(placed.x + g.bearing.x);
+            const auto bottom = static_cast<float>(placed.y + g.bearing.y - g.size.y - glyphs.digitHeight());
+            utils_appendGlyphQuad(vertices, left, bottom, static_cast<float>(j), g);
             ++written;
-            extent.y = std::max(extent.y, static_cast<float>(std::abs(g->size.y)));
-            pen += g->advance >> 6;
+            extent.y = std::max(extent.y, static_cast<float>(std::abs(g.size.y)));
         }
-        extent.x = std::max(extent.x, static_cast<float>(pen));
+        extent.x = std::max(extent.x, static_cast<float>(shaped.advance));
     }
     return vertices;
 }
 
-std::string Legend::cutToWidth(const std::string& label, const GlyphMetrics& metrics, double width) {
-    const auto advance = [&metrics](const std::string& text) {
-        double pen = 0.0;
-        for (char c : text) {
-            if (const Character* g = metrics.find(c)) {
-                pen += g->advance >> 6;
-            }
-        }
-        return pen;
-    };
-    if (advance(label) <= width) {
+namespace {
+
+const std::string kEllipsis = "...";
+
+// The end of the cluster that byte `at` of `text` falls in: a cut there splits no character.
+std::size_t clusterEndAfter(const std::string& text, std::size_t at, GlyphSource& glyphs) {
+    const std::vector<std::size_t> starts = glyphs.shape(text).clusterStarts;
+    const auto next = std::lower_bound(starts.begin(), starts.end(), at);
+    return next == starts.end() ? text.size() : *next;
+}
+
+}  // namespace
+
+std::string Legend::cutToWidth(const std::string& label, GlyphSource& glyphs, double width) {
+    const ShapedText whole = glyphs.shape(label);
+    if (whole.advance <= width) {
         return label;
     }
-    static const std::string kEllipsis = "...";
-    const double room = width - advance(kEllipsis);
-    std::string kept;
-    double pen = 0.0;
-    for (char c : label) {
-        const Character* g = metrics.find(c);
-        const double step = g != nullptr ? g->advance >> 6 : 0.0;
-        if (pen + step > room) {
-            break;
-        }
-        kept += c;
-        pen += step;
+    const double room = width - glyphs.shape(kEllipsis).advance;
+    if (room < 0.0) {
+        return std::string();
     }
+    // The longest start ending on a cluster that fits; found by halving, as a start's width
+    // grows with its length.
+    const std::vector<std::size_t>& starts = whole.clusterStarts;
+    std::size_t fits = 0;  // cuts at starts[0, fits) fit
+    std::size_t tooLong = starts.size();
+    while (fits < tooLong) {
+        const std::size_t middle = (fits + tooLong) / 2;
+        if (glyphs.shape(label.substr(0, starts[middle])).advance <= room) {
+            fits = middle + 1;
+        } else {
+            tooLong = middle;
+        }
+    }
+    std::string kept = fits == 0 ? std::string() : label.substr(0, starts[fits - 1]);
     while (!kept.empty() && kept.back() == ' ') {
         kept.pop_back();
     }
-    return room < 0.0 ? std::string() : kept + kEllipsis;
+    return kept + kEllipsis;
 }
 
-std::vector<std::string> Legend::distinctCuts(const std::vector<std::string>& labels, const GlyphMetrics& metrics,
+std::vector<std::string> Legend::distinctCuts(const std::vector<std::string>& labels, GlyphSource& glyphs,
                                               double width) {
-    static const std::string kEllipsis = "...";
     std::vector<std::string> cuts;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const std::string& label = labels[i];
@@ -115,7 +120,8 @@ std::vector<std::string> Legend::distinctCuts(const std::vector<std::string>& la
                 needed = std::max(needed, static_cast<std::size_t>(differ.first - label.begin()) + 1);
             }
         }
-        std::string cut = cutToWidth(label, metrics, width);
+        needed = clusterEndAfter(label, needed, glyphs);
+        std::string cut = cutToWidth(label, glyphs, width);
         const std::size_t kept = cut.size() >= kEllipsis.size() && cut != label ? cut.size() - kEllipsis.size() : cut.size();
         if (cut != label && kept < std::min(needed, label.size())) {
             cut = needed >= label.size() ? label : label.substr(0, needed) + kEllipsis;
@@ -153,7 +159,6 @@ double Legend::oneLineFixedWidth() const {
 
 void Legend::writeLabels(std::optional<double> textBudget) {
     const LegendSettings& s = m_settings.options;
-    const GlyphMetrics& metrics = m_atlas.metrics();
     std::vector<std::string> labels;
     std::size_t totalChars = 0;
     for (const LegendItemGlm& item : m_items) {
@@ -165,7 +170,7 @@ void Legend::writeLabels(std::optional<double> textBudget) {
     std::vector<float> vertices;
     m_swatchLefts.clear();
     if (!textBudget) {
-        vertices = layoutLabels(labels, metrics, m_numChars, m_labelExtent);
+        vertices = layoutLabels(labels, m_atlas, m_numChars, m_labelExtent);
         m_labelExtent *= toLogical;
         m_box = boxSize(s, m_labelExtent.x, m_labelExtent.y, static_cast<int>(m_items.size()));
     } else {
@@ -174,19 +179,19 @@ void Legend::writeLabels(std::optional<double> textBudget) {
         for (const std::string& label : labels) {
             int written = 0;
             glm::vec2 extent;
-            layoutLabels({label}, metrics, written, extent);
+            layoutLabels({label}, m_atlas, written, extent);
             widths.push_back(extent.x * toLogical);
         }
         const double share = fairShare(widths, std::max(*textBudget, 0.0));
         m_numChars = 0;
         m_labelExtent = {0.0f, 0.0f};
         float pen = s.xLinePadLeft;
-        for (const std::string& cut : distinctCuts(labels, metrics, share * m_pixelRatio)) {
+        for (const std::string& cut : distinctCuts(labels, m_atlas, share * m_pixelRatio)) {
             m_swatchLefts.push_back(pen);
             pen += s.lineWidth + s.xLinePadRight;
             int written = 0;
             glm::vec2 extent;
-            std::vector<float> name = layoutLabels({cut}, metrics, written, extent);
+            std::vector<float> name = layoutLabels({cut}, m_atlas, written, extent);
             for (std::size_t v = 0; v < name.size(); v += kFloatsPerVertex) {
                 name[v] += pen * static_cast<float>(m_pixelRatio);
             }

@@ -35,15 +35,15 @@ public:
 
     // Box size in pixels for labels of the given widest width and tallest glyph.
     static glm::vec2 boxSize(const LegendSettings& settings, float labelWidth, float labelHeight, int numItems);
-    // Glyph quads of the labels (codes the atlas lacks are skipped), the number written, and
+    // Glyph quads of the labels as shaped, the number written, and
     // (widest label, tallest glyph) in pixels.
-    static std::vector<float> layoutLabels(const std::vector<std::string>& labels, const GlyphMetrics& metrics,
+    static std::vector<float> layoutLabels(const std::vector<std::string>& labels, GlyphSource& glyphs,
                                            int& written, glm::vec2& extent);
     // `label` cut to at most `width` pixels, ending in "..." when cut.
-    static std::string cutToWidth(const std::string& label, const GlyphMetrics& metrics, double width);
+    static std::string cutToWidth(const std::string& label, GlyphSource& glyphs, double width);
     // Each label cut to `width`, but never shorter than the prefix that tells it from every
     // other label ("MA 20", "MA 50": "MA 2...", "MA 5..."), so that no two read alike.
-    static std::vector<std::string> distinctCuts(const std::vector<std::string>& labels, const GlyphMetrics& metrics,
+    static std::vector<std::string> distinctCuts(const std::vector<std::string>& labels, GlyphSource& glyphs,
                                                  double width);
 
     const std::vector<LegendItemGlm>& items() const { return m_items; }
@@ -61,7 +61,7 @@ public:
     // The box and its pads as drawn in `frame` (laid out for it first), in device pixels.
     glm::dvec2 footprint(const FrameContext& frame);
     float labelHeight() const { return m_labelExtent.y; }
-    const CharTextureAtlas& atlas() const { return m_atlas; }
+    CharTextureAtlas& atlas() const { return m_atlas; }
 
 private:
     // Lays the labels out for `frame` when the last layout was for a pane of another width.
@@ -76,7 +76,7 @@ private:
     std::vector<LegendItemGlm> m_items;
     BackendLegendSettings m_settings;
     double m_pixelRatio;
-    const CharTextureAtlas& m_atlas;
+    CharTextureAtlas& m_atlas;
     const BufferObject& m_boxVBO;
     BufferObject m_textVBO;
     VertexArrayObject m_boxVAO;

@@ -22,8 +22,7 @@ PriceTags::PriceTags(ContextResources& resources, Font font, int fontSize)
 void PriceTags::drawLines(const FrameContext& frame, double pixelRatio, const std::vector<PriceTag>& tags) {
     m_vertices.clear();
     const auto r = static_cast<float>(pixelRatio);
-    const CharTextureAtlas& atlas = m_resources.glyphAtlas(m_font, static_cast<int>(std::lround(m_fontSize * pixelRatio)));
-    const GlyphMetrics metrics = atlas.metrics();
+    CharTextureAtlas& atlas = m_resources.glyphAtlas(m_font, static_cast<int>(std::lround(m_fontSize * pixelRatio)));
     // Anchored at the pane's left edge on the tag's value.
     const float left = frame.relativeX(frame.xMin);
     const auto width = static_cast<float>(frame.plotWidth);
@@ -41,8 +40,8 @@ void PriceTags::drawLines(const FrameContext& frame, double pixelRatio, const st
         }
         if (!tag.lineLabel.empty()) {
             const float pad = static_cast<float>(kPad) * r;
-            utils_appendAnchoredText(m_vertices, tag.lineLabel, metrics, left, ay, pad,
-                                     half + pad + static_cast<float>(metrics.digitHeight), tag.lineColor);
+            utils_appendAnchoredText(m_vertices, tag.lineLabel, atlas, left, ay, pad,
+                                     half + pad + static_cast<float>(atlas.digitHeight()), tag.lineColor);
         }
     }
     draw(frame.projection, static_cast<float>(2.0 / frame.plotWidth), static_cast<float>(2.0 / frame.bandHeight),
@@ -53,8 +52,7 @@ void PriceTags::drawBoxes(const FrameContext& frame, double pixelRatio, bool axi
                           const std::vector<PriceTag>& tags) {
     m_vertices.clear();
     const auto r = static_cast<float>(pixelRatio);
-    const CharTextureAtlas& atlas = m_resources.glyphAtlas(m_font, static_cast<int>(std::lround(m_fontSize * pixelRatio)));
-    const GlyphMetrics metrics = atlas.metrics();
+    CharTextureAtlas& atlas = m_resources.glyphAtlas(m_font, static_cast<int>(std::lround(m_fontSize * pixelRatio)));
     // The band across the whole cell: x in device pixels from its left edge, y as the pane's.
     glm::mat4 projection = frame.projection;
     projection[0][0] = static_cast<float>(2.0 / frame.windowWidth);
@@ -62,23 +60,23 @@ void PriceTags::drawBoxes(const FrameContext& frame, double pixelRatio, bool axi
     const auto margin = static_cast<float>(frame.windowWidth - frame.plotWidth);
     const float edge = axisRight ? static_cast<float>(frame.plotWidth) : margin;
     const float pad = static_cast<float>(kPad) * r;
-    const auto height = static_cast<float>(metrics.digitHeight);
+    const auto height = static_cast<float>(atlas.digitHeight());
     for (const PriceTag& tag : tags) {
         const double y = frame.axisY(tag.value);
         if (!std::isfinite(y) || y < frame.yMin || y > frame.yMax) {
             continue;
         }
         const float ay = frame.relativeY(y);
-        const float width = utils_textWidth(tag.text, metrics) + 2.0f * pad;
+        const float width = utils_textWidth(tag.text, atlas) + 2.0f * pad;
         const float x0 = axisRight ? -std::max(0.0f, width - margin) : -std::min(width, margin);
         utils_appendAnchoredQuad(m_vertices, edge, ay, x0, -0.5f * height - pad, x0 + width, 0.5f * height + pad,
                                  tag.boxColor, AnnotationVertexKind::solid);
-        utils_appendAnchoredText(m_vertices, tag.text, metrics, edge, ay, x0 + pad, 0.5f * height, tag.textColor);
+        utils_appendAnchoredText(m_vertices, tag.text, atlas, edge, ay, x0 + pad, 0.5f * height, tag.textColor);
     }
     draw(projection, static_cast<float>(2.0 / frame.windowWidth), static_cast<float>(2.0 / frame.bandHeight), atlas);
 }
 
-void PriceTags::draw(const glm::mat4& projection, float pixelToNdcX, float pixelToNdcY, const CharTextureAtlas& atlas) {
+void PriceTags::draw(const glm::mat4& projection, float pixelToNdcX, float pixelToNdcY, CharTextureAtlas& atlas) {
     if (m_vertices.empty()) {
         return;
     }

@@ -45,7 +45,7 @@ public:
     static constexpr double kDash = 5.0;
 
 private:
-    void draw(const glm::mat4& projection, float pixelToNdcX, float pixelToNdcY, const CharTextureAtlas& atlas);
+    void draw(const glm::mat4& projection, float pixelToNdcX, float pixelToNdcY, CharTextureAtlas& atlas);
 
     ContextResources& m_resources;
     const AnnotationProgram& m_program;

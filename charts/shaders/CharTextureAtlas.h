@@ -1,75 +1,58 @@
-// The glyphs of character codes 0 to 127 of a compiled-in font, rendered side by side
-// into one GL texture, with the metrics the text writers lay quads out from.
+// The glyphs of one font at one pixel size, rendered with FreeType as text first needs them
+// and packed on shelves of one GL texture that grows downwards; text is shaped through it.
+// The texture is brought up to date when it is bound: a frame that needs no new glyph
+// uploads nothing.
 #pragma once
 
+#include "charts/shaders/FontFaces.h"
+#include "charts/shaders/GlyphSource.h"
+#include "charts/shaders/TextShaper.h"
 #include "charts/shaders/Texture.h"
 #include "config/Settings.h"
 
-#include <glm/vec2.hpp>
-
-#include <epoxy/gl.h>
-
-#include <map>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kestrel {
 
-struct Character {
-    unsigned int textureId = 0;
-    glm::ivec2 size{0, 0};     // bitmap width and rows, pixels
-    glm::ivec2 bearing{0, 0};  // bitmap_left, bitmap_top, pixels
-    int advance = 0;           // 1/64 pixel
-    int atlasOffsetX = 0;      // texel column of the glyph's left edge
-};
-
-// What a text writer needs of an atlas to lay out glyph quads.
-struct GlyphMetrics {
-    const std::map<char, Character>& characters;
-    unsigned int atlasWidth;
-    unsigned int atlasHeight;
-    int digitHeight;
-
-    // Nullptr for a code the atlas does not hold (bytes 128 to 255).
-    const Character* find(char c) const {
-        const auto it = characters.find(c);
-        return it == characters.end() ? nullptr : &it->second;
-    }
-};
-
-// Appends the two triangles of glyph g with its bottom-left corner at (left, bottom) in
-// pixels; z carries the index of the label the glyph belongs to.
-void utils_appendGlyphQuad(std::vector<float>& vertices, float left, float bottom, float z, const Character& g,
-                           const GlyphMetrics& metrics);
-
-class CharTextureAtlas {
+class CharTextureAtlas final : public GlyphSource {
 public:
     // Throws std::invalid_argument("Invalid font.") for a value outside the enumeration.
     CharTextureAtlas(Font font, int fontPixelSize);
     CharTextureAtlas(const CharTextureAtlas&) = delete;
     CharTextureAtlas& operator=(const CharTextureAtlas&) = delete;
 
-    // Binds the atlas to texture unit GL_TEXTURE0 + `unit`.
-    void activateAndBind(unsigned int unit) const;
-    // A zero-filled record, after a message on standard error, for a code it does not hold.
-    Character getCharacter(const char& c) const;
-    GlyphMetrics metrics() const { return {m_characters, m_atlasWidth, m_atlasHeight, m_digitHeight}; }
+    // Glyphs come from the font, else from a system font that has the character, else the
+    // font's box (reported once through the message handler).
+    ShapedText shape(const std::string& text) override;
+    int digitHeight() const override { return m_digitHeight; }
+    // Binds the atlas to texture unit GL_TEXTURE0 + `unit`, uploading glyphs added since.
+    void activateAndBind(unsigned int unit);
 
     unsigned int textureId() const { return m_texture.name(); }
-    int fontPixelSize() const { return m_fontPixelSize; }
-    const std::map<char, Character>& characters() const { return m_characters; }
-    unsigned int atlasWidth() const { return m_atlasWidth; }
-    unsigned int atlasHeight() const { return m_atlasHeight; }
-    int digitHeight() const { return m_digitHeight; }
+    int fontPixelSize() const { return m_faces.pixelSize(); }
+    glm::ivec2 size() const { return m_size; }
+    // How many times the texture was written.
+    int uploads() const { return m_uploads; }
 
 private:
-    void setupCharTextureAtlas();
-    std::string m_fontName;
-    int m_fontPixelSize;
+    const Glyph& glyph(int face, unsigned int index);
+    glm::ivec2 reserve(glm::ivec2 size);
+
+    FontFaces m_faces;
+    TextShaper m_shaper;
     Texture m_texture;
-    std::map<char, Character> m_characters;
-    unsigned int m_atlasWidth = 0;
-    unsigned int m_atlasHeight = 0;
+    std::unordered_map<std::uint64_t, Glyph> m_glyphs;  // by face and glyph index
+    std::unordered_map<std::string, ShapedText> m_shaped;
+    std::vector<unsigned char> m_pixels;  // the texture's image, one byte a texel
+    glm::ivec2 m_size{0, 0};
+    glm::ivec2 m_pen{0, 0};  // the next free texel of the current shelf
+    int m_shelfHeight = 0;
+    int m_stale[2] = {0, 0};  // rows written since the last upload, [first, last)
+    bool m_resized = true;
+    int m_uploads = 0;
     int m_digitHeight = 0;
 };
 

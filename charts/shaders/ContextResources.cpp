@@ -89,7 +89,7 @@ const Texture& ContextResources::markerTexture(ScatterShape shape) {
     return *slot;
 }
 
-const CharTextureAtlas& ContextResources::glyphAtlas(Font font, int pixelSize) {
+CharTextureAtlas& ContextResources::glyphAtlas(Font font, int pixelSize) {
     const std::pair key{font, pixelSize};
     auto it = m_atlases.find(key);
     if (it == m_atlases.end()) {

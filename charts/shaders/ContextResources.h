@@ -34,7 +34,7 @@ public:
     // Throws std::runtime_error when the image is missing or cannot be decoded.
     const Texture& markerTexture(ScatterShape shape);
     // Throws std::invalid_argument for a font outside the enumeration.
-    const CharTextureAtlas& glyphAtlas(Font font, int pixelSize);
+    CharTextureAtlas& glyphAtlas(Font font, int pixelSize);
 
     // The buffer of a constant vertex array (one with static storage: its address names it).
     template <std::size_t N>

@@ -360,17 +360,21 @@ def test_refusals_name_the_call_and_the_argument(call, message):
     p.close()
 
 
-def test_a_drawn_lines_file_with_text_annotate_refuses_is_refused_whole(tmp_path):
+def test_a_drawn_lines_file_keeps_text_in_every_language_and_refuses_bytes_that_are_not_utf8(tmp_path):
     p = harrier.Plotter()
     p.line(np.arange(40.0))
     p.annotate(3, "kept", y=1.0)
     p.save_drawn_lines(tmp_path / "lines.json")
     saved = (tmp_path / "lines.json").read_text()
+    escaped = tmp_path / "escaped.json"
+    escaped.write_text(saved.replace('"kept"', '"caf\\u00e9 \\u65e5\\u672c \\ud83d\\ude80"'))
+    p.load_drawn_lines(escaped)
+    assert [item["text"] for item in p.list_annotations()] == ["caf\u00e9 \u65e5\u672c \U0001F680"]
     hostile = tmp_path / "hostile.json"
-    hostile.write_text(saved.replace('"kept"', '"caf\\u00e9 \\u65e5\\u672c"'))
-    with pytest.raises(RuntimeError, match=r"^load_drawn_lines\(\): Cannot read drawn lines from .*: The character"):
+    hostile.write_bytes(saved.encode().replace(b'"kept"', b'"caf\xe9"'))
+    with pytest.raises(RuntimeError, match=r"^load_drawn_lines\(\): Cannot read drawn lines from "):
         p.load_drawn_lines(hostile)
-    assert [item["text"] for item in p.list_annotations()] == ["kept"]
+    assert [item["text"] for item in p.list_annotations()] == ["caf\u00e9 \u65e5\u672c \U0001F680"]
     p.close()
 
 

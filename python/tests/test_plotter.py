@@ -125,11 +125,12 @@ def test_runtime_errors_and_type_errors(plotter):
         plotter.line(y, width=float("nan"))
 
 
-def test_a_message_with_bytes_that_are_not_utf8_arrives_escaped(plotter):
+def test_a_message_with_bytes_that_are_not_utf8_arrives_escaped(plotter, tmp_path):
     plotter.line(np.ones(5, dtype=np.float32))
-    with pytest.raises(RuntimeError) as error:
-        plotter.set_legend(harrier.StringVector(["caf\u00e9"]))
-    assert str(error.value).startswith("set_legend(): The character \\xc3in string caf\u00e9 is not valid.")
+    # A file name of the system's bytes (one not UTF-8), quoted by the refusal of its suffix.
+    with pytest.raises(ValueError) as error:
+        plotter.save_png(str(tmp_path / "caf\udce9.txt"))
+    assert "caf\\xe9.txt" in str(error.value)
 
 
 def test_string_options_of_the_constructor_are_checked():

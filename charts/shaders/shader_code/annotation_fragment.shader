@@ -7,8 +7,9 @@ out vec4 FragColor;
 
 void main() {
     if (Kind == 0) {
-        // The glyph coverage becomes the alpha; blending does the rest.
-        FragColor = vec4(Color.rgb, Color.a * texture(glyphs, TexCoords).r);
+        // The glyph coverage becomes the alpha; blending does the rest. Glyph coordinates are
+        // texels of an atlas that grows.
+        FragColor = vec4(Color.rgb, Color.a * texture(glyphs, TexCoords / vec2(textureSize(glyphs, 0))).r);
     } else if (Kind == 2) {
         float r = length(TexCoords);
         if (r > 1.0) {

@@ -5,7 +5,8 @@ uniform vec4 fontColor;
 out vec4 FragColor;
 
 void main() {
-    // The glyph coverage becomes the alpha; blending does the rest.
-    vec4 sampled = vec4(1.0, 1.0, 1.0, texture(text, TexCoords).r);
+    // The glyph coverage becomes the alpha; blending does the rest. The atlas grows as glyphs
+    // are added: its coordinates are texels.
+    vec4 sampled = vec4(1.0, 1.0, 1.0, texture(text, TexCoords / vec2(textureSize(text, 0))).r);
     FragColor = fontColor * sampled;
 }
