@@ -186,7 +186,7 @@ struct FakeFont final : GlyphSource {
                 continue;
             }
             const bool mark = text[i] == '^';
-            shaped.glyphs.push_back({&it->second.first, mark ? pen - 8 : pen, mark ? 5 : 0});
+            shaped.glyphs.push_back({&it->second.first, mark ? pen - 8 : pen, mark ? 5 : 0, i});
             shaped.clusterStarts.push_back(i);
             pen += it->second.second;
         }

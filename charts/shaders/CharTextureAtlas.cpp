@@ -130,7 +130,7 @@ ShapedText CharTextureAtlas::shape(const std::string& text) {
     ShapedText shaped;
     shaped.glyphs.reserve(layout.glyphs.size());
     for (const ShapedGlyphId& id : layout.glyphs) {
-        shaped.glyphs.push_back({&glyph(id.face, id.glyph), toPixels(id.x), toPixels(id.y)});
+        shaped.glyphs.push_back({&glyph(id.face, id.glyph), toPixels(id.x), toPixels(id.y), id.cluster});
     }
     shaped.advance = toPixels(layout.advance);
     shaped.clusterStarts = layout.clusterStarts;

@@ -21,6 +21,7 @@ struct PlacedGlyph {
     const Glyph* glyph;
     int x;  // the glyph's origin in whole pixels from the text's start, left to right
     int y;  // up from the baseline
+    std::size_t cluster;  // byte offset of the first character it draws
 };
 
 struct ShapedText {

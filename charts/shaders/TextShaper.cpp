@@ -86,26 +86,62 @@ TextShaper::TextShaper(FontFaces& faces) : m_faces(faces), m_buffer(hb_buffer_cr
 
 TextShaper::~TextShaper() { hb_buffer_destroy(m_buffer); }
 
+std::vector<int> TextShaper::facesOf(const std::vector<DecodedCharacter>& characters, GlyphRunLayout& layout) {
+    std::vector<int> faces(characters.size(), 0);
+    const auto has = [this](int face, char32_t c) { return FT_Get_Char_Index(m_faces.face(face), c) != 0; };
+    std::size_t base = 0;  // the first character of the cluster being read
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const char32_t c = characters[i].codepoint;
+        if (isControl(c)) {
+            continue;
+        }
+        const bool joins = i > 0 && joinsThePrevious(c);
+        if (joins && has(faces[i - 1], c)) {
+            faces[i] = faces[i - 1];
+            continue;
+        }
+        const std::optional<int> found = m_faces.faceFor(c);
+        if (!found) {
+            if (std::find(layout.missing.begin(), layout.missing.end(), c) == layout.missing.end()) {
+                layout.missing.push_back(c);
+            }
+            faces[i] = joins ? faces[i - 1] : 0;
+            base = joins ? base : i;
+            continue;
+        }
+        faces[i] = *found;
+        if (!joins) {
+            base = i;
+            continue;
+        }
+        // A mark its letter's face lacks: the whole cluster moves to a face that has them all,
+        // so that the mark is placed on its letter.
+        bool all = true;
+        for (std::size_t j = base; j < i; ++j) {
+            all = all && has(*found, characters[j].codepoint);
+        }
+        if (all) {
+            std::fill(faces.begin() + static_cast<std::ptrdiff_t>(base), faces.begin() + static_cast<std::ptrdiff_t>(i),
+                      *found);
+        }
+    }
+    return faces;
+}
+
 std::vector<TextShaper::Run> TextShaper::itemize(const std::string& text, GlyphRunLayout& layout) {
     const std::vector<DecodedCharacter> characters = utils_decodeUtf8(text);
     const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     const std::vector<FriBidiLevel> levels = ascii ? std::vector<FriBidiLevel>(characters.size(), 0)
                                                    : embeddingLevels(characters);
+    const std::vector<int> faces = facesOf(characters, layout);
     hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
     m_offsets.clear();
     std::vector<Run> runs;
-    int face = 0;
     hb_script_t script = HB_SCRIPT_COMMON;
     for (std::size_t i = 0; i < characters.size(); ++i) {
         const char32_t c = characters[i].codepoint;
         m_offsets.push_back(characters[i].byteOffset);
-        if (!isControl(c) && !(i > 0 && joinsThePrevious(c))) {
-            const std::optional<int> found = m_faces.faceFor(c);
-            if (!found && std::find(layout.missing.begin(), layout.missing.end(), c) == layout.missing.end()) {
-                layout.missing.push_back(c);
-            }
-            face = found.value_or(0);
-        }
+        const int face = faces[i];
         // Characters common to scripts (digits, spaces, punctuation) go with the run they are in.
         const hb_script_t own = ascii ? HB_SCRIPT_LATIN : hb_unicode_script(unicode, c);
         const bool common = own == HB_SCRIPT_COMMON || own == HB_SCRIPT_INHERITED || own == HB_SCRIPT_UNKNOWN;
@@ -140,7 +176,8 @@ void TextShaper::shapeRun(const std::string& text, const Run& run, GlyphRunLayou
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(m_buffer, &count);
     for (unsigned int g = 0; g < count; ++g) {
-        layout.glyphs.push_back({run.face, infos[g].codepoint, pen + positions[g].x_offset, positions[g].y_offset});
+        layout.glyphs.push_back(
+            {run.face, infos[g].codepoint, pen + positions[g].x_offset, positions[g].y_offset, infos[g].cluster});
         layout.clusterStarts.push_back(infos[g].cluster);
         pen += positions[g].x_advance;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "charts/shaders/FontFaces.h"
+#include "config/Utf8Text.h"
 
 #include <cstdint>
 #include <string>
@@ -15,6 +16,7 @@ struct ShapedGlyphId {
     unsigned int glyph;
     int x;  // pen position of the glyph's origin from the text's start, 1/64 pixel, left to right
     int y;  // offset up from the baseline, 1/64 pixel
+    std::size_t cluster;  // byte offset of the first character it draws
 };
 
 struct GlyphRunLayout {
@@ -44,6 +46,8 @@ private:
         hb_script_t script;
     };
     std::vector<Run> itemize(const std::string& text, GlyphRunLayout& layout);
+    // The face of each character; characters no font has are noted in `layout`.
+    std::vector<int> facesOf(const std::vector<DecodedCharacter>& characters, GlyphRunLayout& layout);
     void shapeRun(const std::string& text, const Run& run, GlyphRunLayout& layout, int& pen);
 
     FontFaces& m_faces;

@@ -133,6 +133,23 @@ def test_a_message_with_bytes_that_are_not_utf8_arrives_escaped(plotter, tmp_pat
     assert "caf\\xe9.txt" in str(error.value)
 
 
+def test_text_in_every_script_is_drawn_and_bytes_that_are_not_utf8_are_refused_at_their_offset(plotter):
+    plotter.line(np.ones(50, dtype=np.float32))
+    before = plotter._grab_frame_buffer(0, 0)[0]
+    plotter.set_legend(["\u682a\u4fa1 \u05e9\u05dc\u05d5\u05dd"])
+    plotter.annotate(25, "\u0645\u0631\u062d\u0628\u0627 \U0001F680", y=1.0)
+    plotter.add_price_line(1.0, label="Prix \u20ac")
+    after = plotter._grab_frame_buffer(0, 0)[0]
+    assert np.count_nonzero(np.asarray(after) != np.asarray(before)) > 300
+    assert [item["text"] for item in plotter.list_annotations()] == ["\u0645\u0631\u062d\u0628\u0627 \U0001F680"]
+    for call in (lambda: plotter.set_title(b"Prix \xe2\x82"),
+                 lambda: plotter.annotate(3, b"ab\xff", y=1.0),
+                 lambda: plotter.add_price_line(2.0, label=b"\xc0\xaf")):
+        with pytest.raises(ValueError, match=r"\(\): Text is not valid UTF-8 at byte \d$"):
+            call()
+    assert len(plotter.list_annotations()) == 1
+
+
 def test_string_options_of_the_constructor_are_checked():
     p = harrier.Plotter(color_mode="dark", axis_tick_label_font="consola")
     pixels, width, height = p._grab_frame_buffer(0, 0)
