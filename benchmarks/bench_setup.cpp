@@ -54,6 +54,33 @@ void BM_AddCandlestickPlot(benchmark::State& state) {
     }
 }
 
+// Adding 1e6 annotations to a chart of as many datapoints: two texts repeated ("Buy",
+// "Sell"), or every text its own ("Note 123456", each measured, i.e. shaped, once), or every
+// text its own in Japanese and Hebrew. The chart is made outside the timing.
+void BM_AddAnnotations(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const std::vector<float> y(count, 1.0f);
+    std::vector<int> xs(count);
+    std::vector<std::string> texts(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        xs[i] = static_cast<int>(i);
+        const std::string number = std::to_string(i);
+        texts[i] = state.range(1) == 0 ? (i % 2 == 0 ? "Buy" : "Sell")
+                   : state.range(1) == 1 ? "Note " + number
+                                         : "\xe6\xb3\xa8 \xd7\xa9" + number;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto plotter = std::make_unique<Plotter>();
+        plotter->line(y);
+        state.ResumeTiming();
+        plotter->annotations(xs, texts, y);
+        state.PauseTiming();
+        plotter.reset();
+        state.ResumeTiming();
+    }
+}
+
 // A new chart's first call with 1e7 candles: the checks and the levels of detail (a long
 // level made in one chunk a core). The chart is made and ended outside the timing.
 void BM_CandlestickOfANewChart(benchmark::State& state) {
@@ -220,6 +247,11 @@ void BM_FirstLiveUpdate(benchmark::State& state) {
 
 BENCHMARK(BM_ReadCsv)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddCandlestickPlot)->Arg(1'000)->Iterations(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AddAnnotations)
+    ->ArgsProduct({{1'000'000}, {0, 1, 2}})
+    ->ArgNames({"annotations", "distinct"})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CandlestickOfANewChart)->Arg(10'000'000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OnePassIntoFreshPages)->Arg(10'000'000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryPerSubplotPlot)
