@@ -68,8 +68,8 @@ void utils_checkUtf8(std::string_view text) {
     }
 }
 
-std::vector<DecodedCharacter> utils_decodeUtf8(std::string_view text) {
-    std::vector<DecodedCharacter> characters;
+void utils_decodeUtf8(std::string_view text, std::vector<DecodedCharacter>& characters) {
+    characters.clear();
     characters.reserve(text.size());
     std::size_t at = 0;
     while (at < text.size()) {
@@ -77,7 +77,6 @@ std::vector<DecodedCharacter> utils_decodeUtf8(std::string_view text) {
         characters.push_back({codepoint, static_cast<std::uint32_t>(at)});
         at += length == 0 ? 1 : length;
     }
-    return characters;
 }
 
 }  // namespace kestrel

@@ -21,7 +21,8 @@ struct DecodedCharacter {
 std::optional<std::size_t> utils_invalidUtf8At(std::string_view text);
 // Throws std::invalid_argument("Text is not valid UTF-8 at byte N") for text that is not.
 void utils_checkUtf8(std::string_view text);
-// The characters of `text`; a malformed byte becomes U+FFFD.
-std::vector<DecodedCharacter> utils_decodeUtf8(std::string_view text);
+// The characters of `text` into `characters` (its storage kept for the next text); a
+// malformed byte becomes U+FFFD.
+void utils_decodeUtf8(std::string_view text, std::vector<DecodedCharacter>& characters);
 
 }  // namespace kestrel

@@ -134,6 +134,29 @@ TEST_F(Shaping, ArabicLettersJoinMarksSitOnTheirLetterAndLatinIsKerned) {
     EXPECT_LT(atlas(24).shape("AV").advance, atlas(24).shape("A").advance + atlas(24).shape("V").advance);
 }
 
+// Widths are measured for every annotation added, most of them ASCII: summed from glyph
+// advances and pair kerning, they must come out as shaping the whole text does.
+TEST_F(Shaping, AsciiTextMeasuresWhatItsShapingAdvances) {
+    std::srand(7);
+    for (Font font : {Font::arial, Font::consola}) {
+        CharTextureAtlas& a = implOf(plotter).activeRenderManager().resources().glyphAtlas(font, 15);
+        std::vector<std::string> texts{"AVAWAY To Yo", "LT'Pa.F,", "Buy 101.25 -0.5%", "", " "};
+        for (int n = 0; n < 300; ++n) {
+            std::string text;
+            for (int i = 1 + std::rand() % 12; i > 0; --i) {
+                text += static_cast<char>(' ' + std::rand() % 95);
+            }
+            texts.push_back(text);
+        }
+        for (const std::string& text : texts) {
+            const int measured = a.advance(text);
+            EXPECT_EQ(measured, a.shape(text).advance) << "\"" << text << "\"";
+        }
+    }
+    CharTextureAtlas& sans = atlas(15);
+    EXPECT_LT(sans.advance("AV"), sans.advance("A") + sans.advance("V")) << "the pair is kerned";
+}
+
 TEST_F(Shaping, ACharacterNoFontHasIsABoxReportedOnce) {
     const Reports reports;
     const ShapedText once = atlas().shape("x\xf4\x8f\xbf\xbd");  // U+10FFFD, private use

@@ -49,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Utf8Decode, CharactersWithTheirOffsetsAndMalformedBytesReplaced) {
-    const std::vector<DecodedCharacter> decoded = utils_decodeUtf8("a\xc3\xbc\xe2\x82\xac\xf0\x9f\x9a\x80\xff!");
+    std::vector<DecodedCharacter> decoded{{U'z', 99}};  // what a text before left
+    utils_decodeUtf8("a\xc3\xbc\xe2\x82\xac\xf0\x9f\x9a\x80\xff!", decoded);
     const std::vector<std::pair<char32_t, std::uint32_t>> expected{
         {U'a', 0}, {U'\u00fc', 1}, {U'\u20ac', 3}, {U'\U0001F680', 6}, {0xFFFD, 10}, {U'!', 11}};
     ASSERT_EQ(decoded.size(), expected.size());

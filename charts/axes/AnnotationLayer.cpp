@@ -46,7 +46,7 @@ float utils_appendAnchoredText(std::vector<AnnotationVertex>& out, const std::st
 }
 
 float utils_textWidth(const std::string& text, GlyphSource& glyphs) {
-    return static_cast<float>(glyphs.shape(text).advance);
+    return static_cast<float>(glyphs.advance(text));
 }
 
 AnnotationLayer::AnnotationLayer(ContextResources& resources)

@@ -30,7 +30,7 @@ AxisTickLabels::AxisTickLabels(ContextResources& resources, Font font, int fontP
     setFontPixelSize(fontPixelSize);
 }
 
-double AxisTickLabels::digitAdvance() const { return m_atlas->shape("0").advance; }
+double AxisTickLabels::digitAdvance() const { return m_atlas->advance("0"); }
 
 void AxisTickLabels::setFontPixelSize(int fontPixelSize) {
     m_atlas = &m_resources.glyphAtlas(m_font, fontPixelSize);

@@ -82,7 +82,7 @@ std::string Legend::cutToWidth(const std::string& label, GlyphSource& glyphs, do
     if (whole.advance <= width) {
         return label;
     }
-    const double room = width - glyphs.shape(kEllipsis).advance;
+    const double room = width - glyphs.advance(kEllipsis);
     if (room < 0.0) {
         return std::string();
     }
@@ -93,7 +93,7 @@ std::string Legend::cutToWidth(const std::string& label, GlyphSource& glyphs, do
     std::size_t tooLong = starts.size();
     while (fits < tooLong) {
         const std::size_t middle = (fits + tooLong) / 2;
-        if (glyphs.shape(label.substr(0, starts[middle])).advance <= room) {
+        if (glyphs.advance(label.substr(0, starts[middle])) <= room) {
             fits = middle + 1;
         } else {
             tooLong = middle;

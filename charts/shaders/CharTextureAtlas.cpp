@@ -140,6 +140,22 @@ ShapedText CharTextureAtlas::shape(const std::string& text) {
     return m_shaped.emplace(text, std::move(shaped)).first->second;
 }
 
+int CharTextureAtlas::advance(const std::string& text) {
+    if (const auto shaped = m_shaped.find(text); shaped != m_shaped.end()) {
+        return shaped->second.advance;
+    }
+    if (const std::optional<int> ascii = m_shaper.asciiAdvance(text)) {
+        return toPixels(*ascii);
+    }
+    if (const auto measured = m_advances.find(text); measured != m_advances.end()) {
+        return measured->second;
+    }
+    if (m_advances.size() >= kMostShaped) {
+        m_advances.clear();
+    }
+    return m_advances.emplace(text, toPixels(m_shaper.advance(text))).first->second;
+}
+
 void CharTextureAtlas::activateAndBind(unsigned int unit) {
     glActiveTexture(GL_TEXTURE0 + unit);
     m_texture.bind();

@@ -27,6 +27,7 @@ public:
     // Glyphs come from the font, else from a system font that has the character, else the
     // font's box (reported once through the message handler).
     ShapedText shape(const std::string& text) override;
+    int advance(const std::string& text) override;
     int digitHeight() const override { return m_digitHeight; }
     // Binds the atlas to texture unit GL_TEXTURE0 + `unit`, uploading glyphs added since.
     void activateAndBind(unsigned int unit);
@@ -46,6 +47,7 @@ private:
     Texture m_texture;
     std::unordered_map<std::uint64_t, Glyph> m_glyphs;  // by face and glyph index
     std::unordered_map<std::string, ShapedText> m_shaped;
+    std::unordered_map<std::string, int> m_advances;  // of texts measured, not drawn
     std::vector<unsigned char> m_pixels;  // the texture's image, one byte a texel
     glm::ivec2 m_size{0, 0};
     glm::ivec2 m_pen{0, 0};  // the next free texel of the current shelf

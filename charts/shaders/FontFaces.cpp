@@ -45,6 +45,9 @@ FontFaces::FontFaces(Font font, int pixelSize)
         throw std::runtime_error("FreeType could not read the font \"" + m_name + "\".");
     }
     m_faces.push_back(open(face, std::nullopt));
+    for (char32_t c = 0; c < m_ownAscii.size(); ++c) {
+        m_ownAscii[c] = FT_Get_Char_Index(face, c) != 0;
+    }
 }
 
 FontFaces::Face FontFaces::open(FT_Face face, std::optional<FontFile> file) const {
@@ -56,7 +59,7 @@ FontFaces::Face FontFaces::open(FT_Face face, std::optional<FontFile> file) cons
 }
 
 std::optional<int> FontFaces::faceFor(char32_t codepoint) {
-    if (FT_Get_Char_Index(face(0), codepoint) != 0) {
+    if (codepoint < m_ownAscii.size() ? m_ownAscii[codepoint] : FT_Get_Char_Index(face(0), codepoint) != 0) {
         return 0;
     }
     auto it = m_chosen.find(codepoint);

@@ -12,6 +12,7 @@
 #include FT_FREETYPE_H
 #include <hb.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,7 @@ private:
     std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> m_library;
     std::vector<Face> m_faces;  // after the library: destroyed before it
     std::unordered_map<char32_t, std::optional<int>> m_chosen;
+    std::array<bool, 128> m_ownAscii{};  // the codes below 128 the compiled-in face has
 };
 
 }  // namespace kestrel

@@ -36,6 +36,8 @@ class GlyphSource {
 public:
     virtual ~GlyphSource() = default;
     virtual ShapedText shape(const std::string& text) = 0;
+    // shape(text).advance, which a source may find without placing glyphs.
+    virtual int advance(const std::string& text) { return shape(text).advance; }
     virtual int digitHeight() const = 0;
 };
 

@@ -4,7 +4,10 @@
 
 #include <fribidi.h>
 
+#include <hb-ot.h>
+
 #include <algorithm>
+#include <climits>
 #include <numeric>
 
 namespace kestrel {
@@ -27,25 +30,26 @@ bool joinsThePrevious(char32_t codepoint) {
 
 bool isControl(char32_t codepoint) { return codepoint < 0x20 || (codepoint >= 0x7F && codepoint < 0xA0); }
 
-// Bidirectional embedding levels, one per character; all 0 for text with nothing right to left.
-std::vector<FriBidiLevel> embeddingLevels(const std::vector<DecodedCharacter>& characters) {
+// Bidirectional embedding levels, one per character, into `levels`; all 0 for text with
+// nothing right to left.
+void embeddingLevels(const std::vector<DecodedCharacter>& characters, std::vector<int>& levels) {
     const auto n = static_cast<FriBidiStrIndex>(characters.size());
-    std::vector<FriBidiLevel> levels(characters.size(), 0);
+    levels.assign(characters.size(), 0);
     std::vector<FriBidiChar> codepoints(characters.size());
     std::transform(characters.begin(), characters.end(), codepoints.begin(),
                    [](const DecodedCharacter& c) { return static_cast<FriBidiChar>(c.codepoint); });
     std::vector<FriBidiCharType> types(characters.size());
     fribidi_get_bidi_types(codepoints.data(), n, types.data());
     if (std::none_of(types.begin(), types.end(), [](FriBidiCharType t) { return FRIBIDI_IS_RTL(t) || FRIBIDI_IS_ARABIC(t); })) {
-        return levels;
+        return;
     }
     std::vector<FriBidiBracketType> brackets(characters.size());
     fribidi_get_bracket_types(codepoints.data(), n, types.data(), brackets.data());
     FriBidiParType direction = FRIBIDI_PAR_ON;
-    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction, levels.data()) == 0) {
-        std::fill(levels.begin(), levels.end(), 0);
+    std::vector<FriBidiLevel> resolved(characters.size(), 0);
+    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction, resolved.data()) != 0) {
+        std::copy(resolved.begin(), resolved.end(), levels.begin());
     }
-    return levels;
 }
 
 // The order the runs are drawn in, left to right: from the highest level down to the lowest
@@ -82,13 +86,72 @@ std::vector<std::size_t> visualOrder(const std::vector<int>& levels) {
 
 }  // namespace
 
-TextShaper::TextShaper(FontFaces& faces) : m_faces(faces), m_buffer(hb_buffer_create()) {}
+namespace {
+
+constexpr int kNotYet = INT_MIN;
+constexpr char kFirstPrintable = ' ';
+constexpr std::size_t kPrintables = 95;
+
+// True for a face that substitutes no glyphs and positions them only by kerning pairs.
+bool onlyKernsPairs(hb_font_t* font) {
+    hb_face_t* face = hb_font_get_face(font);
+    if (hb_ot_layout_table_get_lookup_count(face, HB_OT_TAG_GSUB) != 0) {
+        return false;
+    }
+    unsigned int count = hb_ot_layout_table_get_feature_tags(face, HB_OT_TAG_GPOS, 0, nullptr, nullptr);
+    std::vector<hb_tag_t> tags(count);
+    hb_ot_layout_table_get_feature_tags(face, HB_OT_TAG_GPOS, 0, &count, tags.data());
+    return std::all_of(tags.begin(), tags.end(), [](hb_tag_t tag) { return tag == HB_TAG('k', 'e', 'r', 'n'); });
+}
+
+}  // namespace
+
+TextShaper::TextShaper(FontFaces& faces)
+    : m_fonts(faces),
+      m_buffer(hb_buffer_create()),
+      m_onlyKernsPairs(onlyKernsPairs(faces.shapingFont(0))),
+      m_pairKerning(kPrintables * kPrintables, kNotYet) {
+    for (std::size_t c = 0; c < kPrintables; ++c) {
+        hb_codepoint_t glyph = 0;
+        hb_font_get_nominal_glyph(faces.shapingFont(0), static_cast<hb_codepoint_t>(kFirstPrintable + c), &glyph);
+        m_asciiAdvances[c] = hb_font_get_glyph_h_advance(faces.shapingFont(0), glyph);
+    }
+}
+
+std::optional<int> TextShaper::asciiAdvance(const std::string& text) {
+    if (!m_onlyKernsPairs) {
+        return std::nullopt;
+    }
+    int pen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < kFirstPrintable || c >= kFirstPrintable + kPrintables) {
+            return std::nullopt;
+        }
+        pen += m_asciiAdvances[c - kFirstPrintable];
+        if (i == 0) {
+            continue;
+        }
+        const std::size_t pair = static_cast<std::size_t>(text[i - 1] - kFirstPrintable) * kPrintables + (c - kFirstPrintable);
+        if (m_pairKerning[pair] == kNotYet) {
+            const std::string both = text.substr(i - 1, 2);
+            GlyphRunLayout alone;
+            shapeInto(both, alone, false);
+            m_pairKerning[pair] = alone.advance - m_asciiAdvances[static_cast<unsigned char>(both[0]) - kFirstPrintable] -
+                                  m_asciiAdvances[c - kFirstPrintable];
+        }
+        pen += m_pairKerning[pair];
+    }
+    return pen;
+}
 
 TextShaper::~TextShaper() { hb_buffer_destroy(m_buffer); }
 
-std::vector<int> TextShaper::facesOf(const std::vector<DecodedCharacter>& characters, GlyphRunLayout& layout) {
-    std::vector<int> faces(characters.size(), 0);
-    const auto has = [this](int face, char32_t c) { return FT_Get_Char_Index(m_faces.face(face), c) != 0; };
+void TextShaper::chooseFaces(GlyphRunLayout& layout) {
+    const std::vector<DecodedCharacter>& characters = m_characters;
+    std::vector<int>& faces = m_faces;
+    faces.assign(characters.size(), 0);
+    const auto has = [this](int face, char32_t c) { return FT_Get_Char_Index(m_fonts.face(face), c) != 0; };
     std::size_t base = 0;  // the first character of the cluster being read
     for (std::size_t i = 0; i < characters.size(); ++i) {
         const char32_t c = characters[i].codepoint;
@@ -100,7 +163,7 @@ std::vector<int> TextShaper::facesOf(const std::vector<DecodedCharacter>& charac
             faces[i] = faces[i - 1];
             continue;
         }
-        const std::optional<int> found = m_faces.faceFor(c);
+        const std::optional<int> found = m_fonts.faceFor(c);
         if (!found) {
             if (std::find(layout.missing.begin(), layout.missing.end(), c) == layout.missing.end()) {
                 layout.missing.push_back(c);
@@ -125,45 +188,44 @@ std::vector<int> TextShaper::facesOf(const std::vector<DecodedCharacter>& charac
                       *found);
         }
     }
-    return faces;
 }
 
-std::vector<TextShaper::Run> TextShaper::itemize(const std::string& text, GlyphRunLayout& layout) {
-    const std::vector<DecodedCharacter> characters = utils_decodeUtf8(text);
+void TextShaper::itemize(const std::string& text, GlyphRunLayout& layout) {
+    utils_decodeUtf8(text, m_characters);
     const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    const std::vector<FriBidiLevel> levels = ascii ? std::vector<FriBidiLevel>(characters.size(), 0)
-                                                   : embeddingLevels(characters);
-    const std::vector<int> faces = facesOf(characters, layout);
+    if (ascii) {
+        m_levels.assign(m_characters.size(), 0);
+    } else {
+        embeddingLevels(m_characters, m_levels);
+    }
+    chooseFaces(layout);
     hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
-    m_offsets.clear();
-    std::vector<Run> runs;
+    m_runs.clear();
     hb_script_t script = HB_SCRIPT_COMMON;
-    for (std::size_t i = 0; i < characters.size(); ++i) {
-        const char32_t c = characters[i].codepoint;
-        m_offsets.push_back(characters[i].byteOffset);
-        const int face = faces[i];
+    for (std::size_t i = 0; i < m_characters.size(); ++i) {
+        const int face = m_faces[i];
         // Characters common to scripts (digits, spaces, punctuation) go with the run they are in.
-        const hb_script_t own = ascii ? HB_SCRIPT_LATIN : hb_unicode_script(unicode, c);
+        const hb_script_t own = ascii ? HB_SCRIPT_LATIN : hb_unicode_script(unicode, m_characters[i].codepoint);
         const bool common = own == HB_SCRIPT_COMMON || own == HB_SCRIPT_INHERITED || own == HB_SCRIPT_UNKNOWN;
-        const int level = levels[i];
-        if (runs.empty() || runs.back().level != level || runs.back().face != face ||
+        const int level = m_levels[i];
+        if (m_runs.empty() || m_runs.back().level != level || m_runs.back().face != face ||
             (!common && script != HB_SCRIPT_COMMON && own != script)) {
-            runs.push_back({i, i + 1, level, face, common ? HB_SCRIPT_COMMON : own});
+            m_runs.push_back({i, i + 1, level, face, common ? HB_SCRIPT_COMMON : own});
             script = common ? HB_SCRIPT_COMMON : own;
         } else {
-            runs.back().last = i + 1;
+            m_runs.back().last = i + 1;
             if (!common && script == HB_SCRIPT_COMMON) {
                 script = own;
-                runs.back().script = own;
+                m_runs.back().script = own;
             }
         }
     }
-    return runs;
 }
 
-void TextShaper::shapeRun(const std::string& text, const Run& run, GlyphRunLayout& layout, int& pen) {
-    const std::size_t start = m_offsets[run.first];
-    const std::size_t end = run.last < m_offsets.size() ? m_offsets[run.last] : text.size();
+void TextShaper::shapeRun(const std::string& text, const Run& run, GlyphRunLayout& layout, bool glyphsWanted,
+                          int& pen) {
+    const std::size_t start = m_characters[run.first].byteOffset;
+    const std::size_t end = run.last < m_characters.size() ? m_characters[run.last].byteOffset : text.size();
     hb_buffer_clear_contents(m_buffer);
     // The whole text is context (Arabic letters join across runs); only the run is shaped.
     hb_buffer_add_utf8(m_buffer, text.data(), static_cast<int>(text.size()), static_cast<unsigned int>(start),
@@ -171,11 +233,14 @@ void TextShaper::shapeRun(const std::string& text, const Run& run, GlyphRunLayou
     hb_buffer_set_direction(m_buffer, run.level % 2 == 1 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     hb_buffer_set_script(m_buffer, run.script == HB_SCRIPT_COMMON ? HB_SCRIPT_LATIN : run.script);
     hb_buffer_set_language(m_buffer, hb_language_get_default());
-    hb_shape(m_faces.shapingFont(run.face), m_buffer, nullptr, 0);
+    hb_shape(m_fonts.shapingFont(run.face), m_buffer, nullptr, 0);
     unsigned int count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(m_buffer, &count);
-    for (unsigned int g = 0; g < count; ++g) {
+    for (unsigned int g = 0; g < count && !glyphsWanted; ++g) {
+        pen += positions[g].x_advance;
+    }
+    for (unsigned int g = 0; g < count && glyphsWanted; ++g) {
         layout.glyphs.push_back(
             {run.face, infos[g].codepoint, pen + positions[g].x_offset, positions[g].y_offset, infos[g].cluster});
         layout.clusterStarts.push_back(infos[g].cluster);
@@ -183,22 +248,36 @@ void TextShaper::shapeRun(const std::string& text, const Run& run, GlyphRunLayou
     }
 }
 
-GlyphRunLayout TextShaper::shape(const std::string& text) {
-    GlyphRunLayout layout;
-    const std::vector<Run> runs = itemize(text, layout);
-    std::vector<int> levels;
-    for (const Run& run : runs) {
-        levels.push_back(run.level);
-    }
+void TextShaper::shapeInto(const std::string& text, GlyphRunLayout& layout, bool glyphsWanted) {
+    itemize(text, layout);
     int pen = 0;
-    for (std::size_t r : visualOrder(levels)) {
-        shapeRun(text, runs[r], layout, pen);
+    if (m_runs.size() == 1) {
+        shapeRun(text, m_runs.front(), layout, glyphsWanted, pen);
+    } else {
+        std::vector<int> levels;
+        for (const Run& run : m_runs) {
+            levels.push_back(run.level);
+        }
+        for (std::size_t r : visualOrder(levels)) {
+            shapeRun(text, m_runs[r], layout, glyphsWanted, pen);
+        }
     }
     layout.advance = pen;
+}
+
+GlyphRunLayout TextShaper::shape(const std::string& text) {
+    GlyphRunLayout layout;
+    shapeInto(text, layout, true);
     std::sort(layout.clusterStarts.begin(), layout.clusterStarts.end());
     layout.clusterStarts.erase(std::unique(layout.clusterStarts.begin(), layout.clusterStarts.end()),
                                layout.clusterStarts.end());
     return layout;
+}
+
+int TextShaper::advance(const std::string& text) {
+    m_measured.missing.clear();
+    shapeInto(text, m_measured, false);
+    return m_measured.advance;
 }
 
 }  // namespace kestrel

@@ -5,7 +5,9 @@
 #include "charts/shaders/FontFaces.h"
 #include "config/Utf8Text.h"
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,12 @@ public:
 
     // `text` is UTF-8 (malformed bytes are shaped as U+FFFD).
     GlyphRunLayout shape(const std::string& text);
+    // What shape(text).advance is, without keeping the glyphs.
+    int advance(const std::string& text);
+    // The advance of printable ASCII text in the compiled-in face summed from its glyphs'
+    // advances and the kerning of each pair: what HarfBuzz gives for a font that only kerns
+    // pairs, at a fraction of the cost. nullopt for other text or fonts.
+    std::optional<int> asciiAdvance(const std::string& text);
 
 private:
     struct Run {
@@ -45,14 +53,25 @@ private:
         int face;
         hb_script_t script;
     };
-    std::vector<Run> itemize(const std::string& text, GlyphRunLayout& layout);
-    // The face of each character; characters no font has are noted in `layout`.
-    std::vector<int> facesOf(const std::vector<DecodedCharacter>& characters, GlyphRunLayout& layout);
-    void shapeRun(const std::string& text, const Run& run, GlyphRunLayout& layout, int& pen);
+    // Shapes `text` into `layout`, its glyphs only when `glyphsWanted`.
+    void shapeInto(const std::string& text, GlyphRunLayout& layout, bool glyphsWanted);
+    // Fills m_runs, in the order written.
+    void itemize(const std::string& text, GlyphRunLayout& layout);
+    // Fills m_faces with the face of each character; characters no font has are noted in `layout`.
+    void chooseFaces(GlyphRunLayout& layout);
+    void shapeRun(const std::string& text, const Run& run, GlyphRunLayout& layout, bool glyphsWanted, int& pen);
 
-    FontFaces& m_faces;
+    FontFaces& m_fonts;
     hb_buffer_t* m_buffer;
-    std::vector<std::uint32_t> m_offsets;  // byte offset of each character of the text being shaped
+    // The text being shaped, kept from text to text so that shaping allocates nothing new.
+    std::vector<DecodedCharacter> m_characters;
+    std::vector<int> m_levels;
+    std::vector<int> m_faces;
+    std::vector<Run> m_runs;
+    GlyphRunLayout m_measured;
+    bool m_onlyKernsPairs;
+    std::array<int, 95> m_asciiAdvances{};       // 1/64 pixel, from ' '
+    std::vector<int> m_pairKerning;             // 95 x 95, 1/64 pixel; kNotYet until first needed
 };
 
 }  // namespace kestrel
