@@ -538,6 +538,44 @@ struct ScatterSettings {
     PriceFormat priceFormat;  ///< as CandlestickSettings::priceFormat
 };
 
+/// What an indicator computes from its source (see Plotter::indicator). Warm-up datapoints
+/// (before a full window) are gaps.
+enum class IndicatorKind {
+    sma = 0,         ///< simple moving average of `length`
+    ema = 1,         ///< exponential moving average (2 / (length + 1)), first the SMA of `length`
+    wma = 2,         ///< linearly weighted moving average, the newest weighing `length`
+    bollinger = 3,   ///< middle (SMA), upper and lower bands `deviations` population deviations off it
+    rsi = 4,         ///< relative strength index, Wilder's smoothing, 0 to 100
+    macd = 5,        ///< MACD line (EMA fast - EMA slow), its signal (EMA) and their difference
+    stochastic = 6,  ///< %K over `length` candles and %D (its SMA of `signalLength`), 0 to 100
+    atr = 7,         ///< average true range, Wilder's smoothing
+    vwap = 8,        ///< volume-weighted average typical price, from each session's start
+    obv = 9          ///< on-balance volume
+};
+
+/// The price of a candle an indicator reads (a line is read as it is).
+enum class PriceSource { close = 0, open = 1, high = 2, low = 3, typical = 4 };
+
+/// Where an indicator is drawn: an index of a linked subplot, or one of these.
+inline constexpr int kSamePane = -1;     ///< the source's linked subplot
+inline constexpr int kNewPane = -2;      ///< a linked subplot added for it, removed with it
+inline constexpr int kDefaultPane = -3;  ///< new for rsi, macd, stochastic, atr and obv; else the source's
+
+/// An indicator: what it computes, of what, and how it is drawn.
+struct IndicatorSettings {
+    IndicatorKind kind = IndicatorKind::sma;
+    /// The window; 0: 20 for sma, ema, wma and bollinger, 14 for rsi, stochastic and atr.
+    int length = 0;
+    int fastLength = 12;   ///< MACD's fast EMA
+    int slowLength = 26;   ///< MACD's slow EMA
+    /// MACD's signal EMA (0: 9), stochastic %D's SMA (0: 3).
+    int signalLength = 0;
+    double deviations = 2.0;  ///< Bollinger bands' distance in population standard deviations
+    PriceSource price = PriceSource::close;  ///< of a candle source
+    std::vector<float> color = {0.16f, 0.38f, 1.0f, 1.0f};  ///< its main line, RGBA parts from 0 to 1
+    double width = 1.5;  ///< its lines, pixels
+};
+
 /// The settings record of any plot kind, for Plot::setSettings and Plot::settings.
 using PlotSettings = std::variant<CandlestickSettings, LineSettings, BarSettings, ScatterSettings, AreaSettings,
                                   BaselineSettings, FillSettings>;
