@@ -134,6 +134,14 @@ Plot Plotter::scatter(MarkerPositions x, SeriesView y, std::optional<ScatterSett
     return run([&](Impl& impl) { return impl.addPlot({y.size(), std::nullopt, linkedSubplotIdx, true}, make); });
 }
 
+std::vector<Plot> Plotter::indicator(const Plot& source, const IndicatorSettings& settings, int pane,
+                                     std::optional<Plot> volume) {
+    return run([&](Impl& impl) {
+        return impl.addIndicator(source.id(), settings, pane,
+                                 volume ? std::optional<std::uint64_t>(volume->id()) : std::nullopt);
+    });
+}
+
 std::vector<Plot> Plotter::plots(int linkedSubplotIdx) {
     return run([&](Impl& impl) { return impl.plots(linkedSubplotIdx); });
 }

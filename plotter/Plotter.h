@@ -183,6 +183,22 @@ public:
     Plot scatter(MarkerPositions x, SeriesView y, std::optional<ScatterSettings> settings = std::nullopt,
                  int linkedSubplotIdx = 0);
 
+    /// An indicator of `source` computed by the library: of a candle plot (its close, or the
+    /// price `settings.price` names) or a plot of one series (line, bars, area, baseline);
+    /// VWAP and OBV also read `volume` (a plot of one series in the same cell). Drawn in `pane`:
+    /// kSamePane (the source's linked subplot), kNewPane (a linked subplot added below, 0 to
+    /// 100 for RSI and stochastic, with their guides), a linked subplot's index, or by default
+    /// new for RSI, MACD, stochastic, ATR and OBV. Returns its plots, its first line first
+    /// (Bollinger: the middle line and the fill of the bands; MACD: the line, the histogram
+    /// coloured by sign, the signal and a zero line). They are plots like others (restyle,
+    /// hide, read values); the host does not update them: when the source or the volume
+    /// changes, the indicator is computed again from the first changed datapoint. Removing its
+    /// first line, its source or its volume removes it, with the pane it made. Throws
+    /// std::invalid_argument, changing nothing, for a source of another Plotter or kind, a
+    /// missing volume, a pane that does not exist or a length below 1.
+    std::vector<Plot> indicator(const Plot& source, const IndicatorSettings& settings, int pane = kDefaultPane,
+                                std::optional<Plot> volume = std::nullopt);
+
     /// Every plot of the active cell's linked subplot, in the order added.
     std::vector<Plot> plots(int linkedSubplotIdx = 0);
 

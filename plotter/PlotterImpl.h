@@ -4,6 +4,7 @@
 #include "config/Configs.h"
 #include "plotter/ApplicationHost.h"
 #include "plotter/ChartServer.h"
+#include "plotter/IndicatorLink.h"
 #include "plotter/PlotMakers.h"
 #include "plotter/PlotRecord.h"
 #include "plotter/RemoteInput.h"
@@ -71,6 +72,9 @@ public:
 
     // Plots and their handles (PlotterImplPlots.cpp). Every plot kind's one way in:
     Plot addPlot(const PlotEntry& entry, const PlotMaker& make);
+    // The plots of an indicator of plot `source`, its main line first (see Plotter::indicator).
+    std::vector<Plot> addIndicator(std::uint64_t source, const IndicatorSettings& settings, int pane,
+                                   std::optional<std::uint64_t> volume);
     std::vector<Plot> plots(int linkedSubplotIdx);
     // Live data: every plot of a linked subplot by position, or one plot by its id (the others
     // keep their arrays, so the size stays theirs).
@@ -196,6 +200,26 @@ private:
     // Every handle's record of the plots of this Plotter, ended (`why`) when the plots go.
     std::unordered_map<std::uint64_t, std::shared_ptr<PlotRecord>> m_plotRecords;
     void endPlotRecords(PlotRecord::State why);
+    // The indicators, in the order made, and the one that draws `plot` (null: a plot of the host's).
+    std::vector<std::unique_ptr<IndicatorLink>> m_indicators;
+    IndicatorLink* indicatorDrawing(std::uint64_t plot);
+    // What an indicator reads: its source's and volume's arrays, those of `updating` from
+    // `updated` (the arrays an update gives its plots, by position).
+    IndicatorInputs inputsOf(IndicatorLink& link, const LinkedSubplot* updating = nullptr,
+                             const std::vector<std::vector<const float*>>* updated = nullptr);
+    // Computes the indicators whose source or volume is in `subplot` from the arrays it is
+    // being given (`values`, by position), whose entries for their plots there they fill.
+    std::vector<IndicatorLink*> computeIndicators(LinkedSubplot& subplot, std::vector<std::vector<const float*>>& values,
+                                                  std::vector<const std::uint8_t*>& colorIndices, std::size_t size,
+                                                  std::size_t changedFrom);
+    // The other panes the computed indicators draw in, updated to their lengths.
+    void updateIndicatorPanes(const std::vector<IndicatorLink*>& computed, const LinkedSubplot& updated,
+                              std::size_t changedFrom, const Dates& dates);
+    // Removes the indicators whose source, volume or first line `plot` is, with their other
+    // plots; returns the panes they made.
+    std::vector<LinkedSubplot*> removeIndicatorsOf(std::uint64_t plot);
+    // Takes out those of `panes` left without plots.
+    void removeEmptyPanes(const std::vector<LinkedSubplot*>& panes);
     // Checks the arrays of every plot of `subplot` by position, then updates them all.
     void updatePlots(LinkedSubplot& subplot, const std::vector<std::vector<SeriesArray>>& plots, std::size_t size,
                      std::size_t changedFrom, const Dates& dates);

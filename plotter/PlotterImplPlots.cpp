@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace kestrel {
@@ -76,21 +77,29 @@ void Plotter::Impl::updateSeries(const std::vector<std::vector<SeriesArray>>& pl
 
 void Plotter::Impl::updatePlot(std::uint64_t id, const std::vector<SeriesArray>& arrays, std::size_t size,
                                std::size_t changedFrom, const Dates& dates) {
+    if (indicatorDrawing(id) != nullptr) {
+        throw std::invalid_argument("Plot::update: an indicator is computed from its source; update the source.");
+    }
     const PlotSlot slot = locate(id);
     const auto& existing = slot.subplot->plots().plots();
     const auto held = static_cast<std::size_t>(slot.subplot->numDatapoints());
-    // The other plots keep what they draw: their own arrays, at the size they hold.
-    std::vector<std::vector<SeriesArray>> all(existing.size());
+    // The other plots keep what they draw: their own arrays, at the size they hold; the
+    // indicators' are computed.
+    std::vector<std::vector<SeriesArray>> all;
     for (std::size_t p = 0; p < existing.size(); ++p) {
+        if (indicatorDrawing(existing[p]->id()) != nullptr) {
+            continue;
+        }
+        all.emplace_back();
         if (p == slot.plotIndex) {
-            all[p] = arrays;
+            all.back() = arrays;
             continue;
         }
         for (const float* values : existing[p]->currentArrays()) {
-            all[p].emplace_back(values);
+            all.back().emplace_back(values);
         }
         if (existing[p]->takesColorIndex()) {
-            all[p].emplace_back(existing[p]->currentColorIndex());
+            all.back().emplace_back(existing[p]->currentColorIndex());
         }
         if (existing[p]->seriesArrays() > 0 && size != held) {
             throw std::invalid_argument(fmt::format(
@@ -124,10 +133,19 @@ void Plotter::Impl::setPlotVisible(std::uint64_t id, bool visible) {
 bool Plotter::Impl::plotVisible(std::uint64_t id) { return locate(id).plot().visible(); }
 
 void Plotter::Impl::removePlot(PlotRecord& record) {
-    const PlotSlot slot = locate(record.id());
+    const std::shared_ptr<PlotRecord> kept = m_plotRecords.at(record.id());
+    const std::uint64_t id = record.id();
+    // An indicator goes with its source, its volume or its first line, and the pane it made with it.
+    const std::vector<LinkedSubplot*> panes = removeIndicatorsOf(id);
+    const PlotSlot slot = locate(id);
+    if (IndicatorLink* link = indicatorDrawing(id)) {
+        auto& drawn = link->drawn();
+        drawn.erase(std::remove_if(drawn.begin(), drawn.end(), [id](const auto& d) { return d.plot == id; }), drawn.end());
+    }
     slot.subplot->removePlot(slot.plotIndex);
     record.end(PlotRecord::State::removed);
-    m_plotRecords.erase(record.id());
+    m_plotRecords.erase(id);
+    removeEmptyPanes(panes);
     slot.cell->glWidget()->update();
 }
 
@@ -158,10 +176,16 @@ void Plotter::Impl::updatePlots(LinkedSubplot& subplot, const std::vector<std::v
         throw std::invalid_argument("The linked subplot has no plots to update.");
     }
     const auto& existing = subplot.plots().plots();
-    if (plots.size() != existing.size()) {
+    // The host gives the arrays of its own plots; the indicators' are computed.
+    std::vector<bool> computed(existing.size(), false);
+    for (std::size_t p = 0; p < existing.size(); ++p) {
+        computed[p] = indicatorDrawing(existing[p]->id()) != nullptr;
+    }
+    const auto hostPlots = static_cast<std::size_t>(std::count(computed.begin(), computed.end(), false));
+    if (plots.size() != hostPlots) {
         throw std::invalid_argument(fmt::format("updateSeries was given the arrays of {} plots, but the linked "
                                                 "subplot has {}.",
-                                                plots.size(), existing.size()));
+                                                plots.size(), hostPlots));
     }
     utils_checkSeriesLength(size);
     const auto held = static_cast<std::size_t>(subplot.numDatapoints());
@@ -174,24 +198,29 @@ void Plotter::Impl::updatePlots(LinkedSubplot& subplot, const std::vector<std::v
             "changedFrom {} lies past the {} datapoints the linked subplot held.", changedFrom, held));
     }
     // Each plot's value arrays, then its colour index if it was made with one.
-    std::vector<std::vector<const float*>> values(plots.size());
-    std::vector<const std::uint8_t*> colorIndices(plots.size(), nullptr);
-    for (std::size_t p = 0; p < plots.size(); ++p) {
+    std::vector<std::vector<const float*>> values(existing.size());
+    std::vector<const std::uint8_t*> colorIndices(existing.size(), nullptr);
+    std::size_t given = 0;
+    for (std::size_t p = 0; p < existing.size(); ++p) {
+        if (computed[p]) {
+            continue;
+        }
+        const std::vector<SeriesArray>& arrays = plots[given++];
         const std::size_t takes = existing[p]->seriesArrays();
         const bool indexed = existing[p]->takesColorIndex();
-        if (plots[p].size() != takes + (indexed ? 1 : 0)) {
+        if (arrays.size() != takes + (indexed ? 1 : 0)) {
             throw std::invalid_argument(fmt::format("Plot {} takes {} arrays{}, not {}.", p, takes,
-                                                    indexed ? " and its colour index" : "", plots[p].size()));
+                                                    indexed ? " and its colour index" : "", arrays.size()));
         }
         for (std::size_t a = 0; a < takes; ++a) {
-            if (plots[p][a].colorIndex != nullptr) {
+            if (arrays[a].colorIndex != nullptr) {
                 throw std::invalid_argument(fmt::format("Array {} of plot {} is a colour index, not values.", a, p));
             }
-            utils_checkSeriesPointer(fmt::format("Array {} of plot {}", a, p).c_str(), plots[p][a].values, size);
-            values[p].push_back(plots[p][a].values);
+            utils_checkSeriesPointer(fmt::format("Array {} of plot {}", a, p).c_str(), arrays[a].values, size);
+            values[p].push_back(arrays[a].values);
         }
         if (indexed) {
-            colorIndices[p] = plots[p][takes].colorIndex;
+            colorIndices[p] = arrays[takes].colorIndex;
             if (colorIndices[p] == nullptr) {
                 throw std::invalid_argument(fmt::format("The last array of plot {} must be its colour index.", p));
             }
@@ -208,12 +237,35 @@ void Plotter::Impl::updatePlots(LinkedSubplot& subplot, const std::vector<std::v
             "The x axis has labels: updateSeries must be given the labels of all {} datapoints.", size));
     }
 
-    for (std::size_t p = 0; p < plots.size(); ++p) {
+    const std::vector<IndicatorLink*> indicators = computeIndicators(subplot, values, colorIndices, size, changedFrom);
+    for (std::size_t p = 0; p < existing.size(); ++p) {
+        if (!computed[p] || !values[p].empty()) {
+            continue;
+        }
+        // An indicator of a plot elsewhere draws what it holds.
+        IndicatorLink& link = *indicatorDrawing(existing[p]->id());
+        if (link.computer().output(0).size() < size) {
+            throw std::invalid_argument(fmt::format("Plot {} of the linked subplot is an indicator of a plot elsewhere; "
+                                                    "it cannot grow to {} datapoints with this one.",
+                                                    p, size));
+        }
+        for (const IndicatorLink::Drawn& d : link.drawn()) {
+            if (d.plot == existing[p]->id()) {
+                const std::vector<SeriesArray> arrays = link.arraysOf(d);
+                for (std::size_t a = 0; a < existing[p]->seriesArrays(); ++a) {
+                    values[p].push_back(arrays[a].values);
+                }
+                colorIndices[p] = d.coloredBySign ? arrays.back().colorIndex : nullptr;
+            }
+        }
+    }
+    for (std::size_t p = 0; p < existing.size(); ++p) {
         if (colorIndices[p] != nullptr) {
             existing[p]->updateColorIndex(colorIndices[p], size);
         }
     }
     subplot.updateSeries(values, size, changedFrom, dates);
+    updateIndicatorPanes(indicators, subplot, changedFrom, dates);
 }
 
 }  // namespace kestrel

@@ -95,7 +95,8 @@ double IndicatorComputer::price(const IndicatorInputs& in, std::size_t i) const 
     return in.close[i];
 }
 
-void IndicatorComputer::compute(const IndicatorInputs& inputs, std::size_t size, std::size_t changedFrom) {
+void IndicatorComputer::compute(const IndicatorInputs& inputs, std::size_t size, std::size_t changedFrom,
+                                std::size_t available) {
     changedFrom = std::min(changedFrom, m_computed);
     std::size_t checkpoint = changedFrom / kCheckpointSpacing;
     if (m_checkpoints.empty()) {
@@ -107,13 +108,17 @@ void IndicatorComputer::compute(const IndicatorInputs& inputs, std::size_t size,
     for (std::vector<float>& output : m_outputs) {
         output.resize(size, kGap);
     }
-    for (std::size_t i = checkpoint * kCheckpointSpacing; i < size; ++i) {
+    const std::size_t end = std::min(size, available);
+    for (std::size_t i = checkpoint * kCheckpointSpacing; i < end; ++i) {
         if (i % kCheckpointSpacing == 0 && i / kCheckpointSpacing == m_checkpoints.size()) {
             m_checkpoints.push_back(state);
         }
         step(inputs, i, state);
     }
-    m_computed = size;
+    for (std::vector<float>& output : m_outputs) {
+        std::fill(output.begin() + static_cast<std::ptrdiff_t>(std::min(end, size)), output.end(), kGap);
+    }
+    m_computed = end;
 }
 
 void IndicatorComputer::step(const IndicatorInputs& in, std::size_t i, State& s) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <climits>
 #include <functional>
 #include <vector>
 
@@ -40,8 +41,10 @@ public:
 
     explicit IndicatorComputer(const IndicatorSettings& settings);
 
-    // Brings the outputs to `size` datapoints, those from `changedFrom` on computed again.
-    void compute(const IndicatorInputs& inputs, std::size_t size, std::size_t changedFrom);
+    // Brings the outputs to `size` datapoints, those from `changedFrom` on computed again;
+    // those from `available` on (a volume that has not grown yet) are gaps until computed.
+    void compute(const IndicatorInputs& inputs, std::size_t size, std::size_t changedFrom,
+                 std::size_t available = SIZE_MAX);
     const std::vector<float>& output(std::size_t i) const { return m_outputs[i]; }
     const IndicatorSettings& settings() const { return m_settings; }
 

@@ -78,6 +78,13 @@ void RenderManager::addLinkedSubplot(double heightAsProportion) {
     recomputeBottoms();
 }
 
+void RenderManager::removeLinkedSubplot(std::size_t index) {
+    LinkedSubplot& top = *m_linkedSubplots.front();
+    top.setBand({top.band().bottom, top.band().height + m_linkedSubplots.at(index)->band().height});
+    m_linkedSubplots.erase(m_linkedSubplots.begin() + static_cast<std::ptrdiff_t>(index));
+    recomputeBottoms();
+}
+
 void RenderManager::resizeLinkedSubplots(const std::vector<double>& heights) {
     for (std::size_t i = 0; i < m_linkedSubplots.size(); ++i) {
         m_linkedSubplots[i]->setBand({0.0, heights[i]});

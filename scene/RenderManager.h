@@ -34,6 +34,8 @@ public:
     QImage paintScaled(int scale, int samples);
     void addLinkedSubplot(double heightAsProportion);
     void resizeLinkedSubplots(const std::vector<double>& heights);
+    // Takes out linked subplot `index` (not the top one), its height given back to the top one.
+    void removeLinkedSubplot(std::size_t index);
     void updateWindowSize(int width, int height);
     // The cell's x view (of its first linked subplot, which every one shares).
     XView xView() const;

@@ -1,0 +1,58 @@
+// An indicator as the chart keeps it: the computer of its values, the plots that draw them
+// (library-owned arrays the plots view) and the pane it made, if it made one.
+#pragma once
+
+#include "config/Settings.h"
+#include "scene/IndicatorComputer.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace kestrel {
+
+class LinkedSubplot;
+
+class IndicatorLink {
+public:
+    // What one of its plots draws: outputs of the computer, or a guide at a constant value;
+    // a histogram is coloured by the sign of its values.
+    struct Drawn {
+        std::uint64_t plot = 0;
+        std::vector<int> outputs;       // indices of the computer's outputs, or
+        std::optional<float> guide;     // a horizontal guide at this value
+        bool coloredBySign = false;
+    };
+
+    IndicatorLink(const IndicatorSettings& settings, std::uint64_t source, std::optional<std::uint64_t> volume)
+        : m_computer(settings), m_source(source), m_volume(volume) {}
+
+    IndicatorComputer& computer() { return m_computer; }
+    std::uint64_t source() const { return m_source; }
+    std::optional<std::uint64_t> volume() const { return m_volume; }
+    // The plot whose removal removes the whole indicator: its first line.
+    std::uint64_t mainPlot() const { return m_main; }
+    void setMainPlot(std::uint64_t id) { m_main = id; }
+    std::vector<Drawn>& drawn() { return m_drawn; }
+    bool draws(std::uint64_t plot) const;
+    // The pane made for it (null: it draws in a pane of the host's).
+    LinkedSubplot* pane() const { return m_pane; }
+    void setPane(LinkedSubplot* pane) { m_pane = pane; }
+
+    // Guides and sign colours brought to `size` datapoints, after the computer's outputs.
+    void grow(std::size_t size);
+    // The arrays plot `d` draws now, its colour index last when it takes one.
+    std::vector<SeriesArray> arraysOf(const Drawn& d) const;
+
+private:
+    IndicatorComputer m_computer;
+    std::uint64_t m_source;
+    std::optional<std::uint64_t> m_volume;
+    std::uint64_t m_main = 0;
+    std::vector<Drawn> m_drawn;
+    std::vector<std::vector<float>> m_guides;  // one per guide, in the order of m_drawn
+    std::vector<std::uint8_t> m_signs;         // 0 at or above zero, 1 below
+    LinkedSubplot* m_pane = nullptr;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,314 @@
+// Plotter::Impl, indicators: plots the library computes from a plot of the host's, added in
+// its pane or one made for them, computed again from the first changed datapoint when the
+// source (or its volume) changes, and removed with it.
+#include "plotter/PlotterImpl.h"
+
+#include "plotter/PlotMakers.h"
+#include "scene/LinkedSubplot.h"
+#include "scene/RenderManager.h"
+#include "widgets/CentralOpenGlWidget.h"
+#include "widgets/PlotWrapperWidget.h"
+
+#include <date/tz.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace kestrel {
+
+namespace {
+
+constexpr double kPaneHeight = 0.22;
+const std::vector<float> kGuideColor{0.55f, 0.55f, 0.6f, 0.8f};
+
+bool ownPaneByDefault(IndicatorKind kind) {
+    return kind == IndicatorKind::rsi || kind == IndicatorKind::macd || kind == IndicatorKind::stochastic ||
+           kind == IndicatorKind::atr || kind == IndicatorKind::obv;
+}
+
+const char* nameOf(IndicatorKind kind) {
+    static const char* names[] = {"SMA", "EMA", "WMA", "Bollinger", "RSI", "MACD", "Stochastic", "ATR", "VWAP", "OBV"};
+    return names[static_cast<int>(kind)];
+}
+
+LineSettings lineOf(std::vector<float> color, double width, std::string name) {
+    LineSettings line;
+    line.color = std::move(color);
+    line.width = width;
+    line.name = std::move(name);
+    return line;
+}
+
+}  // namespace
+
+IndicatorLink* Plotter::Impl::indicatorDrawing(std::uint64_t plot) {
+    for (const auto& link : m_indicators) {
+        if (link->draws(plot)) {
+            return link.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<Plot> Plotter::Impl::addIndicator(std::uint64_t source, const IndicatorSettings& given, int pane,
+                                              std::optional<std::uint64_t> volume) {
+    const IndicatorSettings settings = IndicatorComputer::resolved(given);
+    if (m_plotRecords.count(source) == 0 || (volume && m_plotRecords.count(*volume) == 0)) {
+        throw std::invalid_argument("indicator: the source and the volume must be live plots of this Plotter.");
+    }
+    const PlotSlot from = locate(source);
+    const PlotKind kind = from.plot().kind();
+    const bool candles = kind == PlotKind::candlestick;
+    if (!candles && from.plot().seriesArrays() != 1) {
+        throw std::invalid_argument("indicator: the source must be a candle plot or a plot of one series (a line, "
+                                    "bars, an area or a baseline).");
+    }
+    if (IndicatorComputer::needsCandles(settings.kind) && !candles) {
+        throw std::invalid_argument(fmt::format("indicator: {} is computed from candles.", nameOf(settings.kind)));
+    }
+    if (IndicatorComputer::needsVolume(settings.kind)) {
+        if (!volume) {
+            throw std::invalid_argument(fmt::format("indicator: {} needs a volume plot.", nameOf(settings.kind)));
+        }
+        const PlotSlot v = locate(*volume);
+        if (!(v.key == from.key) || v.plot().seriesArrays() != 1) {
+            throw std::invalid_argument("indicator: the volume must be a plot of one series in the source's cell.");
+        }
+    }
+    const int paneCount = static_cast<int>(from.cell->glWidget()->renderManager()->numLinkedSubplots());
+    if (pane == kDefaultPane) {
+        pane = ownPaneByDefault(settings.kind) ? kNewPane : kSamePane;
+    }
+    if (pane != kSamePane && pane != kNewPane && (pane < 0 || pane >= paneCount)) {
+        throw std::invalid_argument(fmt::format(
+            "indicator: pane must be kSamePane, kNewPane or a linked subplot from 0 to {}, not {}.", paneCount - 1, pane));
+    }
+
+    // Added in the source's cell, which is active meanwhile.
+    const SubKey active = m_activeSubKey;
+    m_activeSubKey = from.key;
+    struct Restore {
+        SubKey& key;
+        SubKey value;
+        ~Restore() { key = value; }
+    } restore{m_activeSubKey, active};
+
+    auto link = std::make_unique<IndicatorLink>(settings, source, volume);
+    IndicatorLink& made = *link;
+    const std::size_t size = static_cast<std::size_t>(from.subplot->numDatapoints());
+    made.computer().compute(inputsOf(made), size, 0);
+    std::vector<IndicatorLink::Drawn>& drawn = made.drawn();
+    const std::string name = nameOf(settings.kind);
+    const std::vector<float> second{1.0f, 0.55f, 0.1f, 1.0f};
+    // What it draws, back to front: fills and histograms, the lines, the guides.
+    switch (settings.kind) {
+        case IndicatorKind::bollinger:
+            drawn.push_back({0, {1, 2}, std::nullopt, false});
+            drawn.push_back({0, {0}, std::nullopt, false});
+            break;
+        case IndicatorKind::macd:
+            drawn.push_back({0, {2}, std::nullopt, true});
+            drawn.push_back({0, {0}, std::nullopt, false});
+            drawn.push_back({0, {1}, std::nullopt, false});
+            drawn.push_back({0, {}, 0.0f, false});
+            break;
+        case IndicatorKind::rsi:
+            drawn.push_back({0, {0}, std::nullopt, false});
+            drawn.push_back({0, {}, 70.0f, false});
+            drawn.push_back({0, {}, 30.0f, false});
+            break;
+        case IndicatorKind::stochastic:
+            drawn.push_back({0, {0}, std::nullopt, false});
+            drawn.push_back({0, {1}, std::nullopt, false});
+            drawn.push_back({0, {}, 80.0f, false});
+            drawn.push_back({0, {}, 20.0f, false});
+            break;
+        default:
+            drawn.push_back({0, {0}, std::nullopt, false});
+    }
+    made.grow(size);
+
+    int index = pane == kSamePane ? from.subplotIndex : pane;
+    if (pane == kNewPane) {
+        addLinkedSubplot(kPaneHeight);
+        index = paneCount;
+        made.setPane(&activeRenderManager().linkedSubplot(static_cast<std::size_t>(index)));
+    }
+    std::vector<Plot> handles;
+    bool firstLine = true;
+    for (IndicatorLink::Drawn& d : drawn) {
+        const std::vector<SeriesArray> arrays = made.arraysOf(d);
+        const SeriesView first(arrays[0].values, size);
+        PlotMaker make;
+        if (d.outputs.size() == 2) {
+            FillSettings fill;
+            if (settings.color.size() >= 3) {
+                const std::vector<float> band{settings.color[0], settings.color[1], settings.color[2], 0.12f};
+                fill.firstAboveColor = fill.firstBelowColor = band;
+            }
+            fill.firstName = "Upper";
+            fill.secondName = "Lower";
+            fill.name = name + " bands";
+            make = utils_fillMaker(first, SeriesView(arrays[1].values, size), fill);
+        } else if (d.coloredBySign) {
+            BarSettings bars;
+            bars.palette = {{0.15f, 0.65f, 0.55f, 0.8f}, {0.95f, 0.3f, 0.3f, 0.8f}};
+            bars.name = name + " histogram";
+            make = utils_barMaker(first, bars, ColorIndex{arrays[1].colorIndex, size});
+        } else if (d.guide) {
+            make = utils_lineMaker(first, lineOf(kGuideColor, 1.0, fmt::format("{} {}", name, *d.guide)));
+        } else {
+            make = utils_lineMaker(first, lineOf(firstLine ? settings.color : second, settings.width,
+                                                firstLine ? name : name + " signal"));
+        }
+        Plot plot = addPlot({size, {}, index}, make);
+        d.plot = plot.id();
+        if (!d.guide && !d.coloredBySign && d.outputs.size() == 1 && firstLine) {
+            made.setMainPlot(plot.id());
+            firstLine = false;
+            handles.insert(handles.begin(), plot);
+        } else {
+            handles.push_back(plot);
+        }
+    }
+    if (settings.kind == IndicatorKind::rsi || settings.kind == IndicatorKind::stochastic) {
+        setYLimits(0.0, 100.0, index);
+    }
+    m_indicators.push_back(std::move(link));
+    return handles;
+}
+
+IndicatorInputs Plotter::Impl::inputsOf(IndicatorLink& link, const LinkedSubplot* updating,
+                                        const std::vector<std::vector<const float*>>* updated) {
+    const auto arraysOf = [&](std::uint64_t id) {
+        const PlotSlot slot = locate(id);
+        if (updating != nullptr && slot.subplot == updating) {
+            return (*updated)[slot.plotIndex];
+        }
+        return slot.plot().currentArrays();
+    };
+    const std::vector<const float*> source = arraysOf(link.source());
+    IndicatorInputs in;
+    if (source.size() == 4) {
+        in.open = source[0], in.high = source[1], in.low = source[2], in.close = source[3];
+    } else {
+        in.line = source[0];
+    }
+    if (link.volume()) {
+        in.volume = arraysOf(*link.volume())[0];
+    }
+    const SharedXData& x = locate(link.source()).subplot->xData();
+    if (const std::vector<TimePoint>* times = x.times()) {
+        const date::time_zone* zone = x.timeZone();
+        in.sessionOf = [times, zone](std::size_t i) -> std::int64_t {
+            const TimePoint t = (*times)[i];
+            const auto local = zone != nullptr ? zone->to_local(t).time_since_epoch() : t.time_since_epoch();
+            return std::chrono::floor<date::days>(local).count();
+        };
+    }
+    return in;
+}
+
+std::vector<LinkedSubplot*> Plotter::Impl::removeIndicatorsOf(std::uint64_t plot) {
+    std::vector<LinkedSubplot*> panes;
+    for (std::size_t i = 0; i < m_indicators.size();) {
+        IndicatorLink& link = *m_indicators[i];
+        if (link.source() != plot && link.volume() != plot && link.mainPlot() != plot) {
+            ++i;
+            continue;
+        }
+        std::unique_ptr<IndicatorLink> gone = std::move(m_indicators[i]);
+        m_indicators.erase(m_indicators.begin() + static_cast<std::ptrdiff_t>(i));
+        if (gone->pane() != nullptr) {
+            panes.push_back(gone->pane());
+        }
+        for (const IndicatorLink::Drawn& d : gone->drawn()) {
+            if (d.plot != plot && m_plotRecords.count(d.plot) != 0) {
+                removePlot(*m_plotRecords.at(d.plot));
+            }
+        }
+        i = 0;  // removals may have ended others
+    }
+    return panes;
+}
+
+void Plotter::Impl::removeEmptyPanes(const std::vector<LinkedSubplot*>& panes) {
+    for (const auto& [key, cell] : m_cells) {
+        RenderManager& manager = *cell->glWidget()->renderManager();
+        for (std::size_t s = manager.numLinkedSubplots(); s-- > 1;) {
+            LinkedSubplot& subplot = manager.linkedSubplot(s);
+            if (std::find(panes.begin(), panes.end(), &subplot) != panes.end() && subplot.plots().plots().empty()) {
+                cell->glWidget()->makeGlCurrent();
+                manager.removeLinkedSubplot(s);
+            }
+        }
+    }
+}
+
+std::vector<IndicatorLink*> Plotter::Impl::computeIndicators(LinkedSubplot& subplot,
+                                                             std::vector<std::vector<const float*>>& values,
+                                                             std::vector<const std::uint8_t*>& colorIndices,
+                                                             std::size_t size, std::size_t changedFrom) {
+    std::vector<IndicatorLink*> computed;
+    const auto& existing = subplot.plots().plots();
+    // The datapoints a plot will hold: this update's, or what its linked subplot holds.
+    const auto sizeOf = [&](std::uint64_t plot) {
+        return subplot.plotIndexOf(plot) ? size : static_cast<std::size_t>(locate(plot).subplot->numDatapoints());
+    };
+    for (const auto& link : m_indicators) {
+        const bool source = subplot.plotIndexOf(link->source()).has_value();
+        const bool volume = link->volume() && subplot.plotIndexOf(*link->volume()).has_value();
+        if (!source && !volume) {
+            continue;
+        }
+        const std::size_t sourceSize = sizeOf(link->source());
+        const std::size_t available = link->volume() ? std::min(sourceSize, sizeOf(*link->volume())) : sourceSize;
+        link->computer().compute(inputsOf(*link, &subplot, &values), sourceSize, changedFrom, available);
+        link->grow(sourceSize);
+        for (const IndicatorLink::Drawn& d : link->drawn()) {
+            if (const std::optional<std::size_t> p = subplot.plotIndexOf(d.plot)) {
+                const std::vector<SeriesArray> arrays = link->arraysOf(d);
+                values[*p].clear();
+                for (std::size_t a = 0; a < existing[*p]->seriesArrays(); ++a) {
+                    values[*p].push_back(arrays[a].values);
+                }
+                colorIndices[*p] = d.coloredBySign ? arrays.back().colorIndex : nullptr;
+            }
+        }
+        computed.push_back(link.get());
+    }
+    return computed;
+}
+
+void Plotter::Impl::updateIndicatorPanes(const std::vector<IndicatorLink*>& computed, const LinkedSubplot& updated,
+                                         std::size_t changedFrom, const Dates& dates) {
+    // Each pane once, with the datapoints its indicator now holds.
+    std::vector<std::pair<LinkedSubplot*, std::size_t>> panes;
+    for (IndicatorLink* link : computed) {
+        for (const IndicatorLink::Drawn& d : link->drawn()) {
+            LinkedSubplot* pane = locate(d.plot).subplot;
+            const bool listed = std::any_of(panes.begin(), panes.end(), [pane](const auto& p) { return p.first == pane; });
+            if (pane != &updated && !listed) {
+                panes.emplace_back(pane, link->computer().output(0).size());
+            }
+        }
+    }
+    for (const auto& [pane, size] : panes) {
+        // The host's plots there keep what they draw.
+        std::vector<std::vector<SeriesArray>> hosts;
+        for (const auto& plot : pane->plots().plots()) {
+            if (indicatorDrawing(plot->id()) == nullptr) {
+                std::vector<SeriesArray> arrays(plot->currentArrays().begin(), plot->currentArrays().end());
+                if (plot->takesColorIndex()) {
+                    arrays.emplace_back(plot->currentColorIndex());
+                }
+                hosts.push_back(std::move(arrays));
+            }
+        }
+        updatePlots(*pane, hosts, std::max(size, static_cast<std::size_t>(pane->numDatapoints())),
+                    std::min(changedFrom, static_cast<std::size_t>(pane->numDatapoints())), dates);
+    }
+}
+
+}  // namespace kestrel
