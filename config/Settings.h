@@ -563,7 +563,7 @@ inline constexpr int kDefaultPane = -3;  ///< new for rsi, macd, stochastic, atr
 
 /// An indicator: what it computes, of what, and how it is drawn.
 struct IndicatorSettings {
-    IndicatorKind kind = IndicatorKind::sma;
+    IndicatorKind kind = IndicatorKind::sma;  ///< what it computes
     /// The window; 0: 20 for sma, ema, wma and bollinger, 14 for rsi, stochastic and atr.
     int length = 0;
     int fastLength = 12;   ///< MACD's fast EMA

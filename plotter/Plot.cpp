@@ -25,6 +25,10 @@ bool Plot::visible() const {
     return m_record->run([&](Plotter::Impl& impl) { return impl.plotVisible(m_record->id()); });
 }
 
+bool Plot::computed() const {
+    return m_record->run([&](Plotter::Impl& impl) { return impl.plotComputed(m_record->id()); });
+}
+
 void Plot::remove() {
     m_record->run([&](Plotter::Impl& impl) { impl.removePlot(*m_record); });
 }

@@ -66,6 +66,9 @@ public:
     std::vector<const float*> arrays() const;
     bool hasColorIndex() const;
     ///@}
+    /// An indicator's plot (Plotter::indicator): the library computes it from its source, and
+    /// updateSeries takes the arrays of the other plots only.
+    bool computed() const;
     /// A number naming the plot among every plot of the process (for hashing handles).
     std::uint64_t id() const;
     /// The plot is still there to be named.

@@ -72,6 +72,7 @@ public:
 
     // Plots and their handles (PlotterImplPlots.cpp). Every plot kind's one way in:
     Plot addPlot(const PlotEntry& entry, const PlotMaker& make);
+    bool plotComputed(std::uint64_t id) { return indicatorDrawing(id) != nullptr; }
     // The plots of an indicator of plot `source`, its main line first (see Plotter::indicator).
     std::vector<Plot> addIndicator(std::uint64_t source, const IndicatorSettings& settings, int pane,
                                    std::optional<std::uint64_t> volume);

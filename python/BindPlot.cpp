@@ -163,6 +163,20 @@ void bindPlotClass(py::module_& m) {
         .def_property_readonly("size", [](PyPlot& self) { return self.handle.size(); })
         .def_property_readonly("alive", [](PyPlot& self) { return self.handle.alive(); })
         .def(
+            "values",
+            [](PyPlot& self) {
+                const std::vector<const float*> arrays = self.handle.arrays();
+                const auto n = static_cast<py::ssize_t>(self.handle.size());
+                py::array_t<float> values(arrays.size() == 1 ? std::vector<py::ssize_t>{n}
+                                                             : std::vector<py::ssize_t>{static_cast<py::ssize_t>(arrays.size()), n});
+                for (std::size_t a = 0; a < arrays.size(); ++a) {
+                    std::copy(arrays[a], arrays[a] + n, values.mutable_data() + a * static_cast<std::size_t>(n));
+                }
+                return values;
+            },
+            "A copy of the values it draws: one float32 array, or one row per array (open, high, low, close for "
+            "candles); an indicator's as the library computed them, gaps (warm-up) as NaN.")
+        .def(
             "values_at",
             [](PyPlot& self, int index) {
                 py::list values;
@@ -175,6 +189,9 @@ void bindPlotClass(py::module_& m) {
             "What the value popup reads of the plot at datapoint `index`: a dict (plot, label, value) per line. "
             "Raises ValueError for an index outside its series.",
             py::arg("index"))
+        .def_property_readonly("computed", [](const PyPlot& self) { return self.handle.computed(); },
+                               "An indicator's plot: computed by the library from its source, never updated by "
+                               "the host.")
         .def("__eq__", [](const PyPlot& a, const py::object& b) {
             return py::isinstance<PyPlot>(b) && a.handle == b.cast<const PyPlot&>().handle;
         })

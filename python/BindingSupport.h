@@ -295,6 +295,7 @@ extern const char* const kColourDoc;
 void bindCells(PlotterClass& plotter);
 void bindSettings(PlotterClass& plotter);
 void bindPlots(PlotterClass& plotter);
+void bindIndicators(PlotterClass& plotter);
 void bindAnnotations(PlotterClass& plotter);
 void bindServe(PlotterClass& plotter, pybind11::module_& module);
 void bindLiveDataAndFiles(PlotterClass& plotter);

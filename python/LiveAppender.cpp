@@ -118,6 +118,9 @@ void LiveAppender::append(PyPlotter& owner, Plot& plot, const std::vector<FloatA
     std::vector<std::unique_ptr<float[]>>& retired = m_retired[{row, col, subplotIdx}];
     std::vector<std::vector<SeriesArray>> arrays;
     for (Plot& neighbour : neighbours) {
+        if (neighbour.computed()) {
+            continue;  // an indicator: computed from its source
+        }
         std::vector<SeriesArray>& pointers = arrays.emplace_back();
         if (neighbour.arrays().empty()) {
             continue;  // markers

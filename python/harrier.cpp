@@ -200,6 +200,7 @@ from any thread. In IPython and Jupyter a Plotter shows itself as a PNG of its w
     binding::bindCells(plotter);
     binding::bindSettings(plotter);
     binding::bindPlots(plotter);
+    binding::bindIndicators(plotter);
     binding::bindAnnotations(plotter);
     binding::bindServe(plotter, m);
     binding::bindLiveDataAndFiles(plotter);

@@ -28,6 +28,8 @@ PYTHON_ONLY = {
     "trades": "pandas frames are Python's",
     "show": "start() in C++",
     "_repr_png_": "notebooks",
+    **{kind: "indicator(IndicatorSettings{kind}) in C++" for kind in
+       ("sma", "ema", "wma", "bollinger", "rsi", "macd", "stochastic", "atr", "vwap", "obv")},
 }
 
 
