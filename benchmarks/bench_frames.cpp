@@ -350,6 +350,30 @@ void BM_NavigationFrame(benchmark::State& state) {
 
 }  // namespace
 
+// Whole-series frames of 1e7 candles alone, or with the first of five indicators (SMA and EMA
+// over them, Bollinger bands, RSI and MACD in panes of their own); add_ms: adding them.
+void BM_IndicatorFrame(benchmark::State& state) {
+    const std::size_t n = static_cast<std::size_t>(state.range(0));
+    const CandleSeries series(n);
+    Plotter plotter;
+    const Plot candles = plotter.candlestick(series.open, series.high, series.low, series.close);
+    const auto began = std::chrono::steady_clock::now();
+    const IndicatorKind kinds[] = {IndicatorKind::sma, IndicatorKind::ema, IndicatorKind::bollinger,
+                                   IndicatorKind::rsi, IndicatorKind::macd};
+    for (std::int64_t k = 0; k < state.range(1); ++k) {
+        IndicatorSettings settings;
+        settings.kind = kinds[k];
+        plotter.indicator(candles, settings);
+    }
+    state.counters["add_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+    for (auto& subplot : implOf(plotter).activeRenderManager().linkedSubplots()) {
+        subplot->camera().resetXAxis();
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(plotter._grabFrameBuffer(0, 0));
+    }
+}
+
 // Frames of 1e7 candles with 0, 1e3 or 1e6 annotations above the bars, spread evenly: the
 // whole series in view, or the first view (150 candles); to hold the rows with annotations
 // against the row without.
@@ -400,6 +424,10 @@ BENCHMARK(BM_CandleFrame)
 BENCHMARK(BM_FillFrame)
     ->ArgsProduct({{1'000'000, 10'000'000}, {candles, area, baseline, fillBetween, indexedVolume}})
     ->ArgNames({"datapoints", "kind"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndicatorFrame)
+    ->ArgsProduct({{10'000'000}, {0, 1, 2, 3, 4, 5}})
+    ->ArgNames({"candles", "indicators"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnnotationFrame)
     ->ArgsProduct({{0, 1'000, 1'000'000}, {initial, whole}})

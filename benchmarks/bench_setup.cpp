@@ -204,7 +204,17 @@ void BM_UpdateLastCandle(benchmark::State& state) {
     std::vector<float> close = ramp(n, 12.0f);
     std::vector<float> high = ramp(n, 13.0f);
     Plotter plotter;
-    plotter.candlestick(open, high, low, close);
+    const Plot candles = plotter.candlestick(open, high, low, close);
+    // With five indicators (SMA, EMA, Bollinger bands, RSI and MACD) computed again from the
+    // changed candle on.
+    if (state.range(1) > 0) {
+        for (IndicatorKind kind : {IndicatorKind::sma, IndicatorKind::ema, IndicatorKind::bollinger,
+                                   IndicatorKind::rsi, IndicatorKind::macd}) {
+            IndicatorSettings settings;
+            settings.kind = kind;
+            plotter.indicator(candles, settings);
+        }
+    }
     plotter._grabFrameBuffer(0, 0);
     const auto update = [&] {
         plotter.updateSeries({{open.data(), high.data(), low.data(), close.data()}}, n, n - 1);
@@ -263,7 +273,10 @@ BENCHMARK(BM_MemoryPerSubplotPlot)
     ->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_FirstLiveUpdate)->Arg(1'000'000)->Arg(10'000'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UpdateLastCandle)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateLastCandle)
+    ->ArgsProduct({{1'000'000, 10'000'000}, {0, 5}})
+    ->ArgNames({"candles", "indicators"})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CandleSubplotFrame)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -432,6 +432,8 @@ struct LineSettings {
     bool basicLine = false;  ///< a plain line of GL lines, without joins
     std::string name;  ///< as CandlestickSettings::name
     PriceFormat priceFormat;  ///< as CandlestickSettings::priceFormat
+    /// Read out in the popup and the line of values; false for a reference line (a guide at 70).
+    bool readout = true;
 };
 
 /// Bars from a base value.

@@ -8,7 +8,7 @@ bool IndicatorLink::draws(std::uint64_t plot) const {
     return std::any_of(m_drawn.begin(), m_drawn.end(), [plot](const Drawn& d) { return d.plot == plot; });
 }
 
-void IndicatorLink::grow(std::size_t size) {
+void IndicatorLink::grow(std::size_t size, std::size_t changedFrom) {
     std::size_t guide = 0;
     for (const Drawn& d : m_drawn) {
         if (d.guide) {
@@ -19,8 +19,9 @@ void IndicatorLink::grow(std::size_t size) {
         }
         if (d.coloredBySign) {
             const std::vector<float>& values = m_computer.output(static_cast<std::size_t>(d.outputs.front()));
+            const std::size_t from = std::min(changedFrom, m_signs.size());
             m_signs.resize(size);
-            for (std::size_t i = 0; i < size; ++i) {
+            for (std::size_t i = from; i < size; ++i) {
                 m_signs[i] = values[i] < 0.0f ? 1 : 0;
             }
         }

@@ -39,8 +39,9 @@ public:
     LinkedSubplot* pane() const { return m_pane; }
     void setPane(LinkedSubplot* pane) { m_pane = pane; }
 
-    // Guides and sign colours brought to `size` datapoints, after the computer's outputs.
-    void grow(std::size_t size);
+    // Guides and sign colours brought to `size` datapoints after the computer's outputs, the
+    // colours from `changedFrom` on made again.
+    void grow(std::size_t size, std::size_t changedFrom);
     // The arrays plot `d` draws now, its colour index last when it takes one.
     std::vector<SeriesArray> arraysOf(const Drawn& d) const;
 

@@ -32,11 +32,12 @@ const char* nameOf(IndicatorKind kind) {
     return names[static_cast<int>(kind)];
 }
 
-LineSettings lineOf(std::vector<float> color, double width, std::string name) {
+LineSettings lineOf(std::vector<float> color, double width, std::string name, bool readout = true) {
     LineSettings line;
     line.color = std::move(color);
     line.width = width;
     line.name = std::move(name);
+    line.readout = readout;
     return line;
 }
 
@@ -100,6 +101,13 @@ std::vector<Plot> Plotter::Impl::addIndicator(std::uint64_t source, const Indica
     made.computer().compute(inputsOf(made), size, 0);
     std::vector<IndicatorLink::Drawn>& drawn = made.drawn();
     const std::string name = nameOf(settings.kind);
+    // Oscillators read out with decimals of their own; averages with their source's grid.
+    PriceFormat format;
+    if (settings.kind == IndicatorKind::rsi || settings.kind == IndicatorKind::stochastic) {
+        format.decimals = 1;
+    } else if (settings.kind == IndicatorKind::macd) {
+        format.decimals = 3;
+    }
     const std::vector<float> second{1.0f, 0.55f, 0.1f, 1.0f};
     // What it draws, back to front: fills and histograms, the lines, the guides.
     switch (settings.kind) {
@@ -127,7 +135,7 @@ std::vector<Plot> Plotter::Impl::addIndicator(std::uint64_t source, const Indica
         default:
             drawn.push_back({0, {0}, std::nullopt, false});
     }
-    made.grow(size);
+    made.grow(size, 0);
 
     int index = pane == kSamePane ? from.subplotIndex : pane;
     if (pane == kNewPane) {
@@ -155,12 +163,15 @@ std::vector<Plot> Plotter::Impl::addIndicator(std::uint64_t source, const Indica
             BarSettings bars;
             bars.palette = {{0.15f, 0.65f, 0.55f, 0.8f}, {0.95f, 0.3f, 0.3f, 0.8f}};
             bars.name = name + " histogram";
+            bars.priceFormat = format;
             make = utils_barMaker(first, bars, ColorIndex{arrays[1].colorIndex, size});
         } else if (d.guide) {
-            make = utils_lineMaker(first, lineOf(kGuideColor, 1.0, fmt::format("{} {}", name, *d.guide)));
+            make = utils_lineMaker(first, lineOf(kGuideColor, 1.0, fmt::format("{} {}", name, *d.guide), false));
         } else {
-            make = utils_lineMaker(first, lineOf(firstLine ? settings.color : second, settings.width,
-                                                firstLine ? name : name + " signal"));
+            LineSettings line = lineOf(firstLine ? settings.color : second, settings.width,
+                                       firstLine ? name : name + " signal");
+            line.priceFormat = format;
+            make = utils_lineMaker(first, line);
         }
         Plot plot = addPlot({size, {}, index}, make);
         d.plot = plot.id();
@@ -265,7 +276,7 @@ std::vector<IndicatorLink*> Plotter::Impl::computeIndicators(LinkedSubplot& subp
         const std::size_t sourceSize = sizeOf(link->source());
         const std::size_t available = link->volume() ? std::min(sourceSize, sizeOf(*link->volume())) : sourceSize;
         link->computer().compute(inputsOf(*link, &subplot, &values), sourceSize, changedFrom, available);
-        link->grow(sourceSize);
+        link->grow(sourceSize, changedFrom);
         for (const IndicatorLink::Drawn& d : link->drawn()) {
             if (const std::optional<std::size_t> p = subplot.plotIndexOf(d.plot)) {
                 const std::vector<SeriesArray> arrays = link->arraysOf(d);

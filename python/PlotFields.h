@@ -36,7 +36,8 @@ inline auto plotFields<kestrel::LineSettings>() {
                            KESTREL_FIELD(LineSettings, miterLimit),
                            KESTREL_FIELD(LineSettings, basicLine),
                            KESTREL_FIELD(LineSettings, name),
-                           KESTREL_FIELD(LineSettings, priceFormat));
+                           KESTREL_FIELD(LineSettings, priceFormat),
+                           KESTREL_FIELD(LineSettings, readout));
 }
 
 template <>

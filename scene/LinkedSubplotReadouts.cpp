@@ -19,15 +19,17 @@ std::vector<std::vector<LinkedSubplot::ValuePiece>> LinkedSubplot::valueLineAt(i
         return plots;
     }
     for (const auto& plot : m_jointPlotData.plots()) {
-        const HoverValue value = plot->visible() ? plot->getPlotData().getDataUnderMouse(index, 0.0, 0.0, true, index)
+        const HoverValue value = plot->visible() && plot->readsOut() ? plot->getPlotData().getDataUnderMouse(index, 0.0, 0.0, true, index)
                                                  : std::nullopt;
         if (!value) {
             continue;
         }
         const int decimals = plotDecimals(*plot);
         const auto [upColor, downColor] = plot->legendColors();
+        // Quantities in thousands and more read 2.88M; smaller ones (and signed bars) as they are.
         const auto number = [&](double v) {
-            return plot->showsQuantities() ? ValueTicks::compactReadout(v) : ValueTicks::format(v, decimals, false);
+            const std::string compact = plot->showsQuantities() ? ValueTicks::compactReadout(v) : std::string();
+            return compact.empty() ? ValueTicks::format(v, decimals, false) : compact;
         };
         std::vector<ValuePiece> pieces{{readoutName(*plot), upColor}};
         const std::optional<double> close = plot->closeOf(*value);
@@ -198,7 +200,7 @@ std::vector<PlotReadout> LinkedSubplot::readouts(double x, double y, int tickInd
     }
     const auto& plots = m_jointPlotData.plots();
     const auto add = [&](std::size_t i) {
-        if (!plots[i]->visible()) {
+        if (!plots[i]->visible() || !plots[i]->readsOut()) {
             return;
         }
         const HoverValue value = plots[i]->getPlotData().getDataUnderMouse(tickIndex, y, tolerance, !nearOnly, x);

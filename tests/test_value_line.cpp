@@ -41,7 +41,7 @@ struct Chart {
     std::vector<float> low{99.5f, 100.5f, 101.5f, 100.0f};
     std::vector<float> close{101.0f, 102.5f, 102.0f, 100.5f};
     std::vector<float> average{100.25f, 101.0f, 101.75f, 101.5f};
-    std::vector<float> volume{12000.0f, 34500.0f, 2500.0f, 1250000.0f};
+    std::vector<float> volume{12000.0f, 34500.0f, 250.0f, 1250000.0f};
     Plotter plotter;
     Plot candles = plotter.candlestick(open, high, low, close, {}, named("ACME"));
     Plot sma = plotter.line(average, lineNamed("SMA"));
@@ -71,7 +71,14 @@ TEST(ValueLine, ReadsEachPlotAtTheDatapointWithTheCandlesChange) {
     EXPECT_EQ(at3[0].back().color, down);
     // Quantities compactly, as their axis writes them.
     EXPECT_EQ(textsOf(subplot(chart.plotter, 1).valueLineAt(3)[0]), (std::vector<std::string>{"Bars", "1.25M"}));
-    // A hidden plot is not read; past the data nothing is.
+    EXPECT_EQ(textsOf(subplot(chart.plotter, 1).valueLineAt(2)[0]), (std::vector<std::string>{"Bars", "250"}))
+        << "fewer than a thousand as they are";
+    // A reference line is not read, nor is a hidden plot; past the data nothing is.
+    LineSettings guide = lineNamed("70");
+    guide.readout = false;
+    const std::vector<float> seventy(4, 101.0f);
+    chart.plotter.line(seventy, guide);
+    EXPECT_EQ(prices.valueLineAt(1).size(), 2u);
     chart.sma.setVisible(false);
     EXPECT_EQ(prices.valueLineAt(1).size(), 1u);
     EXPECT_TRUE(prices.valueLineAt(4).empty());

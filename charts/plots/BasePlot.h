@@ -80,6 +80,8 @@ public:
     // kind's.
     virtual const char* kindName() const = 0;
     virtual const std::string& givenName() const = 0;
+    // Listed in the popup and the line of values (a reference line is not).
+    virtual bool readsOut() const { return true; }
     // How its values read out, as its settings give it.
     virtual const PriceFormat& priceFormat() const = 0;
     std::string popupName() const { return givenName().empty() ? kindName() : givenName(); }

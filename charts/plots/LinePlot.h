@@ -38,6 +38,7 @@ public:
     std::unique_ptr<BasePlot> restyled(ContextResources& resources, const PlotSettings& settings) const override;
     std::vector<const float*> currentArrays() const override { return {m_data.getYData().data}; }
     const std::string& givenName() const override { return m_settings.options.name; }
+    bool readsOut() const override { return m_settings.options.readout; }
     const PriceFormat& priceFormat() const override { return m_settings.options.priceFormat; }
     std::size_t seriesArrays() const override { return 1; }
     void updateSeries(const std::vector<const float*>& arrays, std::size_t count, std::size_t from) override;
