@@ -713,10 +713,10 @@ class HoverAfterSettings : public ::testing::TestWithParam<OverlaySettings> {};
 
 TEST_P(HoverAfterSettings, DrawsEveryFrame) {
     Plotter plotter;
-    utils_withoutValueLine(plotter);  // only the plots' own pixels counted
     plotter.line(hundred(), red());
     plotter.addLinkedSubplot(0.3);
     plotter.bar(hundred(), {}, std::nullopt, 1);
+    utils_withoutValueLine(plotter);  // only the overlays' own pixels counted, in both panes
     plotter.setCrosshairSettings(GetParam().crosshair);
     plotter.setHoverValueSettings(GetParam().hover);
     const Frame still = Frame::from(plotter._grabFrameBuffer(0, 0));
