@@ -50,6 +50,7 @@ void Plotter::Impl::endPlotRecords(PlotRecord::State why) {
         record->end(why);
     }
     m_plotRecords.clear();
+    m_indicators.clear();
 }
 
 BasePlot& Plotter::Impl::PlotSlot::plot() const { return *subplot->plots().plots()[plotIndex]; }
