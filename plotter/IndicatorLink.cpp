@@ -4,6 +4,44 @@
 
 namespace kestrel {
 
+std::vector<IndicatorLink::Drawn> IndicatorLink::layoutOf(IndicatorKind kind) {
+    const auto line = [](int output) { return Drawn{0, {output}, std::nullopt, false}; };
+    const auto guide = [](float at) { return Drawn{0, {}, at, false}; };
+    switch (kind) {
+        case IndicatorKind::bollinger:
+            return {Drawn{0, {1, 2}, std::nullopt, false}, line(0)};
+        case IndicatorKind::macd:
+            return {Drawn{0, {2}, std::nullopt, true}, line(0), line(1), guide(0.0f)};
+        case IndicatorKind::rsi:
+            return {line(0), guide(70.0f), guide(30.0f)};
+        case IndicatorKind::stochastic:
+            return {line(0), line(1), guide(80.0f), guide(20.0f)};
+        default:
+            return {line(0)};
+    }
+}
+
+const char* IndicatorLink::nameOf(IndicatorKind kind) {
+    static const char* names[] = {"SMA", "EMA", "WMA", "Bollinger", "RSI", "MACD", "Stochastic", "ATR", "VWAP", "OBV"};
+    return names[static_cast<int>(kind)];
+}
+
+PriceFormat IndicatorLink::formatOf(IndicatorKind kind) {
+    // Oscillators read out with decimals of their own; averages with their source's grid.
+    PriceFormat format;
+    if (kind == IndicatorKind::rsi || kind == IndicatorKind::stochastic) {
+        format.decimals = 1;
+    } else if (kind == IndicatorKind::macd) {
+        format.decimals = 3;
+    }
+    return format;
+}
+
+bool IndicatorLink::ownPaneByDefault(IndicatorKind kind) {
+    return kind == IndicatorKind::rsi || kind == IndicatorKind::macd || kind == IndicatorKind::stochastic ||
+           kind == IndicatorKind::atr || kind == IndicatorKind::obv;
+}
+
 bool IndicatorLink::draws(std::uint64_t plot) const {
     return std::any_of(m_drawn.begin(), m_drawn.end(), [plot](const Drawn& d) { return d.plot == plot; });
 }

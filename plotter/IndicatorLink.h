@@ -24,6 +24,13 @@ public:
         bool coloredBySign = false;
     };
 
+    // What each kind draws, back to front (fills and histograms, the lines, the guides); its
+    // name; how its values read out; whether it takes a pane of its own unless told.
+    static std::vector<Drawn> layoutOf(IndicatorKind kind);
+    static const char* nameOf(IndicatorKind kind);
+    static PriceFormat formatOf(IndicatorKind kind);
+    static bool ownPaneByDefault(IndicatorKind kind);
+
     IndicatorLink(const IndicatorSettings& settings, std::uint64_t source, std::optional<std::uint64_t> volume)
         : m_computer(settings), m_source(source), m_volume(volume) {}
 

@@ -22,16 +22,6 @@ namespace {
 constexpr double kPaneHeight = 0.22;
 const std::vector<float> kGuideColor{0.55f, 0.55f, 0.6f, 0.8f};
 
-bool ownPaneByDefault(IndicatorKind kind) {
-    return kind == IndicatorKind::rsi || kind == IndicatorKind::macd || kind == IndicatorKind::stochastic ||
-           kind == IndicatorKind::atr || kind == IndicatorKind::obv;
-}
-
-const char* nameOf(IndicatorKind kind) {
-    static const char* names[] = {"SMA", "EMA", "WMA", "Bollinger", "RSI", "MACD", "Stochastic", "ATR", "VWAP", "OBV"};
-    return names[static_cast<int>(kind)];
-}
-
 LineSettings lineOf(std::vector<float> color, double width, std::string name, bool readout = true) {
     LineSettings line;
     line.color = std::move(color);
@@ -66,11 +56,11 @@ std::vector<Plot> Plotter::Impl::addIndicator(std::uint64_t source, const Indica
                                     "bars, an area or a baseline).");
     }
     if (IndicatorComputer::needsCandles(settings.kind) && !candles) {
-        throw std::invalid_argument(fmt::format("indicator: {} is computed from candles.", nameOf(settings.kind)));
+        throw std::invalid_argument(fmt::format("indicator: {} is computed from candles.", IndicatorLink::nameOf(settings.kind)));
     }
     if (IndicatorComputer::needsVolume(settings.kind)) {
         if (!volume) {
-            throw std::invalid_argument(fmt::format("indicator: {} needs a volume plot.", nameOf(settings.kind)));
+            throw std::invalid_argument(fmt::format("indicator: {} needs a volume plot.", IndicatorLink::nameOf(settings.kind)));
         }
         const PlotSlot v = locate(*volume);
         if (!(v.key == from.key) || v.plot().seriesArrays() != 1) {
@@ -79,7 +69,7 @@ std::vector<Plot> Plotter::Impl::addIndicator(std::uint64_t source, const Indica
     }
     const int paneCount = static_cast<int>(from.cell->glWidget()->renderManager()->numLinkedSubplots());
     if (pane == kDefaultPane) {
-        pane = ownPaneByDefault(settings.kind) ? kNewPane : kSamePane;
+        pane = IndicatorLink::ownPaneByDefault(settings.kind) ? kNewPane : kSamePane;
     }
     if (pane != kSamePane && pane != kNewPane && (pane < 0 || pane >= paneCount)) {
         throw std::invalid_argument(fmt::format(
@@ -99,42 +89,11 @@ std::vector<Plot> Plotter::Impl::addIndicator(std::uint64_t source, const Indica
     IndicatorLink& made = *link;
     const std::size_t size = static_cast<std::size_t>(from.subplot->numDatapoints());
     made.computer().compute(inputsOf(made), size, 0);
+    made.drawn() = IndicatorLink::layoutOf(settings.kind);
     std::vector<IndicatorLink::Drawn>& drawn = made.drawn();
-    const std::string name = nameOf(settings.kind);
-    // Oscillators read out with decimals of their own; averages with their source's grid.
-    PriceFormat format;
-    if (settings.kind == IndicatorKind::rsi || settings.kind == IndicatorKind::stochastic) {
-        format.decimals = 1;
-    } else if (settings.kind == IndicatorKind::macd) {
-        format.decimals = 3;
-    }
+    const std::string name = IndicatorLink::nameOf(settings.kind);
+    const PriceFormat format = IndicatorLink::formatOf(settings.kind);
     const std::vector<float> second{1.0f, 0.55f, 0.1f, 1.0f};
-    // What it draws, back to front: fills and histograms, the lines, the guides.
-    switch (settings.kind) {
-        case IndicatorKind::bollinger:
-            drawn.push_back({0, {1, 2}, std::nullopt, false});
-            drawn.push_back({0, {0}, std::nullopt, false});
-            break;
-        case IndicatorKind::macd:
-            drawn.push_back({0, {2}, std::nullopt, true});
-            drawn.push_back({0, {0}, std::nullopt, false});
-            drawn.push_back({0, {1}, std::nullopt, false});
-            drawn.push_back({0, {}, 0.0f, false});
-            break;
-        case IndicatorKind::rsi:
-            drawn.push_back({0, {0}, std::nullopt, false});
-            drawn.push_back({0, {}, 70.0f, false});
-            drawn.push_back({0, {}, 30.0f, false});
-            break;
-        case IndicatorKind::stochastic:
-            drawn.push_back({0, {0}, std::nullopt, false});
-            drawn.push_back({0, {1}, std::nullopt, false});
-            drawn.push_back({0, {}, 80.0f, false});
-            drawn.push_back({0, {}, 20.0f, false});
-            break;
-        default:
-            drawn.push_back({0, {0}, std::nullopt, false});
-    }
     made.grow(size, 0);
 
     int index = pane == kSamePane ? from.subplotIndex : pane;
