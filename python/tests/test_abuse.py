@@ -346,7 +346,7 @@ def test_a_dropped_chart_whose_callbacks_name_it_is_collected():
                                                      r"labels name one datapoint each with annotate"),
     (lambda p: p.annotate(3, "t", y=1.0, text_color="zz"), r"^annotate\(\): text_color: Unknown colour 'zz'"),
     (lambda p: p.add_drawn_line(1, "a", 3, 4), r"^add_drawn_line\(\): y0 takes float \| np\.floating\[Any\], not str\.$"),
-    # The design's fixed text, after the Python method and in its argument's Python name.
+    # The fixed wording, after the Python method and in its argument's Python name.
     (lambda p: p.line(np.arange(40.0), linked_subplot_idx=5),
      r"^line\(\): linked_subplot_idx: 5is larger than the number of plots: 1$"),
 ])
