@@ -5,19 +5,29 @@
 namespace kestrel {
 
 std::vector<IndicatorLink::Drawn> IndicatorLink::layoutOf(IndicatorKind kind) {
-    const auto line = [](int output) { return Drawn{0, {output}, std::nullopt, false}; };
-    const auto guide = [](float at) { return Drawn{0, {}, at, false}; };
+    const auto line = [](int output) { return Drawn{0, {output}, false}; };
     switch (kind) {
         case IndicatorKind::bollinger:
-            return {Drawn{0, {1, 2}, std::nullopt, false}, line(0)};
+            return {Drawn{0, {1, 2}, false}, line(0)};
         case IndicatorKind::macd:
-            return {Drawn{0, {2}, std::nullopt, true}, line(0), line(1), guide(0.0f)};
-        case IndicatorKind::rsi:
-            return {line(0), guide(70.0f), guide(30.0f)};
+            return {Drawn{0, {2}, true}, line(0), line(1)};
         case IndicatorKind::stochastic:
-            return {line(0), line(1), guide(80.0f), guide(20.0f)};
+            return {line(0), line(1)};
         default:
             return {line(0)};
+    }
+}
+
+std::vector<double> IndicatorLink::guidesOf(IndicatorKind kind) {
+    switch (kind) {
+        case IndicatorKind::macd:
+            return {0.0};
+        case IndicatorKind::rsi:
+            return {70.0, 30.0};
+        case IndicatorKind::stochastic:
+            return {80.0, 20.0};
+        default:
+            return {};
     }
 }
 
@@ -47,14 +57,7 @@ bool IndicatorLink::draws(std::uint64_t plot) const {
 }
 
 void IndicatorLink::grow(std::size_t size, std::size_t changedFrom) {
-    std::size_t guide = 0;
     for (const Drawn& d : m_drawn) {
-        if (d.guide) {
-            if (m_guides.size() <= guide) {
-                m_guides.emplace_back();
-            }
-            m_guides[guide++].resize(size, *d.guide);
-        }
         if (d.coloredBySign) {
             const std::vector<float>& values = m_computer.output(static_cast<std::size_t>(d.outputs.front()));
             const std::size_t from = std::min(changedFrom, m_signs.size());
@@ -68,17 +71,6 @@ void IndicatorLink::grow(std::size_t size, std::size_t changedFrom) {
 
 std::vector<SeriesArray> IndicatorLink::arraysOf(const Drawn& d) const {
     std::vector<SeriesArray> arrays;
-    if (d.guide) {
-        std::size_t guide = 0;
-        for (const Drawn& other : m_drawn) {
-            if (&other == &d) {
-                break;
-            }
-            guide += other.guide ? 1 : 0;
-        }
-        arrays.emplace_back(m_guides[guide].data());
-        return arrays;
-    }
     for (int output : d.outputs) {
         arrays.emplace_back(m_computer.output(static_cast<std::size_t>(output)).data());
     }

@@ -15,18 +15,19 @@ class LinkedSubplot;
 
 class IndicatorLink {
 public:
-    // What one of its plots draws: outputs of the computer, or a guide at a constant value;
-    // a histogram is coloured by the sign of its values.
+    // What one of its plots draws: outputs of the computer; a histogram is coloured by the
+    // sign of its values.
     struct Drawn {
         std::uint64_t plot = 0;
-        std::vector<int> outputs;       // indices of the computer's outputs, or
-        std::optional<float> guide;     // a horizontal guide at this value
+        std::vector<int> outputs;  // indices of the computer's outputs
         bool coloredBySign = false;
     };
 
-    // What each kind draws, back to front (fills and histograms, the lines, the guides); its
-    // name; how its values read out; whether it takes a pane of its own unless told.
+    // What each kind draws, back to front (fills and histograms, then the lines), and the
+    // guides across its pane; its name; how its values read out; whether it takes a pane of
+    // its own unless told.
     static std::vector<Drawn> layoutOf(IndicatorKind kind);
+    static std::vector<double> guidesOf(IndicatorKind kind);
     static const char* nameOf(IndicatorKind kind);
     static PriceFormat formatOf(IndicatorKind kind);
     static bool ownPaneByDefault(IndicatorKind kind);
@@ -42,12 +43,14 @@ public:
     void setMainPlot(std::uint64_t id) { m_main = id; }
     std::vector<Drawn>& drawn() { return m_drawn; }
     bool draws(std::uint64_t plot) const;
-    // The pane made for it (null: it draws in a pane of the host's).
+    // The pane made for it (null: it draws in a pane of the host's), and the one its guides are in.
     LinkedSubplot* pane() const { return m_pane; }
     void setPane(LinkedSubplot* pane) { m_pane = pane; }
+    LinkedSubplot* guidePane() const { return m_guidePane; }
+    void setGuidePane(LinkedSubplot* pane) { m_guidePane = pane; }
 
-    // Guides and sign colours brought to `size` datapoints after the computer's outputs, the
-    // colours from `changedFrom` on made again.
+    // Sign colours brought to `size` datapoints after the computer's outputs, those from
+    // `changedFrom` on made again.
     void grow(std::size_t size, std::size_t changedFrom);
     // The arrays plot `d` draws now, its colour index last when it takes one.
     std::vector<SeriesArray> arraysOf(const Drawn& d) const;
@@ -58,9 +61,9 @@ private:
     std::optional<std::uint64_t> m_volume;
     std::uint64_t m_main = 0;
     std::vector<Drawn> m_drawn;
-    std::vector<std::vector<float>> m_guides;  // one per guide, in the order of m_drawn
-    std::vector<std::uint8_t> m_signs;         // 0 at or above zero, 1 below
+    std::vector<std::uint8_t> m_signs;  // 0 at or above zero, 1 below
     LinkedSubplot* m_pane = nullptr;
+    LinkedSubplot* m_guidePane = nullptr;
 };
 
 }  // namespace kestrel

@@ -190,7 +190,8 @@ public:
     /// 100 for RSI and stochastic, with their guides), a linked subplot's index, or by default
     /// new for RSI, MACD, stochastic, ATR and OBV. Returns its plots, its first line first
     /// (Bollinger: the middle line and the fill of the bands; MACD: the line, the histogram
-    /// coloured by sign, the signal and a zero line). They are plots like others (restyle,
+    /// coloured by sign and the signal; guides such as RSI's 70 and 30 are lines across the
+    /// pane, not plots). They are plots like others (restyle,
     /// hide, read values); the host does not update them: when the source or the volume
     /// changes, the indicator is computed again from the first changed datapoint. Removing its
     /// first line, its source or its volume removes it, with the pane it made. Throws

@@ -219,6 +219,8 @@ private:
     // Removes the indicators whose source, volume or first line `plot` is, with their other
     // plots; returns the panes they made.
     std::vector<LinkedSubplot*> removeIndicatorsOf(std::uint64_t plot);
+    // Every linked subplot of every cell.
+    void forEachPane(const std::function<void(LinkedSubplot&)>& visit);
     // Takes out those of `panes` left without plots.
     void removeEmptyPanes(const std::vector<LinkedSubplot*>& panes);
     // Checks the arrays of every plot of `subplot` by position, then updates them all.

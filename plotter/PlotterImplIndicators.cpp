@@ -20,14 +20,12 @@ namespace kestrel {
 namespace {
 
 constexpr double kPaneHeight = 0.22;
-const std::vector<float> kGuideColor{0.55f, 0.55f, 0.6f, 0.8f};
 
-LineSettings lineOf(std::vector<float> color, double width, std::string name, bool readout = true) {
+LineSettings lineOf(std::vector<float> color, double width, std::string name) {
     LineSettings line;
     line.color = std::move(color);
     line.width = width;
     line.name = std::move(name);
-    line.readout = readout;
     return line;
 }
 
@@ -124,8 +122,6 @@ std::vector<Plot> Plotter::Impl::addIndicator(std::uint64_t source, const Indica
             bars.name = name + " histogram";
             bars.priceFormat = format;
             make = utils_barMaker(first, bars, ColorIndex{arrays[1].colorIndex, size});
-        } else if (d.guide) {
-            make = utils_lineMaker(first, lineOf(kGuideColor, 1.0, fmt::format("{} {}", name, *d.guide), false));
         } else {
             LineSettings line = lineOf(firstLine ? settings.color : second, settings.width,
                                        firstLine ? name : name + " signal");
@@ -134,13 +130,18 @@ std::vector<Plot> Plotter::Impl::addIndicator(std::uint64_t source, const Indica
         }
         Plot plot = addPlot({size, {}, index}, make);
         d.plot = plot.id();
-        if (!d.guide && !d.coloredBySign && d.outputs.size() == 1 && firstLine) {
+        if (!d.coloredBySign && d.outputs.size() == 1 && firstLine) {
             made.setMainPlot(plot.id());
             firstLine = false;
             handles.insert(handles.begin(), plot);
         } else {
             handles.push_back(plot);
         }
+    }
+    LinkedSubplot& drawnIn = activeRenderManager().linkedSubplot(static_cast<std::size_t>(index));
+    for (double guide : IndicatorLink::guidesOf(settings.kind)) {
+        drawnIn.addGuide(made.mainPlot(), guide);
+        made.setGuidePane(&drawnIn);
     }
     if (settings.kind == IndicatorKind::rsi || settings.kind == IndicatorKind::stochastic) {
         setYLimits(0.0, 100.0, index);
@@ -193,6 +194,11 @@ std::vector<LinkedSubplot*> Plotter::Impl::removeIndicatorsOf(std::uint64_t plot
         if (gone->pane() != nullptr) {
             panes.push_back(gone->pane());
         }
+        forEachPane([&gone](LinkedSubplot& pane) {
+            if (&pane == gone->guidePane()) {
+                pane.removeGuides(gone->mainPlot());
+            }
+        });
         for (const IndicatorLink::Drawn& d : gone->drawn()) {
             if (d.plot != plot && m_plotRecords.count(d.plot) != 0) {
                 removePlot(*m_plotRecords.at(d.plot));
@@ -201,6 +207,15 @@ std::vector<LinkedSubplot*> Plotter::Impl::removeIndicatorsOf(std::uint64_t plot
         i = 0;  // removals may have ended others
     }
     return panes;
+}
+
+void Plotter::Impl::forEachPane(const std::function<void(LinkedSubplot&)>& visit) {
+    for (const auto& [key, cell] : m_cells) {
+        RenderManager& manager = *cell->glWidget()->renderManager();
+        for (std::size_t s = 0; s < manager.numLinkedSubplots(); ++s) {
+            visit(manager.linkedSubplot(s));
+        }
+    }
 }
 
 void Plotter::Impl::removeEmptyPanes(const std::vector<LinkedSubplot*>& panes) {

@@ -138,9 +138,9 @@ void bindIndicators(PlotterClass& plotter) {
                                      "Bollinger bands: [middle line, fill of the bands]"},
                                Named{"rsi", IndicatorKind::rsi, false, "The relative strength index (a Plot)"},
                                Named{"macd", IndicatorKind::macd, true,
-                                     "MACD: [line, histogram, signal, zero line]"},
+                                     "MACD: [line, histogram, signal] (a zero line across its pane)"},
                                Named{"stochastic", IndicatorKind::stochastic, true,
-                                     "The stochastic oscillator: [%K, %D, 80 guide, 20 guide]"},
+                                     "The stochastic oscillator: [%K, %D] (guides at 80 and 20)"},
                                Named{"atr", IndicatorKind::atr, false, "The average true range (a Plot)"},
                                Named{"vwap", IndicatorKind::vwap, false, "The session VWAP (a Plot)"},
                                Named{"obv", IndicatorKind::obv, false, "On-balance volume (a Plot)"}}) {

@@ -119,9 +119,18 @@ void LinkedSubplot::draw() {
 YAxisTags LinkedSubplot::yAxisTags(const FrameContext& frame, const std::vector<PriceTag>& tags) const {
     YAxisTags tagged{{}, PriceTags::kPad * m_viewport.pixelRatio()};
     for (const PriceTag& tag : tags) {
-        tagged.values.push_back(frame.axisY(tag.value));
+        if (tag.boxed) {
+            tagged.values.push_back(frame.axisY(tag.value));
+        }
     }
     return tagged;
+}
+
+void LinkedSubplot::addGuide(std::uint64_t owner, double value) { m_guides.emplace_back(owner, value); }
+
+void LinkedSubplot::removeGuides(std::uint64_t owner) {
+    m_guides.erase(std::remove_if(m_guides.begin(), m_guides.end(), [owner](const auto& g) { return g.first == owner; }),
+                   m_guides.end());
 }
 
 std::vector<PriceTag> LinkedSubplot::priceTags() const {
@@ -145,6 +154,10 @@ std::vector<PriceTag> LinkedSubplot::priceTags() const {
             tags.push_back({drawn.y0, ValueTicks::format(drawn.y0, valueDecimals(), false), drawn.label, color,
                             textOn(color), color, line->dashed() ? 1.0 : 0.0, true});
         }
+    }
+    const glm::vec4 guide{0.55f, 0.55f, 0.6f, 0.8f};
+    for (const auto& [owner, value] : m_guides) {
+        tags.push_back({value, "", "", guide, guide, guide, 1.0, false, false});
     }
     return tags;
 }

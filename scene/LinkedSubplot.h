@@ -113,6 +113,11 @@ public:
     void mouseMoveLineDrawA(double x, double y);
     void endLineDraw() { m_isDrawingLine = false; }
     const std::vector<std::unique_ptr<DrawLine>>& drawnLineRenderers() const { return m_drawnLines; }
+    // Horizontal guides across the pane (an oscillator's 70 and 30), each of an owner that
+    // takes them away again; neither fitted nor read out nor saved.
+    void addGuide(std::uint64_t owner, double value);
+    void removeGuides(std::uint64_t owner);
+    const std::vector<std::pair<std::uint64_t, double>>& guides() const { return m_guides; }
     // Drawn lines from code, oldest first. A subplot holds at most kMaxDrawnLines: a line
     // drawn with the mouse beyond them is not started, one added from code is refused by the
     // caller.
@@ -255,6 +260,7 @@ private:
     AxesObject m_axes;
     std::unique_ptr<Legend> m_legend;
     std::vector<std::unique_ptr<DrawLine>> m_drawnLines;
+    std::vector<std::pair<std::uint64_t, double>> m_guides;
     bool m_isDrawingLine = false;
     // The labels a legend of labels gave the plots, by id, and that legend's settings (none
     // for a legend of explicit items, which follows no plot).

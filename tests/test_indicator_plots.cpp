@@ -60,28 +60,38 @@ TEST(IndicatorPlots, AnRsiPaneIsMadeWithItsGuidesAndScaleAndGoesWithIt) {
     Plotter plotter;
     Plot candles = plotter.candlestick(m.open, m.high, m.low, m.close);
     std::vector<Plot> rsi = plotter.indicator(candles, of(IndicatorKind::rsi));
-    ASSERT_EQ(rsi.size(), 3u) << "the line and its 70 and 30 guides";
+    ASSERT_EQ(rsi.size(), 1u);
     EXPECT_EQ(rsi[0].linkedSubplot(), 1);
+    const std::vector<std::pair<std::uint64_t, double>> guides{{rsi[0].id(), 70.0}, {rsi[0].id(), 30.0}};
+    EXPECT_EQ(subplot(plotter, 1).guides(), guides) << "70 and 30 across its pane";
     EXPECT_EQ(rsi[0].name(), "RSI");
     EXPECT_EQ(implOf(plotter).activeRenderManager().numLinkedSubplots(), 2u);
     expectComputed(rsi[0], m, IndicatorKind::rsi);
-    EXPECT_FLOAT_EQ(rsi[1].arrays().front()[0], 70.0f);
-    EXPECT_FLOAT_EQ(rsi[2].arrays().front()[299], 30.0f);
     const Frame f = frame(plotter);
     const PixelMap pane(plotter, subplot(plotter, 1));
     EXPECT_NEAR(pane.row(100.0) - pane.row(0.0), pane.band.height, pane.band.height * 0.2) << "a scale of 0 to 100";
+    // The guides are drawn across the pane's width.
+    int across = 0;
+    for (int x = pane.band.x + 2; x < pane.band.x + pane.band.width - 2; ++x) {
+        across += f.atGl(x, pane.row(70.0)) != f.atGl(x, pane.row(70.0) + 3) ? 1 : 0;
+    }
+    EXPECT_GT(across, pane.band.width * 3 / 4);
 
     // The source's own handle updates it, and the indicator follows.
     Market more = m;
     more.grow(310);
     candles.update({more.open.data(), more.high.data(), more.low.data(), more.close.data()}, more.size(), 300);
     expectComputed(rsi[0], more, IndicatorKind::rsi);
-    EXPECT_EQ(rsi[1].size(), 310u);
+
+    // In a pane of the host's, its guides leave with it and the pane stays.
+    Plot overPrices = plotter.indicator(candles, of(IndicatorKind::rsi), 0).front();
+    EXPECT_EQ(subplot(plotter, 0).guides().size(), 2u);
+    overPrices.remove();
+    EXPECT_TRUE(subplot(plotter, 0).guides().empty());
+    EXPECT_EQ(subplot(plotter, 1).guides(), guides);
 
     rsi[0].remove();
     EXPECT_EQ(implOf(plotter).activeRenderManager().numLinkedSubplots(), 1u) << "the pane goes with it";
-    EXPECT_FALSE(rsi[1].alive());
-    EXPECT_FALSE(rsi[2].alive());
     EXPECT_TRUE(candles.alive());
     EXPECT_EQ(plotter.plots().size(), 1u);
 }
@@ -99,7 +109,7 @@ TEST(IndicatorPlots, LiveCandlesComputeEveryIndicatorAgainInEveryPane) {
     ASSERT_EQ(bands.size(), 2u);
     EXPECT_EQ(bands[0].kind(), PlotKind::line) << "the middle line first";
     EXPECT_EQ(bands[1].kind(), PlotKind::fillBetween);
-    ASSERT_EQ(macd.size(), 4u);
+    ASSERT_EQ(macd.size(), 3u);
     EXPECT_EQ(macd[1].kind(), PlotKind::bar);
     EXPECT_TRUE(macd[1].hasColorIndex()) << "the histogram coloured by its sign";
     EXPECT_EQ(sma.linkedSubplot(), 0);

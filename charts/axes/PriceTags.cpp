@@ -62,6 +62,9 @@ void PriceTags::drawBoxes(const FrameContext& frame, double pixelRatio, bool axi
     const float pad = static_cast<float>(kPad) * r;
     const auto height = static_cast<float>(atlas.digitHeight());
     for (const PriceTag& tag : tags) {
+        if (!tag.boxed) {
+            continue;
+        }
         const double y = frame.axisY(tag.value);
         if (!std::isfinite(y) || y < frame.yMin || y > frame.yMax) {
             continue;

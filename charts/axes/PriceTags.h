@@ -25,6 +25,7 @@ struct PriceTag {
     glm::vec4 lineColor{};
     double lineWidth = 1.0;  // logical pixels; 0: no line
     bool dashed = true;
+    bool boxed = true;  // false: a line alone (a guide), no box on the axis
 };
 
 class PriceTags {

@@ -47,9 +47,8 @@ def test_panes_are_made_for_oscillators_and_go_with_them():
     macd = p.macd(candles)
     obv = p.obv(candles, volume=volume)
     assert [rsi.linked_subplot, macd[0].linked_subplot, obv.linked_subplot] == [1, 2, 3]
-    line, histogram, signal, zero = (plot.values() for plot in macd)
+    line, histogram, signal = (plot.values() for plot in macd)
     np.testing.assert_allclose(histogram[40:], line[40:] - signal[40:], atol=1e-4)
-    assert (zero == 0).all()
     assert ((rsi.values()[14:] >= 0) & (rsi.values()[14:] <= 100)).all()
     rsi.remove()
     assert [macd[0].linked_subplot, obv.linked_subplot] == [1, 2]
