@@ -41,10 +41,10 @@ int paneOf(const py::object& pane) {
         }
         throw py::value_error("Invalid pane " + quoted(name) + ": use \"same\", \"new\", \"default\" or an index.");
     }
-    if (PyLong_Check(pane.ptr()) == 0) {
+    if (PyIndex_Check(pane.ptr()) == 0 || PyBool_Check(pane.ptr()) != 0) {
         throw py::type_error("pane must be \"same\", \"new\", \"default\" or a linked subplot's index.");
     }
-    const int index = pane.cast<int>();
+    const int index = py::int_(pane).cast<int>();
     if (index < 0) {
         throw py::value_error("pane must be a linked subplot's index from 0, not " + std::to_string(index) + ".");
     }

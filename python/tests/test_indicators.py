@@ -64,13 +64,14 @@ def test_the_general_form_names_every_kind_and_refuses_what_cannot_be_computed()
     p = harrier.Plotter()
     candles = p.candlestick(o, h, l, c)
     line = p.line(c)
-    bands = p.indicator("bollinger", candles, length=10, deviations=1.5, pane="same")
+    bands = p.indicator("bollinger", candles, length=10, deviations=1.5, pane=np.int64(0))
     assert [plot.kind for plot in bands] == ["line", "fill_between"]
     upper, lower = bands[1].values()
     np.testing.assert_allclose((upper - lower)[9:] / 2, [1.5 * np.std(c[i - 9:i + 1]) for i in range(9, 100)],
                                rtol=1e-4)
     for call, message in [(lambda: p.indicator("momentum", candles), 'Invalid indicator "momentum": use "sma"'),
                           (lambda: p.sma(candles, pane="left"), 'Invalid pane "left"'),
+                          (lambda: p.sma(candles, pane=-1), "pane must be a linked subplot's index from 0, not -1."),
                           (lambda: p.vwap(candles), "vwap(): indicator: VWAP needs a volume plot."),
                           (lambda: p.atr(line), "atr(): indicator: ATR is computed from candles."),
                           (lambda: p.ema(candles, length=-3), "length must be between 1 and 100000")]:
