@@ -121,41 +121,77 @@ void IndicatorComputer::compute(const IndicatorInputs& inputs, std::size_t size,
     m_computed = end;
 }
 
+bool IndicatorComputer::missing(const IndicatorInputs& in, std::size_t i) const {
+    switch (m_settings.kind) {
+        case IndicatorKind::ema:
+        case IndicatorKind::rsi:
+        case IndicatorKind::macd:
+            return !std::isfinite(price(in, i));
+        case IndicatorKind::atr:
+            return !std::isfinite(in.high[i]) || !std::isfinite(in.low[i]) || !std::isfinite(in.close[i]);
+        case IndicatorKind::vwap:
+        case IndicatorKind::obv: {
+            const double value = in.line != nullptr ? in.line[i] : in.close[i] + in.high[i] + in.low[i];
+            return !std::isfinite(value) || !std::isfinite(in.volume[i]);
+        }
+        default:
+            return false;  // the windowed kinds read their gaps themselves
+    }
+}
+
 void IndicatorComputer::step(const IndicatorInputs& in, std::size_t i, State& s) {
+    if (missing(in, i)) {
+        for (std::vector<float>& output : m_outputs) {
+            output[i] = kGap;
+        }
+        return;
+    }
     const auto length = static_cast<std::size_t>(m_settings.length);
     const double n = static_cast<double>(length);
     const bool full = i + 1 >= length;
+    // The recursive kinds count the datapoints they have read, gaps left out.
+    const std::size_t k = s.seen++;
     std::vector<float>& out = m_outputs[0];
     switch (m_settings.kind) {
         case IndicatorKind::sma:
         case IndicatorKind::bollinger: {
+            // A window with a gap is a gap.
             const double x = price(in, i);
-            s.sum += x;
-            s.sumOfSquares += x * x;
+            if (std::isfinite(x)) {
+                s.sum += x;
+                s.sumOfSquares += x * x;
+            } else {
+                ++s.gaps;
+            }
             if (i >= length) {
                 const double leaving = price(in, i - length);
-                s.sum -= leaving;
-                s.sumOfSquares -= leaving * leaving;
+                if (std::isfinite(leaving)) {
+                    s.sum -= leaving;
+                    s.sumOfSquares -= leaving * leaving;
+                } else {
+                    --s.gaps;
+                }
             }
+            const bool whole = full && s.gaps == 0;
             const double mean = s.sum / n;
-            out[i] = full ? static_cast<float>(mean) : kGap;
+            out[i] = whole ? static_cast<float>(mean) : kGap;
             if (m_settings.kind == IndicatorKind::bollinger) {
                 const double deviation = std::sqrt(std::max(0.0, s.sumOfSquares / n - mean * mean));
-                m_outputs[1][i] = full ? static_cast<float>(mean + m_settings.deviations * deviation) : kGap;
-                m_outputs[2][i] = full ? static_cast<float>(mean - m_settings.deviations * deviation) : kGap;
+                m_outputs[1][i] = whole ? static_cast<float>(mean + m_settings.deviations * deviation) : kGap;
+                m_outputs[2][i] = whole ? static_cast<float>(mean - m_settings.deviations * deviation) : kGap;
             }
             break;
         }
         case IndicatorKind::ema: {
             const double x = price(in, i);
-            if (i < length) {
+            if (k < length) {
                 s.sum += x;
                 s.average = s.sum / n;
             } else {
                 const double alpha = 2.0 / (n + 1.0);
                 s.average = alpha * x + (1.0 - alpha) * s.average;
             }
-            out[i] = full ? static_cast<float>(s.average) : kGap;
+            out[i] = k + 1 >= length ? static_cast<float>(s.average) : kGap;
             break;
         }
         case IndicatorKind::wma: {
@@ -172,20 +208,20 @@ void IndicatorComputer::step(const IndicatorInputs& in, std::size_t i, State& s)
         }
         case IndicatorKind::rsi: {
             const double x = price(in, i);
-            const double change = i == 0 ? 0.0 : x - s.previous;
+            const double change = k == 0 ? 0.0 : x - s.previous;
             s.previous = x;
             const double gain = std::max(change, 0.0);
             const double loss = std::max(-change, 0.0);
-            if (i == 0) {
+            if (k == 0) {
                 out[i] = kGap;
-            } else if (i <= length) {
+            } else if (k <= length) {
                 s.gain += gain;
                 s.loss += loss;
-                if (i == length) {
+                if (k == length) {
                     s.gain /= n;
                     s.loss /= n;
                 }
-                out[i] = i == length ? static_cast<float>(relativeStrength(s.gain, s.loss)) : kGap;
+                out[i] = k == length ? static_cast<float>(relativeStrength(s.gain, s.loss)) : kGap;
             } else {
                 s.gain = (s.gain * (n - 1.0) + gain) / n;
                 s.loss = (s.loss * (n - 1.0) + loss) / n;
@@ -195,16 +231,16 @@ void IndicatorComputer::step(const IndicatorInputs& in, std::size_t i, State& s)
         }
         case IndicatorKind::macd: {
             const double x = price(in, i);
-            const auto ema = [i, x](double& average, double& warmUp, int period) {
+            const auto ema = [k, x](double& average, double& warmUp, int period) {
                 const auto p = static_cast<std::size_t>(period);
-                if (i < p) {
+                if (k < p) {
                     warmUp += x;
                     average = warmUp / static_cast<double>(p);
                 } else {
                     const double alpha = 2.0 / (static_cast<double>(p) + 1.0);
                     average = alpha * x + (1.0 - alpha) * average;
                 }
-                return i + 1 >= p;
+                return k + 1 >= p;
             };
             const bool fast = ema(s.average, s.sum, m_settings.fastLength);
             const bool slow = ema(s.slow, s.slowSum, m_settings.slowLength);
@@ -215,34 +251,38 @@ void IndicatorComputer::step(const IndicatorInputs& in, std::size_t i, State& s)
             const double line = s.average - s.slow;
             // The signal starts where the line does: its first value the mean of the first ones.
             const std::size_t first = static_cast<std::size_t>(std::max(m_settings.fastLength, m_settings.slowLength)) - 1;
-            const std::size_t k = i - first;
+            const std::size_t lined = k - first;
             const auto signalLength = static_cast<std::size_t>(m_settings.signalLength);
-            if (k < signalLength) {
+            if (lined < signalLength) {
                 s.signalSum += line;
                 s.signal = s.signalSum / static_cast<double>(signalLength);
             } else {
                 const double alpha = 2.0 / (static_cast<double>(signalLength) + 1.0);
                 s.signal = alpha * line + (1.0 - alpha) * s.signal;
             }
-            const bool signal = k + 1 >= signalLength;
+            const bool signal = lined + 1 >= signalLength;
             m_outputs[0][i] = static_cast<float>(line);
             m_outputs[1][i] = signal ? static_cast<float>(s.signal) : kGap;
             m_outputs[2][i] = signal ? static_cast<float>(line - s.signal) : kGap;
             break;
         }
         case IndicatorKind::stochastic: {
-            std::vector<float>& k = m_outputs[0];
+            std::vector<float>& percentK = m_outputs[0];
             if (!full) {
-                k[i] = m_outputs[1][i] = kGap;
+                percentK[i] = m_outputs[1][i] = kGap;
                 break;
             }
             double highest = in.high[i];
             double lowest = in.low[i];
-            for (std::size_t j = 1; j < length; ++j) {
+            bool gap = !std::isfinite(in.close[i]);
+            for (std::size_t j = 0; j < length; ++j) {
+                gap = gap || !std::isfinite(in.high[i - j]) || !std::isfinite(in.low[i - j]);
                 highest = std::max<double>(highest, in.high[i - j]);
                 lowest = std::min<double>(lowest, in.low[i - j]);
             }
-            k[i] = highest > lowest ? static_cast<float>(100.0 * (in.close[i] - lowest) / (highest - lowest)) : 50.0f;
+            percentK[i] = gap                ? kGap
+                          : highest > lowest ? static_cast<float>(100.0 * (in.close[i] - lowest) / (highest - lowest))
+                                             : 50.0f;
             const auto smoothing = static_cast<std::size_t>(m_settings.signalLength);
             if (i + 2 < length + smoothing) {
                 m_outputs[1][i] = kGap;
@@ -250,7 +290,7 @@ void IndicatorComputer::step(const IndicatorInputs& in, std::size_t i, State& s)
             }
             double sum = 0.0;
             for (std::size_t j = 0; j < smoothing; ++j) {
-                sum += k[i - j];
+                sum += percentK[i - j];  // a gap among them makes a gap
             }
             m_outputs[1][i] = static_cast<float>(sum / static_cast<double>(smoothing));
             break;
@@ -258,21 +298,21 @@ void IndicatorComputer::step(const IndicatorInputs& in, std::size_t i, State& s)
         case IndicatorKind::atr: {
             const double high = in.high[i];
             const double low = in.low[i];
-            const double range = i == 0 ? high - low
+            const double range = k == 0 ? high - low
                                         : std::max({high - low, std::abs(high - s.previous), std::abs(low - s.previous)});
             s.previous = in.close[i];
-            if (i < length) {
+            if (k < length) {
                 s.sum += range;
                 s.average = s.sum / n;
             } else {
                 s.average = (s.average * (n - 1.0) + range) / n;
             }
-            out[i] = full ? static_cast<float>(s.average) : kGap;
+            out[i] = k + 1 >= length ? static_cast<float>(s.average) : kGap;
             break;
         }
         case IndicatorKind::vwap: {
             const std::int64_t session = in.sessionOf ? in.sessionOf(i) : 0;
-            if (i == 0 || session != s.session) {
+            if (k == 0 || session != s.session) {
                 s.sum = 0.0;
                 s.sumOfSquares = 0.0;
                 s.session = session;
@@ -287,7 +327,7 @@ void IndicatorComputer::step(const IndicatorInputs& in, std::size_t i, State& s)
         }
         case IndicatorKind::obv: {
             const double close = in.line != nullptr ? in.line[i] : in.close[i];
-            if (i > 0) {
+            if (k > 0) {
                 s.average += close > s.previous ? in.volume[i] : close < s.previous ? -in.volume[i] : 0.0;
             }
             s.previous = close;

@@ -63,8 +63,13 @@ private:
         double gain = 0.0, loss = 0.0;         // RSI's averages (their sums while warming up)
         double previous = 0.0;                 // the price (rsi) or close (atr, obv) before
         std::int64_t session = 0;
+        std::size_t seen = 0;  // datapoints with values: the recursive kinds step over gaps
+        std::size_t gaps = 0;  // in the window (sma, bollinger)
     };
     void step(const IndicatorInputs& in, std::size_t i, State& state);
+    // A datapoint the recursive kinds cannot read (a gap in the source or the volume): each
+    // output a gap there, the state as it was.
+    bool missing(const IndicatorInputs& in, std::size_t i) const;
     double price(const IndicatorInputs& in, std::size_t i) const;
 
     IndicatorSettings m_settings;

@@ -250,8 +250,8 @@ IndicatorSettings settingsOf(IndicatorKind kind) {
     return s;
 }
 
-// Live data, as a host sends it: new candles, the newest changed, sometimes a few back, and
-// now and then a datapoint far back corrected. After each update every output equals one
+// Live data, as a host sends it: new candles (some with a gap), the newest changed, sometimes
+// a few back, and now and then a datapoint far back corrected. After each update every output equals one
 // computation over the whole series, bit for bit.
 TEST(Indicators, AnySequenceOfUpdatesEqualsOneComputationOverTheWhole) {
     for (int kind = 0; kind <= static_cast<int>(IndicatorKind::obv); ++kind) {
@@ -265,6 +265,9 @@ TEST(Indicators, AnySequenceOfUpdatesEqualsOneComputationOverTheWhole) {
             if (what < 5) {
                 for (int n = 1 + static_cast<int>(random() % 40); n > 0; --n) {
                     c.add(random);
+                }
+                if (what == 4) {
+                    c.close[c.size() - 2] = std::numeric_limits<float>::quiet_NaN();  // a gap among them
                 }
             } else {
                 const std::size_t back = what < 9 ? 1 + random() % 5 : random() % c.size();
@@ -288,6 +291,45 @@ TEST(Indicators, AnySequenceOfUpdatesEqualsOneComputationOverTheWhole) {
                 }
             }
         }
+    }
+}
+
+// A line with gaps: a window holding one is a gap; the recursive kinds step over it, as if
+// the series went on without it.
+TEST(Indicators, GapsInTheSourceAreGapsWhereTheyFallAndNoFurther) {
+    std::vector<float> line = walk(300).close;
+    for (std::size_t gap : {50, 51, 120}) {
+        line[gap] = std::numeric_limits<float>::quiet_NaN();
+    }
+    std::vector<double> kept;  // the values without their gaps
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (!std::isnan(line[i])) {
+            kept.push_back(line[i]);
+            at.push_back(i);
+        }
+    }
+    IndicatorInputs in;
+    in.line = line.data();
+    const auto of = [&](IndicatorKind kind, int length) {
+        IndicatorSettings s;
+        s.kind = kind;
+        s.length = length;
+        IndicatorComputer computer(s);
+        computer.compute(in, line.size(), 0);
+        return computer.output(0);
+    };
+    const std::vector<float> averages = of(IndicatorKind::sma, 10);
+    const std::vector<double> textbook = sma(doubles(line), 10);  // NaN wherever a window holds a gap
+    expectClose(averages, textbook, "sma with gaps");
+    EXPECT_FALSE(std::isnan(averages[61])) << "the window past the gaps is whole again";
+    for (auto [kind, want] : {std::pair{IndicatorKind::ema, ema(kept, 10)}, {IndicatorKind::rsi, rsi(kept, 14)}}) {
+        const std::vector<float> got = of(kind, kind == IndicatorKind::ema ? 10 : 14);
+        std::vector<double> placed(line.size(), kGap);
+        for (std::size_t j = 0; j < kept.size(); ++j) {
+            placed[at[j]] = want[j];
+        }
+        expectClose(got, placed, kind == IndicatorKind::ema ? "ema over gaps" : "rsi over gaps");
     }
 }
 
