@@ -52,6 +52,13 @@ bool IndicatorLink::ownPaneByDefault(IndicatorKind kind) {
            kind == IndicatorKind::atr || kind == IndicatorKind::obv;
 }
 
+std::optional<std::pair<double, double>> IndicatorLink::fixedRangeOf(IndicatorKind kind) {
+    if (kind == IndicatorKind::rsi || kind == IndicatorKind::stochastic) {
+        return std::pair{0.0, 100.0};
+    }
+    return std::nullopt;
+}
+
 bool IndicatorLink::draws(std::uint64_t plot) const {
     return std::any_of(m_drawn.begin(), m_drawn.end(), [plot](const Drawn& d) { return d.plot == plot; });
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kestrel {
@@ -31,6 +32,8 @@ public:
     static const char* nameOf(IndicatorKind kind);
     static PriceFormat formatOf(IndicatorKind kind);
     static bool ownPaneByDefault(IndicatorKind kind);
+    // The y range its pane is fixed to (oscillators: 0 to 100), if any.
+    static std::optional<std::pair<double, double>> fixedRangeOf(IndicatorKind kind);
 
     IndicatorLink(const IndicatorSettings& settings, std::uint64_t source, std::optional<std::uint64_t> volume)
         : m_computer(settings), m_source(source), m_volume(volume) {}

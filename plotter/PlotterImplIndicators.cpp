@@ -143,8 +143,8 @@ std::vector<Plot> Plotter::Impl::addIndicator(std::uint64_t source, const Indica
         drawnIn.addGuide(made.mainPlot(), guide);
         made.setGuidePane(&drawnIn);
     }
-    if (settings.kind == IndicatorKind::rsi || settings.kind == IndicatorKind::stochastic) {
-        setYLimits(0.0, 100.0, index);
+    if (const auto range = IndicatorLink::fixedRangeOf(settings.kind)) {
+        setYLimits(range->first, range->second, index);
     }
     m_indicators.push_back(std::move(link));
     return handles;
@@ -152,10 +152,25 @@ std::vector<Plot> Plotter::Impl::addIndicator(std::uint64_t source, const Indica
 
 IndicatorInputs Plotter::Impl::inputsOf(IndicatorLink& link, const LinkedSubplot* updating,
                                         const std::vector<std::vector<const float*>>* updated) {
+    // The arrays being given, else an indicator's own (an indicator of an indicator), else
+    // what the plot draws.
     const auto arraysOf = [&](std::uint64_t id) {
         const PlotSlot slot = locate(id);
-        if (updating != nullptr && slot.subplot == updating) {
+        if (updating != nullptr && slot.subplot == updating && !(*updated)[slot.plotIndex].empty()) {
             return (*updated)[slot.plotIndex];
+        }
+        if (IndicatorLink* of = indicatorDrawing(id)) {
+            for (const IndicatorLink::Drawn& d : of->drawn()) {
+                if (d.plot == id) {
+                    std::vector<const float*> values;
+                    for (const SeriesArray& array : of->arraysOf(d)) {
+                        if (array.values != nullptr) {
+                            values.push_back(array.values);
+                        }
+                    }
+                    return values;
+                }
+            }
         }
         return slot.plot().currentArrays();
     };

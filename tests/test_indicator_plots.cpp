@@ -138,7 +138,7 @@ TEST(IndicatorPlots, LiveCandlesComputeEveryIndicatorAgainInEveryPane) {
     EXPECT_THROW(sma.update({m.close.data()}, m.size(), 0), std::invalid_argument) << "the library's to update";
 }
 
-TEST(IndicatorPlots, RemovingTheSourceRemovesItsIndicatorsAndTheirPanes) {
+TEST(IndicatorPlots, AnIndicatorOfAnIndicatorFollowsLiveDataAndAllGoWithTheSource) {
     const Market m(200);
     Plotter plotter;
     Plot line = plotter.line(m.close);
@@ -146,6 +146,23 @@ TEST(IndicatorPlots, RemovingTheSourceRemovesItsIndicatorsAndTheirPanes) {
     const Plot rsi = plotter.indicator(line, of(IndicatorKind::rsi)).front();
     const Plot chained = plotter.indicator(rsi, of(IndicatorKind::sma, 5), kSamePane).front();
     EXPECT_EQ(chained.linkedSubplot(), 1) << "an indicator of an indicator, in its pane";
+    // Live data reach it through the indicator it reads.
+    Market more = m;
+    more.grow(260);
+    line.update({more.close.data()}, more.size(), 200);
+    ASSERT_EQ(chained.size(), 260u);
+    IndicatorComputer rsiOf(of(IndicatorKind::rsi));
+    IndicatorInputs in;
+    in.line = more.close.data();
+    rsiOf.compute(in, more.size(), 0);
+    IndicatorComputer smaOf(of(IndicatorKind::sma, 5));
+    IndicatorInputs ofRsi;
+    ofRsi.line = rsiOf.output(0).data();
+    smaOf.compute(ofRsi, more.size(), 0);
+    for (std::size_t i = 0; i < more.size(); ++i) {
+        const float drawn = chained.arrays().front()[i];
+        ASSERT_TRUE(drawn == smaOf.output(0)[i] || (std::isnan(drawn) && std::isnan(smaOf.output(0)[i]))) << i;
+    }
     line.remove();
     EXPECT_FALSE(ema.alive());
     EXPECT_FALSE(rsi.alive());
