@@ -39,6 +39,7 @@ public:
         : m_computer(settings), m_source(source), m_volume(volume) {}
 
     IndicatorComputer& computer() { return m_computer; }
+    const IndicatorComputer& computer() const { return m_computer; }
     std::uint64_t source() const { return m_source; }
     std::optional<std::uint64_t> volume() const { return m_volume; }
     // The plot whose removal removes the whole indicator: its first line.

@@ -219,6 +219,13 @@ private:
     // Removes the indicators whose source, volume or first line `plot` is, with their other
     // plots; returns the panes they made.
     std::vector<LinkedSubplot*> removeIndicatorsOf(std::uint64_t plot);
+    // A pane with indicators whose source is in another (no series of the host's may join
+    // them), a pane with series of the host's, and a refusal when growing `updated` to
+    // `size` would grow an indicator into a pane whose host series stay shorter.
+    bool holdsIndicatorsOfElsewhere(const LinkedSubplot& pane);
+    bool holdsSeriesOfTheHost(const LinkedSubplot& pane);
+    void checkIndicatorPanesGrow(const LinkedSubplot& updated, std::size_t size);
+    bool m_addingIndicator = false;
     // Every linked subplot of every cell.
     void forEachPane(const std::function<void(LinkedSubplot&)>& visit);
     // Takes out those of `panes` left without plots.

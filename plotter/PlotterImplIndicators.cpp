@@ -74,6 +74,13 @@ std::vector<Plot> Plotter::Impl::addIndicator(std::uint64_t source, const Indica
             "indicator: pane must be kSamePane, kNewPane or a linked subplot from 0 to {}, not {}.", paneCount - 1, pane));
     }
 
+    if (pane >= 0 && pane != from.subplotIndex &&
+        holdsSeriesOfTheHost(from.cell->glWidget()->renderManager()->linkedSubplot(static_cast<std::size_t>(pane)))) {
+        throw std::invalid_argument(fmt::format("indicator: linked subplot {} holds series of the host's, which could "
+                                                "not grow with the indicator; use kSamePane, kNewPane or a pane of "
+                                                "indicators.",
+                                                pane));
+    }
     // Added in the source's cell, which is active meanwhile.
     const SubKey active = m_activeSubKey;
     m_activeSubKey = from.key;
@@ -83,6 +90,11 @@ std::vector<Plot> Plotter::Impl::addIndicator(std::uint64_t source, const Indica
         ~Restore() { key = value; }
     } restore{m_activeSubKey, active};
 
+    m_addingIndicator = true;
+    struct Added {
+        bool& adding;
+        ~Added() { adding = false; }
+    } added{m_addingIndicator};
     auto link = std::make_unique<IndicatorLink>(settings, source, volume);
     IndicatorLink& made = *link;
     const std::size_t size = static_cast<std::size_t>(from.subplot->numDatapoints());
@@ -148,6 +160,43 @@ std::vector<Plot> Plotter::Impl::addIndicator(std::uint64_t source, const Indica
     }
     m_indicators.push_back(std::move(link));
     return handles;
+}
+
+bool Plotter::Impl::holdsIndicatorsOfElsewhere(const LinkedSubplot& pane) {
+    for (const auto& link : m_indicators) {
+        const bool drawnHere = std::any_of(link->drawn().begin(), link->drawn().end(),
+                                           [&pane](const IndicatorLink::Drawn& d) { return pane.plotIndexOf(d.plot); });
+        if (drawnHere && !pane.plotIndexOf(link->source())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Plotter::Impl::holdsSeriesOfTheHost(const LinkedSubplot& pane) {
+    for (const auto& plot : pane.plots().plots()) {
+        if (plot->seriesArrays() > 0 && indicatorDrawing(plot->id()) == nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Plotter::Impl::checkIndicatorPanesGrow(const LinkedSubplot& updated, std::size_t size) {
+    for (const auto& link : m_indicators) {
+        if (!updated.plotIndexOf(link->source())) {
+            continue;
+        }
+        for (const IndicatorLink::Drawn& d : link->drawn()) {
+            const PlotSlot slot = locate(d.plot);
+            if (slot.subplot != &updated && holdsSeriesOfTheHost(*slot.subplot) &&
+                size > static_cast<std::size_t>(slot.subplot->numDatapoints())) {
+                throw std::invalid_argument(fmt::format("Linked subplot {} holds series of the host's beside an "
+                                                        "indicator of this one; they cannot grow with it.",
+                                                        slot.subplotIndex));
+            }
+        }
+    }
 }
 
 IndicatorInputs Plotter::Impl::inputsOf(IndicatorLink& link, const LinkedSubplot* updating,

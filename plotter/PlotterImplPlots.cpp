@@ -26,6 +26,11 @@ Plot Plotter::Impl::addPlot(const PlotEntry& entry, const PlotMaker& make) {
         index = utils_checkSeriesPlot(cell, entry.size, entry.dates, entry.linkedSubplotIdx);
     }
     LinkedSubplot& subplot = cell.linkedSubplot(static_cast<std::size_t>(index));
+    if (!entry.overlay && !m_addingIndicator && holdsIndicatorsOfElsewhere(subplot)) {
+        throw std::invalid_argument(fmt::format("Linked subplot {} holds indicators of a plot in another; a series of "
+                                                "the host's there could not grow with them.",
+                                                index));
+    }
     std::unique_ptr<BasePlot> plot = make(cell.resources(), subplot);
     const std::uint64_t id = plot->id();
     const PlotKind kind = plot->kind();
@@ -238,18 +243,26 @@ void Plotter::Impl::updatePlots(LinkedSubplot& subplot, const std::vector<std::v
             "The x axis has labels: updateSeries must be given the labels of all {} datapoints.", size));
     }
 
+    // An indicator of a plot elsewhere draws what it holds, which must reach the new size:
+    // checked before anything is computed, so that a refusal leaves every plot as it was.
+    const auto elsewhere = [&](const IndicatorLink& link) {
+        return !subplot.plotIndexOf(link.source()) && !(link.volume() && subplot.plotIndexOf(*link.volume()));
+    };
+    for (std::size_t p = 0; p < existing.size(); ++p) {
+        const IndicatorLink* link = computed[p] ? indicatorDrawing(existing[p]->id()) : nullptr;
+        if (link != nullptr && elsewhere(*link) && link->computer().output(0).size() < size) {
+            throw std::invalid_argument(fmt::format("Plot {} of the linked subplot is an indicator of a plot elsewhere; "
+                                                    "it cannot grow to {} datapoints with this one.",
+                                                    p, size));
+        }
+    }
+    checkIndicatorPanesGrow(subplot, size);
     const std::vector<IndicatorLink*> indicators = computeIndicators(subplot, values, colorIndices, size, changedFrom);
     for (std::size_t p = 0; p < existing.size(); ++p) {
         if (!computed[p] || !values[p].empty()) {
             continue;
         }
-        // An indicator of a plot elsewhere draws what it holds.
         IndicatorLink& link = *indicatorDrawing(existing[p]->id());
-        if (link.computer().output(0).size() < size) {
-            throw std::invalid_argument(fmt::format("Plot {} of the linked subplot is an indicator of a plot elsewhere; "
-                                                    "it cannot grow to {} datapoints with this one.",
-                                                    p, size));
-        }
         for (const IndicatorLink::Drawn& d : link.drawn()) {
             if (d.plot == existing[p]->id()) {
                 const std::vector<SeriesArray> arrays = link.arraysOf(d);

@@ -195,6 +195,18 @@ TEST(IndicatorPlots, WhatCannotBeComputedIsRefusedChangingNothing) {
             "indicator: the source and the volume must be live plots of this Plotter.");
     EXPECT_EQ(plotter.plots().size(), 2u);
     EXPECT_EQ(implOf(plotter).activeRenderManager().numLinkedSubplots(), 1u);
+
+    // Panes where an indicator and the host's series could not grow together.
+    plotter.addLinkedSubplot(0.2);
+    plotter.bar(m.volume, BarSettings{}, 1);
+    refused([&] { plotter.indicator(candles, of(IndicatorKind::sma), 1); },
+            "indicator: linked subplot 1 holds series of the host's, which could not grow with the indicator; use "
+            "kSamePane, kNewPane or a pane of indicators.");
+    plotter.indicator(candles, of(IndicatorKind::rsi));
+    refused([&] { plotter.line(m.close, LineSettings{}, 2); },
+            "Linked subplot 2 holds indicators of a plot in another; a series of the host's there could not grow "
+            "with them.");
+    EXPECT_EQ(plotter.plots(2).size(), 1u);
 }
 
 }  // namespace
