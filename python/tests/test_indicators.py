@@ -15,6 +15,13 @@ def market(n, seed=4):
     return open_, high, low, close, volume
 
 
+def candle_chart(n):
+    """A chart of n candles: the Plotter, the candles' Plot and the arrays (volume last)."""
+    arrays = market(n)
+    p = harrier.Plotter()
+    return p, p.candlestick(*arrays[:4]), arrays
+
+
 def rolling_mean(x, n):
     out = np.full(len(x), np.nan)
     sums = np.convolve(x.astype(np.float64), np.ones(n), "valid") / n
@@ -23,9 +30,7 @@ def rolling_mean(x, n):
 
 
 def test_a_moving_average_reads_back_as_numpy_and_follows_appended_rows():
-    o, h, l, c, _ = market(300)
-    p = harrier.Plotter()
-    candles = p.candlestick(o, h, l, c)
+    p, candles, (_, _, _, c, _) = candle_chart(300)
     sma = p.sma(candles, 20)
     assert sma.computed and not candles.computed
     assert sma.name == "SMA" and sma.linked_subplot == 0
@@ -39,9 +44,7 @@ def test_a_moving_average_reads_back_as_numpy_and_follows_appended_rows():
 
 
 def test_panes_are_made_for_oscillators_and_go_with_them():
-    o, h, l, c, v = market(200)
-    p = harrier.Plotter()
-    candles = p.candlestick(o, h, l, c)
+    p, candles, (*_, v) = candle_chart(200)
     volume = p.bar(v)
     rsi = p.rsi(candles)
     macd = p.macd(candles)
@@ -60,9 +63,7 @@ def test_panes_are_made_for_oscillators_and_go_with_them():
 
 
 def test_the_general_form_names_every_kind_and_refuses_what_cannot_be_computed():
-    o, h, l, c, v = market(100)
-    p = harrier.Plotter()
-    candles = p.candlestick(o, h, l, c)
+    p, candles, (_, _, _, c, _) = candle_chart(100)
     line = p.line(c)
     bands = p.indicator("bollinger", candles, length=10, deviations=1.5, pane=np.int64(0))
     assert [plot.kind for plot in bands] == ["line", "fill_between"]
