@@ -1,6 +1,7 @@
 #include "charts/shaders/FontFaces.h"
 
 #include "config/FixedMessages.h"
+#include "config/OptionNames.h"
 
 #include <QFile>
 
@@ -12,12 +13,12 @@ namespace kestrel {
 
 namespace {
 
+// The name its compiled-in file goes by: the option's own.
 std::string fontName(Font font) {
-    switch (font) {
-        case Font::arial:
-            return "arial";
-        case Font::consola:
-            return "consola";
+    for (const auto& [name, value] : kFontNames) {
+        if (value == font) {
+            return name;
+        }
     }
     throw std::invalid_argument(fixed_messages::kInvalidFont);
 }
